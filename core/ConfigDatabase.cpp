@@ -1,0 +1,180 @@
+#include "core/ConfigDatabase.h"
+
+#include "core/db/Database.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSysInfo>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace sv {
+
+QDateTime RowSpecialDate()
+{
+    return QDateTime(QDate(2001, 12, 31), QTime(12, 0, 0));
+}
+
+bool AreaTable::hasModel(int model) const
+{
+    return std::find(models.begin(), models.end(), model) != models.end();
+}
+
+const std::vector<AreaTable> &areaTables()
+{
+    static const std::vector<AreaTable> tables = {
+        {"tblKon_WBJustage", "frmWBJustage", "gvarKonWBJustage", {1, 2, 3, 4}},
+        {"tblKon_WBEinstellungen", "frmWBEinstellungen", "gvarKonWBEinstellungen", {1, 2, 3, 4}},
+        {"tblKon_Tier", "frmTier", "gvarKonTier", {1, 2, 3, 4}},
+        {"tblKon_Summieren", "frmSummieren", "gvarKonSummieren", {2, 4}},
+        {"tblKon_Statistik", "frmStatistik", "gvarKonStatistik", {2}},
+        {"tblKon_Tarieren", "frmTarieren", "gvarKonTarieren", {1, 2, 4}},
+        {"tblKon_TastenSperre", "frmTastenSperre", "gvarKonTastenSperre", {1, 2, 4}},
+        {"tblKon_Variablen", "frmVariablen", "gvarKonVariablen", {1, 2, 4}},
+        {"tblKon_Licht", "frmLicht", "gvarKonLicht", {1, 2, 4}},
+        {"tblKon_AnalogAusgang", "frmAnalogAusgang", "gvarKonAnalogAusgang", {1, 2, 4}},
+        {"tblKon_DigitalIO", "frmDigitalIO", "gvarKonDigitalIO", {1, 2}},
+        {"tblKon_Batterie", "frmBatteriebetrieb", "gvarKonBatterie", {1, 2, 3, 4}},
+        {"tblKon_Schnittstellen", "frmSchnittstellen", "gvarKonSchnittstellen", {1, 2, 3, 4}},
+        {"tblKon_Makros", "frmMakros", "gvarKonMakros", {1, 2, 3, 4}},
+        {"tblKon_KopfFusstexte", "frmKopfFusstexte", "gvarKonKopfFusstexte", {1, 2, 3, 4}},
+        {"tblKon_Information", "frmInformation", "gvarKonInformation", {1, 2, 3, 4}},
+        {"tblKon_DruckerEinstellungen", "frmDruckEinstellungen", "gvarKonDruckerEinstellungen", {1, 2, 3, 4}},
+        {"tblKon_Uhr", "frmClock", "gvarKonUhr", {1, 2, 3, 4}},
+        {"tblKon_AutoAusgabe", "frmAutoAusgabe", "gvarKonAutoAusgabe", {1, 2, 3, 4}},
+        {"tblKon_Allgemein", "frmAllgemein", "gvarKonAllgemein", {1, 2, 3, 4}},
+        {"tblKon_AlibiSpeicher", "frmAlibiSp", "gvarKonAlibiSpeicher", {1, 2, 3, 4}},
+    };
+    return tables;
+}
+
+const AreaTable *areaTableByName(const QString &table)
+{
+    for (const auto &t : areaTables())
+        if (t.table.compare(table, Qt::CaseInsensitive) == 0)
+            return &t;
+    return nullptr;
+}
+
+std::vector<const AreaTable *> areaTablesForModel(int model)
+{
+    std::vector<const AreaTable *> result;
+    for (const auto &t : areaTables())
+        if (t.hasModel(model))
+            result.push_back(&t);
+    return result;
+}
+
+QString modelName(int model)
+{
+    switch (model) {
+    case 1:
+        return QStringLiteral("Tolva");
+    case 2:
+        return QStringLiteral("Meridal");
+    case 3:
+        return QStringLiteral("Quintor");
+    case 4:
+        return QStringLiteral("Sarvent");
+    default:
+        return {};
+    }
+}
+
+QString regionalDateText(const QDateTime &dt)
+{
+    if (!dt.isValid())
+        return {};
+    if (dt.time() == QTime(0, 0, 0))
+        return dt.date().toString(QStringLiteral("dd.MM.yyyy"));
+    return dt.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+}
+
+QDateTime parseDateText(const QString &text)
+{
+    const QString t = text.trimmed();
+    static const char *const formats[] = {"dd.MM.yyyy HH:mm:ss", "dd.MM.yyyy H:mm:ss", "dd.MM.yyyy",
+                                          "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd",
+                                          "yyyy/MM/dd HH:mm:ss", "yyyy/MM/dd", "d.M.yyyy HH:mm:ss",
+                                          "d.M.yyyy"};
+    for (const char *f : formats) {
+        const QString format = QString::fromLatin1(f);
+        QDateTime dt = QDateTime::fromString(t, format);
+        if (!dt.isValid()) {
+            const QDate d = QDate::fromString(t, format);
+            if (d.isValid())
+                dt = QDateTime(d, QTime(0, 0, 0));
+        }
+        if (dt.isValid())
+            return dt;
+    }
+    return {};
+}
+
+QString SqlDateFormat(const QDateTime &dt)
+{
+    return dt.isValid() ? dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString();
+}
+
+QString SqlDateFormat(const QString &dateText)
+{
+    return SqlDateFormat(parseDateText(dateText));
+}
+
+QString KonfigId(int model, const QString &fabrikNr, const QDateTime &date)
+{
+    return QString::number(model) + fabrikNr + regionalDateText(date);
+}
+
+QString CompressDB(const QString &path)
+{
+    const QFileInfo source(path);
+    if (!source.exists() || source.isDir())
+        return QStringLiteral("The database file %1 does not exist.").arg(path);
+    const QString target = source.absoluteDir().filePath(QStringLiteral("Surtavel_Compress.mdb"));
+    try {
+        // A copy left by an earlier, interrupted compaction would make the export fail.
+        if (QFileInfo::exists(target) && !QFile::remove(target))
+            return QStringLiteral("The old compacted copy %1 cannot be removed.").arg(target);
+        {
+            auto db = db::Database::open(path);
+            db.attach(target, QStringLiteral("compress"), db::Database::AttachMode::Create);
+            db.prepare(QStringLiteral("SELECT sqlcipher_export('compress')")).exec();
+            db.detach(QStringLiteral("compress"));
+        }
+        // Proves the copy before it replaces the original.
+        {
+            auto check = db::Database::open(target);
+            auto st = check.prepare(QStringLiteral("PRAGMA integrity_check"));
+            if (!st.next() || st.value(0).toString() != QLatin1String("ok"))
+                throw db::DbError(db::DbError::Kind::NotADatabase, QStringLiteral("The compacted copy is damaged."));
+        }
+        // rename() replaces the original in one step: there is never a moment without a database.
+        if (std::rename(QFile::encodeName(target).constData(), QFile::encodeName(source.absoluteFilePath()).constData()) != 0)
+            throw db::DbError(db::DbError::Kind::Open,
+                              QStringLiteral("The compacted copy cannot replace %1.").arg(path));
+    } catch (const db::DbError &e) {
+        QFile::remove(target);
+        return e.message();
+    }
+    return {};
+}
+
+QString GetUserName()
+{
+    QString name = qEnvironmentVariable("USER");
+    if (name.isEmpty())
+        name = qEnvironmentVariable("USERNAME");
+    if (name.isEmpty())
+        name = qEnvironmentVariable("LOGNAME");
+    return name;
+}
+
+QString GetComuterName()
+{
+    return QSysInfo::machineHostName();
+}
+
+} // namespace sv

@@ -1,0 +1,57 @@
+// What the program knows of the configuration database's layout: the area tables and which models
+// get a row of each, the special rows, the configuration key and the date texts, compaction and the
+// two environment names stored with every configuration.
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace sv {
+
+inline const QString RowWorkingCopy = QStringLiteral("@@@@@@");
+inline const QString RowFactoryDefault = QStringLiteral("Default");
+QDateTime RowSpecialDate();
+
+// The database's own version, compared at start-up.
+inline const QString ProgramDbVersion = QStringLiteral("2.0.1");
+
+struct AreaTable {
+    QString table;     // tblKon_...
+    QString form;      // page form name
+    QString valueArray;// gvarKon...
+    std::vector<int> models;
+    bool hasModel(int model) const;
+};
+
+// In the order a configuration is saved.
+const std::vector<AreaTable> &areaTables();
+const AreaTable *areaTableByName(const QString &table);
+// The area tables that get a row for this model, in save order.
+std::vector<const AreaTable *> areaTablesForModel(int model);
+
+// "Tolva", "Meridal", "Quintor", "Sarvent"; empty outside 1..4.
+QString modelName(int model);
+
+// The fixed date text the program shows and keys configurations with: dd.MM.yyyy HH:mm:ss, the time
+// left out at exactly midnight, whatever the locale.
+QString regionalDateText(const QDateTime &dt);
+// Accepts our regional form (with or without time), the ISO column form and yyyy/MM/dd forms.
+QDateTime parseDateText(const QString &text);
+// The text that date columns hold and WHERE clauses bind: yyyy-MM-dd HH:mm:ss.
+QString SqlDateFormat(const QDateTime &dt);
+QString SqlDateFormat(const QString &dateText);
+
+// Model digit, factory number and regional date text, joined without separators.
+QString KonfigId(int model, const QString &fabrikNr, const QDateTime &date);
+
+// Compacts a keyed database file in place. Returns an empty text on success, otherwise why it failed;
+// the original file is then untouched.
+QString CompressDB(const QString &path);
+
+QString GetUserName();
+QString GetComuterName();
+
+} // namespace sv

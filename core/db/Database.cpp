@@ -1,0 +1,416 @@
+#include "core/db/Database.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <sqlite3.h>
+
+namespace sv::db {
+
+QByteArray databasePassword()
+{
+    return QByteArrayLiteral("Quelmart_Dov31");
+}
+
+DbError::DbError(Kind kind, const QString &message, int engineCode)
+    : std::runtime_error(message.toStdString()), m_kind(kind), m_code(engineCode)
+{
+}
+
+namespace {
+
+DbError::Kind kindFromCode(int rc, const QString &msg)
+{
+    switch (rc & 0xff) {
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+        return DbError::Kind::NotADatabase;
+    case SQLITE_CONSTRAINT:
+        return DbError::Kind::Constraint;
+    case SQLITE_FULL:
+        return DbError::Kind::Full;
+    case SQLITE_CANTOPEN:
+        return DbError::Kind::Open;
+    default:
+        break;
+    }
+    if (msg.startsWith(QLatin1String("no such table")))
+        return DbError::Kind::MissingTable;
+    return DbError::Kind::Sql;
+}
+
+DbError errorFrom(sqlite3 *db, int rc, const QString &context)
+{
+    const QString engineMsg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    const auto kind = kindFromCode(rc, engineMsg);
+    QString text;
+    switch (kind) {
+    case DbError::Kind::NotADatabase:
+        text = QStringLiteral("The file is not a Surtavel database, is damaged, or has another password.");
+        break;
+    case DbError::Kind::Full:
+        text = QStringLiteral("The disk is full; nothing was written.");
+        break;
+    default:
+        text = engineMsg;
+        break;
+    }
+    if (!context.isEmpty())
+        text += QStringLiteral(" (") + context + QLatin1Char(')');
+    return DbError(kind, text, rc);
+}
+
+const QString kIsoFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+
+} // namespace
+
+ColumnKind columnKindFromDeclaredType(const QString &declaredType)
+{
+    const QString t = declaredType.toUpper();
+    if (t.contains(QLatin1String("DATE")) || t.contains(QLatin1String("TIME")))
+        return ColumnKind::Date;
+    if (t.contains(QLatin1String("BOOL")) || t == QLatin1String("BIT") || t.contains(QLatin1String("YESNO")))
+        return ColumnKind::Boolean;
+    if (t.contains(QLatin1String("CHAR")) || t.contains(QLatin1String("TEXT")) ||
+        t.contains(QLatin1String("CLOB")) || t.contains(QLatin1String("MEMO")))
+        return ColumnKind::Text;
+    return ColumnKind::Number;
+}
+
+QString quotedIdentifier(const QString &name)
+{
+    static const QRegularExpression valid(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!valid.match(name).hasMatch())
+        throw DbError(DbError::Kind::Usage, QStringLiteral("Invalid name in SQL: %1").arg(name));
+    return QLatin1Char('"') + name + QLatin1Char('"');
+}
+
+// ---------------------------------------------------------------- Statement
+
+Statement::Statement(sqlite3 *db, sqlite3_stmt *stmt, QString sql) : m_db(db), m_stmt(stmt), m_sql(std::move(sql)) {}
+
+Statement::Statement(Statement &&other) noexcept
+    : m_db(std::exchange(other.m_db, nullptr)), m_stmt(std::exchange(other.m_stmt, nullptr)),
+      m_sql(std::move(other.m_sql))
+{
+}
+
+Statement &Statement::operator=(Statement &&other) noexcept
+{
+    if (this != &other) {
+        if (m_stmt)
+            sqlite3_finalize(m_stmt);
+        m_db = std::exchange(other.m_db, nullptr);
+        m_stmt = std::exchange(other.m_stmt, nullptr);
+        m_sql = std::move(other.m_sql);
+    }
+    return *this;
+}
+
+Statement::~Statement()
+{
+    if (m_stmt)
+        sqlite3_finalize(m_stmt);
+}
+
+void Statement::check(int rc) const
+{
+    if (rc != SQLITE_OK)
+        throw errorFrom(m_db, rc, m_sql.left(120));
+}
+
+Statement &Statement::bind(int position, const QVariant &value)
+{
+    if (!m_stmt)
+        throw DbError(DbError::Kind::Usage, QStringLiteral("Statement is not prepared"));
+    int rc = SQLITE_OK;
+    if (!value.isValid() || value.isNull()) {
+        rc = sqlite3_bind_null(m_stmt, position);
+    } else {
+        switch (value.typeId()) {
+        case QMetaType::Bool:
+            rc = sqlite3_bind_int(m_stmt, position, value.toBool() ? -1 : 0);
+            break;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Char:
+        case QMetaType::UChar:
+        case QMetaType::SChar:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+        case QMetaType::ULong:
+        case QMetaType::ULongLong:
+            rc = sqlite3_bind_int64(m_stmt, position, value.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(m_stmt, position, value.toDouble());
+            break;
+        case QMetaType::QDateTime: {
+            const QByteArray text = value.toDateTime().toString(kIsoFormat).toUtf8();
+            rc = sqlite3_bind_text(m_stmt, position, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        case QMetaType::QByteArray: {
+            const QByteArray bytes = value.toByteArray();
+            rc = sqlite3_bind_blob(m_stmt, position, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            const QByteArray text = value.toString().toUtf8();
+            rc = sqlite3_bind_text(m_stmt, position, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        }
+    }
+    check(rc);
+    return *this;
+}
+
+bool Statement::next()
+{
+    if (!m_stmt)
+        throw DbError(DbError::Kind::Usage, QStringLiteral("Statement is not prepared"));
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    // The step's own code is generic; reset yields the specific one (constraint, full, ...).
+    const int detailed = sqlite3_reset(m_stmt);
+    throw errorFrom(m_db, detailed != SQLITE_OK ? detailed : rc, m_sql.left(120));
+}
+
+void Statement::exec()
+{
+    while (next()) {
+    }
+}
+
+void Statement::reset()
+{
+    if (m_stmt) {
+        sqlite3_reset(m_stmt);
+        sqlite3_clear_bindings(m_stmt);
+    }
+}
+
+int Statement::columnCount() const
+{
+    return m_stmt ? sqlite3_column_count(m_stmt) : 0;
+}
+
+QString Statement::columnName(int column) const
+{
+    return m_stmt ? QString::fromUtf8(sqlite3_column_name(m_stmt, column)) : QString();
+}
+
+QVariant Statement::value(int column) const
+{
+    if (!m_stmt)
+        return {};
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(m_stmt, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(m_stmt, column));
+    case SQLITE_TEXT: {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+        return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(m_stmt, column)));
+    }
+    case SQLITE_BLOB: {
+        const auto *data = static_cast<const char *>(sqlite3_column_blob(m_stmt, column));
+        return QVariant(QByteArray(data, sqlite3_column_bytes(m_stmt, column)));
+    }
+    default:
+        return {};
+    }
+}
+
+// ---------------------------------------------------------------- Database
+
+Database::Database(Database &&other) noexcept
+    : m_db(std::exchange(other.m_db, nullptr)), m_path(std::move(other.m_path))
+{
+}
+
+Database &Database::operator=(Database &&other) noexcept
+{
+    if (this != &other) {
+        close();
+        m_db = std::exchange(other.m_db, nullptr);
+        m_path = std::move(other.m_path);
+    }
+    return *this;
+}
+
+Database::~Database()
+{
+    close();
+}
+
+void Database::close()
+{
+    if (m_db) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+}
+
+Database Database::open(const QString &path, OpenMode mode, const QByteArray &key)
+{
+    const QFileInfo info(path);
+    if (mode == OpenMode::ExistingOnly) {
+        if (!info.exists() || info.isDir())
+            throw DbError(DbError::Kind::Open, QStringLiteral("The database file %1 does not exist.").arg(path));
+        // The engine would treat an empty file as a new, empty database and hide the damage.
+        if (info.size() == 0)
+            throw DbError(DbError::Kind::NotADatabase,
+                          QStringLiteral("The file %1 is empty: it is not a Surtavel database.").arg(path));
+    }
+
+    Database db;
+    db.m_path = path;
+    // CREATE is always allowed at engine level so that ATTACH can make export targets; a missing
+    // main file was refused above.
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    int rc = sqlite3_open_v2(path.toUtf8().constData(), &db.m_db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        DbError err = errorFrom(db.m_db, rc, path);
+        throw DbError(DbError::Kind::Open, QStringLiteral("Cannot open the database %1: %2").arg(path, err.message()),
+                      rc);
+    }
+    rc = sqlite3_key(db.m_db, key.constData(), int(key.size()));
+    if (rc != SQLITE_OK)
+        throw errorFrom(db.m_db, rc, path);
+    rc = sqlite3_exec(db.m_db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        const auto err = errorFrom(db.m_db, rc, QString());
+        throw DbError(err.kind(), QStringLiteral("%1: %2").arg(path, err.message()), rc);
+    }
+    sqlite3_extended_result_codes(db.m_db, 0);
+    sqlite3_busy_timeout(db.m_db, 2000);
+    return db;
+}
+
+void Database::execScript(const QString &sql)
+{
+    if (!m_db)
+        throw DbError(DbError::Kind::Usage, QStringLiteral("The database is closed"));
+    char *errmsg = nullptr;
+    const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &errmsg);
+    if (rc != SQLITE_OK) {
+        const QString msg = errmsg ? QString::fromUtf8(errmsg) : QString();
+        sqlite3_free(errmsg);
+        throw DbError(kindFromCode(rc, msg), msg, rc);
+    }
+}
+
+Statement Database::prepare(const QString &sql)
+{
+    if (!m_db)
+        throw DbError(DbError::Kind::Usage, QStringLiteral("The database is closed"));
+    sqlite3_stmt *stmt = nullptr;
+    const QByteArray utf8 = sql.toUtf8();
+    const int rc = sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &stmt, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        throw errorFrom(m_db, rc, sql.left(120));
+    }
+    return Statement(m_db, stmt, sql);
+}
+
+int Database::changes() const
+{
+    return m_db ? sqlite3_changes(m_db) : 0;
+}
+
+bool Database::hasTable(const QString &table, const QString &schema)
+{
+    auto st = prepare(QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE")
+                          .arg(quotedIdentifier(schema)));
+    st.bind(1, table);
+    return st.next();
+}
+
+QStringList Database::tables(const QString &schema)
+{
+    auto st = prepare(
+        QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY name")
+            .arg(quotedIdentifier(schema)));
+    QStringList names;
+    while (st.next())
+        names << st.value(0).toString();
+    return names;
+}
+
+std::vector<ColumnInfo> Database::columns(const QString &table, const QString &schema)
+{
+    if (!hasTable(table, schema))
+        throw DbError(DbError::Kind::MissingTable, QStringLiteral("no such table: %1").arg(table));
+    auto st = prepare(QStringLiteral("PRAGMA %1.table_info(%2)").arg(quotedIdentifier(schema), quotedIdentifier(table)));
+    std::vector<ColumnInfo> result;
+    while (st.next()) {
+        ColumnInfo c;
+        c.name = st.value(1).toString();
+        c.declaredType = st.value(2).toString();
+        c.kind = columnKindFromDeclaredType(c.declaredType);
+        result.push_back(c);
+    }
+    return result;
+}
+
+void Database::attach(const QString &path, const QString &alias, AttachMode mode, const QByteArray &key)
+{
+    const QFileInfo info(path);
+    if (mode == AttachMode::ExistingOnly && (!info.exists() || info.isDir() || info.size() == 0))
+        throw DbError(DbError::Kind::Open, QStringLiteral("The database file %1 does not exist or is empty.").arg(path));
+    auto st = prepare(QStringLiteral("ATTACH DATABASE ?1 AS %1 KEY ?2").arg(quotedIdentifier(alias)));
+    st.bind(1, path);
+    st.bind(2, QString::fromLatin1(key));
+    st.exec();
+    // Prove the key now, as open() does, so a foreign file fails here.
+    try {
+        prepare(QStringLiteral("SELECT count(*) FROM %1.sqlite_master").arg(quotedIdentifier(alias))).exec();
+    } catch (const DbError &e) {
+        try {
+            detach(alias);
+        } catch (const DbError &) {
+        }
+        throw DbError(e.kind(), QStringLiteral("%1: %2").arg(path, e.message()), e.engineCode());
+    }
+}
+
+void Database::detach(const QString &alias)
+{
+    prepare(QStringLiteral("DETACH DATABASE %1").arg(quotedIdentifier(alias))).exec();
+}
+
+// ---------------------------------------------------------------- Transaction
+
+Transaction::Transaction(Database &db) : m_db(db)
+{
+    m_db.execScript(QStringLiteral("BEGIN IMMEDIATE"));
+}
+
+Transaction::~Transaction()
+{
+    if (m_open) {
+        try {
+            m_db.execScript(QStringLiteral("ROLLBACK"));
+        } catch (const DbError &) {
+            // Nothing more can be done; the engine rolls back on its own when the statement failed.
+        }
+    }
+}
+
+void Transaction::commit()
+{
+    m_db.execScript(QStringLiteral("COMMIT"));
+    m_open = false;
+}
+
+} // namespace sv::db

@@ -1,0 +1,167 @@
+// Thin RAII layer over the SQLCipher C API: keyed connection, prepared statements with bound
+// values, transactions and the column catalogue of a table. Every failure becomes a DbError with a
+// message a technician can act on; nothing here shows a window.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace sv::db {
+
+// The one password that protects every file of our schema (live, template, transfer, replica,
+// backup and compacted copy).
+QByteArray databasePassword();
+
+class DbError : public std::runtime_error {
+public:
+    enum class Kind {
+        Open,          // the file could not be opened or created
+        NotADatabase,  // wrong password, a foreign or a damaged file
+        MissingTable,  // a table the statement names does not exist
+        Constraint,    // a unique key or another constraint refused the change
+        Full,          // the disk is full
+        Sql,           // any other engine error
+        Usage,         // the program used the layer wrongly (bad alias, statement after close)
+    };
+    DbError(Kind kind, const QString &message, int engineCode = 0);
+    Kind kind() const { return m_kind; }
+    int engineCode() const { return m_code; }
+    QString message() const { return QString::fromUtf8(what()); }
+
+private:
+    Kind m_kind;
+    int m_code;
+};
+
+// How the program treats a column, from the type it was declared with.
+enum class ColumnKind { Date, Boolean, Text, Number };
+
+struct ColumnInfo {
+    QString name;
+    QString declaredType;
+    ColumnKind kind = ColumnKind::Number;
+};
+
+ColumnKind columnKindFromDeclaredType(const QString &declaredType);
+
+class Statement {
+public:
+    Statement() = default;
+    Statement(Statement &&other) noexcept;
+    Statement &operator=(Statement &&other) noexcept;
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+    ~Statement();
+
+    // 1-based position, as the engine counts. A null QVariant binds NULL; a bool binds -1 or 0;
+    // a QDateTime binds our fixed ISO text.
+    Statement &bind(int position, const QVariant &value);
+    template <typename... Args> Statement &bindAll(const Args &...args)
+    {
+        int position = 1;
+        (bind(position++, QVariant(args)), ...);
+        return *this;
+    }
+
+    // Steps once; true while a row is available.
+    bool next();
+    // Runs the statement to its end, ignoring rows.
+    void exec();
+    void reset();
+
+    int columnCount() const;
+    QString columnName(int column) const;
+    QVariant value(int column) const;
+
+private:
+    friend class Database;
+    Statement(sqlite3 *db, sqlite3_stmt *stmt, QString sql);
+    void check(int rc) const;
+
+    sqlite3 *m_db = nullptr;
+    sqlite3_stmt *m_stmt = nullptr;
+    QString m_sql;
+};
+
+class Database {
+public:
+    enum class OpenMode { ExistingOnly, CreateIfMissing };
+
+    Database() = default;
+    Database(Database &&other) noexcept;
+    Database &operator=(Database &&other) noexcept;
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+    ~Database();
+
+    // Opens a keyed file and proves the key by reading the catalogue, so a wrong password or a
+    // foreign file fails here and not at the first query.
+    static Database open(const QString &path, OpenMode mode = OpenMode::ExistingOnly,
+                         const QByteArray &key = databasePassword());
+
+    bool isOpen() const { return m_db != nullptr; }
+    QString path() const { return m_path; }
+    void close();
+
+    // Runs one or more statements that take no values (schema scripts).
+    void execScript(const QString &sql);
+    Statement prepare(const QString &sql);
+
+    template <typename... Args> void run(const QString &sql, const Args &...args)
+    {
+        auto st = prepare(sql);
+        st.bindAll(args...);
+        st.exec();
+    }
+    template <typename... Args> QVariant scalar(const QString &sql, const Args &...args)
+    {
+        auto st = prepare(sql);
+        st.bindAll(args...);
+        return st.next() ? st.value(0) : QVariant();
+    }
+
+    int changes() const;
+    bool hasTable(const QString &table, const QString &schema = QStringLiteral("main"));
+    std::vector<ColumnInfo> columns(const QString &table, const QString &schema = QStringLiteral("main"));
+    QStringList tables(const QString &schema = QStringLiteral("main"));
+
+    // Reaches a second keyed file under an alias (letters, digits and '_' only); path and key are
+    // bound values. With create set, a missing file is made (an export or compaction target).
+    enum class AttachMode { ExistingOnly, Create };
+    void attach(const QString &path, const QString &alias, AttachMode mode = AttachMode::ExistingOnly,
+                const QByteArray &key = databasePassword());
+    void detach(const QString &alias);
+
+    sqlite3 *handle() const { return m_db; }
+
+private:
+    sqlite3 *m_db = nullptr;
+    QString m_path;
+};
+
+// Begins on construction, rolls back on destruction unless commit() ran.
+class Transaction {
+public:
+    explicit Transaction(Database &db);
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+    ~Transaction();
+    void commit();
+
+private:
+    Database &m_db;
+    bool m_open = true;
+};
+
+// Validates a schema or alias name that must stand in SQL text (identifiers cannot be bound).
+QString quotedIdentifier(const QString &name);
+
+} // namespace sv::db

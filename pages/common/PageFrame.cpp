@@ -1,0 +1,1 @@
+// The shared frame of the configuration pages lives in this folder.
