@@ -95,10 +95,11 @@ QString regionalDateText(const QDateTime &dt)
 QDateTime parseDateText(const QString &text)
 {
     const QString t = text.trimmed();
-    static const char *const formats[] = {"dd.MM.yyyy HH:mm:ss", "dd.MM.yyyy H:mm:ss", "dd.MM.yyyy",
-                                          "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd",
-                                          "yyyy/MM/dd HH:mm:ss", "yyyy/MM/dd", "d.M.yyyy HH:mm:ss",
-                                          "d.M.yyyy"};
+    static const char *const formats[] = {"dd.MM.yyyy HH:mm:ss", "dd.MM.yyyy H:mm:ss",
+                                          "dd.MM.yyyy",          "yyyy-MM-dd HH:mm:ss",
+                                          "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd",
+                                          "yyyy/MM/dd HH:mm:ss", "yyyy/MM/dd",
+                                          "d.M.yyyy HH:mm:ss",   "d.M.yyyy"};
     for (const char *f : formats) {
         const QString format = QString::fromLatin1(f);
         QDateTime dt = QDateTime::fromString(t, format);
@@ -149,10 +150,12 @@ QString CompressDB(const QString &path)
             auto check = db::Database::open(target);
             auto st = check.prepare(QStringLiteral("PRAGMA integrity_check"));
             if (!st.next() || st.value(0).toString() != QLatin1String("ok"))
-                throw db::DbError(db::DbError::Kind::NotADatabase, QStringLiteral("The compacted copy is damaged."));
+                throw db::DbError(db::DbError::Kind::NotADatabase,
+                                  QStringLiteral("The compacted copy is damaged."));
         }
         // rename() replaces the original in one step: there is never a moment without a database.
-        if (std::rename(QFile::encodeName(target).constData(), QFile::encodeName(source.absoluteFilePath()).constData()) != 0)
+        if (std::rename(QFile::encodeName(target).constData(),
+                        QFile::encodeName(source.absoluteFilePath()).constData()) != 0)
             throw db::DbError(db::DbError::Kind::Open,
                               QStringLiteral("The compacted copy cannot replace %1.").arg(path));
     } catch (const db::DbError &e) {

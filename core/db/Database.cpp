@@ -42,7 +42,8 @@ DbError::Kind kindFromCode(int rc, const QString &msg)
 
 DbError errorFrom(sqlite3 *db, int rc, const QString &context)
 {
-    const QString engineMsg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    const QString engineMsg =
+        db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
     const auto kind = kindFromCode(rc, engineMsg);
     QString text;
     switch (kind) {
@@ -88,7 +89,10 @@ QString quotedIdentifier(const QString &name)
 
 // ---------------------------------------------------------------- Statement
 
-Statement::Statement(sqlite3 *db, sqlite3_stmt *stmt, QString sql) : m_db(db), m_stmt(stmt), m_sql(std::move(sql)) {}
+Statement::Statement(sqlite3 *db, sqlite3_stmt *stmt, QString sql)
+    : m_db(db), m_stmt(stmt), m_sql(std::move(sql))
+{
+}
 
 Statement::Statement(Statement &&other) noexcept
     : m_db(std::exchange(other.m_db, nullptr)), m_stmt(std::exchange(other.m_stmt, nullptr)),
@@ -265,7 +269,8 @@ Database Database::open(const QString &path, OpenMode mode, const QByteArray &ke
     const QFileInfo info(path);
     if (mode == OpenMode::ExistingOnly) {
         if (!info.exists() || info.isDir())
-            throw DbError(DbError::Kind::Open, QStringLiteral("The database file %1 does not exist.").arg(path));
+            throw DbError(DbError::Kind::Open,
+                          QStringLiteral("The database file %1 does not exist.").arg(path));
         // The engine would treat an empty file as a new, empty database and hide the damage.
         if (info.size() == 0)
             throw DbError(DbError::Kind::NotADatabase,
@@ -280,8 +285,8 @@ Database Database::open(const QString &path, OpenMode mode, const QByteArray &ke
     int rc = sqlite3_open_v2(path.toUtf8().constData(), &db.m_db, flags, nullptr);
     if (rc != SQLITE_OK) {
         DbError err = errorFrom(db.m_db, rc, path);
-        throw DbError(DbError::Kind::Open, QStringLiteral("Cannot open the database %1: %2").arg(path, err.message()),
-                      rc);
+        throw DbError(DbError::Kind::Open,
+                      QStringLiteral("Cannot open the database %1: %2").arg(path, err.message()), rc);
     }
     rc = sqlite3_key(db.m_db, key.constData(), int(key.size()));
     if (rc != SQLITE_OK)
@@ -330,17 +335,18 @@ int Database::changes() const
 
 bool Database::hasTable(const QString &table, const QString &schema)
 {
-    auto st = prepare(QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE")
-                          .arg(quotedIdentifier(schema)));
+    auto st = prepare(
+        QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE")
+            .arg(quotedIdentifier(schema)));
     st.bind(1, table);
     return st.next();
 }
 
 QStringList Database::tables(const QString &schema)
 {
-    auto st = prepare(
-        QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY name")
-            .arg(quotedIdentifier(schema)));
+    auto st = prepare(QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'table' AND name NOT "
+                                     "LIKE 'sqlite_%' ORDER BY name")
+                          .arg(quotedIdentifier(schema)));
     QStringList names;
     while (st.next())
         names << st.value(0).toString();
@@ -351,7 +357,8 @@ std::vector<ColumnInfo> Database::columns(const QString &table, const QString &s
 {
     if (!hasTable(table, schema))
         throw DbError(DbError::Kind::MissingTable, QStringLiteral("no such table: %1").arg(table));
-    auto st = prepare(QStringLiteral("PRAGMA %1.table_info(%2)").arg(quotedIdentifier(schema), quotedIdentifier(table)));
+    auto st = prepare(
+        QStringLiteral("PRAGMA %1.table_info(%2)").arg(quotedIdentifier(schema), quotedIdentifier(table)));
     std::vector<ColumnInfo> result;
     while (st.next()) {
         ColumnInfo c;
@@ -367,7 +374,8 @@ void Database::attach(const QString &path, const QString &alias, AttachMode mode
 {
     const QFileInfo info(path);
     if (mode == AttachMode::ExistingOnly && (!info.exists() || info.isDir() || info.size() == 0))
-        throw DbError(DbError::Kind::Open, QStringLiteral("The database file %1 does not exist or is empty.").arg(path));
+        throw DbError(DbError::Kind::Open,
+                      QStringLiteral("The database file %1 does not exist or is empty.").arg(path));
     auto st = prepare(QStringLiteral("ATTACH DATABASE ?1 AS %1 KEY ?2").arg(quotedIdentifier(alias)));
     st.bind(1, path);
     st.bind(2, QString::fromLatin1(key));

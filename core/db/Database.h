@@ -23,13 +23,13 @@ QByteArray databasePassword();
 class DbError : public std::runtime_error {
 public:
     enum class Kind {
-        Open,          // the file could not be opened or created
-        NotADatabase,  // wrong password, a foreign or a damaged file
-        MissingTable,  // a table the statement names does not exist
-        Constraint,    // a unique key or another constraint refused the change
-        Full,          // the disk is full
-        Sql,           // any other engine error
-        Usage,         // the program used the layer wrongly (bad alias, statement after close)
+        Open,         // the file could not be opened or created
+        NotADatabase, // wrong password, a foreign or a damaged file
+        MissingTable, // a table the statement names does not exist
+        Constraint,   // a unique key or another constraint refused the change
+        Full,         // the disk is full
+        Sql,          // any other engine error
+        Usage,        // the program used the layer wrongly (bad alias, statement after close)
     };
     DbError(Kind kind, const QString &message, int engineCode = 0);
     Kind kind() const { return m_kind; }

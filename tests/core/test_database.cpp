@@ -20,7 +20,8 @@ protected:
     Database create(const QString &name)
     {
         auto d = Database::open(path(name), Database::OpenMode::CreateIfMissing);
-        d.execScript(QStringLiteral("CREATE TABLE t (id INTEGER, name TEXT, at DATETIME, flag BOOLEAN, amount DOUBLE)"));
+        d.execScript(QStringLiteral(
+            "CREATE TABLE t (id INTEGER, name TEXT, at DATETIME, flag BOOLEAN, amount DOUBLE)"));
         return d;
     }
 };
@@ -40,7 +41,9 @@ DbError::Kind openKind(const QString &path, const QByteArray &key = db::database
 
 TEST_F(DatabaseTest, FilesThatAreNotOurDatabaseAreRefusedWithAClearKind)
 {
-    { create(QStringLiteral("ours.mdb")); }
+    {
+        create(QStringLiteral("ours.mdb"));
+    }
     QFile text(path(QStringLiteral("text.mdb")));
     ASSERT_TRUE(text.open(QIODevice::WriteOnly));
     text.write("this is not a database at all, just some words that fill a page.\n");
@@ -65,7 +68,8 @@ TEST_F(DatabaseTest, BoundValuesRoundTripByKindAndNeverBecomeSql)
     const QString hostile = QStringLiteral("x'); DROP TABLE t; --");
     d.run(QStringLiteral("INSERT INTO t VALUES (?, ?, ?, ?, ?)"), 1, hostile,
           QDateTime(QDate(2001, 12, 31), QTime(12, 0)), true, 12.5);
-    d.run(QStringLiteral("INSERT INTO t VALUES (?, ?, ?, ?, ?)"), 2, QVariant(), QVariant(), false, QVariant());
+    d.run(QStringLiteral("INSERT INTO t VALUES (?, ?, ?, ?, ?)"), 2, QVariant(), QVariant(), false,
+          QVariant());
 
     auto st = d.prepare(QStringLiteral("SELECT id, name, at, flag, amount FROM t ORDER BY id"));
     ASSERT_TRUE(st.next());
@@ -128,11 +132,15 @@ TEST_F(DatabaseTest, AttachReachesASecondKeyedFileAndRefusesAForeignOne)
     }
     auto d = create(QStringLiteral("main.mdb"));
     d.attach(path(QStringLiteral("other.mdb")), QStringLiteral("src"));
-    EXPECT_EQ(d.scalar(QStringLiteral("SELECT name FROM src.t WHERE id = ?"), 7).toString(), QStringLiteral("seven"));
+    EXPECT_EQ(d.scalar(QStringLiteral("SELECT name FROM src.t WHERE id = ?"), 7).toString(),
+              QStringLiteral("seven"));
     d.detach(QStringLiteral("src"));
 
-    { auto foreign = Database::open(path(QStringLiteral("foreign.mdb")), Database::OpenMode::CreateIfMissing, "other"); 
-      foreign.execScript(QStringLiteral("CREATE TABLE x (a)")); }
+    {
+        auto foreign =
+            Database::open(path(QStringLiteral("foreign.mdb")), Database::OpenMode::CreateIfMissing, "other");
+        foreign.execScript(QStringLiteral("CREATE TABLE x (a)"));
+    }
     try {
         d.attach(path(QStringLiteral("foreign.mdb")), QStringLiteral("src"));
         FAIL() << "a file with another password was attached";

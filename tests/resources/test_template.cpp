@@ -9,9 +9,10 @@ using db::Database;
 
 namespace {
 
-const QStringList kHeaderColumns = {"Konfig_ID", "Indicator_ID", "Name", "Fabrik_Nr", "Datum_2", "Datum_1",
-                                    "Bearbeiter", "Vorgang", "Bemerkungen", "Platinen_ID", "Firmware",
-                                    "Schreibschutz", "Freigabe", "Original", "ProgrammVersion", "USER_ID", "PC_ID"};
+const QStringList kHeaderColumns = {
+    "Konfig_ID",       "Indicator_ID", "Name",        "Fabrik_Nr", "Datum_2",       "Datum_1",  "Bearbeiter",
+    "Vorgang",         "Bemerkungen",  "Platinen_ID", "Firmware",  "Schreibschutz", "Freigabe", "Original",
+    "ProgrammVersion", "USER_ID",      "PC_ID"};
 
 QStringList columnNames(Database &d, const QString &table)
 {
@@ -51,7 +52,8 @@ TEST(Template, TransferFileHoldsOnlyEmptyConfigurationTables)
 {
     auto d = Database::open(test::transferTemplatePath());
     for (const auto &table : d.tables()) {
-        EXPECT_TRUE(table == QLatin1String("tblKonfigurationen") || table.startsWith(QLatin1String("tblKon_")))
+        EXPECT_TRUE(table == QLatin1String("tblKonfigurationen") ||
+                    table.startsWith(QLatin1String("tblKon_")))
             << table.toStdString();
         EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM ") + db::quotedIdentifier(table)).toInt(), 0);
     }
@@ -63,9 +65,9 @@ TEST(Template, EveryModelHasBothSpecialRowsExactlyWhereTheSaveWritesThem)
     for (int model = 1; model <= 4; ++model) {
         for (const QString &fabrik : {RowWorkingCopy, RowFactoryDefault}) {
             const QString id = KonfigId(model, fabrik, RowSpecialDate());
-            auto header = d.prepare(QStringLiteral(
-                "SELECT Name, Datum_2, Datum_1 FROM tblKonfigurationen WHERE Konfig_ID = ? AND Indicator_ID = ? "
-                "AND Fabrik_Nr = ?"));
+            auto header = d.prepare(QStringLiteral("SELECT Name, Datum_2, Datum_1 FROM tblKonfigurationen "
+                                                   "WHERE Konfig_ID = ? AND Indicator_ID = ? "
+                                                   "AND Fabrik_Nr = ?"));
             header.bindAll(id, model, fabrik);
             ASSERT_TRUE(header.next()) << id.toStdString();
             EXPECT_EQ(header.value(0).toString(), modelName(model));
@@ -73,12 +75,14 @@ TEST(Template, EveryModelHasBothSpecialRowsExactlyWhereTheSaveWritesThem)
             EXPECT_EQ(header.value(2).toString(), SqlDateFormat(RowSpecialDate()));
 
             for (const auto &area : areaTables()) {
-                const int rows = d.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE Konfig_ID = ? AND IndicatorID = ? "
-                                                         "AND Fabrik_Nr = ? AND konDate = ?")
-                                              .arg(db::quotedIdentifier(area.table)),
-                                          id, model, fabrik, SqlDateFormat(RowSpecialDate()))
-                                     .toInt();
-                EXPECT_EQ(rows, area.hasModel(model) ? 1 : 0) << area.table.toStdString() << " model " << model;
+                const int rows =
+                    d.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE Konfig_ID = ? AND IndicatorID = ? "
+                                            "AND Fabrik_Nr = ? AND konDate = ?")
+                                 .arg(db::quotedIdentifier(area.table)),
+                             id, model, fabrik, SqlDateFormat(RowSpecialDate()))
+                        .toInt();
+                EXPECT_EQ(rows, area.hasModel(model) ? 1 : 0)
+                    << area.table.toStdString() << " model " << model;
             }
         }
     }
@@ -97,8 +101,9 @@ TEST(Template, SettingsRowAndModels)
     EXPECT_EQ(st.value(7).toString(), ProgramDbVersion);
     for (int model = 1; model <= 4; ++model)
         for (int lang = 0; lang <= 1; ++lang)
-            EXPECT_EQ(d.scalar(QStringLiteral("SELECT Feld_1 FROM tblLevel_1 WHERE Level_1_ID = ? AND Feld_6 = -1"),
-                               model * 10 + lang)
-                          .toString(),
-                      modelName(model));
+            EXPECT_EQ(
+                d.scalar(QStringLiteral("SELECT Feld_1 FROM tblLevel_1 WHERE Level_1_ID = ? AND Feld_6 = -1"),
+                         model * 10 + lang)
+                    .toString(),
+                modelName(model));
 }

@@ -118,9 +118,9 @@ void loadCsv(Database &db, const QString &path)
 void buildTransfer(Database &db, const QString &transferPath)
 {
     db.attach(transferPath, QStringLiteral("transfer"), Database::AttachMode::Create);
-    auto st = db.prepare(QStringLiteral(
-        "SELECT type, name, sql FROM sqlite_master WHERE sql IS NOT NULL AND "
-        "(tbl_name = 'tblKonfigurationen' OR tbl_name LIKE 'tblKon\\_%' ESCAPE '\\') ORDER BY type DESC, name"));
+    auto st = db.prepare(QStringLiteral("SELECT type, name, sql FROM sqlite_master WHERE sql IS NOT NULL AND "
+                                        "(tbl_name = 'tblKonfigurationen' OR tbl_name LIKE 'tblKon\\_%' "
+                                        "ESCAPE '\\') ORDER BY type DESC, name"));
     QStringList statements;
     while (st.next()) {
         QString sql = st.value(2).toString();
@@ -169,14 +169,15 @@ int main(int argc, char **argv)
             current.clear();
             buildTransfer(db, transferTmp);
         }
-        for (const auto &[tmp, final] : {std::pair{liveTmp, livePath}, std::pair{transferTmp, transferPath}}) {
+        for (const auto &[tmp, final] :
+             {std::pair{liveTmp, livePath}, std::pair{transferTmp, transferPath}}) {
             QFile::remove(final);
             if (!QFile::rename(tmp, final))
                 throw DbError(DbError::Kind::Open, QStringLiteral("cannot write %1").arg(final));
         }
     } catch (const DbError &e) {
-        std::fprintf(stderr, "template: %s%s\n", current.isEmpty() ? "" : qPrintable(current + QStringLiteral(": ")),
-                     e.what());
+        std::fprintf(stderr, "template: %s%s\n",
+                     current.isEmpty() ? "" : qPrintable(current + QStringLiteral(": ")), e.what());
         QFile::remove(liveTmp);
         QFile::remove(transferTmp);
         return 1;
