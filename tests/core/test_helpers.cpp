@@ -1,0 +1,189 @@
+#include "core/Helpers.h"
+#include "core/SharedState.h"
+#include "core/UiHost.h"
+#include "tests/TestSupport.h"
+
+#include <QLocale>
+
+#include <gtest/gtest.h>
+
+using namespace sv;
+
+namespace {
+
+class FakeBox : public TextBoxAccess {
+public:
+    FakeBox(QString t, int selStart, int selLength = 0)
+        : m_text(std::move(t)), m_start(selStart), m_length(selLength)
+    {
+    }
+    QString text() const override { return m_text; }
+    int selectionStart() const override { return m_start; }
+    int selectionLength() const override { return m_length; }
+    int maxLength() const override { return m_max; }
+    void setMaxLength(int length) override { m_max = length; }
+
+private:
+    QString m_text;
+    int m_start, m_length;
+    int m_max = 32767;
+};
+
+class FakeList : public ItemDataListAccess {
+public:
+    explicit FakeList(std::vector<qint64> data) : m_data(std::move(data)) {}
+    int count() const override { return int(m_data.size()); }
+    qint64 itemData(int index) const override { return m_data.at(index); }
+    int currentIndex() const override { return m_current; }
+    void setCurrentIndex(int index) override { m_current = index; }
+    int m_current = 2;
+
+private:
+    std::vector<qint64> m_data;
+};
+
+class Helpers : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetSharedState();
+        setUiHost(&host);
+    }
+    void TearDown() override
+    {
+        setUiHost(nullptr);
+        QLocale::setDefault(QLocale::c());
+        resetSharedState();
+    }
+    HeadlessUiHost host;
+};
+
+TEST_F(Helpers, StepProgressStopsAtTheEnd)
+{
+    host.setProgressRange(0, 3);
+    host.setProgressValue(2);
+    StepProgress();
+    EXPECT_EQ(host.progressValue(), 3);
+    StepProgress();
+    EXPECT_EQ(host.progressValue(), 3);
+}
+
+TEST_F(Helpers, MarkModifiedOnlyOutsideTransfers)
+{
+    state().gblnOriginal = true;
+    state().gblnBusy = true;
+    MarkModified();
+    EXPECT_TRUE(state().gblnOriginal);
+    state().gblnBusy = false;
+    MarkModified();
+    EXPECT_FALSE(state().gblnOriginal);
+}
+
+TEST_F(Helpers, GetTextKeepsNullApartAndRefusesValuesWithoutText)
+{
+    QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+    struct Case {
+        QVariant value;
+        QString expected;
+    } cases[] = {
+        {QVariant(), QString()},
+        {QVariant(0), QStringLiteral("0")},
+        {QVariant(QString()), QString()},
+        {QVariant(QStringLiteral("abc")), QStringLiteral("abc")},
+        {QVariant(qlonglong(-12)), QStringLiteral("-12")},
+        {QVariant(2.5), QStringLiteral("2,5")},
+        {QVariant(12345.0), QStringLiteral("12345")},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(GetText(c.value), c.expected) << c.value.typeName();
+    EXPECT_TRUE(host.messages.isEmpty());
+
+    EXPECT_EQ(GetText(QVariantList{1, 2}), QString());
+    ASSERT_EQ(host.messages.size(), 1);
+    EXPECT_TRUE(host.messages.first().startsWith(QStringLiteral("GetText: 13\r\n")));
+}
+
+TEST_F(Helpers, DigitsOnly)
+{
+    struct Case {
+        QVariant text;
+        const char *expected;
+    } cases[] = {
+        {QStringLiteral("V1.23"), "123"},
+        {QStringLiteral("abc"), "0"},
+        {QStringLiteral("12-3"), "123"},
+        {QString(), "0"},
+        {QVariant(), "0"},
+        {QStringLiteral("007"), "007"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(DigitsOnly(c.text), QString::fromLatin1(c.expected)) << c.text.toString().toStdString();
+}
+
+TEST_F(Helpers, SelectItemByDataTakesTheLastMatch)
+{
+    struct Case {
+        qint64 value;
+        int expected;
+    } cases[] = {{3, 4}, {7, 0}, {9, -1}, {-1, 3}};
+    for (const auto &c : cases) {
+        FakeList list({7, 3, 5, -1, 3});
+        list.m_current = 1;
+        SelectItemByData(c.value, list);
+        EXPECT_EQ(list.currentIndex(), c.expected) << c.value;
+    }
+    EXPECT_TRUE(host.messages.isEmpty());
+
+    FakeList list({3});
+    list.m_current = 0;
+    SelectItemByData(70000, list);
+    EXPECT_EQ(list.currentIndex(), 0) << "an overflow leaves the selection";
+    EXPECT_EQ(host.messages.size(), 1);
+}
+
+TEST_F(Helpers, NumericKeyFilter)
+{
+    struct Case {
+        const char *name;
+        const char *locale;
+        const char *text;
+        int selStart, selLength;
+        char key;
+        bool allowDecimal, allowNegative;
+        int maxLength;
+        bool passes;
+        int boxMax;
+    } cases[] = {
+        {"seventh digit does not fit", "de_DE", "123456", 6, 0, '7', false, false, 6, true, 6},
+        {"minus at start when allowed", "de_DE", "123", 0, 0, '-', false, true, 6, true, 7},
+        {"minus not allowed", "de_DE", "123", 0, 0, '-', false, false, 6, false, 7},
+        {"minus behind the start", "de_DE", "123", 1, 0, '-', false, true, 6, false, 7},
+        {"minus over the whole selection", "de_DE", "123", 2, 3, '-', false, true, 6, true, 7},
+        {"second minus", "de_DE", "-12", 0, 0, '-', false, true, 6, false, 7},
+        {"separator in an empty box", "de_DE", "", 0, 0, ',', true, false, 6, false, 7},
+        {"separator after a digit", "de_DE", "5", 1, 0, ',', true, false, 6, true, 7},
+        {"second separator", "de_DE", "5,2", 3, 0, ',', true, false, 6, false, 7},
+        {"separator not allowed", "de_DE", "5", 1, 0, ',', false, false, 6, false, 7},
+        {"separator at the start", "de_DE", "5", 0, 0, ',', true, false, 6, false, 7},
+        {"point in a German locale", "de_DE", "5", 1, 0, '.', true, false, 6, false, 6},
+        {"comma in an English locale", "en_US", "5", 1, 0, ',', true, false, 6, false, 6},
+        {"point in an English locale", "en_US", "5", 1, 0, '.', true, false, 6, true, 7},
+        {"separator and sign both extend", "en_US", "-5.2", 4, 0, '3', true, true, 6, true, 8},
+        {"letter", "de_DE", "5", 1, 0, 'a', true, true, 6, false, 6},
+        {"plus", "de_DE", "5", 1, 0, '+', true, true, 6, false, 6},
+        {"blank", "de_DE", "5", 1, 0, ' ', true, true, 6, false, 6},
+        {"enter passes", "de_DE", "5", 1, 0, '\r', false, false, 6, true, 6},
+        {"backspace passes", "de_DE", "5", 1, 0, '\b', false, false, 6, true, 6},
+        {"other control character", "de_DE", "5", 1, 0, '\x16', false, false, 6, false, 6},
+    };
+    for (const auto &c : cases) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        FakeBox box(QString::fromLatin1(c.text), c.selStart, c.selLength);
+        int key = c.key;
+        NumericKeyFilter(key, c.allowDecimal, c.allowNegative, c.maxLength, box);
+        EXPECT_EQ(key, c.passes ? int(c.key) : 0) << c.name;
+        EXPECT_EQ(box.maxLength(), c.boxMax) << c.name;
+    }
+}
+
+} // namespace

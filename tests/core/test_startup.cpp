@@ -1,0 +1,397 @@
+#include "core/ConfigDatabase.h"
+#include "core/SettingsKeys.h"
+#include "core/SettingsStore.h"
+#include "core/SharedState.h"
+#include "core/StartUp.h"
+#include "core/UiHost.h"
+#include "core/db/Database.h"
+#include "tests/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace sv;
+
+namespace {
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString versionIn(const QString &path)
+{
+    auto db = db::Database::open(path);
+    return db.scalar(QStringLiteral("SELECT Version FROM tblSettings")).toString();
+}
+
+// One start-up's surroundings in a temporary folder: settings store, SYSTEMDRIVE, program folder with
+// the template, and an import runner that records how it was called.
+class Env {
+public:
+    Env()
+    {
+        resetSharedState();
+        setUiHost(&host);
+        SettingsStore::setLocation(tmp.filePath(QStringLiteral("settings")));
+        drive = tmp.filePath(QStringLiteral("drive"));
+        QDir().mkpath(drive);
+        qputenv("SYSTEMDRIVE", drive.toUtf8());
+        program = tmp.filePath(QStringLiteral("program"));
+        QDir().mkpath(program + QStringLiteral("/Resources"));
+        QFile::copy(test::templatePath(), program + QStringLiteral("/Resources/Surtavel.mdb"));
+        setProgramFolder(program);
+        setExportImportRunner([this] {
+            ++importRuns;
+            importMode = state().gbytExImMode;
+            importOldPath = state().gstrOldDbPath;
+            importSawFreshDb = state().gconDB.isOpen();
+        });
+    }
+    ~Env()
+    {
+        resetSharedState();
+        setUiHost(nullptr);
+        setProgramFolder(QString());
+        setExportImportRunner({});
+        qunsetenv("SYSTEMDRIVE");
+    }
+
+    QString defaultDb() const { return drive + QStringLiteral("/Zerlo_AppData/Surtavel/Surtavel.mdb"); }
+    void removeTemplate() { QFile::remove(program + QStringLiteral("/Resources/Surtavel.mdb")); }
+
+    // A copy of the template at path whose settings row carries a marker and the given version.
+    QString makeDb(const QString &path, const QString &marker, const QString &version = ProgramDbVersion)
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile::copy(test::templatePath(), path);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        auto db = db::Database::open(path);
+        db.run(QStringLiteral("UPDATE tblSettings SET ComSettings = ?, Version = ?"), marker, version);
+        return path;
+    }
+
+    QTemporaryDir tmp;
+    HeadlessUiHost host;
+    QString drive, program;
+    int importRuns = 0;
+    int importMode = -1;
+    QString importOldPath;
+    bool importSawFreshDb = false;
+};
+
+class StartUp : public ::testing::Test, public Env {};
+
+TEST(StartUpCases, FindsOrCreatesTheDatabase)
+{
+    enum class Setting { None, OtherFile, Folder, MissingFile };
+    struct Case {
+        const char *name;
+        Setting setting;
+        bool defaultExists, templatePresent;
+        InitResult result;
+        const char *openedMarker; // which file was opened, by its tblSettings marker
+        bool dbPathIsDefault;     // "DB_Path" names the default file afterwards
+    } cases[] = {
+        {"setting names a file elsewhere", Setting::OtherFile, false, false, InitResult::Ok, "OTHER", false},
+        {"first start", Setting::None, false, true, InitResult::Ok, "9600,N,8,1", true},
+        {"default file exists already", Setting::None, true, true, InitResult::Ok, "DEFAULT", true},
+        {"default exists but no template", Setting::None, true, false, InitResult::ProgramEnds, nullptr,
+         false},
+        {"setting names a folder", Setting::Folder, false, true, InitResult::Ok, "9600,N,8,1", true},
+        {"setting names a missing file", Setting::MissingFile, true, true, InitResult::Ok, "DEFAULT", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Env env;
+
+        const QString other =
+            env.makeDb(env.tmp.filePath(QStringLiteral("elsewhere/own.mdb")), QStringLiteral("OTHER"));
+        if (c.defaultExists)
+            env.makeDb(env.defaultDb(), QStringLiteral("DEFAULT"));
+        if (!c.templatePresent)
+            env.removeTemplate();
+        QString setting;
+        switch (c.setting) {
+        case Setting::None:
+            break;
+        case Setting::OtherFile:
+            setting = other;
+            break;
+        case Setting::Folder:
+            setting = env.tmp.filePath(QStringLiteral("elsewhere"));
+            break;
+        case Setting::MissingFile:
+            setting = env.tmp.filePath(QStringLiteral("elsewhere/gone.mdb"));
+            break;
+        }
+        if (!setting.isEmpty())
+            SettingsStore::setValue(key::DB_Path, setting);
+        const QByteArray defaultBefore = fileBytes(env.defaultDb());
+
+        EXPECT_EQ(InitApplication(), c.result);
+        if (c.result == InitResult::ProgramEnds) {
+            ASSERT_EQ(env.host.messages.size(), 1);
+            EXPECT_EQ(env.host.messages.first(),
+                      QStringLiteral("Die Datenbank wurde nicht gefunden!\r\nDas Programm wird beendet."));
+            EXPECT_FALSE(state().gconDB.isOpen());
+            continue;
+        }
+        EXPECT_TRUE(env.host.messages.isEmpty()) << env.host.messages.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(state().gstrComSettings, QString::fromUtf8(c.openedMarker));
+        EXPECT_TRUE(state().gconDB.isOpen());
+        if (c.dbPathIsDefault) {
+            EXPECT_EQ(SettingsStore::value(key::DB_Path), env.defaultDb());
+            EXPECT_EQ(state().gconDB.path(), env.defaultDb());
+        } else {
+            EXPECT_EQ(SettingsStore::value(key::DB_Path), setting);
+        }
+        if (c.defaultExists) {
+            EXPECT_EQ(fileBytes(env.defaultDb()), defaultBefore)
+                << "an existing default file is never replaced";
+        }
+        EXPECT_EQ(env.importRuns, 0);
+    }
+}
+
+TEST_F(StartUp, EndsWhenTheDefaultFolderCannotBeMade)
+{
+    // SYSTEMDRIVE names a file, so no folder can be made below it.
+    const QString blocker = tmp.filePath(QStringLiteral("blocker"));
+    QFile f(blocker);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    qputenv("SYSTEMDRIVE", blocker.toUtf8());
+    EXPECT_EQ(InitApplication(), InitResult::ProgramEnds);
+    ASSERT_EQ(host.messages.size(), 1);
+    EXPECT_TRUE(host.messages.first().startsWith(QStringLiteral("Die Datenbank wurde nicht gefunden!")));
+    EXPECT_FALSE(SettingsStore::contains(key::DB_Path));
+}
+
+TEST_F(StartUp, FirstStartTakesConnectionAndLanguageFromTheDatabase)
+{
+    ASSERT_EQ(InitApplication(), InitResult::Ok);
+    const auto &s = state();
+    EXPECT_EQ(s.gintLanguageNr, 0);
+    EXPECT_EQ(s.gintComPort, 1);
+    EXPECT_EQ(s.gstrComSettings, QStringLiteral("9600,N,8,1"));
+    EXPECT_EQ(s.gintHandshaking, 0);
+    EXPECT_EQ(s.gintComIndicator, 1);
+    EXPECT_EQ(s.gstrDbVersion, QStringLiteral("2.0.1"));
+    EXPECT_FALSE(s.gblnShowRTFEditor);
+    EXPECT_EQ(s.gbytReplication, 0);
+    EXPECT_EQ(SettingsStore::value(key::Languages), QStringLiteral("0"));
+    EXPECT_EQ(SettingsStore::value(key::ComPort), QStringLiteral("1"));
+    EXPECT_EQ(SettingsStore::value(key::ComSettings), QStringLiteral("9600,N,8,1"));
+    EXPECT_EQ(SettingsStore::value(key::Handshaking), QStringLiteral("0"));
+    EXPECT_EQ(SettingsStore::value(key::ComIndicator), QStringLiteral("1"));
+}
+
+TEST(StartUpCases, StoredSettingsWinAndBadOnesStopTheStart)
+{
+    struct Case {
+        const char *name;
+        std::vector<std::pair<QString, QString>> stored;
+        const char *dbChange; // SQL run on the database before the start
+        InitResult result;
+        const char *messageStart;
+        int language, comPort;
+    } cases[] = {
+        {"stored values decide",
+         {{key::Languages, "1"}, {key::ComPort, "3"}},
+         nullptr,
+         InitResult::Ok,
+         nullptr,
+         1,
+         3},
+        {"empty language falls back",
+         {{key::Languages, ""}, {key::ComPort, "0"}},
+         "UPDATE tblSettings SET Sprache = 2",
+         InitResult::Ok,
+         nullptr,
+         2,
+         0},
+        {"port that is no number", {{key::ComPort, "abc"}}, nullptr, InitResult::Failed, "13\r\n", 0, 0},
+        {"Null field with no stored value",
+         {},
+         "UPDATE tblSettings SET Handshaking = NULL",
+         InitResult::Failed,
+         "94\r\n",
+         0,
+         1},
+        {"no settings row", {}, "DELETE FROM tblSettings", InitResult::Failed, "94\r\n", 0, 0},
+        {"replication out of range", {{key::Replication, "300"}}, nullptr, InitResult::Failed, "6\r\n", 0, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Env env;
+        const QString path =
+            env.makeDb(env.tmp.filePath(QStringLiteral("db/Surtavel.mdb")), QStringLiteral("9600,E,7,1"));
+        if (c.dbChange) {
+            auto db = db::Database::open(path);
+            db.run(QString::fromUtf8(c.dbChange));
+        }
+        SettingsStore::setValue(key::DB_Path, path);
+        for (const auto &[k, v] : c.stored)
+            SettingsStore::setValue(k, v);
+
+        EXPECT_EQ(InitApplication(), c.result);
+        EXPECT_EQ(state().gintLanguageNr, c.language);
+        EXPECT_EQ(state().gintComPort, c.comPort);
+        if (c.messageStart) {
+            ASSERT_EQ(env.host.messages.size(), 1);
+            EXPECT_TRUE(env.host.messages.first().startsWith(QString::fromUtf8(c.messageStart)))
+                << env.host.messages.first().toStdString();
+        } else {
+            EXPECT_TRUE(env.host.messages.isEmpty());
+            EXPECT_EQ(SettingsStore::value(key::Languages), QString::number(c.language));
+        }
+    }
+}
+
+TEST(StartUpCases, UpgradesOnlyWhenTheVersionDigitsDiffer)
+{
+    struct Case {
+        const char *version;
+        bool upgrade;
+    } cases[] = {{"2.0.1", false}, {"2.01", false}, {"2.0.0", true}, {"2.0.2", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.version);
+        Env env;
+        const QString path = env.makeDb(env.tmp.filePath(QStringLiteral("db/Surtavel.mdb")),
+                                        QStringLiteral("OLD"), QString::fromUtf8(c.version));
+        SettingsStore::setValue(key::DB_Path, path);
+        EXPECT_EQ(InitApplication(), InitResult::Ok);
+        EXPECT_EQ(env.importRuns, c.upgrade ? 1 : 0);
+        EXPECT_EQ(QFileInfo::exists(env.tmp.filePath(QStringLiteral("db/Surtavel_old[1].mdb"))), c.upgrade);
+    }
+}
+
+TEST_F(StartUp, UpgradeMovesTheOldFileToTheFirstFreeBackupName)
+{
+    const QString folder = tmp.filePath(QStringLiteral("x"));
+    const QString path =
+        makeDb(folder + QStringLiteral("/y.mdb"), QStringLiteral("OLD"), QStringLiteral("2.0.0"));
+    for (int n : {1, 2})
+        QFile(folder + QStringLiteral("/Surtavel_old[%1].mdb").arg(n)).open(QIODevice::WriteOnly);
+    SettingsStore::setValue(key::DB_Path, path);
+
+    ASSERT_EQ(InitApplication(), InitResult::Ok);
+    const QString backup = folder + QStringLiteral("/Surtavel_old[3].mdb");
+    EXPECT_EQ(versionIn(backup), QStringLiteral("2.0.0"));
+    EXPECT_EQ(versionIn(path), ProgramDbVersion) << "a fresh template at the same path";
+    EXPECT_EQ(SettingsStore::value(key::DB_Path), path) << "the upgrade leaves DB_Path alone";
+    EXPECT_EQ(state().gstrOldDbPath, backup);
+    EXPECT_EQ(importRuns, 1);
+    EXPECT_EQ(importMode, int(ExImImportPrevious));
+    EXPECT_EQ(importOldPath, backup);
+    EXPECT_TRUE(importSawFreshDb);
+    EXPECT_EQ(state().gconDB.path(), path);
+    ASSERT_EQ(host.messages.size(), 1);
+    EXPECT_TRUE(
+        host.messages.first().startsWith(QStringLiteral("Das Programm wurde erfolgreich aktualisiert.\r\n")));
+    EXPECT_TRUE(QFileInfo(path).isWritable());
+}
+
+TEST_F(StartUp, UpgradeWithEveryBackupNameTakenKeepsTheOldDatabase)
+{
+    const QString folder = tmp.filePath(QStringLiteral("db"));
+    const QString path =
+        makeDb(folder + QStringLiteral("/Surtavel.mdb"), QStringLiteral("OLD"), QStringLiteral("2.0.0"));
+    for (int n = 1; n <= MaxOldDatabaseBackups; ++n)
+        QFile(folder + QStringLiteral("/Surtavel_old[%1].mdb").arg(n)).open(QIODevice::WriteOnly);
+    SettingsStore::setValue(key::DB_Path, path);
+    const QByteArray before = fileBytes(path);
+
+    EXPECT_EQ(InitApplication(), InitResult::Ok);
+    EXPECT_EQ(fileBytes(path), before);
+    EXPECT_EQ(importRuns, 0);
+    EXPECT_TRUE(state().gconDB.isOpen());
+    EXPECT_EQ(state().gstrComSettings, QStringLiteral("OLD"));
+    EXPECT_TRUE(state().gstrOldDbPath.isEmpty());
+    ASSERT_EQ(host.messages.size(), 1);
+    EXPECT_TRUE(host.messages.first().contains(QStringLiteral("Surtavel_old[999].mdb")));
+}
+
+TEST_F(StartUp, UpgradeWithoutTemplateChangesNothing)
+{
+    const QString path = makeDb(tmp.filePath(QStringLiteral("db/Surtavel.mdb")), QStringLiteral("OLD"),
+                                QStringLiteral("2.0.0"));
+    SettingsStore::setValue(key::DB_Path, path);
+    removeTemplate();
+    const QByteArray before = fileBytes(path);
+    EXPECT_EQ(InitApplication(), InitResult::Failed);
+    EXPECT_EQ(fileBytes(path), before);
+    EXPECT_FALSE(QFileInfo::exists(tmp.filePath(QStringLiteral("db/Surtavel_old[1].mdb"))));
+    EXPECT_EQ(importRuns, 0);
+}
+
+TEST_F(StartUp, ForeignFileIsReportedNotReplaced)
+{
+    const QString path = tmp.filePath(QStringLiteral("foreign.mdb"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, 'x'));
+    f.close();
+    SettingsStore::setValue(key::DB_Path, path);
+    EXPECT_EQ(InitApplication(), InitResult::Failed);
+    EXPECT_EQ(host.messages.size(), 1);
+    EXPECT_EQ(fileBytes(path), QByteArray(4096, 'x'));
+}
+
+TEST_F(StartUp, CreatePath)
+{
+    const QString base = tmp.filePath(QStringLiteral("cp"));
+    QDir().mkpath(base + QStringLiteral("/a/b"));
+    QFile(base + QStringLiteral("/a/file")).open(QIODevice::WriteOnly);
+
+    EXPECT_TRUE(CreatePath(base + QStringLiteral("/a/b")));
+    EXPECT_EQ(QDir(base + QStringLiteral("/a/b")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size(),
+              0);
+
+    EXPECT_TRUE(CreatePath(base + QStringLiteral("/a/c/d/e")));
+    EXPECT_TRUE(QFileInfo(base + QStringLiteral("/a/c/d/e")).isDir());
+
+    EXPECT_TRUE(CreatePath(base + QStringLiteral("\\w\\v"))) << "either separator";
+    EXPECT_TRUE(QFileInfo(base + QStringLiteral("/w/v")).isDir());
+
+    // A file in the way.
+    EXPECT_FALSE(CreatePath(base + QStringLiteral("/a/file/h")));
+    EXPECT_FALSE(CreatePath(QString()));
+}
+
+TEST(DecimalSeparators, FollowTheLocale)
+{
+    struct Case {
+        const char *locale, *first, *second;
+    } cases[] = {{"de_DE", ",", "."}, {"en_US", ".", ","}};
+    for (const auto &c : cases) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        InitDecimalSeparators();
+        EXPECT_EQ(state().gstrDecSep[0], QString::fromLatin1(c.first)) << c.locale;
+        EXPECT_EQ(state().gstrDecSep[1], QString::fromLatin1(c.second)) << c.locale;
+    }
+    QLocale::setDefault(QLocale::c());
+    resetSharedState();
+}
+
+TEST(SettingKeys, DefaultsWorkedOutWhenRead)
+{
+    QTemporaryDir tmp;
+    SettingsStore::setLocation(tmp.path());
+    qputenv("USERPROFILE", "/profiles/anna");
+    EXPECT_EQ(readSetting(key::Import), QStringLiteral("/profiles/anna"));
+    qunsetenv("USERPROFILE");
+    EXPECT_EQ(readSetting(key::Export), QDir::homePath());
+    EXPECT_TRUE(readSetting(konfigIdKey(3)).startsWith(QStringLiteral("000000;")));
+    EXPECT_EQ(readSetting(key::WindowState), QStringLiteral("2"));
+    writeSetting(key::WindowState, QStringLiteral("0"));
+    EXPECT_EQ(readSetting(key::WindowState), QStringLiteral("0"));
+}
+
+} // namespace
