@@ -23,12 +23,23 @@ const QString Fab = QStringLiteral("123456");
 const QString SaveText = QStringLiteral("14.03.2026 09:30:15");
 const QDateTime SaveDt(QDate(2026, 3, 14), QTime(9, 30, 15));
 
+// Keeps every status text, so the text shown while the save runs can be checked.
+class RecordingHost : public HeadlessUiHost {
+public:
+    void setStatusText(const QString &text) override
+    {
+        statuses << text;
+        HeadlessUiHost::setStatusText(text);
+    }
+    QStringList statuses;
+};
+
 // A live database in a temporary folder whose area tables carry one parameter column of every kind
 // (the template's tables hold only the key), plus a replica made from it.
 class ConfigSaveTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
-    HeadlessUiHost host;
+    RecordingHost host;
     QString mainPath, replicaPath;
 
     void SetUp() override
@@ -548,14 +559,16 @@ TEST_F(ConfigSaveTest, AReplicaThatCannotBeWrittenNeverCostsTheMainSave)
     EXPECT_EQ(configRows(old, QStringLiteral("300002"), 1, SaveDt), 0);
 }
 
-TEST_F(ConfigSaveTest, ProgressStopsAtATreeSmallerThanTheSave)
+TEST_F(ConfigSaveTest, ProgressAndStatusWhileSaving)
 {
     fillPages(2, pageValues(QStringLiteral("t"), 1, true, QVariant()));
+    state().gintLanguageNr = 1;
     auto request = newRequest();
-    request.progressMaximum = 5;
+    request.progressMaximum = 5; // a tree smaller than the save: the bar stops full
     ASSERT_TRUE(Config_Save(request).ok);
     EXPECT_EQ(host.progressValue(), 5);
     EXPECT_EQ(host.progressMaximum(), 5);
+    EXPECT_EQ(host.statuses, QStringList({QStringLiteral("Status: Save..."), QStringLiteral("Status: ")}));
 }
 
 TEST(ConfigSaveVersion, StoredVersionIsTheBuildsVersion)
