@@ -1,0 +1,183 @@
+#include "mainwindow/frmLoadIndicator.h"
+
+#include "core/SettingsKeys.h"
+#include "core/SettingsStore.h"
+#include "core/SharedState.h"
+#include "core/Texts.h"
+#include "core/UiHost.h"
+#include "pages/common/ApplyLanguage.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+
+namespace sv {
+
+namespace {
+
+// The layout is kept in twips, as designed; 15 twips make a pixel.
+constexpr int px(int twips)
+{
+    return twips / 15;
+}
+
+constexpr int kPictureHeight = 2050;
+
+// The start picture: drawn here rather than shipped, at the size of the window.
+QPixmap startPicture(const QSize &size)
+{
+    QPixmap pixmap(size);
+    QPainter painter(&pixmap);
+    QLinearGradient gradient(0, 0, size.width(), size.height());
+    gradient.setColorAt(0, QColor(0x1f, 0x3a, 0x5f));
+    gradient.setColorAt(1, QColor(0x5c, 0x8d, 0xc4));
+    painter.fillRect(pixmap.rect(), gradient);
+    painter.setPen(Qt::white);
+    QFont font = painter.font();
+    font.setPointSize(22);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.drawText(pixmap.rect().adjusted(0, 0, 0, -size.height() / 4), Qt::AlignCenter,
+                     QStringLiteral("Surtavel"));
+    font.setPointSize(10);
+    font.setBold(false);
+    painter.setFont(font);
+    painter.drawText(pixmap.rect().adjusted(0, size.height() / 3, 0, 0), Qt::AlignCenter,
+                     QStringLiteral("Zerlo"));
+    return pixmap;
+}
+
+} // namespace
+
+frmLoadIndicator::frmLoadIndicator(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    setObjectName(QStringLiteral("frmLoadIndicator"));
+    setModal(true);
+    setProperty("textId", 3960);
+    setWindowTitle(uiText(3960, 0));
+    setFixedSize(px(4515), px(2070));
+
+    Frame1 = new QGroupBox(this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1->setGeometry(px(120), px(80), px(4245), px(1455));
+
+    // Index, caption and top as designed: on screen Quintor comes first.
+    struct Option {
+        const char *caption;
+        int top;
+    };
+    const Option options[] = {{" Tolva", 525}, {" Meridal", 810}, {" Quintor", 240}, {" Sarvent", 1080}};
+    for (int i = 0; i < 4; ++i) {
+        auto *option = new QRadioButton(QString::fromLatin1(options[i].caption), Frame1);
+        option->setObjectName(QStringLiteral("Option1_%1").arg(i));
+        option->setGeometry(px(120), px(options[i].top), px(3375), px(255) + 2);
+        connect(option, &QRadioButton::clicked, this, [this, i] { Option1_Click(i); });
+        Option1[i] = option;
+    }
+
+    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setGeometry(px(1560), px(1600), px(1215), px(375));
+    cmdOK->setDefault(true);
+    connect(cmdOK, &QPushButton::clicked, this, &frmLoadIndicator::cmdOK_Click);
+
+    Picture1 = new QLabel(this);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    Picture1->setGeometry(0, 0, px(4515), px(kPictureHeight));
+    Picture1->setPixmap(startPicture(Picture1->size()));
+
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    Form_Load();
+}
+
+void frmLoadIndicator::Form_Load()
+{
+    Picture1->lower();
+    Picture1->hide();
+    updateOk();
+
+    SharedState &s = state();
+    bool ok = false;
+    const QString indicator = readSetting(key::Indicator);
+    const int model = indicator.trimmed().toInt(&ok);
+    if (!ok) {
+        uiHost().messageBox(
+            QStringLiteral("Type mismatch: the setting \"Indicator\" holds \"%1\".").arg(indicator));
+        return;
+    }
+    s.gintIndicatorID = model;
+    const QString language = readSetting(key::Languages);
+    const int languageNr = language.trimmed().toInt(&ok);
+    if (!ok) {
+        uiHost().messageBox(
+            QStringLiteral("Type mismatch: the setting \"Languages\" holds \"%1\".").arg(language));
+        return;
+    }
+    s.gintLanguageNr = languageNr;
+    ApplyLanguage(this, s.gintLanguageNr);
+
+    if (model >= 1 && model <= 4)
+        Option1[model - 1]->setChecked(true);
+    updateOk();
+}
+
+void frmLoadIndicator::Option1_Click(int index)
+{
+    state().gintIndicatorID = index + 1;
+    updateOk();
+}
+
+void frmLoadIndicator::updateOk()
+{
+    // A model outside 1..4 (a hand-edited setting) must never start an empty program.
+    const int model = state().gintIndicatorID;
+    cmdOK->setEnabled(model >= 1 && model <= 4);
+}
+
+void frmLoadIndicator::cmdOK_Click()
+{
+    if (!cmdOK->isEnabled())
+        return;
+    cmdOK->setEnabled(false);
+    uiHost().setBusyCursor(true);
+
+    setFixedHeight(Picture1->height());
+    Picture1->show();
+    Picture1->raise();
+    setWindowTitle(uiText(3950));
+    repaint();
+    QCoreApplication::processEvents();
+
+    m_result = InitApplication();
+    if (m_result != InitResult::Ok) {
+        // Reported already; the caller ends the program instead of opening an empty window.
+        uiHost().setBusyCursor(false);
+        done(QDialog::Rejected);
+        return;
+    }
+    if (m_prepare)
+        m_prepare();
+    done(QDialog::Accepted);
+    if (m_show)
+        m_show();
+    QCoreApplication::processEvents();
+    uiHost().setBusyCursor(false);
+}
+
+void frmLoadIndicator::closeEvent(QCloseEvent *event)
+{
+    // Only OK ends the chooser.
+    event->ignore();
+}
+
+} // namespace sv
