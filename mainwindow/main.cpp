@@ -43,12 +43,17 @@ int main(int argc, char **argv)
     std::unique_ptr<QMainWindow> mainWindow;
     int exitCode = 1;
     try {
-        sv::frmLoadIndicator chooser;
-        chooser.setPrepareMainWindow([&mainWindow] { mainWindow = createMainWindow(); });
-        chooser.setShowMainWindow([&mainWindow] { mainWindow->show(); });
-        chooser.exec();
+        sv::InitResult started = sv::InitResult::Failed;
+        {
+            // The chooser lives only until the main window is up.
+            sv::frmLoadIndicator chooser;
+            chooser.setPrepareMainWindow([&mainWindow] { mainWindow = createMainWindow(); });
+            chooser.setShowMainWindow([&mainWindow] { mainWindow->show(); });
+            chooser.exec();
+            started = chooser.startResult();
+        }
         // A start-up that failed has reported why; it never goes on into a main window.
-        if (chooser.startResult() == sv::InitResult::Ok && mainWindow)
+        if (started == sv::InitResult::Ok && mainWindow)
             exitCode = app.exec();
     } catch (const std::exception &error) {
         QMessageBox::critical(nullptr, QApplication::applicationName(), QString::fromUtf8(error.what()));
