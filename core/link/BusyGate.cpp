@@ -1,0 +1,76 @@
+#include "core/link/BusyGate.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+#include <vector>
+
+namespace sv::link {
+
+namespace {
+int g_holdDepth = 0;
+int g_pumpDepth = 0;
+std::vector<std::function<void()>> g_waiting;
+
+void runWaiting()
+{
+    auto actions = std::move(g_waiting);
+    g_waiting.clear();
+    for (auto &action : actions)
+        action();
+}
+} // namespace
+
+BusyGate::Hold::Hold()
+{
+    if (g_holdDepth > 0 && g_pumpDepth > 0)
+        return;
+    m_acquired = true;
+    ++g_holdDepth;
+}
+
+BusyGate::Hold::~Hold()
+{
+    if (!m_acquired)
+        return;
+    if (--g_holdDepth == 0 && !g_waiting.empty()) {
+        if (QCoreApplication::instance())
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [] {
+                    if (g_holdDepth == 0)
+                        runWaiting();
+                },
+                Qt::QueuedConnection);
+        else
+            runWaiting();
+    }
+}
+
+bool BusyGate::isBusy()
+{
+    return g_holdDepth > 0;
+}
+
+bool BusyGate::inEventPump()
+{
+    return g_pumpDepth > 0;
+}
+
+void BusyGate::processEvents(QEventLoop::ProcessEventsFlags flags)
+{
+    ++g_pumpDepth;
+    QCoreApplication::processEvents(flags);
+    --g_pumpDepth;
+}
+
+void BusyGate::whenFree(std::function<void()> action)
+{
+    if (g_holdDepth == 0) {
+        action();
+        return;
+    }
+    g_waiting.push_back(std::move(action));
+}
+
+} // namespace sv::link

@@ -1,0 +1,43 @@
+// The one gate against re-entrancy. A transfer, an identification, a connect, a tree build or a
+// save holds it for its whole run; every frame exchange holds it too. While the holder waits it lets
+// events run (BusyGate::processEvents), and anything those events try to start - a second exchange,
+// a second transfer - is refused instead of being interleaved with the running one. The window
+// reads isBusy() to block its menus, tree, model box and toolbars, and defers a close with whenFree().
+#pragma once
+
+#include <QEventLoop>
+
+#include <functional>
+
+namespace sv::link {
+
+class BusyGate {
+public:
+    // RAII holder. Nested holds from the holder's own code are fine (a page's read runs the
+    // identification, which runs exchanges); a hold attempted from an event handler that runs
+    // inside the holder's event pump is refused.
+    class Hold {
+    public:
+        Hold();
+        ~Hold();
+        Hold(const Hold &) = delete;
+        Hold &operator=(const Hold &) = delete;
+        bool acquired() const { return m_acquired; }
+        explicit operator bool() const { return m_acquired; }
+
+    private:
+        bool m_acquired = false;
+    };
+
+    // Something holds the gate.
+    static bool isBusy();
+    // Code runs inside the event pump of a holder (an event handler during a wait).
+    static bool inEventPump();
+    // Processes pending events as QCoreApplication::processEvents does, marked as the holder's pump.
+    static void processEvents(QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents);
+    // Runs the action once the gate is free: at once when it is free now, otherwise queued after
+    // the last holder has let go (never inside a holder's call stack).
+    static void whenFree(std::function<void()> action);
+};
+
+} // namespace sv::link

@@ -1,0 +1,46 @@
+// What the frame transport needs of a line to the indicator, whether serial port or TCP socket,
+// and the process-wide active link: the main window sets it when it connects, the core reaches the
+// line only through it.
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+
+namespace sv::link {
+
+class Link : public QObject {
+    Q_OBJECT
+public:
+    enum class Kind { Serial, Tcp };
+    using QObject::QObject;
+
+    virtual Kind kind() const = 0;
+    // Serial: the port is open. TCP: the socket is connected.
+    virtual bool isOpen() const = 0;
+    // Bytes not yet handed to the line, and bytes received but not yet taken.
+    virtual qint64 outBufferCount() const = 0;
+    virtual qint64 inBufferCount() const = 0;
+    // Discard unsent output / unread input.
+    virtual void clearOutput() = 0;
+    virtual void clearInput() = 0;
+    // The CTS line is held; a line that cannot report its modem lines (TCP, a pseudo-terminal, a
+    // 3-wire adapter) counts as held.
+    virtual bool ctsHeld() const = 0;
+    // Hands bytes to the line (one character on the serial line, a whole frame over TCP).
+    virtual void send(const QByteArray &bytes) = 0;
+    // Everything received so far, removed from the input.
+    virtual QByteArray takeInput() = 0;
+    virtual void close() = 0;
+
+signals:
+    // Data arrived. A TcpLink has already appended it to the shared receive buffer.
+    void dataArrived();
+    // Everything handed to send() has gone to the line. A TcpLink has already set the shared flag.
+    void sendComplete();
+};
+
+Link *activeLink();
+// Not owned; pass nullptr when the link goes away.
+void setActiveLink(Link *link);
+
+} // namespace sv::link

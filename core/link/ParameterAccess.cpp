@@ -1,0 +1,340 @@
+#include "core/link/ParameterAccess.h"
+
+#include "core/SharedState.h"
+#include "core/Texts.h"
+#include "core/link/BusyGate.h"
+#include "core/link/Transport.h"
+#include "core/link/WireCodec.h"
+
+#include <QStringList>
+
+#include <limits>
+
+namespace sv::link {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString t(int number)
+{
+    return ExpandText(uiText(number));
+}
+
+QString block(const QStringList &lines)
+{
+    QString text;
+    for (const QString &line : lines)
+        text += line + kCrLf;
+    return text + protocolRule() + kCrLf;
+}
+
+bool isDecimalType(int dataType)
+{
+    return dataType == DtPlain || dataType == DtTimes100 || dataType == DtTimesMinus100 ||
+           dataType == DtZeroIfE7;
+}
+
+qint64 digitsNumber(const QString &text)
+{
+    QString digits;
+    for (const QChar c : text) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            digits += c;
+    }
+    bool ok = false;
+    const qint64 n = digits.toLongLong(&ok);
+    // The column is a 32-bit number; more digits than that cannot be read and leave 0.
+    return ok && n <= std::numeric_limits<qint32>::max() ? n : 0;
+}
+
+bool isDigits(const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    return true;
+}
+
+// One call's context: what every failure path needs to report itself.
+struct Call {
+    QVariant &status;
+    const QString &caption;
+    ProtocolSink *form;
+    ControlMark *control;
+    int index;
+
+    void fail(int code, const QString &text)
+    {
+        status = code;
+        if (form)
+            form->appendProtocol(text);
+    }
+    void red()
+    {
+        if (control)
+            control->setForeColor(index, ColorRed);
+    }
+    void black()
+    {
+        if (control)
+            control->setForeColor(index, ColorBlack);
+    }
+    void strike()
+    {
+        if (control)
+            control->setStrikeOut(index, true);
+    }
+
+    QString valueBlock(int process, const QString &x) const
+    {
+        const SharedState &s = state();
+        return block({t(process), t(3990) + caption, t(4000) + x, t(4020) + s.gstrAdrMin,
+                      t(4030) + s.gstrAdrMax, t(4040) + s.gstrAdrDefault, t(4050)});
+    }
+    QString nullBlock(int process, int description) const
+    {
+        return block({t(process), t(3990) + caption, t(4000) + QStringLiteral("Null"), t(description)});
+    }
+    QString firmwareBlock(int process) const
+    {
+        return block({t(process), t(3990) + caption, t(4060) + QString::number(state().glngAdrFirmware)});
+    }
+    QString answerBlock(int process, const QString &answer) const
+    {
+        return block({t(process), t(4100) + caption, t(4110) + answer, t(4050)});
+    }
+};
+
+// Reads the address record into the shared address variables; the status on failure.
+std::optional<int> lookUp(const QString &addressId)
+{
+    SharedState &s = state();
+    try {
+        auto st =
+            s.gconDB.prepare(QStringLiteral("SELECT Adresse, Min, Max, \"Default\", Eichsiegelschutz, "
+                                            "Firmware FROM tblAdressen WHERE ID = ? AND IndicatorID = ?"));
+        st.bindAll(addressId, s.gintIndicatorID);
+        if (!st.next())
+            return StNoAddressRow;
+        auto text = [&](int column) {
+            const QVariant v = st.value(column);
+            return isNullValue(v) ? QString() : v.toString();
+        };
+        s.gstrAdrAdresse = text(0);
+        if (s.gstrAdrAdresse.isEmpty())
+            return StNoAddress;
+        const QString &local = s.gstrDecSep[0];
+        const QString &foreign = s.gstrDecSep[1];
+        s.gstrAdrMin = text(1).replace(foreign, local);
+        s.gstrAdrMax = text(2).replace(foreign, local);
+        s.gstrAdrDefault = text(3).replace(foreign, local);
+        const QVariant seal = st.value(4);
+        s.gblnAdrEichsiegelschutz = !isNullValue(seal) && seal.toInt() != 0;
+        s.glngAdrFirmware = digitsNumber(text(5));
+        return std::nullopt;
+    } catch (const std::exception &) {
+        // No connection or no table: the call cannot know the address.
+        return StNoAddress;
+    }
+}
+
+} // namespace
+
+QString protocolRule()
+{
+    return QString(59, QLatin1Char('-'));
+}
+
+QVariant Get_VLCSRE(QVariant &Status, const QString &AddressID, const QVariant &Value, int Operation,
+                    const QString &Caption, ProtocolSink *Form, ControlMark *Control, int Index,
+                    double TimeOut, int DataType)
+{
+    BusyGate::Hold hold;
+    if (!hold)
+        return {};
+    SharedState &s = state();
+    Status = int(StOk);
+    s.gstrAdrAdresse.clear();
+    s.gstrAdrMin.clear();
+    s.gstrAdrMax.clear();
+    s.gstrAdrDefault.clear();
+    s.gblnAdrEichsiegelschutz = false;
+    s.glngAdrFirmware = 0;
+
+    QVariant value = Value;
+    if (isDecimalType(DataType) && !isNullValue(value))
+        value = valueText(value).replace(s.gstrDecSep[1], s.gstrDecSep[0]);
+
+    if (const auto failure = lookUp(AddressID)) {
+        Status = *failure;
+        return {};
+    }
+
+    Call call{Status, Caption, Form, Control, Index};
+    const QString &adr = s.gstrAdrAdresse;
+    const bool firmwareTooOld = s.glngFirmwareNr < s.glngAdrFirmware;
+    auto validate = [&](const QVariant &v) {
+        return ValidateValue(v, s.gstrAdrMin, s.gstrAdrMax, s.gstrAdrDefault, Caption, Operation, DataType);
+    };
+
+    switch (Operation) {
+    case OpLoadCheck:
+        if (isNullValue(value)) {
+            call.fail(StNullValue, call.nullBlock(3970, 4010));
+            call.red();
+        } else if (!validate(value)) {
+            call.fail(StLoadInvalid, call.valueBlock(3970, valueText(value)));
+            call.red();
+        }
+        return value;
+
+    case OpValidate:
+        if (validate(value)) {
+            call.black();
+        } else {
+            Status = int(StInvalid);
+            call.red();
+        }
+        if (Form)
+            Form->refresh();
+        return {};
+
+    case OpRead: {
+        if (firmwareTooOld) {
+            call.fail(StReadFirmware, call.firmwareBlock(3980));
+            call.strike();
+            return {};
+        }
+        QString answer =
+            Get_SendReceive(GsrLength, QStringLiteral("<KL") + adr + QLatin1Char('>'), TimeOut, Caption);
+        if (isDecimalType(DataType))
+            answer.replace(s.gstrDecSep[1], s.gstrDecSep[0]);
+        if (answer.size() <= 7) {
+            call.fail(StReadShort, call.valueBlock(3980, answer));
+            call.red();
+            return {};
+        }
+        const QString field = answer.mid(3, 4);
+        if (!isDigits(field) || field.toInt() + 8 != answer.size()) {
+            call.fail(StReadLength, call.valueBlock(3980, answer));
+            call.red();
+            return {};
+        }
+        const QString read = answer.mid(7, field.toInt());
+        if (!validate(read)) {
+            call.fail(StReadInvalid, call.valueBlock(3980, read));
+            call.red();
+        }
+        return read;
+    }
+
+    case OpWrite: {
+        if (isNullValue(value)) {
+            call.fail(StNullValue, call.nullBlock(4070, 4050));
+            call.red();
+            return {};
+        }
+        if (s.gblnAdrEichsiegelschutz && s.gblnSealClosed)
+            return {};
+        if (firmwareTooOld) {
+            call.fail(StWriteFirmware, call.firmwareBlock(4070));
+            call.strike();
+            call.black();
+            return {};
+        }
+        if (!validate(value)) {
+            call.fail(StWriteInvalid, call.valueBlock(4070, valueText(value)));
+            call.red();
+            return {};
+        }
+        QString text = valueText(value);
+        const int mode = text.size() > 0 ? GsrEcho : GsrKsAck;
+        const QString declaration = QStringLiteral("<KS") + adr +
+                                    QStringLiteral("%1").arg(text.size(), 4, 10, QLatin1Char('0')) +
+                                    QLatin1Char('>');
+        QString answer = Get_SendReceive(mode, declaration, TimeOut, Caption);
+        if (mode == GsrEcho && answer != QLatin1String("<KS&>")) {
+            call.fail(StDeclNak, call.answerBlock(4090, answer));
+            call.red();
+            return {};
+        }
+        if (mode == GsrKsAck && answer != QLatin1String("<KS>")) {
+            call.fail(StInitNak, call.answerBlock(4120, answer));
+            call.red();
+            return {};
+        }
+        // The indicator always takes a decimal point.
+        if (isDecimalType(DataType))
+            text.replace(QLatin1Char(','), QLatin1Char('.'));
+        if (mode == GsrEcho)
+            answer = Get_SendReceive(GsrKsAck, text, TimeOut, Caption);
+        if (AddressID != QLatin1String("48_S") && answer != QLatin1String("<KS>")) {
+            call.fail(StValueNak, call.answerBlock(4130, answer));
+            call.red();
+        }
+        return answer;
+    }
+
+    case OpCommand:
+    case OpCommandValue: {
+        const bool withValue = Operation == OpCommandValue;
+        if (firmwareTooOld) {
+            call.fail(withValue ? StCmdValueFirmware : StCmdFirmware, call.firmwareBlock(3980));
+            return {};
+        }
+        const QString frame = withValue ? adr + valueText(value) + QLatin1Char('>') : adr;
+        const QString answer = Get_SendReceive(GsrCmdAck, frame, TimeOut, Caption);
+        if (answer.lastIndexOf(adr.left(3) + QLatin1Char('>')) >= 0)
+            return answer.left(answer.size() - 4);
+        call.fail(withValue ? StCmdValueNak : StCmdNak, call.answerBlock(4130, answer));
+        return {};
+    }
+
+    case OpControlByte: {
+        if (firmwareTooOld) {
+            call.fail(StRawFirmware, call.firmwareBlock(3980));
+            return {};
+        }
+        bool ok = false;
+        const int code = adr.trimmed().toInt(&ok);
+        if (!ok || code < 0 || code > 255)
+            return QString();
+        return Get_SendReceive(GsrRaw, fromWire(QByteArray(1, char(code))), TimeOut, Caption);
+    }
+
+    case OpWriteLower: {
+        if (firmwareTooOld) {
+            call.fail(StWriteLowerFirmware, call.firmwareBlock(3980));
+            return {};
+        }
+        QString answer = Get_SendReceive(GsrEcho, adr, TimeOut, Caption);
+        if (answer != QLatin1String("<Ks&>")) {
+            call.fail(StDeclNak, call.answerBlock(4090, answer));
+            call.red();
+            return {};
+        }
+        answer = Get_SendReceive(GsrKsAck, valueText(value), TimeOut, Caption);
+        if (answer != QLatin1String("<Ks>")) {
+            call.fail(StValueNak, call.answerBlock(4130, answer));
+            call.red();
+        }
+        return answer;
+    }
+
+    case OpRawCommand:
+        if (firmwareTooOld) {
+            call.fail(StRawFirmware, call.firmwareBlock(3980));
+            return {};
+        }
+        return Get_SendReceive(GsrRaw, adr, TimeOut, Caption);
+
+    default:
+        return {};
+    }
+}
+
+} // namespace sv::link

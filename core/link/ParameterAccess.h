@@ -1,0 +1,85 @@
+// Get_VLCSRE: the one door to a device parameter. It looks the key up in tblAdressen for the current
+// model and checks, reads, writes or sends a command by the operation; every outcome lands in the
+// status (gvarStatus), a failure also as a protocol block on the calling page and a mark on its
+// control. It never throws and never shows a box of its own (the rejected-value box comes from
+// ValidateValue).
+#pragma once
+
+#include "core/link/Validation.h"
+
+#include <QString>
+#include <QVariant>
+
+namespace sv::link {
+
+enum Operation : int {
+    OpLoadCheck = 0,
+    OpValidate = 1,
+    OpRead = 2,
+    OpWrite = 4,
+    OpCommand = 5,
+    OpCommandValue = 6,
+    OpControlByte = 7,
+    OpWriteLower = 8,
+    OpRawCommand = 9,
+};
+
+enum Status : int {
+    StOk = 0,
+    StNoAddressRow = 1,
+    StNoAddress = 2,
+    StNullValue = 4,
+    StLoadInvalid = 5,
+    StInvalid = 6,
+    StReadFirmware = 7,
+    StReadLength = 8,
+    StReadInvalid = 9,
+    StReadShort = 10,
+    StWriteFirmware = 12,
+    StWriteInvalid = 13,
+    StDeclNak = 14,
+    StInitNak = 15,
+    StValueNak = 16,
+    StCmdFirmware = 17,
+    StCmdNak = 18,
+    StCmdValueFirmware = 19,
+    StCmdValueNak = 20,
+    StRawFirmware = 21,
+    StWriteLowerFirmware = 22,
+};
+
+// Colours as the pages keep them (BGR): red text marks a failure, black a valid value.
+constexpr int ColorRed = 255;
+constexpr int ColorBlack = 0;
+
+// The calling page's protocol tab (rtbProtokoll). A page implements it; no page, no protocol.
+class ProtocolSink {
+public:
+    virtual ~ProtocolSink() = default;
+    // Appends text below what the protocol already holds.
+    virtual void appendProtocol(const QString &text) = 0;
+    // Repaints the page (after a field check).
+    virtual void refresh() {}
+};
+
+// The control that shows the parameter. index -1 is the control itself, otherwise the element of a
+// control array; an index that names no element loses the mark.
+class ControlMark {
+public:
+    virtual ~ControlMark() = default;
+    virtual void setForeColor(int index, int bgr) = 0;
+    virtual void setStrikeOut(int index, bool on) = 0;
+};
+
+// Status receives the status code (always pass state().gvarStatus). Value: a null QVariant is Null.
+// TimeOut in seconds for each exchange. Returns the value or answer of the operation, Null on
+// failure. Refused without touching anything (status included) when called from an event handler
+// while another exchange runs.
+QVariant Get_VLCSRE(QVariant &Status, const QString &AddressID, const QVariant &Value, int Operation,
+                    const QString &Caption, ProtocolSink *Form, ControlMark *Control, int Index,
+                    double TimeOut, int DataType);
+
+// The closing line of every protocol block: 59 dashes.
+QString protocolRule();
+
+} // namespace sv::link

@@ -1,0 +1,85 @@
+#include "core/link/TcpLink.h"
+
+#include "core/SharedState.h"
+#include "core/link/BusyGate.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+
+namespace sv::link {
+
+QString hostAddressFromStored(const QString &stored)
+{
+    const QString text = stored.trimmed();
+    const QStringList octets = text.split(QLatin1Char('.'));
+    if (octets.size() != 4)
+        return text;
+    QStringList plain;
+    for (const QString &octet : octets) {
+        bool ok = false;
+        const int value = octet.toInt(&ok);
+        if (!ok || value < 0 || value > 255)
+            return text;
+        plain << QString::number(value);
+    }
+    return plain.join(QLatin1Char('.'));
+}
+
+TcpLink::TcpLink(QObject *parent) : Link(parent)
+{
+    connect(&m_socket, &QTcpSocket::readyRead, this, [this] {
+        state().gstrRxBuffer += m_socket.readAll();
+        emit dataArrived();
+    });
+    connect(&m_socket, &QTcpSocket::bytesWritten, this, [this] {
+        if (m_socket.bytesToWrite() == 0) {
+            state().gblnSendComplete = true;
+            emit sendComplete();
+        }
+    });
+    connect(&m_socket, &QTcpSocket::connected, this, &TcpLink::connectedToIndicator);
+    connect(&m_socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
+        // The peer closing the connection is reported as its own event, not as a line error.
+        if (error == QAbstractSocket::RemoteHostClosedError)
+            return;
+        emit lineError();
+    });
+    connect(&m_socket, &QTcpSocket::disconnected, this, [this] {
+        if (!m_closing)
+            emit peerClosed();
+    });
+}
+
+bool TcpLink::connectTo(const QString &storedHost, quint16 port, int waitMs)
+{
+    m_closing = true;
+    m_socket.abort();
+    m_closing = false;
+    m_socket.connectToHost(hostAddressFromStored(storedHost), port);
+    QElapsedTimer clock;
+    clock.start();
+    QTimer wake;
+    wake.start(20);
+    while (m_socket.state() != QAbstractSocket::ConnectedState &&
+           m_socket.state() != QAbstractSocket::UnconnectedState && clock.elapsed() < waitMs)
+        BusyGate::processEvents(QEventLoop::WaitForMoreEvents);
+    return isOpen();
+}
+
+void TcpLink::send(const QByteArray &bytes)
+{
+    if (!isOpen())
+        return;
+    m_socket.write(bytes);
+    // Hand it to the network now; bytesWritten (send-complete) follows from the flush or the loop.
+    m_socket.flush();
+}
+
+void TcpLink::close()
+{
+    m_closing = true;
+    m_socket.abort();
+    m_closing = false;
+}
+
+} // namespace sv::link

@@ -1,0 +1,28 @@
+// The frame transport: sends one frame over the active link and collects the indicator's answer
+// until it is complete by the caller's completion mode or the time-out has passed. Synchronous: it
+// lets events run while it waits. gintComPort picks the line (0 TCP/IP, otherwise serial).
+#pragma once
+
+#include <QString>
+
+namespace sv::link {
+
+enum CompletionMode : int {
+    GsrCmdAck = 0, // the answer holds the frame's first three characters and ">" anywhere
+    GsrLength = 1, // frame length + the number in characters 4-7 of the answer
+    GsrEcho = 2,   // starts with the frame's first three characters and ends with ">"
+    GsrKsAck = 3,  // starts with "<KS" and ends with ">"
+    GsrRaw = 4,    // never: runs to the time-out and returns everything
+};
+
+// Returns the answer as collected (complete or not); the empty text when nothing came, when the
+// frame was not sent, or when another exchange is running (refused, never interleaved).
+QString Get_SendReceive(int mode, const QString &frame, double timeOutSeconds, const QString &caption);
+
+// The completion test of one mode, for one collected answer. lengthField carries the number read
+// from characters 4-7 between passes of GsrLength. Invalid: a GsrLength answer whose length field
+// is not a number (the exchange ends; the caller judges the answer).
+enum class Completion { Incomplete, Complete, Invalid };
+Completion completionOf(int mode, const QString &frame, const QString &answer, int &lengthField);
+
+} // namespace sv::link

@@ -1,0 +1,178 @@
+// A program side and an indicator simulator joined over TCP on loopback or over a pseudo-terminal,
+// on a copy of the template with a few extra address rows for the cases the shipped rows do not
+// cover (limits, seal, firmware, lower-case and raw frames).
+#pragma once
+
+#include "core/SettingsStore.h"
+#include "core/SharedState.h"
+#include "core/UiHost.h"
+#include "core/db/Database.h"
+#include "core/link/LogFiles.h"
+#include "core/link/ParameterAccess.h"
+#include "core/link/SerialLink.h"
+#include "core/link/TcpLink.h"
+#include "tests/TestSupport.h"
+#include "tools/simulator/Simulator.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace sv::test {
+
+inline void ensureApp()
+{
+    static int argc = 1;
+    static char name[] = "test_link";
+    static char *argv[] = {name, nullptr};
+    if (!QCoreApplication::instance())
+        new QCoreApplication(argc, argv);
+}
+
+enum class Line { Tcp, Pty };
+
+inline std::string lineName(const ::testing::TestParamInfo<Line> &info)
+{
+    return info.param == Line::Tcp ? "Tcp" : "Pty";
+}
+
+// The page side of a call: protocol text and marks as a page would show them.
+struct RecordingPage : link::ProtocolSink {
+    QString text;
+    int refreshes = 0;
+    void appendProtocol(const QString &more) override { text += more; }
+    void refresh() override { ++refreshes; }
+};
+
+struct RecordingMark : link::ControlMark {
+    QMap<int, int> color;
+    QMap<int, bool> struck;
+    void setForeColor(int index, int bgr) override { color[index] = bgr; }
+    void setStrikeOut(int index, bool on) override { struck[index] = on; }
+};
+
+// Rows only the tests need, model 1: ID, Adresse, Min, Max, Default, seal, firmware.
+struct ExtraRow {
+    const char *id, *adresse, *min, *max, *def;
+    int seal;
+    const char *firmware;
+};
+inline const ExtraRow kExtraRows[] = {
+    {"900", "0900", "0", "100", "50", 0, ""},
+    {"901", "0901", "0", "100", "7", -1, ""},
+    {"903", "0903", "100", "200", "150", 0, ""},
+    {"905", "0905", "0", "100", "5", 0, "V2.00.00"},
+    {"48_S", "0048", "", "", "", 0, ""},
+    {"B53", "<KB53>", "", "", "", 0, ""},
+    {"B54", "<KB54>", "", "", "", 0, ""},
+    {"B58", "<Ks58>", "", "", "", 0, ""},
+    {"B90", "<KB90>", "", "", "", 0, ""},
+    {"B92", "<KB92>", "", "", "", 0, "20000"},
+    {"B93", "<KB93", "", "", "", 0, "20000"},
+    {"B94", "5", "", "", "", 0, "20000"},
+    {"B95", "<KB95>", "", "", "", 0, "20000"},
+    {"B96", "<Ks96>", "", "", "", 0, "20000"},
+    {"B99", "", "", "", "", 0, ""},
+};
+
+class LinkFixture {
+public:
+    void setUpLink(Line line)
+    {
+        ensureApp();
+        resetSharedState();
+        setUiHost(&host);
+        ASSERT_TRUE(dir.isValid());
+        SettingsStore::setLocation(dir.path());
+        link::setLogFolder(dir.path());
+        dbPath = copyTemplate(dir);
+        {
+            auto d = db::Database::open(dbPath);
+            for (const auto &r : kExtraRows)
+                d.run(QStringLiteral(
+                          "INSERT INTO tblAdressen (ID, IndicatorID, Adresse, Min, Max, \"Default\", "
+                          "Eichsiegelschutz, Beschreibung, Firmware) VALUES (?, 1, ?, ?, ?, ?, ?, '', ?)"),
+                      QString::fromUtf8(r.id), QString::fromUtf8(r.adresse), QString::fromUtf8(r.min),
+                      QString::fromUtf8(r.max), QString::fromUtf8(r.def), r.seal,
+                      QString::fromUtf8(r.firmware));
+        }
+        SharedState &s = state();
+        s.gintIndicatorID = 1;
+        s.gintLanguageNr = 0;
+        s.glngFirmwareNr = 10123;
+        s.gconDB = db::Database::open(dbPath);
+
+        sim::Config config;
+        config.model = 1;
+        config.databasePath = dbPath;
+        sim = std::make_unique<sim::Simulator>(config);
+        QString error;
+        ASSERT_TRUE(sim->load(&error)) << error.toStdString();
+
+        if (line == Line::Tcp) {
+            const quint16 port = sim->listenTcp();
+            ASSERT_NE(port, 0);
+            auto tcp = std::make_unique<link::TcpLink>();
+            ASSERT_TRUE(tcp->connectTo(QStringLiteral("127.000.000.001"), port));
+            linkObject = std::move(tcp);
+            s.gintComPort = 0;
+        } else {
+            const QString path = sim->openPty();
+            ASSERT_FALSE(path.isEmpty());
+            auto serial = std::make_unique<link::SerialLink>();
+            ASSERT_TRUE(serial->openDevice(path, QStringLiteral("9600,N,8,1"), 0))
+                << serial->errorText().toStdString();
+            linkObject = std::move(serial);
+            s.gintComPort = 1;
+        }
+        link::setActiveLink(linkObject.get());
+        // Let the simulator take the connection before the first frame.
+        QCoreApplication::processEvents();
+    }
+
+    void tearDownLink()
+    {
+        link::setActiveLink(nullptr);
+        linkObject.reset();
+        sim.reset();
+        state().gconDB.close();
+        link::setLogFolder(QString());
+        setUiHost(nullptr);
+    }
+
+    QVariant call(const QString &id, const QVariant &value, int op, double timeOut = 2, int dataType = 0,
+                  int index = -1)
+    {
+        return link::Get_VLCSRE(state().gvarStatus, id, value, op, QStringLiteral("Cap"), &page, &mark, index,
+                                timeOut, dataType);
+    }
+    int status() const { return state().gvarStatus.toInt(); }
+    QString fileText(const QString &name) const
+    {
+        QFile f(QDir(dir.path()).filePath(name));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    bool fileExists(const QString &name) const { return QFile::exists(QDir(dir.path()).filePath(name)); }
+
+    QTemporaryDir dir;
+    QString dbPath;
+    HeadlessUiHost host;
+    std::unique_ptr<sim::Simulator> sim;
+    std::unique_ptr<link::Link> linkObject;
+    RecordingPage page;
+    RecordingMark mark;
+};
+
+class OverBothLines : public ::testing::TestWithParam<Line>, public LinkFixture {
+protected:
+    void SetUp() override { setUpLink(GetParam()); }
+    void TearDown() override { tearDownLink(); }
+};
+
+} // namespace sv::test

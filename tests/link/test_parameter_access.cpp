@@ -1,0 +1,345 @@
+// Get_VLCSRE end to end against the simulator, over TCP and over a pseudo-terminal: the frames on
+// the simulator's wire, the status, the result, the protocol block and the control mark.
+#include "tests/link/LinkFixture.h"
+
+#include "core/link/BusyGate.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+
+using namespace sv;
+using namespace sv::link;
+using sv::sim::Fault;
+using sv::test::Line;
+using sv::test::OverBothLines;
+
+namespace {
+
+const QString kRule = QString(59, QLatin1Char('-')) + QStringLiteral("\r\n");
+
+Fault fault(Fault::Kind kind, const QString &match, int ms = 0, const QString &reply = QString())
+{
+    Fault f;
+    f.kind = kind;
+    f.match = match;
+    f.ms = ms;
+    f.reply = reply;
+    return f;
+}
+
+QString answerBlock(const QString &process, const QString &answer)
+{
+    return process + QStringLiteral("\r\nAdresse:\tCap\r\nBestätigung:\t") + answer +
+           QStringLiteral("\r\nBeschreibung:\tUnzulässiger  Wert.\r\n") + kRule;
+}
+
+QString valueBlock(const QString &process, const QString &value, const QString &min, const QString &max,
+                   const QString &def)
+{
+    return process + QStringLiteral("\r\nParameter:\tCap\r\nWert:\t\t") + value +
+           QStringLiteral("\r\nMin:\t\t") + min + QStringLiteral("\r\nMax:\t\t") + max +
+           QStringLiteral("\r\nStandard:\t") + def +
+           QStringLiteral("\r\nBeschreibung:\tUnzulässiger  Wert.\r\n") + kRule;
+}
+
+const QString kRead = QStringLiteral("Vorgang:\tParameter-Lesen");
+const QString kWrite = QStringLiteral("Vorgang:\tParameter-schreiben.");
+
+} // namespace
+
+TEST_P(OverBothLines, ReadReturnsTheValueBetweenLengthFieldAndClosingCharacter)
+{
+    EXPECT_EQ(call("2", {}, OpRead), QVariant(QStringLiteral("123456")));
+    EXPECT_EQ(status(), StOk);
+    EXPECT_EQ(sim->framesIn(), QStringList{"<KL0002>"});
+    EXPECT_EQ(sim->framesOut(), QStringList{"<KL0006123456>"});
+    EXPECT_TRUE(page.text.isEmpty());
+    EXPECT_TRUE(mark.color.isEmpty());
+}
+
+TEST_P(OverBothLines, ReadFailuresSetTheirStatusBlockAndRedMark)
+{
+    struct Case {
+        const char *name;
+        Fault f;
+        double timeOut;
+        int status;
+        QString blockValue;
+    } cases[] = {
+        {"silent device", fault(Fault::Silence, ""), 0.3, StReadShort, ""},
+        {"one character too many", fault(Fault::WrongLength, ""), 0.3, StReadLength, "<KL0006123456X>"},
+        // Not a number where the length stands: an invalid answer, not an error box.
+        {"length field not a number", fault(Fault::Reply, "", 0, "<KL00x6123456>"), 0.3, StReadLength,
+         "<KL00x6123456>"},
+        {"short answer", fault(Fault::Reply, "", 0, "<KS?>"), 0.3, StReadShort, "<KS?>"},
+        {"answer after the time-out", fault(Fault::Late, "", 600), 0.2, StReadShort, ""},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        sim->config().faults = {c.f};
+        page.text.clear();
+        mark.color.clear();
+        EXPECT_FALSE(call("2", {}, OpRead, c.timeOut).isValid());
+        EXPECT_EQ(status(), c.status);
+        EXPECT_EQ(page.text, valueBlock(kRead, c.blockValue, "0", "999999999", "0"));
+        EXPECT_EQ(mark.color.value(-1, -1), ColorRed);
+    }
+    EXPECT_TRUE(host.messages.isEmpty());
+}
+
+TEST_P(OverBothLines, SplitAndLateAnswersWithinTheTimeOutAreComplete)
+{
+    for (const Fault &f : {fault(Fault::Split, "", 80), fault(Fault::Late, "", 150)}) {
+        sim->config().faults = {f};
+        EXPECT_EQ(call("2", {}, OpRead, 2), QVariant(QStringLiteral("123456")));
+        EXPECT_EQ(status(), StOk);
+    }
+}
+
+TEST_P(OverBothLines, ReadOutsideTheLimitsReturnsTheValueWithoutABox)
+{
+    sim->setValue("900", "150");
+    EXPECT_EQ(call("900", {}, OpRead, 2, DtPlain), QVariant(QStringLiteral("150")));
+    EXPECT_EQ(status(), StReadInvalid);
+    EXPECT_EQ(page.text, valueBlock(kRead, "150", "0", "100", "50"));
+    EXPECT_EQ(mark.color.value(-1), ColorRed);
+    EXPECT_TRUE(host.messages.isEmpty());
+}
+
+TEST_P(OverBothLines, FirmwareGateRefusesEveryDeviceOperationWithoutTraffic)
+{
+    struct Case {
+        const char *id;
+        int op, status;
+        QString process;
+        bool struck;
+    } cases[] = {
+        {"905", OpRead, StReadFirmware, kRead, true},
+        {"905", OpWrite, StWriteFirmware, kWrite, true},
+        {"B92", OpCommand, StCmdFirmware, kRead, false},
+        {"B93", OpCommandValue, StCmdValueFirmware, kRead, false},
+        {"B94", OpControlByte, StRawFirmware, kRead, false},
+        {"B95", OpRawCommand, StRawFirmware, kRead, false},
+        {"B96", OpWriteLower, StWriteLowerFirmware, kRead, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        page.text.clear();
+        mark.color.clear();
+        mark.struck.clear();
+        EXPECT_FALSE(call(c.id, QStringLiteral("1"), c.op).isValid());
+        EXPECT_EQ(status(), c.status);
+        EXPECT_EQ(page.text,
+                  c.process + QStringLiteral("\r\nParameter:\tCap\r\nBeschreibung:\tab Firmware 20000\r\n") +
+                      kRule);
+        EXPECT_EQ(mark.struck.value(-1, false), c.struck);
+        // Only a refused write is also set black.
+        EXPECT_EQ(mark.color.value(-1, -1), c.op == OpWrite ? ColorBlack : -1);
+    }
+    EXPECT_TRUE(sim->framesIn().isEmpty());
+
+    // Equal firmware passes; so does the identification's 99999; no digits never refuses.
+    for (qint64 firmware : {20000, 99999}) {
+        state().glngFirmwareNr = firmware;
+        call("B92", {}, OpCommand);
+        EXPECT_EQ(status(), StOk);
+    }
+    state().glngFirmwareNr = 0;
+    EXPECT_EQ(call("B44", {}, OpCommand), QVariant(QStringLiteral("V1.01.23")));
+    EXPECT_EQ(sim->framesIn(), (QStringList{"<KB92>", "<KB92>", "<KB44>"}));
+}
+
+TEST_P(OverBothLines, WriteDeclaresTheLengthThenSendsTheValue)
+{
+    EXPECT_EQ(call("900", QStringLiteral("42"), OpWrite, 2, DtPlain), QVariant(QStringLiteral("<KS>")));
+    EXPECT_EQ(status(), StOk);
+    EXPECT_EQ(sim->framesIn(), (QStringList{"<KS09000002>", "42"}));
+    EXPECT_EQ(sim->framesOut(), (QStringList{"<KS&>", "<KS>"}));
+    EXPECT_EQ(sim->value("900"), QStringLiteral("42"));
+}
+
+TEST_P(OverBothLines, WriteSendsADecimalPointWhateverTheLocalSeparator)
+{
+    // German: "1,5"; English: "1.5". Either way the indicator gets "1.5" (DtTimes100: 150 in 100..200).
+    struct Case {
+        std::array<QString, 2> sep;
+        QString typed;
+    } cases[] = {{{",", "."}, "1,5"}, {{".", ","}, "1.5"}};
+    for (const auto &c : cases) {
+        state().gstrDecSep = c.sep;
+        sim->clearLog();
+        EXPECT_EQ(call("903", c.typed, OpWrite, 2, DtTimes100), QVariant(QStringLiteral("<KS>")));
+        EXPECT_EQ(sim->framesIn(), (QStringList{"<KS09030003>", "1.5"}));
+    }
+}
+
+TEST_P(OverBothLines, EmptyWriteSendsOnlyTheDeclaration)
+{
+    EXPECT_EQ(call("900", QString(""), OpWrite), QVariant(QStringLiteral("<KS>")));
+    EXPECT_EQ(status(), StOk);
+    EXPECT_EQ(sim->framesIn(), QStringList{"<KS09000000>"});
+    EXPECT_EQ(sim->value("900"), QString());
+
+    sim->config().faults = {fault(Fault::Refuse, "")};
+    EXPECT_FALSE(call("900", QString(""), OpWrite, 0.3).isValid());
+    EXPECT_EQ(status(), StInitNak);
+    EXPECT_EQ(page.text, answerBlock("Vorgang:\tAdresse-Deklaration/Initialisierung", "<KS?>"));
+}
+
+TEST_P(OverBothLines, SealProtectedWriteWithClosedSealDoesNothing)
+{
+    state().gblnSealClosed = true;
+    EXPECT_FALSE(call("901", QStringLiteral("9"), OpWrite).isValid());
+    EXPECT_EQ(status(), StOk);
+    EXPECT_TRUE(state().gblnAdrEichsiegelschutz);
+    EXPECT_TRUE(sim->framesIn().isEmpty());
+    EXPECT_TRUE(mark.color.isEmpty());
+    EXPECT_TRUE(page.text.isEmpty());
+
+    state().gblnSealClosed = false;
+    EXPECT_EQ(call("901", QStringLiteral("9"), OpWrite), QVariant(QStringLiteral("<KS>")));
+    EXPECT_EQ(sim->framesIn(), (QStringList{"<KS09010001>", "9"}));
+}
+
+TEST_P(OverBothLines, WriteFailures)
+{
+    // Declaration refused: no value frame follows.
+    sim->config().faults = {fault(Fault::Refuse, "<KS0900")};
+    EXPECT_FALSE(call("900", QStringLiteral("42"), OpWrite, 0.5).isValid());
+    EXPECT_EQ(status(), StDeclNak);
+    EXPECT_EQ(sim->framesIn(), QStringList{"<KS09000002>"});
+    EXPECT_EQ(page.text, answerBlock("Vorgang:\tAdresse-Deklaration.", "<KS?>"));
+    EXPECT_EQ(mark.color.value(-1), ColorRed);
+
+    // Value refused: the refusal is the result.
+    page.text.clear();
+    sim->clearLog();
+    sim->config().faults = {fault(Fault::Refuse, "42")};
+    EXPECT_EQ(call("900", QStringLiteral("42"), OpWrite, 0.5), QVariant(QStringLiteral("<KS?>")));
+    EXPECT_EQ(status(), StValueNak);
+    EXPECT_EQ(page.text, answerBlock("Vorgang:\tAdresse-Initialisierung", "<KS?>"));
+
+    // The command-block key leaves the judgement to its page.
+    page.text.clear();
+    sim->config().faults = {fault(Fault::Refuse, "abc")};
+    EXPECT_EQ(call("48_S", QStringLiteral("abc"), OpWrite, 0.5), QVariant(QStringLiteral("<KS?>")));
+    EXPECT_EQ(status(), StOk);
+    EXPECT_TRUE(page.text.isEmpty());
+
+    // Null and invalid values send nothing; the invalid one brings the warning box.
+    sim->clearLog();
+    EXPECT_FALSE(call("900", {}, OpWrite).isValid());
+    EXPECT_EQ(status(), StNullValue);
+    EXPECT_EQ(page.text, kWrite +
+                             QStringLiteral("\r\nParameter:\tCap\r\nWert:\t\tNull\r\n"
+                                            "Beschreibung:\tUnzulässiger  Wert.\r\n") +
+                             kRule);
+    page.text.clear();
+    EXPECT_FALSE(call("900", QStringLiteral("150"), OpWrite, 2, DtPlain).isValid());
+    EXPECT_EQ(status(), StWriteInvalid);
+    EXPECT_EQ(page.text, valueBlock(kWrite, "150", "0", "100", "50"));
+    ASSERT_EQ(host.messages.size(), 1);
+    EXPECT_EQ(host.messages.first(),
+              QStringLiteral("Unzulässiger Wert: Cap = 150\r\n\r\nMin = 0\r\nMax = 100\r\nStandard = 50"));
+    EXPECT_TRUE(sim->framesIn().isEmpty());
+}
+
+TEST_P(OverBothLines, CommandsCutTheAcknowledgementsLastFourCharacters)
+{
+    EXPECT_EQ(call("B44", {}, OpCommand), QVariant(QStringLiteral("V1.01.23")));
+    EXPECT_EQ(call("B40", {}, OpCommand), QVariant(QString("")));
+    EXPECT_TRUE(sim->configurationMode());
+    // The acknowledgement in the middle: the last four characters go all the same.
+    sim->config().faults = {fault(Fault::Reply, "<KB90>", 0, "ab<KB>cdef")};
+    EXPECT_EQ(call("B90", {}, OpCommand), QVariant(QStringLiteral("ab<KB>")));
+    EXPECT_EQ(status(), StOk);
+    EXPECT_EQ(sim->framesIn(), (QStringList{"<KB44>", "<KB40>", "<KB90>"}));
+
+    sim->config().faults = {fault(Fault::Refuse, "<KB90>")};
+    EXPECT_FALSE(call("B90", {}, OpCommand, 0.3).isValid());
+    EXPECT_EQ(status(), StCmdNak);
+    EXPECT_EQ(page.text, answerBlock("Vorgang:\tAdresse-Initialisierung", "<KS?>"));
+    EXPECT_TRUE(mark.color.isEmpty());
+}
+
+TEST_P(OverBothLines, CommandWithValueSendsHeadValueAndClosingCharacter)
+{
+    EXPECT_EQ(call("B45", QStringLiteral("123456"), OpCommandValue), QVariant(QStringLiteral("1")));
+    EXPECT_EQ(call("B45", QStringLiteral("wrong"), OpCommandValue), QVariant(QStringLiteral("0")));
+    EXPECT_EQ(sim->framesIn(), (QStringList{"<KB45123456>", "<KB45wrong>"}));
+
+    sim->config().faults = {fault(Fault::Silence, "")};
+    EXPECT_FALSE(call("B45", QStringLiteral("1"), OpCommandValue, 0.2).isValid());
+    EXPECT_EQ(status(), StCmdValueNak);
+    EXPECT_EQ(page.text, answerBlock("Vorgang:\tAdresse-Initialisierung", ""));
+}
+
+TEST_P(OverBothLines, ControlByteAndRawStreamReturnWhatCameUnchecked)
+{
+    EXPECT_EQ(call("B0", {}, OpControlByte, 0), QVariant(QString("")));
+    EXPECT_EQ(status(), StOk);
+    EXPECT_FALSE(sim->converterOn());
+    EXPECT_EQ(call("B50", {}, OpControlByte, 0.1), QVariant(QString("")));
+    EXPECT_TRUE(sim->converterOn());
+    EXPECT_EQ(sim->framesIn(), (QStringList{QString(QChar(27)), QString(QChar(2))}));
+
+    const QString stream = call("B53", {}, OpRawCommand, 0.45).toString();
+    EXPECT_EQ(status(), StOk);
+    EXPECT_GE(stream.count(QLatin1Char(';')), 2) << stream.toStdString();
+    EXPECT_TRUE(sim->adStreamRunning());
+    call("B54", {}, OpRawCommand, 0.1);
+    EXPECT_FALSE(sim->adStreamRunning());
+}
+
+TEST_P(OverBothLines, LowerCaseDeclarationThenValue)
+{
+    // "<Ks>" never completes the upper-case acknowledgement mode: the value phase runs its whole
+    // time-out and then accepts what came.
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(call("B58", QStringLiteral("SCRIPT;1"), OpWriteLower, 0.4), QVariant(QStringLiteral("<Ks>")));
+    EXPECT_GE(clock.elapsed(), 400);
+    EXPECT_EQ(status(), StOk);
+    EXPECT_EQ(sim->framesIn(), (QStringList{"<Ks58>", "SCRIPT;1"}));
+    EXPECT_EQ(sim->framesOut(), (QStringList{"<Ks&>", "<Ks>"}));
+
+    sim->clearLog();
+    sim->config().faults = {fault(Fault::Refuse, "<Ks58>")};
+    EXPECT_FALSE(call("B58", QStringLiteral("X"), OpWriteLower, 0.3).isValid());
+    EXPECT_EQ(status(), StDeclNak);
+    EXPECT_EQ(sim->framesIn(), QStringList{"<Ks58>"});
+    EXPECT_EQ(page.text, answerBlock("Vorgang:\tAdresse-Deklaration.", "<KS?>"));
+    EXPECT_EQ(mark.color.value(-1), ColorRed);
+}
+
+TEST_P(OverBothLines, DroppedConnectionGivesAnEmptyAnswerAndNothingIsSentAfterwards)
+{
+    sim->config().faults = {fault(Fault::Drop, "<KL0002>")};
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(call("2", {}, OpRead, 0.5).isValid());
+    EXPECT_EQ(status(), StReadShort);
+    EXPECT_LT(clock.elapsed(), 3000);
+}
+
+TEST_P(OverBothLines, AnEventHandlerCannotStartASecondExchangeWhileOneRuns)
+{
+    sim->config().faults = {fault(Fault::Late, "<KL0002>", 250)};
+    QVariant nestedStatus = QStringLiteral("untouched");
+    QVariant nestedResult = QStringLiteral("untouched");
+    bool nestedRan = false;
+    QTimer::singleShot(50, [&] {
+        nestedRan = true;
+        nestedResult = Get_VLCSRE(nestedStatus, "B44", {}, OpCommand, "Nested", nullptr, nullptr, -1, 2, 0);
+        EXPECT_FALSE(BusyGate::Hold().acquired());
+    });
+    EXPECT_EQ(call("2", {}, OpRead, 2), QVariant(QStringLiteral("123456")));
+    EXPECT_EQ(status(), StOk);
+    EXPECT_TRUE(nestedRan);
+    EXPECT_FALSE(nestedResult.isValid());
+    EXPECT_EQ(nestedStatus, QVariant(QStringLiteral("untouched")));
+    EXPECT_EQ(sim->framesIn(), QStringList{"<KL0002>"});
+    EXPECT_FALSE(BusyGate::isBusy());
+}
+
+INSTANTIATE_TEST_SUITE_P(Link, OverBothLines, ::testing::Values(Line::Tcp, Line::Pty), sv::test::lineName);

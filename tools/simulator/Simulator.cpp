@@ -1,0 +1,508 @@
+#include "tools/simulator/Simulator.h"
+
+#include "core/db/Database.h"
+#include "core/link/WireCodec.h"
+
+#include <QSocketNotifier>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace sv::sim {
+
+using link::fromWire;
+using link::toWire;
+
+namespace {
+
+const QString kRefusal = QStringLiteral("<KS?>");
+const QString kCommandAck = QStringLiteral("<KB>");
+
+QString printable(const QString &text)
+{
+    QString out;
+    for (const QChar c : text) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            out += QLatin1Char('{') + QString::number(c.unicode()) + QLatin1Char('}');
+        else
+            out += c;
+    }
+    return out;
+}
+
+bool allDigits(const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    for (const QChar c : text) {
+        if (!c.isDigit())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString typeCodeOf(int model)
+{
+    switch (model) {
+    case 1:
+        return QStringLiteral("T1V");
+    case 2:
+        return QStringLiteral("M1R");
+    case 3:
+        return QStringLiteral("Q7N");
+    case 4:
+        return QStringLiteral("S1V");
+    default:
+        return {};
+    }
+}
+
+Simulator::Simulator(Config config, QObject *parent) : QObject(parent), m_config(std::move(config))
+{
+    m_lowerGap.setSingleShot(true);
+    connect(&m_lowerGap, &QTimer::timeout, this, &Simulator::finishLowerValue);
+    connect(&m_adTimer, &QTimer::timeout, this, [this] {
+        // A slowly wandering raw value; the calibration capture reads what stands between ";".
+        writeOut(QString::number(500000 + 7 * (m_adCount++ % 50)) + QLatin1Char(';'), m_generation);
+    });
+}
+
+Simulator::~Simulator()
+{
+    stop();
+}
+
+bool Simulator::load(QString *error)
+{
+    m_values.clear();
+    m_idOfParam.clear();
+    m_commands.clear();
+    m_valueCommands.clear();
+    m_lower.clear();
+    m_controlBytes.clear();
+    try {
+        auto db = db::Database::open(m_config.databasePath);
+        auto st = db.prepare(QStringLiteral(
+            "SELECT ID, Adresse, \"Default\" FROM tblAdressen WHERE IndicatorID = ? ORDER BY ID"));
+        st.bindAll(m_config.model);
+        while (st.next()) {
+            const QString id = st.value(0).toString();
+            const QString adresse = st.value(1).toString();
+            if (adresse.isEmpty())
+                continue;
+            if (!id.startsWith(QLatin1Char('B'))) {
+                // Parameters (and the other keys such as "48_S") are read and written by address.
+                m_idOfParam.insert(id, adresse);
+                if (!m_values.contains(adresse))
+                    m_values.insert(adresse, st.value(2).toString());
+            } else if (allDigits(adresse)) {
+                m_controlBytes.insert(adresse.toInt(), id);
+            } else if (adresse.startsWith(QLatin1String("<Ks"))) {
+                m_lower.insert(adresse, id);
+            } else if (adresse.endsWith(QLatin1Char('>'))) {
+                m_commands.insert(adresse, id);
+            } else {
+                m_valueCommands << Row{id, adresse};
+            }
+        }
+    } catch (const std::exception &e) {
+        if (error)
+            *error = QString::fromUtf8(e.what());
+        return false;
+    }
+    // The identification data of this run stand in the parameters the identification reads.
+    setValue(QStringLiteral("2"), m_config.factoryNumber);
+    setValue(QStringLiteral("114"), m_config.sealClosed ? QStringLiteral("1") : QStringLiteral("0"));
+    setValue(QStringLiteral("178"), m_config.revision);
+    return true;
+}
+
+QString Simulator::value(const QString &addressId) const
+{
+    return m_values.value(m_idOfParam.value(addressId));
+}
+
+void Simulator::setValue(const QString &addressId, const QString &value)
+{
+    const QString adresse = m_idOfParam.value(addressId);
+    if (!adresse.isEmpty())
+        m_values.insert(adresse, value);
+}
+
+quint16 Simulator::listenTcp(quint16 port)
+{
+    if (!m_server) {
+        m_server = new QTcpServer(this);
+        connect(m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *next = m_server->nextPendingConnection()) {
+                // One indicator, one line: a new client takes over from the old one.
+                if (m_client)
+                    m_client->abort();
+                m_client = next;
+                ++m_generation;
+                resetParser();
+                connect(next, &QTcpSocket::readyRead, this, [this, next] {
+                    if (next == m_client) {
+                        m_fromPty = false;
+                        onBytes(next->readAll());
+                    }
+                });
+                connect(next, &QTcpSocket::disconnected, next, &QObject::deleteLater);
+            }
+        });
+    }
+    if (!m_server->isListening() && !m_server->listen(QHostAddress::LocalHost, port))
+        return 0;
+    return m_server->serverPort();
+}
+
+QString Simulator::openPty()
+{
+    closePty();
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0)
+        return {};
+    char name[PATH_MAX] = {};
+    if (::grantpt(master) != 0 || ::unlockpt(master) != 0 || ::ptsname_r(master, name, sizeof name) != 0) {
+        ::close(master);
+        return {};
+    }
+    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+    // Holding the serial side open ourselves keeps the line up while the program has it closed
+    // (otherwise the master reports a hang-up), and lets us make it raw before anybody writes:
+    // an echoing line would send our own answers back to us.
+    const int slave = ::open(name, O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (slave < 0) {
+        ::close(master);
+        return {};
+    }
+    termios tio{};
+    if (::tcgetattr(slave, &tio) == 0) {
+        ::cfmakeraw(&tio);
+        ::tcsetattr(slave, TCSANOW, &tio);
+    }
+    m_master = master;
+    m_slaveKeep = slave;
+    ++m_generation;
+    resetParser();
+    m_notifier = new QSocketNotifier(master, QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, [this] {
+        char buffer[4096];
+        for (;;) {
+            const ssize_t n = ::read(m_master, buffer, sizeof buffer);
+            if (n > 0) {
+                m_fromPty = true;
+                onBytes(QByteArray(buffer, int(n)));
+                if (m_master < 0)
+                    return;
+                continue;
+            }
+            if (n < 0 && errno == EINTR)
+                continue;
+            return;
+        }
+    });
+    return QString::fromLocal8Bit(name);
+}
+
+void Simulator::closePty()
+{
+    delete m_notifier;
+    m_notifier = nullptr;
+    if (m_master >= 0)
+        ::close(m_master);
+    if (m_slaveKeep >= 0)
+        ::close(m_slaveKeep);
+    m_master = m_slaveKeep = -1;
+}
+
+void Simulator::stop()
+{
+    m_adTimer.stop();
+    m_lowerGap.stop();
+    if (m_client)
+        m_client->abort();
+    if (m_server)
+        m_server->close();
+    closePty();
+}
+
+void Simulator::clearLog()
+{
+    m_log.clear();
+    m_in.clear();
+    m_out.clear();
+}
+
+void Simulator::resetParser()
+{
+    m_input.clear();
+    m_valueLength = -1;
+    m_lowerPending = false;
+    m_lowerValue.clear();
+    m_lowerGap.stop();
+    m_adTimer.stop();
+}
+
+void Simulator::record(bool incoming, const QString &text)
+{
+    (incoming ? m_in : m_out) << text;
+    const QString line = (incoming ? QStringLiteral("in: ") : QStringLiteral("out: ")) + printable(text);
+    m_log << line;
+    if (m_sink)
+        m_sink(line);
+}
+
+void Simulator::onBytes(const QByteArray &bytes)
+{
+    m_input += fromWire(bytes);
+    process();
+}
+
+void Simulator::process()
+{
+    for (;;) {
+        if (m_valueLength >= 0) {
+            if (m_input.size() < m_valueLength)
+                return;
+            const QString value = m_input.left(m_valueLength);
+            m_input.remove(0, m_valueLength);
+            m_valueLength = -1;
+            record(true, value);
+            if (answer(value, QStringLiteral("<KS>")) == QLatin1String("<KS>"))
+                m_values.insert(m_valueAddress, value);
+            continue;
+        }
+        if (m_lowerPending) {
+            // The lower-case write's value carries no length: it ends when the line goes quiet.
+            if (!m_input.isEmpty()) {
+                m_lowerValue += m_input;
+                m_input.clear();
+                m_lowerGap.start(m_config.lowerValueGapMs);
+            }
+            return;
+        }
+        if (m_input.isEmpty())
+            return;
+        if (m_input.at(0) == QLatin1Char('<')) {
+            const qsizetype end = m_input.indexOf(QLatin1Char('>'));
+            if (end < 0)
+                return;
+            const QString frame = m_input.left(end + 1);
+            m_input.remove(0, end + 1);
+            record(true, frame);
+            handleFrame(frame);
+            continue;
+        }
+        // A character outside a frame is a control byte.
+        const QString byte = m_input.left(1);
+        m_input.remove(0, 1);
+        record(true, byte);
+        const QString id = m_controlBytes.value(toWire(byte).at(0) & 0xFF);
+        if (id == QLatin1String("B0"))
+            m_converterOn = false;
+        else if (id == QLatin1String("B50"))
+            m_converterOn = true;
+    }
+}
+
+void Simulator::finishLowerValue()
+{
+    if (!m_lowerPending)
+        return;
+    m_lowerPending = false;
+    const QString value = m_lowerValue;
+    m_lowerValue.clear();
+    record(true, value);
+    answer(value, QStringLiteral("<Ks>"));
+    process();
+}
+
+void Simulator::handleFrame(const QString &frame)
+{
+    // Read: "<KL" + address + ">".
+    if (frame.startsWith(QLatin1String("<KL")) && frame.size() == 8) {
+        const QString adresse = frame.mid(3, 4);
+        if (!m_values.contains(adresse)) {
+            answer(frame, kRefusal);
+            return;
+        }
+        const QString value = paramValue(adresse);
+        answer(frame, QStringLiteral("<KL") +
+                          QStringLiteral("%1").arg(value.size(), 4, 10, QLatin1Char('0')) + value +
+                          QLatin1Char('>'));
+        return;
+    }
+    // Declaration: "<KS" + address + length + ">".
+    if (frame.startsWith(QLatin1String("<KS")) && frame.size() == 12) {
+        const QString adresse = frame.mid(3, 4);
+        const QString length = frame.mid(7, 4);
+        if (!m_values.contains(adresse) || !allDigits(length)) {
+            answer(frame, kRefusal);
+            return;
+        }
+        const int n = length.toInt();
+        if (n == 0) {
+            // Declaration and initialisation in one: the value becomes empty.
+            m_values.insert(adresse, QString());
+            answer(frame, QStringLiteral("<KS>"));
+            return;
+        }
+        // A refused declaration (a fault of this run) is not followed by a value.
+        if (answer(frame, QStringLiteral("<KS&>")) == QLatin1String("<KS&>")) {
+            m_valueLength = n;
+            m_valueAddress = adresse;
+        }
+        return;
+    }
+    if (m_lower.contains(frame)) {
+        m_lowerValue.clear();
+        m_lowerPending = answer(frame, QStringLiteral("<Ks&>")) == QLatin1String("<Ks&>");
+        return;
+    }
+    if (const auto it = m_commands.constFind(frame); it != m_commands.constEnd())
+        return handleCommand(frame, *it, QString());
+    for (const Row &row : std::as_const(m_valueCommands)) {
+        if (frame.startsWith(row.adresse))
+            return handleCommand(frame, row.id,
+                                 frame.mid(row.adresse.size(), frame.size() - row.adresse.size() - 1));
+    }
+    answer(frame, kRefusal);
+}
+
+void Simulator::handleCommand(const QString &frame, const QString &id, const QString &value)
+{
+    QString data;
+    if (id == QLatin1String("B40")) {
+        m_configMode = true;
+    } else if (id == QLatin1String("B41")) {
+        m_configMode = false;
+    } else if (id == QLatin1String("B42")) {
+        data = m_config.typeCode.isEmpty() ? typeCodeOf(m_config.model) : m_config.typeCode;
+    } else if (id == QLatin1String("B43")) {
+        data = m_config.boardNumber;
+    } else if (id == QLatin1String("B44")) {
+        data = m_config.firmware;
+    } else if (id == QLatin1String("B45")) {
+        const QString expected = m_config.password.isEmpty() ? m_config.factoryNumber : m_config.password;
+        // The password dialog pads with blanks to six characters.
+        auto bare = [](QString s) {
+            while (s.endsWith(QLatin1Char(' ')))
+                s.chop(1);
+            return s;
+        };
+        data = bare(value) == bare(expected) ? QStringLiteral("1") : QStringLiteral("0");
+    } else if (id.size() == 3 && id.startsWith(QLatin1String("B3")) && id.at(2) >= QLatin1Char('0') &&
+               id.at(2) <= QLatin1Char('4')) {
+        data = m_config.optionCards.mid(id.at(2).digitValue(), 1);
+        if (data.isEmpty())
+            data = QStringLiteral("0");
+    } else if (id == QLatin1String("B53")) {
+        // The raw AD stream has no acknowledgement: the values are the answer.
+        m_adCount = 0;
+        m_adTimer.start(m_config.adStreamIntervalMs);
+        return;
+    } else if (id == QLatin1String("B54")) {
+        m_adTimer.stop();
+        return;
+    }
+    answer(frame, data + kCommandAck);
+}
+
+QString Simulator::answer(const QString &frame, QString text)
+{
+    int delay = 0;
+    int split = 0;
+    for (Fault &fault : m_config.faults) {
+        if (fault.times == 0 || !frame.startsWith(fault.match))
+            continue;
+        if (fault.times > 0)
+            --fault.times;
+        switch (fault.kind) {
+        case Fault::Silence:
+            return {};
+        case Fault::Drop:
+            dropConnection();
+            return {};
+        case Fault::Refuse:
+            text = kRefusal;
+            break;
+        case Fault::WrongLength:
+            if (!text.isEmpty())
+                text.insert(text.size() - 1, QLatin1Char('X'));
+            break;
+        case Fault::Reply:
+            text = fault.reply;
+            break;
+        case Fault::Late:
+            delay += fault.ms;
+            break;
+        case Fault::Split:
+            split = fault.ms;
+            break;
+        }
+    }
+    const int generation = m_generation;
+    auto send = [this, text, split, generation] {
+        if (split > 0 && text.size() > 1) {
+            const qsizetype half = text.size() / 2;
+            writeOut(text.left(half), generation);
+            const QString rest = text.mid(half);
+            QTimer::singleShot(split, this, [this, rest, generation] { writeOut(rest, generation); });
+        } else {
+            writeOut(text, generation);
+        }
+    };
+    if (delay > 0)
+        QTimer::singleShot(delay, this, send);
+    else
+        send();
+    return text;
+}
+
+void Simulator::writeOut(const QString &text, int generation)
+{
+    // An answer for a line that has been dropped or replaced since is lost with it.
+    if (generation != m_generation || text.isEmpty())
+        return;
+    record(false, text);
+    writeRaw(toWire(text));
+}
+
+void Simulator::writeRaw(const QByteArray &bytes)
+{
+    if (!m_fromPty && m_client) {
+        m_client->write(bytes);
+        m_client->flush();
+    }
+    if (m_fromPty && m_master >= 0) {
+        qsizetype done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::write(m_master, bytes.constData() + done, size_t(bytes.size() - done));
+            if (n > 0)
+                done += n;
+            else if (!(n < 0 && errno == EINTR))
+                break;
+        }
+    }
+}
+
+void Simulator::dropConnection()
+{
+    ++m_generation;
+    record(false, QStringLiteral("{drop}"));
+    if (m_client)
+        m_client->abort();
+    closePty();
+    resetParser();
+}
+
+} // namespace sv::sim

@@ -1,0 +1,146 @@
+// The indicator simulator: plays one indicator of any of the four models over TCP on loopback and
+// over a pseudo-terminal. It takes its addresses from tblAdressen of a template database, so it and
+// the program agree on every frame; it keeps one value per address, answers reads, two-phase writes,
+// empty writes, commands, commands with a value, control bytes, the lower-case declaration and the
+// raw AD stream, and logs every frame in and out. Identification data and faults are set per run.
+// It is a QObject on the caller's event loop: inside a test, the program's exchanges pump the events
+// that make it answer.
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+
+class QSocketNotifier;
+class QTcpServer;
+class QTcpSocket;
+
+namespace sv::sim {
+
+struct Fault {
+    enum Kind {
+        Silence,     // no answer at all
+        WrongLength, // one character more than the answer's length field says
+        Refuse,      // "<KS?>" instead of the answer
+        Late,        // the answer after ms milliseconds
+        Split,       // the answer in two pieces, ms milliseconds apart
+        Drop,        // the connection is dropped instead of answering
+        Reply,       // exactly `reply` instead of the answer
+    };
+    Kind kind = Silence;
+    // Applies to incoming frames that begin with this text (a value frame is its value); empty: all.
+    QString match;
+    int ms = 0;
+    QString reply;
+    // How many frames it applies to; -1: every one.
+    int times = -1;
+};
+
+struct Config {
+    int model = 1;
+    QString databasePath; // a template database (Resources/Surtavel.mdb or a copy)
+    QString typeCode;     // empty: the model's own (T1V, M1R, Q7N, S1V)
+    QString firmware = QStringLiteral("V1.01.23");
+    QString revision = QStringLiteral("3");
+    bool sealClosed = false;
+    QString factoryNumber = QStringLiteral("123456");
+    QString boardNumber = QStringLiteral("000815");
+    QString password;                              // empty: the factory number
+    QString optionCards = QStringLiteral("11111"); // clock, alibi memory, analog output, Ethernet, Profibus
+    QList<Fault> faults;
+    int lowerValueGapMs = 60;     // the end of a lower-case write's value: this long without data
+    int adStreamIntervalMs = 100; // one AD value this often while the stream runs
+};
+
+QString typeCodeOf(int model);
+
+class Simulator : public QObject {
+    Q_OBJECT
+public:
+    explicit Simulator(Config config, QObject *parent = nullptr);
+    ~Simulator() override;
+
+    // Reads the model's address rows; false (and why) when the database cannot be read.
+    bool load(QString *error = nullptr);
+    // Listens on 127.0.0.1; port 0 lets the system choose. Returns the port, 0 on failure.
+    quint16 listenTcp(quint16 port = 0);
+    // Opens a pseudo-terminal and returns the path of its serial side; empty on failure.
+    QString openPty();
+    void stop();
+
+    Config &config() { return m_config; }
+    void addFault(const Fault &fault) { m_config.faults << fault; }
+
+    // Every frame in and out, in order: "in: <KL0002>", "out: <KL0006123456>". Control characters
+    // are shown as {27}.
+    QStringList log() const { return m_log; }
+    QStringList framesIn() const { return m_in; }
+    QStringList framesOut() const { return m_out; }
+    void clearLog();
+    // Every logged line is also handed here (the program prints them).
+    void setLogSink(std::function<void(const QString &)> sink) { m_sink = std::move(sink); }
+
+    // The value kept for a parameter key (tblAdressen ID); empty when there is none.
+    QString value(const QString &addressId) const;
+    void setValue(const QString &addressId, const QString &value);
+    bool configurationMode() const { return m_configMode; }
+    bool converterOn() const { return m_converterOn; }
+    bool adStreamRunning() const { return m_adTimer.isActive(); }
+
+private:
+    struct Row {
+        QString id;
+        QString adresse;
+    };
+    void onBytes(const QByteArray &bytes);
+    void process();
+    void handleFrame(const QString &frame);
+    void handleCommand(const QString &frame, const QString &id, const QString &value);
+    void finishLowerValue();
+    // Sends the answer as this run's faults make it; returns what goes out (empty: nothing).
+    QString answer(const QString &frame, QString text);
+    void writeOut(const QString &text, int generation);
+    void writeRaw(const QByteArray &bytes);
+    void record(bool incoming, const QString &text);
+    void dropConnection();
+    void resetParser();
+    void closePty();
+    QString paramValue(const QString &adresse) const { return m_values.value(adresse); }
+
+    Config m_config;
+    QHash<QString, QString> m_values;    // Adresse -> value
+    QHash<QString, QString> m_idOfParam; // ID -> Adresse of parameters
+    QHash<QString, QString> m_commands;  // whole frame -> ID
+    QList<Row> m_valueCommands;          // frame heads
+    QHash<QString, QString> m_lower;     // whole lower-case declaration -> ID
+    QHash<int, QString> m_controlBytes;  // code -> ID
+
+    QTcpServer *m_server = nullptr;
+    QPointer<QTcpSocket> m_client;
+    int m_master = -1;
+    int m_slaveKeep = -1;
+    QSocketNotifier *m_notifier = nullptr;
+    int m_generation = 0;
+    bool m_fromPty = false; // the line the last input came on gets the answers
+
+    QString m_input;
+    int m_valueLength = -1;
+    QString m_valueAddress;
+    bool m_lowerPending = false;
+    QString m_lowerValue;
+    QTimer m_lowerGap;
+    QTimer m_adTimer;
+    int m_adCount = 0;
+    bool m_configMode = false;
+    bool m_converterOn = true;
+
+    QStringList m_log, m_in, m_out;
+    std::function<void(const QString &)> m_sink;
+};
+
+} // namespace sv::sim

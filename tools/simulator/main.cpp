@@ -1,0 +1,206 @@
+// surtavel-sim: the indicator simulator as a program. See README "Running against the simulator".
+#include "tools/simulator/Simulator.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+
+#include <cstdio>
+
+using sv::sim::Fault;
+
+namespace {
+
+// "MATCH" or "MATCH#N": the frames a fault applies to ("*" all of them) and how often.
+void parseMatch(const QString &text, Fault &fault)
+{
+    QString match = text;
+    const qsizetype hash = match.lastIndexOf(QLatin1Char('#'));
+    if (hash > 0) {
+        bool ok = false;
+        const int times = match.mid(hash + 1).toInt(&ok);
+        if (ok) {
+            fault.times = times;
+            match.truncate(hash);
+        }
+    }
+    fault.match = match == QLatin1String("*") ? QString() : match;
+}
+
+// "MS" or "MS:MATCH".
+Fault timedFault(Fault::Kind kind, const QString &text)
+{
+    Fault fault;
+    fault.kind = kind;
+    const qsizetype colon = text.indexOf(QLatin1Char(':'));
+    fault.ms = text.left(colon).toInt();
+    parseMatch(colon < 0 ? QStringLiteral("*") : text.mid(colon + 1), fault);
+    return fault;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("surtavel-sim"));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Plays one weighing indicator over TCP on 127.0.0.1 and/or a pseudo-terminal.\n"
+        "MATCH: the frames a fault applies to, by their beginning (\"*\" all); \"MATCH#N\" only N times."));
+    parser.addHelpOption();
+    const QCommandLineOption model(QStringLiteral("model"),
+                                   QStringLiteral("Model 1 Tolva, 2 Meridal, 3 Quintor, 4 Sarvent."),
+                                   QStringLiteral("n"), QStringLiteral("1"));
+    const QCommandLineOption db(
+        QStringLiteral("db"),
+        QStringLiteral("Template database (default Resources/Surtavel.mdb beside the program)."),
+        QStringLiteral("path"));
+    const QCommandLineOption tcp(QStringLiteral("tcp"),
+                                 QStringLiteral("Listen on this TCP port (0: the system picks)."),
+                                 QStringLiteral("port"));
+    const QCommandLineOption pty(QStringLiteral("pty"),
+                                 QStringLiteral("Open a pseudo-terminal and print its path."));
+    const QCommandLineOption type(QStringLiteral("type"),
+                                  QStringLiteral("Type code (default: the model's own)."),
+                                  QStringLiteral("code"));
+    const QCommandLineOption firmware(QStringLiteral("firmware"), QStringLiteral("Firmware text."),
+                                      QStringLiteral("text"), QStringLiteral("V1.01.23"));
+    const QCommandLineOption revision(QStringLiteral("revision"), QStringLiteral("Revision number."),
+                                      QStringLiteral("n"), QStringLiteral("3"));
+    const QCommandLineOption seal(QStringLiteral("seal"),
+                                  QStringLiteral("Verification seal: open or closed."),
+                                  QStringLiteral("state"), QStringLiteral("open"));
+    const QCommandLineOption factory(QStringLiteral("factory"), QStringLiteral("Factory number."),
+                                     QStringLiteral("nr"), QStringLiteral("123456"));
+    const QCommandLineOption board(QStringLiteral("board"), QStringLiteral("Board number."),
+                                   QStringLiteral("nr"), QStringLiteral("000815"));
+    const QCommandLineOption password(QStringLiteral("password"),
+                                      QStringLiteral("Device password (default: the factory number)."),
+                                      QStringLiteral("text"));
+    const QCommandLineOption options(
+        QStringLiteral("options"),
+        QStringLiteral("Option cards clock, alibi, analog, Ethernet, Profibus as 1/0 digits."),
+        QStringLiteral("digits"), QStringLiteral("11111"));
+    const QCommandLineOption silence(QStringLiteral("silence"), QStringLiteral("No answer to MATCH."),
+                                     QStringLiteral("match"));
+    const QCommandLineOption refuse(QStringLiteral("refuse"), QStringLiteral("Answer MATCH with <KS?>."),
+                                    QStringLiteral("match"));
+    const QCommandLineOption wrongLength(QStringLiteral("wrong-length"),
+                                         QStringLiteral("One character too many in the answer to MATCH."),
+                                         QStringLiteral("match"));
+    const QCommandLineOption drop(QStringLiteral("drop"), QStringLiteral("Drop the connection on MATCH."),
+                                  QStringLiteral("match"));
+    const QCommandLineOption late(QStringLiteral("late"),
+                                  QStringLiteral("Answer MS milliseconds late (MS[:MATCH])."),
+                                  QStringLiteral("ms:match"));
+    const QCommandLineOption split(QStringLiteral("split"),
+                                   QStringLiteral("Answer in two pieces MS apart (MS[:MATCH])."),
+                                   QStringLiteral("ms:match"));
+    const QCommandLineOption reply(QStringLiteral("reply"),
+                                   QStringLiteral("Answer MATCH with TEXT (MATCH=TEXT)."),
+                                   QStringLiteral("match=text"));
+    const QCommandLineOption logFile(QStringLiteral("log"),
+                                     QStringLiteral("Also append the frame log to this file."),
+                                     QStringLiteral("file"));
+    const QCommandLineOption quiet(QStringLiteral("quiet"), QStringLiteral("Do not print frames on stderr."));
+    parser.addOptions({model,       db,      tcp,   pty,      type,    firmware, revision,
+                       seal,        factory, board, password, options, silence,  refuse,
+                       wrongLength, drop,    late,  split,    reply,   logFile,  quiet});
+    parser.process(app);
+
+    sv::sim::Config config;
+    config.model = parser.value(model).toInt();
+    if (config.model < 1 || config.model > 4) {
+        std::fprintf(stderr, "surtavel-sim: --model must be 1 to 4\n");
+        return 2;
+    }
+    config.databasePath =
+        parser.isSet(db)
+            ? parser.value(db)
+            : QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Resources/Surtavel.mdb"));
+    config.typeCode = parser.value(type);
+    config.firmware = parser.value(firmware);
+    config.revision = parser.value(revision);
+    config.sealClosed = parser.value(seal) == QLatin1String("closed");
+    config.factoryNumber = parser.value(factory);
+    config.boardNumber = parser.value(board);
+    config.password = parser.value(password);
+    config.optionCards = parser.value(options);
+    auto plain = [&](const QCommandLineOption &option, Fault::Kind kind) {
+        for (const QString &v : parser.values(option)) {
+            Fault f;
+            f.kind = kind;
+            parseMatch(v, f);
+            config.faults << f;
+        }
+    };
+    plain(silence, Fault::Silence);
+    plain(refuse, Fault::Refuse);
+    plain(wrongLength, Fault::WrongLength);
+    plain(drop, Fault::Drop);
+    for (const QString &v : parser.values(late))
+        config.faults << timedFault(Fault::Late, v);
+    for (const QString &v : parser.values(split))
+        config.faults << timedFault(Fault::Split, v);
+    for (const QString &v : parser.values(reply)) {
+        Fault f;
+        f.kind = Fault::Reply;
+        const qsizetype eq = v.indexOf(QLatin1Char('='));
+        parseMatch(v.left(eq), f);
+        f.reply = eq < 0 ? QString() : v.mid(eq + 1);
+        config.faults << f;
+    }
+
+    sv::sim::Simulator sim(config);
+    QString error;
+    if (!sim.load(&error)) {
+        std::fprintf(stderr, "surtavel-sim: cannot read %s: %s\n", qPrintable(config.databasePath),
+                     qPrintable(error));
+        return 1;
+    }
+    QFile log;
+    if (parser.isSet(logFile)) {
+        log.setFileName(parser.value(logFile));
+        if (!log.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
+            std::fprintf(stderr, "surtavel-sim: cannot write %s\n", qPrintable(log.fileName()));
+            return 1;
+        }
+    }
+    const bool printFrames = !parser.isSet(quiet);
+    sim.setLogSink([&](const QString &line) {
+        const QString stamped = QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss.zzz ")) + line;
+        if (printFrames)
+            std::fprintf(stderr, "%s\n", qPrintable(stamped));
+        if (log.isOpen()) {
+            log.write(stamped.toUtf8() + '\n');
+            log.flush();
+        }
+    });
+
+    const bool wantPty = parser.isSet(pty);
+    if (parser.isSet(tcp) || !wantPty) {
+        const quint16 port = sim.listenTcp(quint16(parser.value(tcp).toUInt()));
+        if (port == 0) {
+            std::fprintf(stderr, "surtavel-sim: cannot listen on TCP port %s\n",
+                         qPrintable(parser.value(tcp)));
+            return 1;
+        }
+        std::printf("TCP port: %u\n", unsigned(port));
+    }
+    if (wantPty) {
+        const QString path = sim.openPty();
+        if (path.isEmpty()) {
+            std::fprintf(stderr, "surtavel-sim: cannot open a pseudo-terminal\n");
+            return 1;
+        }
+        std::printf("PTY: %s\n", qPrintable(path));
+    }
+    std::printf("Model %d (%s), firmware %s, factory number %s\n", config.model,
+                qPrintable(sv::sim::typeCodeOf(config.model)), qPrintable(config.firmware),
+                qPrintable(config.factoryNumber));
+    std::fflush(stdout);
+    return app.exec();
+}
