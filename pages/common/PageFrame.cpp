@@ -1,1 +1,0 @@
-// The shared frame of the configuration pages lives in this folder.

@@ -1,0 +1,210 @@
+// The frame transport and the traffic log against the simulator, over TCP and a pseudo-terminal.
+#include "tests/link/LinkFixture.h"
+
+#include "core/link/BusyGate.h"
+#include "core/link/Transport.h"
+#include "core/link/WireCodec.h"
+
+#include <QElapsedTimer>
+
+using namespace sv;
+using namespace sv::link;
+using sv::sim::Fault;
+using sv::test::Line;
+using sv::test::OverBothLines;
+
+namespace {
+
+Fault reply(const QString &text, const QString &match = QString())
+{
+    Fault f;
+    f.kind = Fault::Reply;
+    f.match = match;
+    f.reply = text;
+    return f;
+}
+
+} // namespace
+
+TEST_P(OverBothLines, CompletionModesEndTheExchangeOnTheirOwnTest)
+{
+    struct Case {
+        const char *name;
+        int mode;
+        QString frame, answer;
+        bool completes;
+    } cases[] = {
+        {"command ack anywhere, text before it kept", GsrCmdAck, "<KB90>", "xy<KB>z", true},
+        {"command ack missing", GsrCmdAck, "<KB90>", "<KS?>", false},
+        {"length: 8 + 5 characters", GsrLength, "<KL0002>", "<KL0005abcde>", true},
+        {"length: shorter than the field says", GsrLength, "<KL0002>", "<KL0005abc>", false},
+        {"echo: head and closing character", GsrEcho, "<KS00020003>", "<KS&>", true},
+        {"echo: other head", GsrEcho, "<KS00020003>", "<Ks&>", false},
+        {"upper-case acknowledgement", GsrKsAck, "<KB90>", "<KS?>", true},
+        {"lower-case s never completes", GsrKsAck, "<KB90>", "<Ks>", false},
+        {"raw never completes", GsrRaw, "<KB90>", "<KB>", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        sim->config().faults = {reply(c.answer)};
+        QElapsedTimer clock;
+        clock.start();
+        const QString got = Get_SendReceive(c.mode, c.frame, 0.4, QStringLiteral("Cap"));
+        EXPECT_EQ(got, c.answer);
+        if (c.completes)
+            EXPECT_LT(clock.elapsed(), 350);
+        else
+            EXPECT_GE(clock.elapsed(), 400);
+        // The declaration case leaves the simulator awaiting its three value characters.
+        if (c.mode == GsrEcho && c.completes)
+            Get_SendReceive(GsrRaw, QStringLiteral("000"), 0.05, QString());
+    }
+}
+
+TEST_P(OverBothLines, RawModeCollectsEveryPieceUntilTheTimeOut)
+{
+    Fault split;
+    split.kind = Fault::Split;
+    split.ms = 100;
+    sim->config().faults = {split};
+    EXPECT_EQ(Get_SendReceive(GsrRaw, QStringLiteral("<KB44>"), 0.5, QString()),
+              QStringLiteral("V1.01.23<KB>"));
+    EXPECT_EQ(sim->framesOut(), (QStringList{"V1.01.", "23<KB>"}));
+}
+
+TEST_P(OverBothLines, TimeOutZeroMakesExactlyOnePass)
+{
+    Fault late;
+    late.kind = Fault::Late;
+    late.ms = 200;
+    sim->config().faults = {late};
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(Get_SendReceive(GsrLength, QStringLiteral("<KL0002>"), 0, QString()), QString());
+    EXPECT_LT(clock.elapsed(), 150);
+    EXPECT_EQ(sim->framesIn(), QStringList{"<KL0002>"});
+}
+
+TEST_P(OverBothLines, ClosedLineSendsNothingAndAnswersEmpty)
+{
+    linkObject->close();
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(Get_SendReceive(GsrCmdAck, QStringLiteral("<KB44>"), 0.3, QString()), QString());
+    // Serial: at once; TCP: after its time-out, on the empty buffer.
+    if (GetParam() == Line::Pty)
+        EXPECT_LT(clock.elapsed(), 250);
+    else
+        EXPECT_GE(clock.elapsed(), 300);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(sim->framesIn().isEmpty());
+}
+
+TEST_P(OverBothLines, TrafficLogHoldsOneOutAndOneInLinePerSerialExchange)
+{
+    SettingsStore::setValue(QStringLiteral("RecordCommunication"), QStringLiteral("0"));
+    Get_SendReceive(GsrLength, QStringLiteral("<KL0002>"), 1, QString());
+    EXPECT_FALSE(fileExists(QStringLiteral("Communication.txt")));
+
+    // Switched on while running: the next exchange writes.
+    SettingsStore::setValue(QStringLiteral("RecordCommunication"), QStringLiteral("1"));
+    sim->config().faults = {reply(QString(), QStringLiteral("<KB44>"))};
+    Get_SendReceive(GsrLength, QStringLiteral("<KL0002>"), 1, QString());
+    Get_SendReceive(GsrCmdAck, QStringLiteral("<KB44>"), 0.1, QString());
+    if (GetParam() == Line::Pty) {
+        EXPECT_EQ(fileText(QStringLiteral("Communication.txt")),
+                  QStringLiteral("Out: <KL0002>\r\nIn: <KL0006123456>\r\nOut: <KB44>\r\nIn: \r\n"));
+    } else {
+        EXPECT_FALSE(fileExists(QStringLiteral("Communication.txt")));
+    }
+    EXPECT_TRUE(host.messages.isEmpty());
+}
+
+TEST_P(OverBothLines, WireCarriesWindows1252)
+{
+    // A value with characters from both halves of the code page goes out as single bytes and comes
+    // back unchanged.
+    const QString value = QStringLiteral("€ä–ÿ");
+    EXPECT_EQ(toWire(value), QByteArray("\x80\xE4\x96\xFF"));
+    EXPECT_EQ(link::Get_VLCSRE(state().gvarStatus, "900", value, OpWrite, "Cap", nullptr, nullptr, -1, 2, 0),
+              QVariant(QStringLiteral("<KS>")));
+    EXPECT_EQ(sim->framesIn(), (QStringList{"<KS09000004>", value}));
+    EXPECT_EQ(link::Get_VLCSRE(state().gvarStatus, "900", {}, OpRead, "Cap", nullptr, nullptr, -1, 2, 0),
+              QVariant(value));
+}
+
+TEST(SerialKsAck, EveryUnansweredPassMovesTheProgressBar)
+{
+    test::LinkFixture f;
+    f.setUpLink(Line::Pty);
+    Fault silence;
+    silence.kind = Fault::Silence;
+    f.sim->config().faults = {silence};
+    f.host.setProgressRange(0, 17);
+    f.host.setProgressValue(0);
+    EXPECT_EQ(Get_SendReceive(GsrKsAck, QStringLiteral("<KS09000000>"), 0.5, QString()), QString());
+    // Each pass sleeps about 102 ms: about five passes in half a second.
+    const int raised = f.host.progressMaximum() - 17;
+    EXPECT_GE(raised, 3);
+    EXPECT_LE(raised, 6);
+    EXPECT_EQ(f.host.progressValue(), raised);
+    f.tearDownLink();
+}
+
+TEST(WireCodec, EveryByteSurvivesARoundTrip)
+{
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        all.append(char(b));
+    EXPECT_EQ(toWire(fromWire(all)), all);
+    EXPECT_EQ(fromWire("\x80\x9F\x81"), QStringLiteral("€Ÿ\u0081"));
+    EXPECT_EQ(toWire(QStringLiteral("Ωx")), QByteArray("?x"));
+}
+
+TEST(LineSettings, SettingsStringAndDeviceAndHost)
+{
+    const auto s = parseLineSettings(QStringLiteral("19200,E,7,1"));
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->baudRate, 19200);
+    EXPECT_EQ(s->parity, QSerialPort::EvenParity);
+    EXPECT_EQ(s->dataBits, QSerialPort::Data7);
+    EXPECT_EQ(s->stopBits, QSerialPort::OneStop);
+    EXPECT_EQ(parseLineSettings(QStringLiteral("9600,N,8,2"))->stopBits, QSerialPort::TwoStop);
+    for (const char *bad : {"", "9600", "9600,X,8,1", "9600,N,9,1", "fast,N,8,1", "9600,N,8,3"})
+        EXPECT_FALSE(parseLineSettings(QString::fromLatin1(bad))) << bad;
+
+    QTemporaryDir dir;
+    SettingsStore::setLocation(dir.path());
+    EXPECT_EQ(serialDevicePath(1), QStringLiteral("/dev/ttyS0"));
+    SettingsStore::setValue(QStringLiteral("ComDevice3"), QStringLiteral("/dev/ttyUSB0"));
+    EXPECT_EQ(serialDevicePath(3), QStringLiteral("/dev/ttyUSB0"));
+    EXPECT_EQ(serialDevicePath(2), QStringLiteral("/dev/ttyS1"));
+
+    EXPECT_EQ(hostAddressFromStored(QStringLiteral("192.168.001.020")), QStringLiteral("192.168.1.20"));
+    EXPECT_EQ(hostAddressFromStored(QStringLiteral(" indicator.local ")), QStringLiteral("indicator.local"));
+}
+
+TEST(BusyGate, NestedHoldsFromTheHoldersCodeAndRefusalInsideItsPump)
+{
+    test::ensureApp();
+    EXPECT_FALSE(BusyGate::isBusy());
+    bool ranWhenFree = false;
+    {
+        BusyGate::Hold outer;
+        ASSERT_TRUE(outer.acquired());
+        BusyGate::Hold inner; // a page's read running the identification
+        EXPECT_TRUE(inner.acquired());
+        bool refused = false;
+        QTimer::singleShot(0, [&] { refused = !BusyGate::Hold().acquired(); });
+        QElapsedTimer clock;
+        clock.start();
+        while (!refused && clock.elapsed() < 1000)
+            BusyGate::processEvents(QEventLoop::WaitForMoreEvents);
+        EXPECT_TRUE(refused);
+        BusyGate::whenFree([&] { ranWhenFree = true; });
+        EXPECT_FALSE(ranWhenFree);
+    }
+    EXPECT_FALSE(BusyGate::isBusy());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ranWhenFree);
+}
