@@ -1,0 +1,105 @@
+// The shared frame of every configuration page: toolbar (READ, WRITE, OPEN, Undo, STANDARD), area tabs
+// with the protocol tab last, description box, node index, and the load / read / write skeleton driven
+// by the page's PageSpec. A page adds its controls and whatever is its own.
+#pragma once
+
+#include "core/SharedState.h"
+#include "pages/common/PageSpec.h"
+
+#include <QWidget>
+
+class QAction;
+class QLabel;
+class QTabWidget;
+class QTextBrowser;
+class QTextEdit;
+class QToolBar;
+
+namespace sv {
+
+class AreaPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit AreaPage(PageSpec spec, QWidget *parent = nullptr);
+    ~AreaPage() override;
+
+    // The page's load: protocol tab, texts, lists, field handlers, then the working copy.
+    void initialize();
+
+    // The contract the main window and the tree build call by name.
+    virtual void KonfigRead();
+    virtual void KonfigWrite();
+    virtual void LoadKonfig(int mode);
+    virtual bool All_Validate() { return false; }
+
+    const PageSpec &spec() const { return m_spec; }
+    QString caption() const { return windowTitle(); }
+    ValueArray &values();
+
+    // Toolbar buttons by position 1..10 (2 READ, 4 WRITE, 8 OPEN, 9 Undo, 10 STANDARD; the rest are
+    // separators).
+    QAction *toolbarButton(int position) const;
+    // What a click on a toolbar button with this key does.
+    void runToolbarKey(const QString &key);
+
+    QString protocolText() const;
+    void appendProtocol(const QString &text);
+    void setDescription(const QString &html);
+    void setNodeIndex(int index);
+    int nodeIndex() const;
+    bool sealData() const { return mblnSealData; }
+
+    QToolBar *Toolbar1 = nullptr;
+    QTabWidget *tbsBereich = nullptr;
+    QTextEdit *rtbProtokoll = nullptr;
+    QTextBrowser *rtfBeschreibung = nullptr;
+    QLabel *lblNodIndex = nullptr;
+
+protected:
+    // Adds an area tab before the protocol tab; its container is picBereich_<n>.
+    QWidget *addAreaTab(int textId);
+    // Page-specific preparation before the first load (selection lists and the like).
+    virtual void preparePage() {}
+    virtual void ResetControls(int foreColor);
+
+    // Shows a value in the parameter's control; a value the control cannot take is passed over.
+    virtual void showValue(const ParamSpec &param, const QVariant &value);
+    // The value a write or an edit takes from the control (Null when there is none).
+    virtual QVariant controlValue(const ParamSpec &param) const;
+    // The caption the protocol and the marks use: the text of the state control.
+    virtual QString paramCaption(const ParamSpec &param) const;
+    // After a user edit has been stored in the value array.
+    virtual void afterUserEdit(const ParamSpec &) {}
+
+    QWidget *valueWidget(const ParamSpec &param) const;
+    QWidget *stateWidget(const ParamSpec &param) const;
+
+    // One parameter access on behalf of this page (protocol lines land in this page's protocol).
+    QVariant access(int operation, const QString &addressId, const QVariant &value, const QString &caption,
+                    QWidget *markControl, double timeout, int dataType);
+
+    // Whether a write would meet a seal-protected parameter of this page for the current model.
+    bool hasSealProtectedParameter() const;
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    bool mblnSealData = false;
+
+private:
+    void buildFrame();
+    void runTransfer(bool write);
+    void setEditingEnabled(bool enabled);
+    void wireFieldHandlers();
+    void onUserEdit(const ParamSpec &param);
+    void validateField(const ParamSpec &param);
+    void beginTransfer(int statusTextId, int steps);
+    void endTransfer(int rememberedTab);
+    void selectTabFor(const ParamSpec &param);
+    void dimensionValues(int columns);
+
+    const ParamSpec *paramForControl(QObject *control) const;
+
+    PageSpec m_spec;
+};
+
+} // namespace sv

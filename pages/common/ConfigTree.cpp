@@ -1,0 +1,256 @@
+#include "pages/common/ConfigTree.h"
+
+#include "core/AreaTree.h"
+#include "core/ConfigDatabase.h"
+#include "core/SettingsStore.h"
+#include "core/SharedState.h"
+#include "core/Texts.h"
+#include "core/UiHost.h"
+#include "pages/common/AreaPage.h"
+#include "pages/common/PageHost.h"
+#include "pages/common/PageRegistry.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QHash>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTextBrowser>
+#include <QTreeWidget>
+
+namespace sv {
+
+namespace {
+
+QList<QPointer<AreaPage>> &pages()
+{
+    static QList<QPointer<AreaPage>> list;
+    return list;
+}
+
+constexpr int KeyRole = Qt::UserRole;
+constexpr int IndexRole = Qt::UserRole + 1;
+
+QTreeWidgetItem *itemByIndex(QTreeWidget *tree, int index)
+{
+    QTreeWidgetItemIterator it(tree);
+    while (*it) {
+        if ((*it)->data(0, IndexRole).toInt() == index)
+            return *it;
+        ++it;
+    }
+    return nullptr;
+}
+
+// Pages live borderless in the page area and cannot be closed by the user.
+class PageWindow final : public QMdiSubWindow {
+public:
+    using QMdiSubWindow::QMdiSubWindow;
+    bool allowClose = false;
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        if (allowClose)
+            QMdiSubWindow::closeEvent(event);
+        else
+            event->ignore();
+    }
+};
+
+void addToPageArea(AreaPage *page)
+{
+    PageHost *host = pageHost();
+    if (!host || !host->pageArea())
+        return;
+    auto *window = new PageWindow;
+    window->setWidget(page);
+    window->setWindowFlags(Qt::FramelessWindowHint);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    host->pageArea()->addSubWindow(window);
+    window->showMaximized();
+    window->hide();
+}
+
+} // namespace
+
+QList<AreaPage *> openPages()
+{
+    QList<AreaPage *> result;
+    for (const auto &p : pages())
+        if (p)
+            result << p.data();
+    return result;
+}
+
+AreaPage *findPage(const QString &form)
+{
+    for (AreaPage *p : openPages())
+        if (p->objectName().compare(form, Qt::CaseInsensitive) == 0)
+            return p;
+    return nullptr;
+}
+
+void closeAllPages()
+{
+    for (AreaPage *page : openPages()) {
+        if (auto *window = dynamic_cast<PageWindow *>(page->parentWidget())) {
+            window->allowClose = true;
+            window->close();
+        } else {
+            delete page;
+        }
+        QCoreApplication::processEvents();
+    }
+    pages().clear();
+}
+
+void BuildConfigTree()
+{
+    SharedState &s = state();
+    PageHost *host = pageHost();
+    UiHost &ui = uiHost();
+    s.gblnTreeReady = false;
+    ui.setBusyCursor(true);
+    QTreeWidget *tree = host ? host->treeView() : nullptr;
+    QComboBox *modelBox = host ? host->modelBox() : nullptr;
+    if (tree)
+        tree->clear();
+    if (modelBox)
+        modelBox->clear();
+    ui.setStatusText(uiText(4140));
+    ui.setProgressValue(0);
+    ui.setProgressVisible(true);
+
+    const int unloaded = int(openPages().size());
+    closeAllPages();
+    if (unloaded > 0)
+        ui.setProgressRange(0, unloaded);
+
+    s.gstrKonfigDatum = regionalDateText(RowSpecialDate());
+    s.gstrFabrikNr = RowWorkingCopy;
+
+    RememberedKey remembered;
+    bool modelFound = false;
+    try {
+        s.glngKonfigFirmware = workingCopyFirmware(s.gconDB, s.gintIndicatorID, s.glngKonfigFirmware);
+
+        for (const auto &entry : loadModelEntries(s.gconDB, s.gintLanguageNr)) {
+            QCoreApplication::processEvents();
+            if (modelBox)
+                modelBox->addItem(entry.name, entry.model);
+            if (entry.model == s.gintIndicatorID) {
+                modelFound = true;
+                if (modelBox)
+                    modelBox->setCurrentIndex(modelBox->findData(entry.model));
+                const QString key = QStringLiteral("Konfig_ID") + QString::number(s.gintIndicatorID);
+                remembered = splitRememberedKey(SettingsStore::value(
+                    key, QStringLiteral("000000;") + regionalDateText(QDateTime::currentDateTime())));
+                ui.setMainCaption(mainCaptionFor(remembered.fabrikNr, remembered.dateText));
+            }
+        }
+        if (modelBox) {
+            modelBox->model()->sort(0);
+            modelBox->setCurrentIndex(modelBox->findData(s.gintIndicatorID));
+        }
+
+        QHash<QString, QTreeWidgetItem *> items;
+        for (const auto &node : loadAreaTree(s.gconDB, s.gintIndicatorID, s.gintLanguageNr)) {
+            QCoreApplication::processEvents();
+            QTreeWidgetItem *item = nullptr;
+            if (tree) {
+                QTreeWidgetItem *parent = items.value(node.parentKey);
+                item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
+                item->setText(0, node.text);
+                item->setData(0, KeyRole, node.key);
+                item->setData(0, IndexRole, node.index);
+                items.insert(node.key, item);
+            }
+            if (node.form.isEmpty())
+                continue;
+            if (node.level == 3 && host)
+                host->setTitleText(QStringLiteral("  ") + node.text);
+            AreaPage *page = createPage(node.form);
+            UiHost &h = uiHost();
+            if (h.progressMaximum() > h.progressValue())
+                h.setProgressValue(h.progressValue() + 1);
+            if (!page)
+                continue; // a form with no page class leaves its node without a page
+            page->setWindowTitle(node.text);
+            page->setDescription(node.description);
+            page->setNodeIndex(node.index);
+            pages() << page;
+            addToPageArea(page);
+        }
+    } catch (const db::DbError &) {
+        // The build shows no message: what it could not read stays as it was.
+    }
+
+    s.gstrKonfigDatum = modelFound ? remembered.dateText : QString();
+    s.gstrFabrikNr = modelFound ? remembered.fabrikNr : QString();
+    s.gblnTreeReady = true;
+    ui.setStatusText(QStringLiteral("Status:"));
+    ui.setProgressVisible(false);
+    ui.setBusyCursor(false);
+}
+
+bool ShowLoadedForm(const QString &form)
+{
+    AreaPage *page = findPage(form);
+    if (!page)
+        return false;
+    QWidget *window = page->parentWidget() ? page->parentWidget() : page;
+    window->showMaximized();
+    window->raise();
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(window); sub && sub->mdiArea())
+        sub->mdiArea()->setActiveSubWindow(sub);
+    page->rtfBeschreibung->setFocus();
+    activatePage(page);
+    return true;
+}
+
+int LoadFrmChild(const QString &nodeKey, const QString &nodeText)
+{
+    static const QHash<QChar, int> levels = {
+        {QLatin1Char('a'), 2}, {QLatin1Char('b'), 3}, {QLatin1Char('c'), 4}, {QLatin1Char('d'), 5}};
+    if (nodeKey.isEmpty() || !levels.contains(nodeKey.at(0)))
+        return 0;
+    const int level = levels.value(nodeKey.at(0));
+    try {
+        auto st = state().gconDB.prepare(
+            QStringLiteral("SELECT Feld_3 FROM tblLevel_%1 WHERE Feld_1 = ? AND Level_%1_ID = ?").arg(level));
+        st.bindAll(nodeText, nodeKey.mid(1).toLongLong());
+        if (!st.next())
+            throw db::DbError(db::DbError::Kind::Sql, QStringLiteral("No tree row for %1.").arg(nodeKey));
+        const QVariant form = st.value(0);
+        if (!form.isValid() || form.isNull())
+            return 0; // the node opens no page
+        if (!ShowLoadedForm(form.toString())) {
+            AreaPage *page = createPage(form.toString());
+            if (!page)
+                throw db::DbError(
+                    db::DbError::Kind::Sql,
+                    QStringLiteral("There is no page %1 in this program.").arg(form.toString()));
+            pages() << page;
+            addToPageArea(page);
+            ShowLoadedForm(form.toString());
+        }
+    } catch (const db::DbError &e) {
+        uiHost().messageBox(e.message(), MsgButtons::Ok, MsgIcon::None, QStringLiteral("LoadFrmChild"));
+    }
+    return 0;
+}
+
+void activatePage(AreaPage *page)
+{
+    PageHost *host = pageHost();
+    if (!page || !host || !host->treeView())
+        return;
+    if (QTreeWidgetItem *item = itemByIndex(host->treeView(), page->nodeIndex())) {
+        host->treeView()->setCurrentItem(item);
+        host->setTitleText(QStringLiteral("  ") + item->text(0));
+    }
+}
+
+} // namespace sv

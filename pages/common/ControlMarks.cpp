@@ -1,0 +1,73 @@
+#include "pages/common/ControlMarks.h"
+
+#include <QAbstractButton>
+#include <QColor>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPalette>
+#include <QVariant>
+#include <QWidget>
+
+namespace sv {
+
+namespace {
+// Text roles differ by kind: labels and buttons paint with WindowText/ButtonText, edits with Text.
+void setTextRole(QWidget *widget, const QColor &color)
+{
+    QPalette pal = widget->palette();
+    pal.setColor(QPalette::WindowText, color);
+    pal.setColor(QPalette::ButtonText, color);
+    pal.setColor(QPalette::Text, color);
+    widget->setPalette(pal);
+}
+} // namespace
+
+QColor colorFromBgr(int bgr)
+{
+    return QColor(bgr & 0xff, (bgr >> 8) & 0xff, (bgr >> 16) & 0xff);
+}
+
+void setForeColor(QWidget *widget, int bgr)
+{
+    if (widget)
+        setTextRole(widget, colorFromBgr(bgr));
+}
+
+void setStrikeOut(QWidget *widget, bool on)
+{
+    if (!widget)
+        return;
+    QFont f = widget->font();
+    f.setStrikeOut(on);
+    widget->setFont(f);
+}
+
+void markSealProtected(QWidget *widget)
+{
+    if (!widget)
+        return;
+    QPalette pal = widget->palette();
+    pal.setColor(QPalette::Base, Qt::yellow);
+    pal.setColor(QPalette::Button, Qt::yellow);
+    pal.setColor(QPalette::Window, Qt::yellow);
+    widget->setPalette(pal);
+    widget->setAutoFillBackground(true);
+    widget->setProperty("sealMarked", true);
+}
+
+QColor foreColor(const QWidget *widget)
+{
+    return widget ? widget->palette().color(QPalette::WindowText) : QColor();
+}
+
+bool isStrikeOut(const QWidget *widget)
+{
+    return widget && widget->font().strikeOut();
+}
+
+bool isSealMarked(const QWidget *widget)
+{
+    return widget && widget->property("sealMarked").toBool();
+}
+
+} // namespace sv

@@ -1,0 +1,171 @@
+#include "core/ConfigDatabase.h"
+#include "core/SettingsStore.h"
+#include "pages/common/AreaPage.h"
+#include "pages/common/ConfigTree.h"
+#include "pages/common/PageRegistry.h"
+#include "tests/pages/PageTestSupport.h"
+
+#include <QMdiSubWindow>
+#include <QTextBrowser>
+#include <QTreeWidgetItemIterator>
+
+#include <gtest/gtest.h>
+
+using namespace sv;
+
+namespace {
+
+const QStringList kAllForms = {
+    "frmStart",           "frmGeraeteKonfig", "frmJustage",         "frmAblaufe",
+    "frmWBEinstellungen", "frmWBJustage",     "frmTarieren",        "frmSummieren",
+    "frmAllgemein",       "frmTier",          "frmSchnittstellen",  "frmDruckEinstellungen",
+    "frmKopfFusstexte",   "frmVariablen",     "frmMakros",          "frmDigitalIO",
+    "frmAnalogAusgang",   "frmAutoAusgabe",   "frmAutoAusgabeOld",  "frmStatistik",
+    "frmInformation",     "frmAlibiSp",       "frmBatteriebetrieb", "frmClock",
+    "frmLicht",           "frmTastenSperre"};
+
+// Every form as a bare page without a table, so the tree test sees which pages the build creates.
+class TreeTest : public ::testing::Test, public test::PageFixture {
+protected:
+    void SetUp() override
+    {
+        for (const auto &form : kAllForms)
+            registerPage(form, [] { return new AreaPage(PageSpec{}); });
+    }
+    void TearDown() override
+    {
+        closeAllPages();
+        for (const auto &form : kAllForms)
+            unregisterPage(form);
+    }
+    QStringList treeKeys()
+    {
+        QStringList keys;
+        QTreeWidgetItemIterator it(&host.tree);
+        for (; *it; ++it)
+            keys << (*it)->data(0, Qt::UserRole).toString();
+        return keys;
+    }
+};
+
+} // namespace
+
+TEST_F(TreeTest, EveryModelAndLanguageGetsThePagesOfItsAreaTables)
+{
+    for (int model = 1; model <= 4; ++model) {
+        for (int lang = 0; lang <= 1; ++lang) {
+            state().gintIndicatorID = model;
+            state().gintLanguageNr = lang;
+            BuildConfigTree();
+            ASSERT_TRUE(state().gblnTreeReady);
+            QSet<QString> tablesWithPages;
+            for (AreaPage *page : openPages()) {
+                const QString form = page->objectName();
+                for (const auto &area : areaTables())
+                    if (area.form == form || (form == QLatin1String("frmAutoAusgabeOld") &&
+                                              area.table == QLatin1String("tblKon_AutoAusgabe")))
+                        tablesWithPages.insert(area.table);
+            }
+            QSet<QString> expected;
+            for (const auto *area : areaTablesForModel(model))
+                expected.insert(area->table);
+            EXPECT_EQ(tablesWithPages, expected) << "model " << model << " language " << lang;
+
+            // Keys carry the level letter and the model and language digits; the clock keeps 0117.
+            const QString prefix = QString::number(model) + QString::number(lang);
+            EXPECT_TRUE(treeKeys().contains(QStringLiteral("b") + prefix + QStringLiteral("0117")));
+            EXPECT_EQ(host.models.count(), 4);
+            EXPECT_EQ(host.models.currentData().toInt(), model);
+        }
+    }
+}
+
+TEST_F(TreeTest, PagesCarryCaptionDescriptionAndTheirOwnNodeIndexInTreeOrder)
+{
+    state().gintIndicatorID = 1;
+    BuildConfigTree();
+    const auto pages = openPages();
+    ASSERT_FALSE(pages.isEmpty());
+    int lastIndex = 0;
+    for (AreaPage *page : pages) {
+        EXPECT_GT(page->nodeIndex(), lastIndex) << page->objectName().toStdString();
+        lastIndex = page->nodeIndex();
+        QTreeWidgetItemIterator it(&host.tree);
+        for (; *it; ++it) {
+            if ((*it)->data(0, Qt::UserRole + 1).toInt() == page->nodeIndex()) {
+                EXPECT_EQ((*it)->text(0), page->caption());
+            }
+        }
+        EXPECT_FALSE(page->rtfBeschreibung->toPlainText().isEmpty());
+    }
+}
+
+TEST_F(TreeTest, InactiveParentsDropTheirSubtreeAndUnknownFormsKeepTheirNode)
+{
+    auto &db = state().gconDB;
+    // The level-2 group 0040 goes inactive: its level-3 children (clock, alibi ...) vanish too.
+    db.run(QStringLiteral("UPDATE tblLevel_2 SET Feld_2 = 0 WHERE Level_2_ID = ?"), 100040);
+    // A node whose form has no page class, and one without a form.
+    db.run(QStringLiteral("INSERT INTO tblLevel_3 VALUES (?, ?, ?, -1, ?, '', '')"), 100190, 100010,
+           QStringLiteral("Unbekannt"), QStringLiteral("frmNoSuchPage"));
+    db.run(QStringLiteral("INSERT INTO tblLevel_3 VALUES (?, ?, ?, -1, NULL, '', '')"), 100191, 100010,
+           QStringLiteral("Ohne Seite"));
+    state().gintIndicatorID = 1;
+    BuildConfigTree();
+
+    const QStringList keys = treeKeys();
+    EXPECT_FALSE(keys.contains(QStringLiteral("a100040")));
+    EXPECT_FALSE(keys.contains(QStringLiteral("b100117")));
+    EXPECT_EQ(findPage(QStringLiteral("frmClock")), nullptr);
+    EXPECT_TRUE(keys.contains(QStringLiteral("b100190")));
+    EXPECT_TRUE(keys.contains(QStringLiteral("b100191")));
+
+    // A click on the node without a page class reports it; the node without a form does nothing.
+    LoadFrmChild(QStringLiteral("b100190"), QStringLiteral("Unbekannt"));
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_TRUE(ui.messages.first().startsWith(QStringLiteral("LoadFrmChild")));
+    LoadFrmChild(QStringLiteral("b100191"), QStringLiteral("Ohne Seite"));
+    EXPECT_EQ(ui.messages.size(), 1);
+}
+
+TEST_F(TreeTest, NodeClickBringsItsPageForwardAndSetsTheTitle)
+{
+    state().gintIndicatorID = 2;
+    BuildConfigTree();
+    LoadFrmChild(QStringLiteral("b200117"), QStringLiteral("Uhr"));
+    AreaPage *clock = findPage(QStringLiteral("frmClock"));
+    ASSERT_NE(clock, nullptr);
+    EXPECT_EQ(host.area.activeSubWindow()->widget(), clock);
+    EXPECT_EQ(host.title, QStringLiteral("  Uhr"));
+    EXPECT_EQ(host.tree.currentItem()->data(0, Qt::UserRole).toString(), QStringLiteral("b200117"));
+    // A node text with an apostrophe is a bound value, not SQL.
+    LoadFrmChild(QStringLiteral("b200117"), QStringLiteral("Uhr' OR '1'='1"));
+    EXPECT_EQ(ui.messages.size(), 1);
+}
+
+TEST_F(TreeTest, RememberedKeySetsCaptionAndCurrentConfiguration)
+{
+    struct Case {
+        QString stored;
+        QString fabrik, date;
+    } cases[] = {
+        {QStringLiteral("123456;05.03.2024 14:15:16"), QStringLiteral("123456"),
+         QStringLiteral("05.03.2024 14:15:16")},
+        {QStringLiteral("000042;05.03.2024"), QStringLiteral("000042"), QStringLiteral("05.03.2024")},
+    };
+    for (const auto &c : cases) {
+        SettingsStore::setValue(QStringLiteral("Konfig_ID3"), c.stored);
+        state().gintIndicatorID = 3;
+        BuildConfigTree();
+        EXPECT_EQ(state().gstrFabrikNr, c.fabrik);
+        EXPECT_EQ(state().gstrKonfigDatum, c.date);
+        EXPECT_EQ(ui.mainCaption(), QStringLiteral("Zerlo-Surtavel  [ID-") + c.fabrik +
+                                        QStringLiteral(" vom ") + c.date + QStringLiteral("]"));
+    }
+    // A language without tree rows: empty tree, no pages, no current key.
+    state().gintLanguageNr = 2;
+    BuildConfigTree();
+    EXPECT_EQ(host.tree.topLevelItemCount(), 0);
+    EXPECT_TRUE(openPages().isEmpty());
+    EXPECT_TRUE(state().gstrFabrikNr.isEmpty());
+}
