@@ -1,0 +1,111 @@
+// One parameter read over TCP loopback against the simulator (database lookup, frame, completion
+// test, judgement), beside a bare socket round trip of the same bytes on the same event loop. The
+// ratio between the two is the cost of the device link itself.
+#include "core/SharedState.h"
+#include "core/db/Database.h"
+#include "core/link/Link.h"
+#include "core/link/ParameterAccess.h"
+#include "core/link/TcpLink.h"
+#include "tools/simulator/Simulator.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+QCoreApplication &app()
+{
+    static int argc = 1;
+    static char name[] = "bench_link";
+    static char *argv[] = {name, nullptr};
+    static QCoreApplication instance(argc, argv);
+    return instance;
+}
+
+void BM_ReadExchangeAgainstSimulator(benchmark::State &st)
+{
+    app();
+    QTemporaryDir dir;
+    const QString db = QDir(dir.path()).filePath(QStringLiteral("Surtavel.mdb"));
+    QFile::copy(QStringLiteral(SURTAVEL_RUNTIME_DIR "/Resources/Surtavel.mdb"), db);
+    QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner);
+    sv::resetSharedState();
+    sv::state().gintIndicatorID = 1;
+    sv::state().gintComPort = 0;
+    sv::state().gconDB = sv::db::Database::open(db);
+
+    sv::sim::Config config;
+    config.model = 1;
+    config.databasePath = db;
+    sv::sim::Simulator sim(config);
+    if (!sim.load()) {
+        st.SkipWithError("simulator cannot read the template");
+        return;
+    }
+    const quint16 port = sim.listenTcp();
+    sv::link::TcpLink link;
+    if (!link.connectTo(QStringLiteral("127.0.0.1"), port)) {
+        st.SkipWithError("no connection");
+        return;
+    }
+    sv::link::setActiveLink(&link);
+    for (auto _ : st) {
+        const QVariant v =
+            sv::link::Get_VLCSRE(sv::state().gvarStatus, QStringLiteral("2"), {}, sv::link::OpRead,
+                                 QStringLiteral("Fabrik-Nr."), nullptr, nullptr, -1, 2, 0);
+        if (sv::state().gvarStatus.toInt() != 0) {
+            st.SkipWithError("read failed");
+            break;
+        }
+        benchmark::DoNotOptimize(v);
+        sim.clearLog();
+    }
+    sv::link::setActiveLink(nullptr);
+    sv::state().gconDB.close();
+}
+BENCHMARK(BM_ReadExchangeAgainstSimulator)->Unit(benchmark::kMicrosecond);
+
+void BM_BareSocketRoundTrip(benchmark::State &st)
+{
+    app();
+    const QByteArray frame("<KL0002>");
+    const QByteArray answer("<KL0006123456>");
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    QTcpSocket *peer = nullptr;
+    QObject::connect(&server, &QTcpServer::newConnection, [&] {
+        peer = server.nextPendingConnection();
+        QObject::connect(peer, &QTcpSocket::readyRead, [&] {
+            peer->readAll();
+            peer->write(answer);
+            peer->flush();
+        });
+    });
+    QTcpSocket client;
+    client.connectToHost(QHostAddress::LocalHost, server.serverPort());
+    while (client.state() != QAbstractSocket::ConnectedState || !peer)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    for (auto _ : st) {
+        QByteArray got;
+        client.write(frame);
+        client.flush();
+        while (got.size() < answer.size()) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            got += client.readAll();
+        }
+        benchmark::DoNotOptimize(got);
+    }
+}
+BENCHMARK(BM_BareSocketRoundTrip)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
