@@ -1,13 +1,12 @@
 #include "core/link/LogFiles.h"
 
-#include "core/SettingsStore.h"
+#include "core/SettingsKeys.h"
+#include "core/StartUp.h"
 #include "core/UiHost.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 #include <optional>
 
@@ -17,20 +16,11 @@ namespace {
 
 QString g_folder;
 
-QString dataFolder()
-{
-    const QByteArray drive = qgetenv("SYSTEMDRIVE");
-    if (!drive.isEmpty())
-        return QString::fromLocal8Bit(drive) + QStringLiteral("/Zerlo_AppData/Surtavel");
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-           QStringLiteral("/Zerlo_AppData/Surtavel");
-}
-
 // Reads the switch setting; nothing when it is not a number.
 std::optional<bool> switchedOn(const QString &key)
 {
     bool ok = false;
-    const double value = SettingsStore::value(key, QStringLiteral("0")).trimmed().toDouble(&ok);
+    const double value = readSetting(key).trimmed().toDouble(&ok);
     if (!ok)
         return std::nullopt;
     return value != 0;
@@ -71,10 +61,10 @@ QString logFolder()
 {
     if (!g_folder.isEmpty())
         return g_folder;
-    const QString program = QCoreApplication::applicationDirPath();
+    const QString program = programFolder();
     if (!program.isEmpty() && QFileInfo(program).isWritable())
         return program;
-    return dataFolder();
+    return defaultDatabaseFolder();
 }
 
 void setLogFolder(const QString &folder)
@@ -84,13 +74,12 @@ void setLogFolder(const QString &folder)
 
 void Save_Communication(const QString &line)
 {
-    record(QStringLiteral("RecordCommunication"), QStringLiteral("Communication.txt"), line,
-           "Save_Communication");
+    record(key::RecordCommunication, QStringLiteral("Communication.txt"), line, "Save_Communication");
 }
 
 void SaveErro(const QString &entry)
 {
-    record(QStringLiteral("RecordError"), QStringLiteral("Protokoll.txt"), entry, "SaveErro");
+    record(key::RecordError, QStringLiteral("Protokoll.txt"), entry, "SaveErro");
 }
 
 } // namespace sv::link

@@ -1,6 +1,6 @@
 #include "core/link/SerialLink.h"
 
-#include "core/SettingsStore.h"
+#include "core/SettingsKeys.h"
 
 #ifdef Q_OS_UNIX
 #include <sys/ioctl.h>
@@ -50,8 +50,7 @@ std::optional<LineSettings> parseLineSettings(const QString &text)
 
 QString serialDevicePath(int portNumber)
 {
-    const QString key = QStringLiteral("ComDevice") + QString::number(portNumber);
-    const QString configured = SettingsStore::value(key).trimmed();
+    const QString configured = readSetting(comDeviceKey(portNumber)).trimmed();
     if (!configured.isEmpty())
         return configured;
     return QStringLiteral("/dev/ttyS") + QString::number(portNumber - 1);
