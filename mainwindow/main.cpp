@@ -5,10 +5,9 @@
 #include "core/UiHost.h"
 #include "mainwindow/MessageBoxUiHost.h"
 #include "mainwindow/frmLoadIndicator.h"
+#include "mainwindow/frmMainMDI.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
 #include <QMessageBox>
 
 #include <exception>
@@ -16,16 +15,11 @@
 
 namespace {
 
-// Stands in for the main window until it exists: the chosen model and the caption.
-std::unique_ptr<QMainWindow> createMainWindow()
+// The main window loads (placement, menus), then the tree of the chosen model is built into it.
+std::unique_ptr<sv::frmMainMDI> createMainWindow()
 {
-    auto window = std::make_unique<QMainWindow>();
-    window->setObjectName(QStringLiteral("frmMainMDI"));
-    window->setWindowTitle(QStringLiteral("Zerlo-Surtavel"));
-    auto *label = new QLabel(sv::modelName(sv::state().gintIndicatorID), window.get());
-    label->setAlignment(Qt::AlignCenter);
-    window->setCentralWidget(label);
-    window->resize(800, 600);
+    auto window = std::make_unique<sv::frmMainMDI>();
+    window->buildTree();
     return window;
 }
 
@@ -40,7 +34,7 @@ int main(int argc, char **argv)
     sv::MessageBoxUiHost startHost;
     sv::setUiHost(&startHost);
 
-    std::unique_ptr<QMainWindow> mainWindow;
+    std::unique_ptr<sv::frmMainMDI> mainWindow;
     int exitCode = 1;
     try {
         sv::InitResult started = sv::InitResult::Failed;

@@ -1,0 +1,787 @@
+#include "mainwindow/frmMainMDI.h"
+
+#include "core/AreaTree.h"
+#include "core/ConfigDatabase.h"
+#include "core/ConfigSave.h"
+#include "core/SettingsKeys.h"
+#include "core/SettingsStore.h"
+#include "core/SharedState.h"
+#include "core/Texts.h"
+#include "core/link/BusyGate.h"
+#include "core/link/Link.h"
+#include "core/link/ParameterAccess.h"
+#include "pages/common/ApplyLanguage.h"
+#include "pages/common/AreaPage.h"
+#include "pages/common/ConfigTree.h"
+#include "pages/common/PageRegistry.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QScreen>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStyle>
+#include <QThread>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace sv {
+
+namespace {
+
+// The placement is kept in twips, as the settings always held it.
+constexpr int kTwipsPerPixel = 15;
+constexpr int kMinTreeTwips = 1500;
+constexpr int kMinWindowTwips = 3000;
+
+int twips(int pixels)
+{
+    return pixels * kTwipsPerPixel;
+}
+int pixels(int twipsValue)
+{
+    return twipsValue / kTwipsPerPixel;
+}
+
+int settingNumber(const QString &key, int defaultValue)
+{
+    bool ok = false;
+    const int v = SettingsStore::value(key, QString::number(defaultValue)).toInt(&ok);
+    return ok ? v : defaultValue;
+}
+
+} // namespace
+
+MainWindowServices &mainWindowServices()
+{
+    static MainWindowServices services;
+    return services;
+}
+
+frmMainMDI::frmMainMDI(QWidget *parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("frmMainMDI"));
+    setWindowTitle(QStringLiteral("Zerlo-Surtavel"));
+    setMinimumWidth(pixels(kMinWindowTwips));
+
+    auto *central = new QWidget(this);
+    auto *outer = new QVBoxLayout(central);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    m_splitter = new QSplitter(Qt::Horizontal, central);
+    m_splitter->setObjectName(QStringLiteral("imgSplitter"));
+    m_splitter->setChildrenCollapsible(false);
+
+    auto *left = new QWidget(m_splitter);
+    left->setObjectName(QStringLiteral("picMDI"));
+    left->setMinimumWidth(pixels(kMinTreeTwips));
+    auto *leftLayout = new QVBoxLayout(left);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    leftLayout->setSpacing(2);
+    cboIndicator = new QComboBox(left);
+    cboIndicator->setObjectName(QStringLiteral("cboIndicator"));
+    cboIndicator->setStyleSheet(QStringLiteral("QComboBox { background: #FFFFC0; font-weight: bold; }"));
+    leftLayout->addWidget(cboIndicator);
+    tvTreeView = new QTreeWidget(left);
+    tvTreeView->setObjectName(QStringLiteral("tvTreeView"));
+    tvTreeView->setHeaderHidden(true);
+    leftLayout->addWidget(tvTreeView, 1);
+
+    auto *right = new QWidget(m_splitter);
+    right->setMinimumWidth(pixels(kMinTreeTwips));
+    auto *rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    rightLayout->setSpacing(2);
+    lblTitle_1 = new QLabel(right);
+    lblTitle_1->setObjectName(QStringLiteral("lblTitle_1"));
+    lblTitle_1->setFrameShape(QFrame::Box);
+    lblTitle_1->setStyleSheet(
+        QStringLiteral("QLabel { background: #FFFFC0; color: #0000FF; font-size: 10pt; }"));
+    lblTitle_1->setMinimumHeight(cboIndicator->sizeHint().height());
+    rightLayout->addWidget(lblTitle_1);
+    m_pages = new QMdiArea(right);
+    m_pages->setObjectName(QStringLiteral("mdiPages"));
+    rightLayout->addWidget(m_pages, 1);
+
+    m_splitter->setStretchFactor(1, 1);
+    outer->addWidget(m_splitter, 1);
+    setCentralWidget(central);
+
+    buildMenus();
+    buildToolbar();
+    buildStatusBar();
+
+    connect(cboIndicator, &QComboBox::activated, this, [this](int index) {
+        if (index >= 0)
+            switchModel(cboIndicator->itemData(index).toInt());
+    });
+    connect(tvTreeView, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem *item) { nodeClicked(item); });
+    connect(m_pages, &QMdiArea::subWindowActivated, this, [](QMdiSubWindow *window) {
+        if (window)
+            if (auto *page = qobject_cast<AreaPage *>(window->widget()))
+                activatePage(page);
+    });
+
+    // Load
+    setUiHost(this);
+    setPageHost(this);
+    applyTexts();
+    restorePlacement();
+    int x = 2500;
+    SizeControls(x);
+    if (state().gbytReplication != 0) {
+        menuItem(QStringLiteral("mnuReplikation"))->setVisible(true);
+        menuItem(QStringLiteral("mnuTrenn3"))->setVisible(true);
+        state().gstrReplicaPath =
+            SettingsStore::value(key::ReplicationDB, QStringLiteral("C:\\Surtavel\\Surtavel_Replikat.mdb"));
+    }
+}
+
+frmMainMDI::~frmMainMDI()
+{
+    closeAllPages();
+    if (pageHost() == this)
+        setPageHost(nullptr);
+    if (&uiHost() == this)
+        setUiHost(nullptr);
+}
+
+// ------------------------------------------------------------------ layout
+
+QAction *frmMainMDI::addMenuItem(QMenu *menu, const QString &name, int textId, const QString &fixedText)
+{
+    QAction *a = menu->addAction(fixedText.isEmpty() ? uiText(textId) : fixedText);
+    a->setObjectName(name);
+    if (textId)
+        a->setProperty("textId", textId);
+    return a;
+}
+
+void frmMainMDI::buildMenus()
+{
+    auto *bar = menuBar();
+
+    QMenu *file = bar->addMenu(QString());
+    file->setObjectName(QStringLiteral("mnuFile"));
+    file->setProperty("textId", 3050);
+    QMenu *external = file->addMenu(QString());
+    external->setObjectName(QStringLiteral("mnuExDaten"));
+    external->setProperty("textId", 3080);
+    connect(addMenuItem(external, QStringLiteral("mnuExport"), 3110), &QAction::triggered, this, [this] {
+        if (refusedWhileBusy())
+            return;
+        state().gblnExImImport = false;
+        state().gbytExImMode = ExImExportFile;
+        if (mainWindowServices().showExportImport)
+            mainWindowServices().showExportImport(ExImExportFile);
+        activateWindow();
+    });
+    external->addSeparator()->setObjectName(QStringLiteral("mnuTrenn1"));
+    connect(addMenuItem(external, QStringLiteral("mnuImport"), 3120), &QAction::triggered, this, [this] {
+        if (refusedWhileBusy())
+            return;
+        auto &s = mainWindowServices();
+        state().gblnExImImport = true;
+        state().gbytExImMode = ExImImportFile;
+        const QString file = s.chooseImportFile ? s.chooseImportFile() : QString();
+        if (file.isEmpty())
+            return;
+        state().gstrExImFile = file;
+        if (s.showExportImport)
+            s.showExportImport(ExImImportFile);
+        activateWindow();
+    });
+    file->addSeparator()->setObjectName(QStringLiteral("mnuTrenn2"));
+    QMenu *replica = file->addMenu(QStringLiteral("Replikation"));
+    replica->setObjectName(QStringLiteral("mnuReplikationMenu"));
+    replica->menuAction()->setObjectName(QStringLiteral("mnuReplikation"));
+    replica->menuAction()->setVisible(false);
+    connect(addMenuItem(replica, QStringLiteral("mnuKonReplizieren"), 0,
+                        QStringLiteral("Konfiguration(en) ins Replikat exportieren ...")),
+            &QAction::triggered, this, [this] {
+                if (refusedWhileBusy())
+                    return;
+                state().gblnExImImport = false;
+                state().gbytExImMode = ExImExportReplica;
+                if (mainWindowServices().showExportImport)
+                    mainWindowServices().showExportImport(ExImExportReplica);
+            });
+    replica->addSeparator()->setObjectName(QStringLiteral("mnuR1"));
+    connect(addMenuItem(replica, QStringLiteral("mnuReplikatKonImport"), 0,
+                        QStringLiteral("Konfiguration(en) aus Replikat importieren ...")),
+            &QAction::triggered, this, [this] {
+                if (refusedWhileBusy())
+                    return;
+                state().gblnExImImport = true;
+                state().gbytExImMode = ExImImportReplica;
+                state().gstrExImFile = state().gstrReplicaPath;
+                if (mainWindowServices().showExportImport)
+                    mainWindowServices().showExportImport(ExImImportReplica);
+            });
+    QAction *sep3 = file->addSeparator();
+    sep3->setObjectName(QStringLiteral("mnuTrenn3"));
+    sep3->setVisible(false);
+    connect(addMenuItem(file, QStringLiteral("mnuKonMerkmale"), 3090), &QAction::triggered, this, [this] {
+        if (refusedWhileBusy())
+            return;
+        state().gblnInfoFromMenu = true;
+        if (mainWindowServices().showFeatures)
+            mainWindowServices().showFeatures();
+        state().gblnInfoFromMenu = false;
+    });
+    file->addSeparator()->setObjectName(QStringLiteral("mnuTrenn4"));
+    connect(addMenuItem(file, QStringLiteral("mnuCancel"), 3100), &QAction::triggered, this,
+            [this] { requestLeave(); });
+
+    QMenu *connection = bar->addMenu(QString());
+    connection->setObjectName(QStringLiteral("mnuConnected"));
+    connection->setProperty("textId", 3060);
+    connect(addMenuItem(connection, QStringLiteral("mnuSettings"), 3130), &QAction::triggered, this, [this] {
+        if (!refusedWhileBusy() && mainWindowServices().showConnectionSettings)
+            mainWindowServices().showConnectionSettings();
+    });
+    connection->addSeparator()->setObjectName(QStringLiteral("mnuTrenn1001_1"));
+    QAction *onOff = addMenuItem(connection, QStringLiteral("mnuComOnOff"), 3140);
+    onOff->setCheckable(true);
+    connect(onOff, &QAction::triggered, this, [this, onOff] {
+        onOff->setChecked(state().gblnOnline); // the connection state decides the mark, not the click
+        if (!refusedWhileBusy() && mainWindowServices().toggleConnection)
+            mainWindowServices().toggleConnection();
+    });
+    connection->addSeparator()->setObjectName(QStringLiteral("mnuTrenn1001_2"));
+    QAction *features = addMenuItem(connection, QStringLiteral("mnuIndicatorFeatures"), 3150);
+    features->setEnabled(false);
+    connect(features, &QAction::triggered, this, [this] {
+        if (!refusedWhileBusy() && mainWindowServices().showDeviceProperties)
+            mainWindowServices().showDeviceProperties();
+    });
+
+    QMenu *extras = bar->addMenu(QString());
+    extras->setObjectName(QStringLiteral("mnuExtras"));
+    extras->setProperty("textId", 3070);
+    QAction *options = addMenuItem(extras, QStringLiteral("mnuOptions"), 3160);
+    options->setVisible(false);
+    connect(options, &QAction::triggered, this, [] {
+        if (mainWindowServices().showOptions)
+            mainWindowServices().showOptions();
+    });
+    QAction *optSep = extras->addSeparator();
+    optSep->setObjectName(QStringLiteral("mnuTrenOPt"));
+    optSep->setVisible(false);
+    QMenu *languages = extras->addMenu(QString());
+    languages->setObjectName(QStringLiteral("mnuSprachen"));
+    languages->setProperty("textId", 3170);
+    const QString otherNames[] = {QStringLiteral("Polski"), QStringLiteral("Le français"),
+                                  QStringLiteral("Nederlands")};
+    for (int i = 0; i < 5; ++i) {
+        QAction *item =
+            i < 2 ? addMenuItem(languages, QStringLiteral("mnuSprache_%1").arg(i), i == 0 ? 3180 : 3190)
+                  : addMenuItem(languages, QStringLiteral("mnuSprache_%1").arg(i), 0, otherNames[i - 2]);
+        item->setCheckable(true);
+        if (i >= 2)
+            item->setVisible(false);
+        if (i >= 3)
+            item->setEnabled(false);
+        connect(item, &QAction::triggered, this, [this, i] { switchLanguage(i); });
+        m_languageItems << item;
+    }
+    extras->addSeparator()->setObjectName(QStringLiteral("mnuTrennSp_1010_1"));
+    connect(addMenuItem(extras, QStringLiteral("mnuCompressDB"), 3210), &QAction::triggered, this, [this] {
+        if (refusedWhileBusy())
+            return;
+        const QString path = SettingsStore::value(key::DB_Path);
+        state().gconDB.close();
+        const QString failure = CompressDB(path);
+        if (!failure.isEmpty())
+            messageBox(failure, MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("CompressDB"));
+        try {
+            state().gconDB = db::Database::open(path);
+        } catch (const db::DbError &e) {
+            messageBox(e.message(), MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("mnuCompressDB_Click"));
+        }
+    });
+    QAction *rtfSep = extras->addSeparator();
+    rtfSep->setObjectName(QStringLiteral("mnuTrennSp"));
+    QAction *rtf = addMenuItem(extras, QStringLiteral("mnuRTFEditor"), 0, QStringLiteral("RTF-Editor"));
+    connect(rtf, &QAction::triggered, this, [this] {
+        if (!refusedWhileBusy() && mainWindowServices().showDescriptionEditor)
+            mainWindowServices().showDescriptionEditor();
+    });
+
+    QMenu *help = bar->addMenu(QStringLiteral("?"));
+    help->setObjectName(QStringLiteral("mnuHelp"));
+    connect(addMenuItem(help, QStringLiteral("mnuAbout"), 3220), &QAction::triggered, this, [] {
+        if (mainWindowServices().showAbout)
+            mainWindowServices().showAbout();
+    });
+    help->addSeparator()->setObjectName(QStringLiteral("mnuTrenn1040"));
+}
+
+void frmMainMDI::buildToolbar()
+{
+    tbToolbar = addToolBar(QStringLiteral("tbToolbar"));
+    tbToolbar->setObjectName(QStringLiteral("tbToolbar"));
+    tbToolbar->setMovable(false);
+    struct Key {
+        int position;
+        const char *key;
+        int tip;
+        QStyle::StandardPixmap icon;
+    };
+    const Key keys[] = {
+        {2, "CLOSE", 3230, QStyle::SP_DialogCloseButton},
+        {6, "Connected", 3240, QStyle::SP_DialogYesButton},
+        {8, "DISCONNECTED", 3250, QStyle::SP_DialogNoButton},
+        {16, "PCIN", 3260, QStyle::SP_ArrowLeft},
+        {18, "PCOUT", 3270, QStyle::SP_ArrowRight},
+        {22, "Öffnen", 3280, QStyle::SP_DialogOpenButton},
+        {24, "SpeichernUnter", 3290, QStyle::SP_DialogSaveButton},
+    };
+    int next = 0;
+    for (int position = 1; position <= 24; ++position) {
+        if (next < int(std::size(keys)) && keys[next].position == position) {
+            const QString key = QString::fromUtf8(keys[next].key);
+            QAction *a = tbToolbar->addAction(style()->standardIcon(keys[next].icon), key);
+            a->setObjectName(key);
+            a->setProperty("tipId", keys[next].tip);
+            ++next;
+        } else if (position == 4) {
+            // The connection light sits between "CLOSE" and "Connected".
+            picOnOff = new QLabel(tbToolbar);
+            picOnOff->setObjectName(QStringLiteral("picOnOff"));
+            picOnOff->setFixedSize(12, 28);
+            tbToolbar->addWidget(picOnOff);
+        } else if (position % 2 == 1) {
+            tbToolbar->addSeparator();
+        }
+    }
+    setOnlineLight(false);
+    toolbarKey(QStringLiteral("CLOSE"))->disconnect();
+    connect(toolbarKey(QStringLiteral("CLOSE")), &QAction::triggered, this, [this] {
+        if (!refusedWhileBusy())
+            requestLeave();
+    });
+}
+
+void frmMainMDI::buildStatusBar()
+{
+    m_panelStatus = new QLabel(QStringLiteral("Status"), this);
+    m_panelStatus->setObjectName(QStringLiteral("Status"));
+    m_panelStatus->setMinimumWidth(120);
+    statusBar()->addWidget(m_panelStatus, 1);
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->setMaximumHeight(14);
+    ProgressBar1->setVisible(false);
+    statusBar()->addWidget(ProgressBar1, 2);
+    m_panelSettings = new QLabel(QStringLiteral("Com: 9600,8,n,1"), this);
+    m_panelSettings->setObjectName(QStringLiteral("Settings"));
+    m_panelSettings->setToolTip(QStringLiteral("Einstellungen des Kommunikationsanschlusses"));
+    statusBar()->addPermanentWidget(m_panelSettings);
+    m_panelConnectTime = new QLabel(QStringLiteral("Offline"), this);
+    m_panelConnectTime->setObjectName(QStringLiteral("ConnectTime"));
+    m_panelConnectTime->setToolTip(QStringLiteral("Verbindungs Status"));
+    statusBar()->addPermanentWidget(m_panelConnectTime);
+}
+
+QAction *frmMainMDI::menuItem(const QString &objectName) const
+{
+    return findChild<QAction *>(objectName);
+}
+
+QAction *frmMainMDI::toolbarKey(const QString &key) const
+{
+    for (QAction *a : tbToolbar->actions())
+        if (a->objectName() == key)
+            return a;
+    return nullptr;
+}
+
+void frmMainMDI::setOnlineLight(bool online)
+{
+    picOnOff->setStyleSheet(online ? QStringLiteral("background: #00C000; border: 1px solid gray;")
+                                   : QStringLiteral("background: #FF0000; border: 1px solid gray;"));
+}
+
+void frmMainMDI::setPanelText(const QString &panelKey, const QString &text)
+{
+    if (auto *panel = statusBar()->findChild<QLabel *>(panelKey))
+        panel->setText(text);
+}
+
+QString frmMainMDI::panelText(const QString &panelKey) const
+{
+    auto *panel = statusBar()->findChild<QLabel *>(panelKey);
+    return panel ? panel->text() : QString();
+}
+
+void frmMainMDI::applyTexts()
+{
+    ApplyLanguage(this, state().gintLanguageNr);
+    // Menus keep their numbers and are translated again; the toolbar tips were consumed at the first
+    // application, as in every window of the program.
+    for (QMenu *menu : findChildren<QMenu *>()) {
+        bool ok = false;
+        const int id = menu->property("textId").toInt(&ok);
+        if (ok && id > 0)
+            menu->setTitle(uiText(id));
+    }
+    for (int i = 0; i < m_languageItems.size(); ++i)
+        m_languageItems[i]->setChecked(i == state().gintLanguageNr);
+}
+
+void frmMainMDI::SizeControls(int &xTwips)
+{
+    if (xTwips < kMinTreeTwips)
+        xTwips = kMinTreeTwips;
+    const int widthTwips = twips(width());
+    if (!isMinimized() && xTwips > widthTwips - kMinTreeTwips)
+        xTwips = qMax(kMinTreeTwips, widthTwips - kMinTreeTwips);
+    const int total = qMax(m_splitter->width(), width());
+    m_splitter->setSizes({pixels(xTwips), qMax(1, total - pixels(xTwips))});
+}
+
+int frmMainMDI::treeWidthTwips() const
+{
+    return twips(m_splitter->sizes().value(0));
+}
+
+// ------------------------------------------------------------------ placement
+
+void frmMainMDI::restorePlacement()
+{
+    if (settingNumber(key::WindowState, 2) != 0) {
+        setWindowState(windowState() | Qt::WindowMaximized);
+        return;
+    }
+    const int left = settingNumber(key::MainLeft, 1000);
+    const int top = settingNumber(key::MainTop, 1000);
+    const int w = settingNumber(key::MainWidth, 6500);
+    const int h = settingNumber(key::MainHeight, 6500);
+    resize(qMax(pixels(w), minimumWidth()), pixels(h));
+    move(pixels(left), pixels(top));
+}
+
+void frmMainMDI::savePlacement()
+{
+    if (isMinimized())
+        return;
+    SettingsStore::setValue(key::WindowState, QString::number(isMaximized() ? 2 : 0));
+    const QRect g = isMaximized() ? normalGeometry() : geometry();
+    const QPoint pos = isMaximized() ? g.topLeft() : this->pos();
+    SettingsStore::setValue(key::MainLeft, QString::number(twips(pos.x())));
+    SettingsStore::setValue(key::MainTop, QString::number(twips(pos.y())));
+    SettingsStore::setValue(key::MainWidth, QString::number(twips(g.width())));
+    SettingsStore::setValue(key::MainHeight, QString::number(twips(g.height())));
+}
+
+// ------------------------------------------------------------------ UiHost
+
+void frmMainMDI::setProgressRange(int minimum, int maximum)
+{
+    m_progressMin = minimum;
+    ProgressBar1->setRange(minimum, qMax(minimum, maximum));
+}
+
+void frmMainMDI::setProgressValue(int value)
+{
+    ProgressBar1->setValue(qBound(ProgressBar1->minimum(), value, ProgressBar1->maximum()));
+}
+
+int frmMainMDI::progressValue() const
+{
+    return ProgressBar1->value() < ProgressBar1->minimum() ? ProgressBar1->minimum() : ProgressBar1->value();
+}
+
+int frmMainMDI::progressMaximum() const
+{
+    return ProgressBar1->maximum();
+}
+
+void frmMainMDI::setProgressVisible(bool visible)
+{
+    ProgressBar1->setVisible(visible);
+}
+
+void frmMainMDI::setStatusText(const QString &text)
+{
+    m_panelStatus->setText(text);
+}
+
+QString frmMainMDI::statusText() const
+{
+    return m_panelStatus->text();
+}
+
+MsgAnswer frmMainMDI::messageBox(const QString &text, MsgButtons buttons, MsgIcon icon, const QString &title)
+{
+    if (m_messageHost)
+        return m_messageHost->messageBox(text, buttons, icon, title);
+    QMessageBox box(this);
+    box.setWindowTitle(title.isEmpty() ? QStringLiteral("Surtavel") : title);
+    box.setText(text);
+    switch (icon) {
+    case MsgIcon::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case MsgIcon::Warning:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case MsgIcon::Critical:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case MsgIcon::Question:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case MsgIcon::None:
+        break;
+    }
+    switch (buttons) {
+    case MsgButtons::Ok:
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
+    case MsgButtons::OkCancel:
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        break;
+    case MsgButtons::YesNo:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        break;
+    case MsgButtons::YesNoCancel:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        break;
+    }
+    switch (box.exec()) {
+    case QMessageBox::Ok:
+        return MsgAnswer::Ok;
+    case QMessageBox::Yes:
+        return MsgAnswer::Yes;
+    case QMessageBox::No:
+        return MsgAnswer::No;
+    default:
+        return MsgAnswer::Cancel;
+    }
+}
+
+void frmMainMDI::setBusyCursor(bool busy)
+{
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        while (QApplication::overrideCursor())
+            QApplication::restoreOverrideCursor();
+}
+
+void frmMainMDI::setMainCaption(const QString &caption)
+{
+    setWindowTitle(caption);
+}
+
+QString frmMainMDI::mainCaption() const
+{
+    return windowTitle();
+}
+
+void frmMainMDI::setTitleText(const QString &text)
+{
+    lblTitle_1->setText(text);
+}
+
+QString frmMainMDI::titleText() const
+{
+    return lblTitle_1->text();
+}
+
+// ------------------------------------------------------------------ tree, model, language
+
+bool frmMainMDI::refusedWhileBusy() const
+{
+    // Menus, tree, model box and close wait while a transfer, connect, tree build or save runs.
+    return link::BusyGate::isBusy();
+}
+
+AreaPage *frmMainMDI::activePage() const
+{
+    QMdiSubWindow *window = m_pages->activeSubWindow();
+    return window ? qobject_cast<AreaPage *>(window->widget()) : nullptr;
+}
+
+void frmMainMDI::buildTree()
+{
+    link::BusyGate::Hold hold;
+    if (!hold)
+        return;
+    BuildConfigTree();
+    showStartPage();
+}
+
+void frmMainMDI::showStartPage()
+{
+    if (!ShowLoadedForm(QStringLiteral("frmStart")) && isPageRegistered(QStringLiteral("frmStart")))
+        LoadFrmChild(QString(), QString());
+    setTitleText(QStringLiteral("  "));
+}
+
+void frmMainMDI::nodeClicked(QTreeWidgetItem *item)
+{
+    if (!item || refusedWhileBusy())
+        return;
+    if (AreaPage *page = activePage(); page && page->All_Validate())
+        return;
+    LoadFrmChild(item->data(0, Qt::UserRole).toString(), item->text(0));
+    setTitleText(QStringLiteral("  ") + item->text(0));
+}
+
+void frmMainMDI::SaveWorkingCopy()
+{
+    SharedState &s = state();
+    SettingsStore::setValue(konfigIdKey(s.gintIndicatorID),
+                            composeRememberedKey(s.gstrFabrikNr, QDateTime::currentDateTime()));
+    s.gstrKonfigDatum = QStringLiteral("2001/12/31 12:00:00");
+    ConfigSaveRequest request;
+    request.fabrikNr = RowWorkingCopy;
+    request.saveDate = QStringLiteral("2001/12/31 12:00:00");
+    request.creationDate = request.saveDate;
+    request.platinenNr = QStringLiteral("000000");
+    request.bearbeiter = QStringLiteral("strUser");
+    request.vorgang = QStringLiteral("Vorgang1");
+    request.mode = SaveOverwrite;
+    Config_Save(request);
+}
+
+void frmMainMDI::switchModel(int model)
+{
+    if (!state().gblnTreeReady || refusedWhileBusy() || model < 1 || model > 4)
+        return;
+    setEnabled(false);
+    SaveWorkingCopy();
+    state().gintIndicatorID = model;
+    cboIndicator->clear();
+    buildTree();
+    setStatusText(QStringLiteral("Status:"));
+    setEnabled(true);
+}
+
+void frmMainMDI::switchLanguage(int language)
+{
+    if (refusedWhileBusy()) {
+        applyTexts(); // puts the check mark back where it belongs
+        return;
+    }
+    SaveWorkingCopy();
+    state().gintLanguageNr = language;
+    buildTree();
+    applyTexts();
+    if (state().gblnOnline && mainWindowServices().connectState)
+        mainWindowServices().connectState(true);
+}
+
+// ------------------------------------------------------------------ activate, leave
+
+void frmMainMDI::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    Form_Activate();
+}
+
+void frmMainMDI::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        Form_Activate();
+    QMainWindow::changeEvent(event);
+}
+
+void frmMainMDI::Form_Activate()
+{
+    const SharedState &s = state();
+    if (s.gintComPort != 0) {
+        setPanelText(QStringLiteral("Settings"), QStringLiteral(" Com") + QString::number(s.gintComPort) +
+                                                     QStringLiteral(": ") + s.gstrComSettings +
+                                                     QLatin1Char(' '));
+    } else {
+        setPanelText(QStringLiteral("Settings"), s.gstrComSettings.section(QLatin1Char(':'), 0, 0));
+    }
+    for (int i = 0; i < m_languageItems.size(); ++i)
+        m_languageItems[i]->setChecked(i == s.gintLanguageNr);
+    menuItem(QStringLiteral("mnuRTFEditor"))->setVisible(s.gblnShowRTFEditor);
+    menuItem(QStringLiteral("mnuTrennSp"))->setVisible(s.gblnShowRTFEditor);
+}
+
+void frmMainMDI::requestLeave()
+{
+    if (messageBox(QStringLiteral("Programm beenden?"), MsgButtons::YesNo, MsgIcon::Question, QString()) ==
+        MsgAnswer::Yes)
+        close();
+}
+
+void frmMainMDI::closeEvent(QCloseEvent *event)
+{
+    if (link::BusyGate::isBusy()) {
+        // A close while something runs waits for it; nothing is torn down under a running exchange.
+        event->ignore();
+        if (!m_closePending) {
+            m_closePending = true;
+            link::BusyGate::whenFree([this] {
+                m_closePending = false;
+                close();
+            });
+        }
+        return;
+    }
+    closeAllPages();
+    if (!m_unloaded) {
+        m_unloaded = true;
+        Form_Unload();
+    }
+    event->accept();
+}
+
+void frmMainMDI::Form_Unload()
+{
+    SaveWorkingCopy();
+    savePlacement();
+    SettingsStore::setValue(key::Indicator, QString::number(state().gintIndicatorID));
+    SettingsStore::setValue(key::Languages, QString::number(state().gintLanguageNr));
+    sendClosingCommands();
+}
+
+void frmMainMDI::sendClosingCommands()
+{
+    link::Link *line = link::activeLink();
+    if (!line || !line->isOpen())
+        return;
+    auto command = [](const QString &id, int op, const QString &caption) {
+        link::Get_VLCSRE(state().gvarStatus, id, QVariant(), op, caption, nullptr, nullptr, -1, 2, 0);
+    };
+    const bool serial = line->kind() == link::Link::Kind::Serial;
+    if (!serial || line->ctsHeld()) {
+        command(QStringLiteral("B41"), link::OpCommand, QStringLiteral("Konfig-Mod.(OFF)"));
+        command(QStringLiteral("B50"), link::OpControlByte, QStringLiteral("Datenkonverter-ON"));
+    }
+    if (serial) {
+        // Whatever is still queued goes out or is dropped before the port closes.
+        QElapsedTimer drain;
+        drain.start();
+        while (line->outBufferCount() != 0 && drain.elapsed() < 2000) {
+            QCoreApplication::processEvents();
+            line->clearOutput();
+        }
+    }
+    line->close();
+}
+
+} // namespace sv

@@ -1,0 +1,135 @@
+// The main window: model box and area tree on the left, the pages on the right, the main toolbar, the
+// status bar with its panels and progress bar, the menus. It is the window host of the core (progress,
+// status, messages, caption) and of the pages (tree, model box, page area, title).
+#pragma once
+
+#include "core/UiHost.h"
+#include "pages/common/PageHost.h"
+
+#include <QMainWindow>
+
+#include <functional>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QMdiArea;
+class QMenu;
+class QProgressBar;
+class QSplitter;
+class QToolBar;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace sv {
+
+class AreaPage;
+
+// Windows of other parts that the menus and the toolbar open; each is set when its window exists.
+struct MainWindowServices {
+    std::function<void(int mode)> showExportImport; // gbytExImMode is set before the call
+    std::function<void()> showFeatures;             // configuration-features viewer
+    std::function<void()> showDescriptionEditor;
+    std::function<void()> showConnectionSettings;
+    std::function<void()> showDeviceProperties;
+    std::function<void()> showAbout;
+    std::function<void()> showOptions;
+    std::function<void()> showSaveDialog;
+    std::function<void()> toggleConnection; // connect or disconnect
+    std::function<void(bool online)> connectState;
+    std::function<QString()> chooseImportFile; // the open-file dialog of the import; empty: cancelled
+};
+MainWindowServices &mainWindowServices();
+
+class frmMainMDI : public QMainWindow, public UiHost, public PageHost {
+    Q_OBJECT
+public:
+    explicit frmMainMDI(QWidget *parent = nullptr);
+    ~frmMainMDI() override;
+
+    // Builds the tree of the current model and language and brings the start page to the front.
+    void buildTree();
+
+    // UiHost
+    void setProgressRange(int minimum, int maximum) override;
+    void setProgressValue(int value) override;
+    int progressValue() const override;
+    int progressMaximum() const override;
+    void setProgressVisible(bool visible) override;
+    void setStatusText(const QString &text) override;
+    QString statusText() const override;
+    MsgAnswer messageBox(const QString &text, MsgButtons buttons, MsgIcon icon,
+                         const QString &title) override;
+    void setBusyCursor(bool busy) override;
+    void setMainCaption(const QString &caption) override;
+    QString mainCaption() const override;
+
+    // PageHost
+    QTreeWidget *treeView() override { return tvTreeView; }
+    QComboBox *modelBox() override { return cboIndicator; }
+    QMdiArea *pageArea() override { return m_pages; }
+    void setTitleText(const QString &text) override;
+    QString titleText() const override;
+
+    // The user's answers come from here in tests; null means real message boxes.
+    void setMessageHost(UiHost *host) { m_messageHost = host; }
+
+    void switchModel(int model);
+    void switchLanguage(int language);
+    void SaveWorkingCopy();
+    void showStartPage();
+    // The tree node clicked by the user.
+    void nodeClicked(QTreeWidgetItem *item);
+    // The menu's "Beenden": asks first.
+    void requestLeave();
+    // Brings the menu texts into the current language.
+    void applyTexts();
+
+    // The tree width in twips, limited as a drag would be.
+    void SizeControls(int &xTwips);
+    int treeWidthTwips() const;
+
+    QAction *menuItem(const QString &objectName) const;
+    QAction *toolbarKey(const QString &key) const;
+    void setOnlineLight(bool online);
+    void setPanelText(const QString &panelKey, const QString &text);
+    QString panelText(const QString &panelKey) const;
+
+    QToolBar *tbToolbar = nullptr;
+    QLabel *picOnOff = nullptr;
+    QComboBox *cboIndicator = nullptr;
+    QLabel *lblTitle_1 = nullptr;
+    QTreeWidget *tvTreeView = nullptr;
+    QProgressBar *ProgressBar1 = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void buildMenus();
+    void buildToolbar();
+    void buildStatusBar();
+    void Form_Activate();
+    void Form_Unload();
+    void restorePlacement();
+    void savePlacement();
+    void sendClosingCommands();
+    AreaPage *activePage() const;
+    bool refusedWhileBusy() const;
+    QAction *addMenuItem(QMenu *menu, const QString &name, int textId, const QString &fixedText = QString());
+
+    QSplitter *m_splitter = nullptr;
+    QMdiArea *m_pages = nullptr;
+    QLabel *m_panelStatus = nullptr;
+    QLabel *m_panelSettings = nullptr;
+    QLabel *m_panelConnectTime = nullptr;
+    QList<QAction *> m_languageItems;
+    UiHost *m_messageHost = nullptr;
+    int m_progressMin = 0;
+    bool m_unloaded = false;
+    bool m_closePending = false;
+};
+
+} // namespace sv

@@ -1,0 +1,191 @@
+// The main window through its real controls: start-up into the window for each model, tree clicks,
+// model and language switch with the working copy, placement round trip and leaving.
+#include "core/ConfigDatabase.h"
+#include "core/SettingsKeys.h"
+#include "core/SettingsStore.h"
+#include "core/SharedState.h"
+#include "core/StartUp.h"
+#include "mainwindow/frmMainMDI.h"
+#include "pages/common/AreaPage.h"
+#include "pages/common/ConfigTree.h"
+#include "pages/common/PageRegistry.h"
+#include "tests/TestSupport.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+using namespace sv;
+
+namespace {
+
+// A page that keeps one value of the backlight table, enough to see the working copy travel.
+class ValuePage : public AreaPage {
+public:
+    ValuePage() : AreaPage(spec()) {}
+    static PageSpec spec()
+    {
+        PageSpec s;
+        s.form = QStringLiteral("frmLicht");
+        s.areaTable = QStringLiteral("tblKon_Licht");
+        s.valueArray = QStringLiteral("gvarKonLicht");
+        return s;
+    }
+};
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetSharedState();
+        SettingsStore::setLocation(dir.filePath(QStringLiteral("settings")));
+        QDir().mkpath(dir.filePath(QStringLiteral("program/Resources")));
+        QDir().mkpath(dir.filePath(QStringLiteral("drive")));
+        QFile::copy(test::templatePath(), dir.filePath(QStringLiteral("program/Resources/Surtavel.mdb")));
+        qputenv("SYSTEMDRIVE", dir.filePath(QStringLiteral("drive")).toUtf8());
+        setProgramFolder(dir.filePath(QStringLiteral("program")));
+        ASSERT_EQ(InitApplication(), InitResult::Ok);
+        registerPage(QStringLiteral("frmLicht"), [] { return new ValuePage; });
+    }
+    void TearDown() override
+    {
+        window.reset();
+        unregisterPage(QStringLiteral("frmLicht"));
+        setProgramFolder(QString());
+        qunsetenv("SYSTEMDRIVE");
+        resetSharedState();
+    }
+    void open(int model, int language = 0)
+    {
+        state().gintIndicatorID = model;
+        state().gintLanguageNr = language;
+        window = std::make_unique<frmMainMDI>();
+        window->setMessageHost(&answers);
+        window->buildTree();
+        window->show();
+    }
+    QTreeWidgetItem *node(const QString &key)
+    {
+        QTreeWidgetItemIterator it(window->tvTreeView);
+        for (; *it; ++it)
+            if ((*it)->data(0, Qt::UserRole).toString() == key)
+                return *it;
+        return nullptr;
+    }
+    QTemporaryDir dir;
+    HeadlessUiHost answers;
+    std::unique_ptr<frmMainMDI> window;
+};
+
+} // namespace
+
+TEST_F(MainWindowTest, StartsIntoTheTreeOfEachModel)
+{
+    for (int model = 1; model <= 4; ++model) {
+        open(model);
+        EXPECT_EQ(window->cboIndicator->currentData().toInt(), model);
+        EXPECT_EQ(window->cboIndicator->count(), 4);
+        EXPECT_GT(window->tvTreeView->topLevelItemCount(), 0);
+        EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("Zerlo-Surtavel  [ID-000000 vom ")));
+        EXPECT_EQ(window->menuItem(QStringLiteral("mnuCancel"))->text(), QStringLiteral("Beenden"));
+        EXPECT_EQ(window->toolbarKey(QStringLiteral("PCIN"))->toolTip(),
+                  QStringLiteral("Überträgt die Konfiguration in den PC."));
+        // Licht exists for models 1, 2 and 4 only.
+        EXPECT_EQ(findPage(QStringLiteral("frmLicht")) != nullptr, model != 3) << model;
+        window->close();
+    }
+}
+
+TEST_F(MainWindowTest, TreeClickBringsThePageForwardWithItsTitle)
+{
+    open(1);
+    QTreeWidgetItem *light = node(QStringLiteral("b100119"));
+    ASSERT_NE(light, nullptr);
+    window->tvTreeView->expandAll();
+    const QRect rect = window->tvTreeView->visualItemRect(light);
+    QTest::mouseClick(window->tvTreeView->viewport(), Qt::LeftButton, {}, rect.center());
+    ASSERT_NE(window->pageArea()->activeSubWindow(), nullptr);
+    EXPECT_EQ(window->pageArea()->activeSubWindow()->widget(), findPage(QStringLiteral("frmLicht")));
+    EXPECT_EQ(window->lblTitle_1->text(), QStringLiteral("  Hinterleuchtung"));
+}
+
+TEST_F(MainWindowTest, ModelSwitchSavesTheWorkingCopyAndRebuilds)
+{
+    open(1);
+    state().gstrFabrikNr = QStringLiteral("123456");
+    state().gvarKon(QStringLiteral("gvarKonLicht")).resize(6);
+    window->cboIndicator->setCurrentIndex(window->cboIndicator->findData(2));
+    Q_EMIT window->cboIndicator->activated(window->cboIndicator->currentIndex());
+
+    EXPECT_EQ(state().gintIndicatorID, 2);
+    EXPECT_TRUE(node(QStringLiteral("b200116")) != nullptr); // statistics: model 2 only
+    // The model left remembers its key, with the time of leaving.
+    EXPECT_TRUE(SettingsStore::value(konfigIdKey(1)).startsWith(QStringLiteral("123456;")));
+    EXPECT_TRUE(answers.messages.isEmpty()) << answers.messages.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(MainWindowTest, LanguageSwitchRebuildsInEnglish)
+{
+    open(2);
+    window->menuItem(QStringLiteral("mnuSprache_1"))->trigger();
+    EXPECT_EQ(state().gintLanguageNr, 1);
+    EXPECT_EQ(window->menuItem(QStringLiteral("mnuCancel"))->text(), QStringLiteral("End"));
+    EXPECT_TRUE(window->menuItem(QStringLiteral("mnuSprache_1"))->isChecked());
+    EXPECT_FALSE(window->menuItem(QStringLiteral("mnuSprache_0"))->isChecked());
+    ASSERT_NE(node(QStringLiteral("b210117")), nullptr);
+    EXPECT_EQ(node(QStringLiteral("b210117"))->text(0), QStringLiteral("Clock"));
+}
+
+TEST_F(MainWindowTest, PlacementAndChoicesSurviveLeaving)
+{
+    SettingsStore::setValue(key::WindowState, QStringLiteral("0"));
+    SettingsStore::setValue(key::MainLeft, QStringLiteral("1500"));
+    SettingsStore::setValue(key::MainTop, QStringLiteral("1200"));
+    SettingsStore::setValue(key::MainWidth, QStringLiteral("12000"));
+    SettingsStore::setValue(key::MainHeight, QStringLiteral("9000"));
+    open(4, 1);
+    EXPECT_EQ(window->width(), 800);
+    EXPECT_EQ(window->height(), 600);
+    window->resize(900, 650);
+    window->close();
+    EXPECT_EQ(SettingsStore::value(key::MainWidth), QStringLiteral("13500"));
+    EXPECT_EQ(SettingsStore::value(key::MainHeight), QStringLiteral("9750"));
+    EXPECT_EQ(SettingsStore::value(key::WindowState), QStringLiteral("0"));
+    EXPECT_EQ(SettingsStore::value(key::Indicator), QStringLiteral("4"));
+    EXPECT_EQ(SettingsStore::value(key::Languages), QStringLiteral("1"));
+    EXPECT_TRUE(openPages().isEmpty());
+}
+
+TEST_F(MainWindowTest, LeavingFromTheMenuAsksFirst)
+{
+    open(1);
+    answers.answers = {MsgAnswer::No};
+    window->menuItem(QStringLiteral("mnuCancel"))->trigger();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(answers.messages.value(0), QStringLiteral("Programm beenden?"));
+    answers.answers = {MsgAnswer::Yes};
+    window->menuItem(QStringLiteral("mnuCancel"))->trigger();
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(MainWindowTest, SplitterKeepsTheTreeWithinItsLimits)
+{
+    SettingsStore::setValue(key::WindowState, QStringLiteral("0"));
+    SettingsStore::setValue(key::MainWidth, QStringLiteral("12000"));
+    open(1);
+    struct Case {
+        int asked, expected;
+    } cases[] = {{200, 1500}, {4000, 4000}, {20000, 12000 - 1500}};
+    for (const auto &c : cases) {
+        int x = c.asked;
+        window->SizeControls(x);
+        EXPECT_EQ(x, c.expected) << c.asked;
+    }
+}
