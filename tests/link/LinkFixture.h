@@ -83,7 +83,7 @@ inline const ExtraRow kExtraRows[] = {
 
 class LinkFixture {
 public:
-    void setUpLink(Line line)
+    void setUpLink(Line line, int model = 1)
     {
         ensureApp();
         resetSharedState();
@@ -103,13 +103,13 @@ public:
                       QString::fromUtf8(r.firmware));
         }
         SharedState &s = state();
-        s.gintIndicatorID = 1;
+        s.gintIndicatorID = model;
         s.gintLanguageNr = 0;
         s.glngFirmwareNr = 10123;
         s.gconDB = db::Database::open(dbPath);
 
         sim::Config config;
-        config.model = 1;
+        config.model = model;
         config.databasePath = dbPath;
         sim = std::make_unique<sim::Simulator>(config);
         QString error;

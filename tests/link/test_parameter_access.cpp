@@ -343,3 +343,53 @@ TEST_P(OverBothLines, AnEventHandlerCannotStartASecondExchangeWhileOneRuns)
 }
 
 INSTANTIATE_TEST_SUITE_P(Link, OverBothLines, ::testing::Values(Line::Tcp, Line::Pty), sv::test::lineName);
+
+// The template's rows of the identification's queries, for every model, against a simulator of that
+// model: every query answers with status 0 and the data of the run.
+class EveryModel : public ::testing::TestWithParam<int>, public test::LinkFixture {
+protected:
+    void SetUp() override { setUpLink(Line::Tcp, GetParam()); }
+    void TearDown() override { tearDownLink(); }
+};
+
+TEST_P(EveryModel, IdentificationQueriesAreAnswered)
+{
+    const int model = GetParam();
+    state().glngFirmwareNr = 99999;
+    struct Query {
+        const char *id;
+        int op;
+        QVariant value;
+        QVariant expected;
+    } queries[] = {
+        {"B0", OpControlByte, {}, QString("")},
+        {"B40", OpCommand, {}, QString("")},
+        {"B44", OpCommand, {}, QStringLiteral("V1.01.23")},
+        {"B42", OpCommand, {}, sim::typeCodeOf(model)},
+        {"178", OpRead, {}, QStringLiteral("3")},
+        {"114", OpRead, {}, QStringLiteral("0")},
+        {"2", OpRead, {}, QStringLiteral("123456")},
+        {"B43", OpCommand, {}, QStringLiteral("000815")},
+        {"B45", OpCommandValue, QStringLiteral("123456"), QStringLiteral("1")},
+        {"B30", OpCommand, {}, QStringLiteral("1")},
+        {"B31", OpCommand, {}, QStringLiteral("1")},
+        {"B32", OpCommand, {}, QStringLiteral("1")},
+        {"B33", OpCommand, {}, QStringLiteral("1")},
+        {"B34", OpCommand, {}, QStringLiteral("1")},
+        {"B41", OpCommand, {}, QString("")},
+        {"B50", OpControlByte, {}, QString("")},
+    };
+    for (const auto &q : queries) {
+        const double timeOut = q.op == OpControlByte ? 0 : 2;
+        EXPECT_EQ(
+            link::Get_VLCSRE(state().gvarStatus, q.id, q.value, q.op, "Id", nullptr, nullptr, -1, timeOut, 0),
+            q.expected)
+            << q.id;
+        EXPECT_EQ(status(), StOk) << q.id;
+    }
+    EXPECT_EQ(sim->framesIn().size(), int(std::size(queries)));
+    EXPECT_FALSE(sim->configurationMode());
+    EXPECT_TRUE(sim->converterOn());
+}
+
+INSTANTIATE_TEST_SUITE_P(Link, EveryModel, ::testing::Values(1, 2, 3, 4));
