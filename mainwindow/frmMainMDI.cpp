@@ -1,5 +1,7 @@
 #include "mainwindow/frmMainMDI.h"
 
+#include "mainwindow/Connection.h"
+
 #include "core/AreaTree.h"
 #include "core/ConfigDatabase.h"
 #include "core/ConfigSave.h"
@@ -120,6 +122,11 @@ frmMainMDI::frmMainMDI(QWidget *parent) : QMainWindow(parent)
     outer->addWidget(m_splitter, 1);
     setCentralWidget(central);
 
+    m_connection = new Connection(this);
+    m_connection->identify = [] {
+        const auto &identify = pageServices().identifyIndicator;
+        return identify && identify();
+    };
     buildMenus();
     buildToolbar();
     buildStatusBar();
@@ -259,8 +266,8 @@ void frmMainMDI::buildMenus()
     onOff->setCheckable(true);
     connect(onOff, &QAction::triggered, this, [this, onOff] {
         onOff->setChecked(state().gblnOnline); // the connection state decides the mark, not the click
-        if (!refusedWhileBusy() && mainWindowServices().toggleConnection)
-            mainWindowServices().toggleConnection();
+        if (!refusedWhileBusy())
+            m_connection->toggle();
     });
     connection->addSeparator()->setObjectName(QStringLiteral("mnuTrenn1001_2"));
     QAction *features = addMenuItem(connection, QStringLiteral("mnuIndicatorFeatures"), 3150);
@@ -370,11 +377,9 @@ void frmMainMDI::buildToolbar()
         }
     }
     setOnlineLight(false);
-    toolbarKey(QStringLiteral("CLOSE"))->disconnect();
-    connect(toolbarKey(QStringLiteral("CLOSE")), &QAction::triggered, this, [this] {
-        if (!refusedWhileBusy())
-            requestLeave();
-    });
+    for (QAction *a : tbToolbar->actions())
+        if (!a->objectName().isEmpty() && !a->isSeparator())
+            connect(a, &QAction::triggered, this, [this, key = a->objectName()] { toolbarClicked(key); });
 }
 
 void frmMainMDI::buildStatusBar()
@@ -627,6 +632,8 @@ void frmMainMDI::buildTree()
         return;
     BuildConfigTree();
     showStartPage();
+    // New pages start in the state of the line: buttons off while offline.
+    m_connection->pConnectState(state().gblnOnline);
 }
 
 void frmMainMDI::showStartPage()
@@ -686,8 +693,9 @@ void frmMainMDI::switchLanguage(int language)
     state().gintLanguageNr = language;
     buildTree();
     applyTexts();
-    if (state().gblnOnline && mainWindowServices().connectState)
-        mainWindowServices().connectState(true);
+    // The new pages come online; the areas the indicator cannot serve are greyed again.
+    if (state().gblnOnline)
+        m_connection->greyUnavailableAreas();
 }
 
 // ------------------------------------------------------------------ activate, leave

@@ -24,6 +24,7 @@ class QTreeWidgetItem;
 namespace sv {
 
 class AreaPage;
+class Connection;
 
 // Windows of other parts that the menus and the toolbar open; each is set when its window exists.
 struct MainWindowServices {
@@ -35,8 +36,9 @@ struct MainWindowServices {
     std::function<void()> showAbout;
     std::function<void()> showOptions;
     std::function<void()> showSaveDialog;
-    std::function<void()> toggleConnection; // connect or disconnect
-    std::function<void(bool online)> connectState;
+    std::function<void()> showLoadDialog;
+    std::function<void()> showAreaChooser;                 // before a write-all; sets gintSkipArea
+    std::function<void(const QString &text)> showProtocol; // the gathered protocol of an all-area run
     std::function<QString()> chooseImportFile; // the open-file dialog of the import; empty: cancelled
 };
 MainWindowServices &mainWindowServices();
@@ -82,12 +84,20 @@ public:
     void nodeClicked(QTreeWidgetItem *item);
     // The menu's "Beenden": asks first.
     void requestLeave();
+    // A click on a main toolbar key.
+    void toolbarClicked(const QString &key);
+    // Read-all, write-all and load-all over the open pages, in tree order.
+    void ReadAllAreas();
+    void WriteAllAreas();
+    void AllLoad();
     // Brings the menu texts into the current language.
     void applyTexts();
 
     // The tree width in twips, limited as a drag would be.
     void SizeControls(int &xTwips);
     int treeWidthTwips() const;
+
+    Connection *connection() const { return m_connection; }
 
     QAction *menuItem(const QString &objectName) const;
     QAction *toolbarKey(const QString &key) const;
@@ -120,6 +130,7 @@ private:
     bool refusedWhileBusy() const;
     QAction *addMenuItem(QMenu *menu, const QString &name, int textId, const QString &fixedText = QString());
 
+    Connection *m_connection = nullptr;
     QSplitter *m_splitter = nullptr;
     QMdiArea *m_pages = nullptr;
     QLabel *m_panelStatus = nullptr;

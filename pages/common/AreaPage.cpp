@@ -397,9 +397,15 @@ void AreaPage::KonfigRead()
     endTransfer(remembered);
 }
 
+bool AreaPage::skippedInWriteAll() const
+{
+    return m_spec.skipArea > 0 && state().gintSkipArea[size_t(m_spec.skipArea)] != 0 &&
+           !state().gblnDirectWrite;
+}
+
 void AreaPage::KonfigWrite()
 {
-    if (m_spec.skipArea > 0 && state().gintSkipArea[size_t(m_spec.skipArea)] != 0 && !state().gblnDirectWrite)
+    if (skippedInWriteAll())
         return;
     rtbProtokoll->clear();
     beginTransfer(120, int(m_spec.params.size() + m_spec.updateCommands.size()) + 1);

@@ -31,6 +31,8 @@ public:
     virtual void KonfigWrite();
     virtual void LoadKonfig(int mode);
     virtual bool All_Validate() { return false; }
+    // The area chooser leaves this page out of a write-all (and the page's own WRITE is not running).
+    bool skippedInWriteAll() const;
 
     const PageSpec &spec() const { return m_spec; }
     QString caption() const { return windowTitle(); }
@@ -83,19 +85,24 @@ protected:
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 
+    // The transfer skeleton for pages that run their own order: editing locked, hourglass, status
+    // text, progress bar 0..steps; the end restores the tab (when >= 0) and all of that.
+    void beginTransfer(int statusTextId, int steps);
+    void endTransfer(int rememberedTab);
+    // The value array: one element per column of the area table and one more.
+    void dimensionValues(int columns);
+    // Connects the field handlers of the parameter table; a page with handlers of its own replaces it.
+    virtual void wireFieldHandlers();
+
     bool mblnSealData = false;
 
 private:
     void buildFrame();
     void runTransfer(bool write);
     void setEditingEnabled(bool enabled);
-    void wireFieldHandlers();
     void onUserEdit(const ParamSpec &param);
     void validateField(const ParamSpec &param);
-    void beginTransfer(int statusTextId, int steps);
-    void endTransfer(int rememberedTab);
     void selectTabFor(const ParamSpec &param);
-    void dimensionValues(int columns);
 
     const ParamSpec *paramForControl(QObject *control) const;
 

@@ -1,0 +1,186 @@
+// The main toolbar's commands over the whole configuration: read-all, write-all, open and load-all,
+// save; and the gathered protocol of the pages.
+#include "core/AreaTree.h"
+#include "core/ConfigDatabase.h"
+#include "core/Helpers.h"
+#include "core/SettingsKeys.h"
+#include "core/SettingsStore.h"
+#include "core/SharedState.h"
+#include "core/Texts.h"
+#include "core/link/BusyGate.h"
+#include "mainwindow/Connection.h"
+#include "mainwindow/frmMainMDI.h"
+#include "pages/common/AreaPage.h"
+#include "pages/common/ConfigTree.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTextBrowser>
+#include <QThread>
+#include <QTreeWidget>
+
+namespace sv {
+
+namespace {
+
+// The text-only pages take no part in the all-area operations.
+bool isTextOnlyPage(const AreaPage *page)
+{
+    static const QStringList names = {QStringLiteral("frmStart"), QStringLiteral("frmAblaufe"),
+                                      QStringLiteral("frmJustage"), QStringLiteral("frmGeraeteKonfig")};
+    return names.contains(page->objectName());
+}
+
+void pause(int ms)
+{
+    QThread::msleep(ms);
+    link::BusyGate::processEvents();
+}
+
+void gather(QString &protocol, AreaPage *page)
+{
+    const QString text = page->protocolText();
+    if (!text.isEmpty())
+        protocol += QStringLiteral("*** ") + page->caption() + QStringLiteral(" ***\r\n") + text +
+                    QStringLiteral("\r\n");
+}
+
+} // namespace
+
+void frmMainMDI::toolbarClicked(const QString &key)
+{
+    if (state().gblnBusy || refusedWhileBusy())
+        return;
+    if (AreaPage *page = activePage(); page && page->All_Validate())
+        return;
+    auto &services = mainWindowServices();
+    if (key == QLatin1String("CLOSE")) {
+        requestLeave();
+    } else if (key == QLatin1String("DISCONNECTED")) {
+        m_connection->toggle();
+    } else if (key == QLatin1String("Connected")) {
+        state().gstrDevicePassword.clear();
+        m_connection->toggle();
+    } else if (key == QLatin1String("PCIN")) {
+        if (messageBox(uiText(3260), MsgButtons::OkCancel, MsgIcon::Information, QString()) != MsgAnswer::Ok)
+            return;
+        link::BusyGate::Hold hold;
+        state().gblnBusy = true;
+        const auto &identify = m_connection->identify;
+        if (!identify || !identify()) {
+            state().gblnBusy = false;
+            return;
+        }
+        ReadAllAreas();
+        SharedState &s = state();
+        s.glngKonfigFirmware = s.glngFirmwareNr;
+        s.gblnOriginal = true;
+        s.gblnBusy = false;
+        const QString now = regionalDateText(QDateTime::currentDateTime());
+        setMainCaption(mainCaptionFor(s.gstrDeviceFabrikNr, now));
+        s.gstrFabrikNr = s.gstrDeviceFabrikNr;
+        s.gstrKonfigDatum = now;
+        s.gblnFreshFromDevice = true;
+        if (SettingsStore::value(key::AutoSaveKonfig, QStringLiteral("0")).toInt() == 1 &&
+            services.showSaveDialog)
+            services.showSaveDialog();
+    } else if (key == QLatin1String("PCOUT")) {
+        if (services.showAreaChooser)
+            services.showAreaChooser();
+        QString question = uiText(3270);
+        if (state().gblnSealClosed)
+            question += QStringLiteral("\r\n\r\n") + ExpandText(uiText(200));
+        if (messageBox(question, MsgButtons::OkCancel, MsgIcon::Information, QString()) != MsgAnswer::Ok)
+            return;
+        link::BusyGate::Hold hold;
+        state().gblnBusy = true;
+        const auto &identify = m_connection->identify;
+        if (identify && identify())
+            WriteAllAreas();
+        state().gblnBusy = false;
+    } else if (key == QLatin1String("Öffnen")) {
+        if (services.showLoadDialog)
+            services.showLoadDialog();
+        activateWindow();
+        SharedState &s = state();
+        if (s.gblnLoadChosen) {
+            setMainCaption(mainCaptionFor(s.gstrFabrikNr, s.gstrKonfigDatum));
+            s.gblnFreshFromDevice = false;
+            AllLoad();
+        }
+        s.gblnLoadChosen = false;
+    } else if (key == QLatin1String("SpeichernUnter")) {
+        if (services.showSaveDialog)
+            services.showSaveDialog();
+    }
+}
+
+static void runOverPages(frmMainMDI *window, bool write)
+{
+    QString protocol;
+    for (AreaPage *page : openPages()) {
+        pause(1);
+        if (isTextOnlyPage(page))
+            continue;
+        pause(10);
+        // A page the area chooser leaves out is not touched and adds nothing to the protocol.
+        if (write && page->skippedInWriteAll())
+            continue;
+        ShowLoadedForm(page->objectName());
+        page->rtfBeschreibung->setFocus();
+        if (write)
+            page->KonfigWrite();
+        else
+            page->KonfigRead();
+        gather(protocol, page);
+        link::BusyGate::processEvents();
+    }
+    // The tree shows its top level only.
+    window->tvTreeView->collapseAll();
+    window->showStartPage();
+    if (!protocol.isEmpty()) {
+        if (mainWindowServices().showProtocol)
+            mainWindowServices().showProtocol(protocol);
+    } else {
+        window->messageBox(uiText(write ? 4190 : 4180), MsgButtons::Ok, MsgIcon::Information, QString());
+    }
+}
+
+void frmMainMDI::ReadAllAreas()
+{
+    runOverPages(this, false);
+}
+
+void frmMainMDI::WriteAllAreas()
+{
+    runOverPages(this, true);
+}
+
+void frmMainMDI::AllLoad()
+{
+    setBusyCursor(true);
+    int nodes = 0;
+    for (QTreeWidgetItemIterator it(tvTreeView); *it; ++it)
+        ++nodes;
+    setProgressRange(0, nodes);
+    setProgressValue(0);
+    setProgressVisible(true);
+    setStatusText(uiText(4140));
+    QString protocol;
+    for (AreaPage *page : openPages()) {
+        pause(1);
+        if (isTextOnlyPage(page))
+            continue;
+        pause(10);
+        StepProgress();
+        page->LoadKonfig(LkCurrent);
+        gather(protocol, page);
+    }
+    setProgressVisible(false);
+    setStatusText(QStringLiteral("Status"));
+    setBusyCursor(false);
+    if (!protocol.isEmpty() && mainWindowServices().showProtocol)
+        mainWindowServices().showProtocol(protocol);
+}
+
+} // namespace sv

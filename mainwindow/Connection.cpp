@@ -1,0 +1,359 @@
+#include "mainwindow/Connection.h"
+
+#include "core/Helpers.h"
+#include "core/SharedState.h"
+#include "core/Texts.h"
+#include "core/UiHost.h"
+#include "core/link/BusyGate.h"
+#include "core/link/Link.h"
+#include "core/link/ParameterAccess.h"
+#include "core/link/SerialLink.h"
+#include "core/link/TcpLink.h"
+#include "mainwindow/frmMainMDI.h"
+#include "pages/common/AreaPage.h"
+#include "pages/common/ConfigTree.h"
+#include "pages/common/PageHost.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPalette>
+#include <QTreeWidget>
+
+namespace sv {
+
+namespace {
+
+constexpr int GreyRole = Qt::UserRole + 2;
+
+QTreeWidgetItem *nodeByKey(const QString &key)
+{
+    PageHost *host = pageHost();
+    if (!host || !host->treeView())
+        return nullptr;
+    QTreeWidgetItemIterator it(host->treeView());
+    for (; *it; ++it)
+        if ((*it)->data(0, Qt::UserRole).toString() == key)
+            return *it;
+    return nullptr;
+}
+
+void greyNode(QTreeWidgetItem *item)
+{
+    item->setForeground(0, QApplication::palette().color(QPalette::Disabled, QPalette::Text));
+    item->setData(0, GreyRole, true);
+}
+
+template <typename T> T *child(AreaPage *page, const QString &name)
+{
+    return page->findChild<T *>(name);
+}
+
+void setEnabledIf(QWidget *w, bool enabled)
+{
+    if (w)
+        w->setEnabled(enabled);
+}
+
+} // namespace
+
+bool isNodeGreyed(const QString &nodeKey)
+{
+    QTreeWidgetItem *item = nodeByKey(nodeKey);
+    return item && item->data(0, GreyRole).toBool();
+}
+
+Connection::Connection(frmMainMDI *window) : QObject(window), m_window(window) {}
+
+Connection::~Connection()
+{
+    // The socket's last signals must not reach a window that is going away.
+    if (m_line)
+        m_line->disconnect(this);
+    link::setActiveLink(nullptr);
+}
+
+bool Connection::lineUp() const
+{
+    return m_line && m_line->isOpen();
+}
+
+void Connection::toggle()
+{
+    // A connect or disconnect never runs inside a transfer, an identification or another connect.
+    if (link::BusyGate::isBusy())
+        return;
+    if (lineUp()) {
+        disconnect();
+        return;
+    }
+    if (state().gintComPort == 0)
+        connectTcp();
+    else
+        connectSerial();
+    if (state().gblnOnline) {
+        if (mainWindowServices().showDeviceProperties)
+            mainWindowServices().showDeviceProperties();
+        greyUnavailableAreas();
+    }
+    uiHost().setBusyCursor(false);
+    uiHost().setStatusText(QStringLiteral("Status:"));
+}
+
+void Connection::connectTcp()
+{
+    dropLine();
+    const SharedState &s = state();
+    const QString host = s.gstrComSettings.section(QLatin1Char(':'), 0, 0);
+    bool ok = false;
+    const int port = s.gstrComSettings.section(QLatin1Char(':'), 1).toInt(&ok);
+    m_window->setPanelText(QStringLiteral("Settings"), host);
+    auto tcp = std::make_unique<link::TcpLink>();
+    // A peer that closes the connection takes the program offline.
+    connect(tcp.get(), &link::TcpLink::peerClosed, this, [this] {
+        dropLine();
+        pConnectState(false);
+    });
+    connect(tcp.get(), &link::TcpLink::lineError, this, [this] {
+        if (!m_line)
+            return;
+        pConnectState(false);
+        state().gblnLinkOpen = false;
+    });
+    link::BusyGate::Hold hold;
+    // The connect waits, bounded, for the connection or an error.
+    if (!ok || port < 1 || port > 65535 || !tcp->connectTo(host, quint16(port))) {
+        pConnectState(false);
+        return;
+    }
+    m_line = std::move(tcp);
+    link::setActiveLink(m_line.get());
+    state().gblnLinkOpen = true;
+    if (identify && identify()) {
+        pConnectState(true);
+    } else {
+        state().gblnLinkOpen = false;
+        dropLine();
+        pConnectState(false);
+    }
+}
+
+void Connection::connectSerial()
+{
+    dropLine();
+    const SharedState &s = state();
+    m_window->setPanelText(QStringLiteral("Settings"),
+                           QStringLiteral(" Com") + QString::number(s.gintComPort) + QStringLiteral(": ") +
+                               s.gstrComSettings + QLatin1Char(' '));
+    auto serial = std::make_unique<link::SerialLink>();
+    link::BusyGate::Hold hold;
+    if (!serial->open(s.gintComPort, s.gstrComSettings, s.gintHandshaking)) {
+        pConnectState(false);
+        uiHost().messageBox(ExpandText(uiText(4240)), MsgButtons::Ok, MsgIcon::Information);
+        return;
+    }
+    m_line = std::move(serial);
+    link::setActiveLink(m_line.get());
+    state().gblnLinkOpen = true;
+    if (identify && identify()) {
+        pConnectState(true);
+    } else {
+        state().gblnLinkOpen = false;
+        flushAndClose();
+        pConnectState(false);
+    }
+}
+
+void Connection::disconnect()
+{
+    link::BusyGate::Hold hold;
+    if (!hold)
+        return;
+    const bool serial = m_line->kind() == link::Link::Kind::Serial;
+    if (serial) {
+        uiHost().setBusyCursor(true);
+        uiHost().setStatusText(uiText(4170));
+    }
+    if (!serial || m_line->ctsHeld())
+        closingCommands(serial ? 5 : 2);
+    if (serial)
+        flushAndClose();
+    else
+        dropLine();
+    pConnectState(false);
+    uiHost().setBusyCursor(false);
+    uiHost().setStatusText(QStringLiteral("Status:"));
+}
+
+void Connection::closingCommands(double firstTimeout)
+{
+    link::Get_VLCSRE(state().gvarStatus, QStringLiteral("B41"), QVariant(), link::OpCommand,
+                     QStringLiteral("Konfig-Mod.(OFF)"), nullptr, nullptr, -1, firstTimeout, 0);
+    link::Get_VLCSRE(state().gvarStatus, QStringLiteral("B50"), QVariant(), link::OpControlByte,
+                     QStringLiteral("Datenkonverter-ON"), nullptr, nullptr, -1, 2, 0);
+}
+
+void Connection::flushAndClose()
+{
+    if (auto *serial = dynamic_cast<link::SerialLink *>(m_line.get())) {
+        serial->setHandshaking(0);
+        QElapsedTimer bounded;
+        bounded.start();
+        while (serial->isOpen() && serial->outBufferCount() != 0 && bounded.elapsed() < 2000) {
+            link::BusyGate::processEvents();
+            serial->clearOutput();
+        }
+    }
+    dropLine();
+}
+
+void Connection::dropLine()
+{
+    if (!m_line)
+        return;
+    link::setActiveLink(nullptr);
+    m_line->close();
+    // The line may be the sender of the signal that brought us here.
+    m_line.release()->deleteLater();
+}
+
+void Connection::setPageButtons(const QString &form, bool read, bool write)
+{
+    for (AreaPage *page : openPages()) {
+        if (page->objectName() != form)
+            continue;
+        if (QAction *r = page->toolbarButton(2))
+            r->setEnabled(read);
+        if (QAction *w = page->toolbarButton(4))
+            w->setEnabled(write);
+    }
+}
+
+void Connection::pConnectState(bool online)
+{
+    SharedState &s = state();
+    frmMainMDI *w = m_window;
+    if (online)
+        s.gblnOnline = true;
+    w->menuItem(QStringLiteral("mnuComOnOff"))->setChecked(online);
+    w->menuItem(QStringLiteral("mnuSettings"))->setEnabled(!online);
+    w->menuItem(QStringLiteral("mnuIndicatorFeatures"))->setEnabled(online);
+    if (!online) {
+        s.gblnLinkOpen = false;
+        s.gblnOnline = false;
+    }
+    w->cboIndicator->setEnabled(!online);
+    w->setPanelText(QStringLiteral("ConnectTime"),
+                    online ? QStringLiteral("Online") : QStringLiteral("Offline"));
+
+    for (AreaPage *page : openPages()) {
+        const QString name = page->objectName();
+        if (QAction *read = page->toolbarButton(2))
+            read->setEnabled(online);
+        if (QAction *write = page->toolbarButton(4))
+            write->setEnabled(online);
+        if (name == QLatin1String("frmClock")) {
+            bool date = false, calib = false;
+            if (online) {
+                const bool card = s.gbytOptClock != 0;
+                date = card || s.gintIndicatorID != 1;
+                calib = card || s.gintIndicatorID == 2 || s.gintIndicatorID == 4;
+            }
+            setEnabledIf(child<QWidget>(page, QStringLiteral("cmdDateSend")), date);
+            setEnabledIf(child<QWidget>(page, QStringLiteral("cmdKalibSend")), calib);
+        } else if (online &&
+                   (name == QLatin1String("frmInformation") || name == QLatin1String("frmAlibiSp"))) {
+            page->toolbarButton(4)->setEnabled(false);
+            if (name == QLatin1String("frmAlibiSp") && s.gintIndicatorID != 3 && s.glngFirmwareNr >= 10130) {
+                if (auto *c = child<QWidget>(page, QStringLiteral("chkUeberschreiben")))
+                    c->setVisible(false);
+                if (auto *l = child<QWidget>(page, QStringLiteral("lblUeberschreiben")))
+                    l->setVisible(false);
+            }
+        } else if (name == QLatin1String("frmWBJustage")) {
+            auto *points = child<QComboBox>(page, QStringLiteral("cboJustagepunkte"));
+            const int p = points ? points->currentIndex() : -1;
+            for (int i = 0; i < 5; ++i) {
+                auto *button = child<QWidget>(page, QStringLiteral("cmdADWerte_%1").arg(i));
+                if (!online)
+                    setEnabledIf(button, false);
+                else if (p >= 0 && p <= 3)
+                    setEnabledIf(button, i < p + 2);
+            }
+        }
+    }
+
+    w->toolbarKey(QStringLiteral("PCIN"))->setEnabled(online);
+    w->toolbarKey(QStringLiteral("PCOUT"))->setEnabled(online);
+    w->toolbarKey(QStringLiteral("DISCONNECTED"))->setEnabled(online);
+    w->toolbarKey(QStringLiteral("Connected"))->setEnabled(!online);
+    w->setOnlineLight(online);
+    uiHost().setProgressVisible(false);
+    uiHost().setStatusText(QStringLiteral("Status:"));
+    uiHost().setBusyCursor(false);
+}
+
+void Connection::GrayUnavailableNode(const QString &nodeKey, const QString &form)
+{
+    QTreeWidgetItem *item = nodeByKey(nodeKey);
+    if (!item)
+        return;
+    greyNode(item);
+    setPageButtons(form, false, false);
+}
+
+void Connection::greyUnavailableAreas()
+{
+    SharedState &s = state();
+    const QString ml = QString::number(s.gintIndicatorID) + QString::number(s.gintLanguageNr);
+    const bool cardModel = s.gintIndicatorID == 1 || s.gintIndicatorID == 3;
+    struct Card {
+        int present;
+        const char *node;
+        bool models;
+        const char *form;
+    } cards[] = {{s.gbytOptClock, "0117", cardModel, "frmClock"},
+                 {s.gbytOptAlibi, "0111", cardModel, "frmAlibiSp"},
+                 {s.gbytOptAnalog, "0105", true, nullptr}};
+    for (const Card &card : cards) {
+        if (card.present != 0 || !card.models)
+            continue;
+        QTreeWidgetItem *item = nodeByKey(QStringLiteral("b") + ml + QString::fromLatin1(card.node));
+        if (!item)
+            continue;
+        greyNode(item);
+        if (card.form)
+            setPageButtons(QString::fromLatin1(card.form), true, false);
+    }
+
+    // Areas that need a newer firmware than the indicator's.
+    static const char letters[] = {'a', 'b', 'c', 'd', 'e'};
+    for (int level = 2; level <= 6; ++level) {
+        try {
+            auto st = s.gconDB.prepare(
+                QStringLiteral("SELECT Level_%1_ID, Level_%2_ID, Feld_2, Feld_3, Feld_5 FROM "
+                               "tblLevel_%1 ORDER BY rowid")
+                    .arg(level)
+                    .arg(level - 1));
+            while (st.next()) {
+                const QString parent = st.value(1).toString();
+                if (parent.left(1).toInt() != s.gintIndicatorID)
+                    continue;
+                const QString langPart = level == 2 ? parent.mid(1) : parent.mid(1, 1);
+                if (langPart.toInt() != s.gintLanguageNr || st.value(2).toInt() == 0)
+                    continue;
+                if (DigitsOnly(st.value(4)).toLongLong() > s.glngFirmwareNr)
+                    GrayUnavailableNode(QLatin1Char(letters[level - 2]) + st.value(0).toString(),
+                                        st.value(3).toString());
+            }
+        } catch (const db::DbError &) {
+            // A table that cannot be read greys nothing; the others still do.
+        }
+    }
+}
+
+} // namespace sv

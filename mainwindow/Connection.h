@@ -1,0 +1,57 @@
+// The connect command of the main window and the online/offline display: opens the serial port or the
+// TCP connection, identifies the indicator, switches the window and every page online, shows the device
+// properties and greys the areas the indicator cannot serve; disconnecting sends the closing commands
+// and closes the line.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace sv {
+
+namespace link {
+class Link;
+}
+
+class frmMainMDI;
+
+class Connection : public QObject {
+    Q_OBJECT
+public:
+    explicit Connection(frmMainMDI *window);
+    ~Connection() override;
+
+    // Connects, or disconnects when the line is up (the line decides, not the display).
+    void toggle();
+    // Switches the window and every page between online and offline.
+    void pConnectState(bool online);
+    // Greys the areas of missing option cards and of newer firmware.
+    void greyUnavailableAreas();
+    void GrayUnavailableNode(const QString &nodeKey, const QString &form);
+
+    link::Link *line() const { return m_line.get(); }
+    bool lineUp() const;
+
+    // Runs the identification; IdentifyIndicator once it is installed.
+    std::function<bool()> identify;
+
+private:
+    void connectTcp();
+    void connectSerial();
+    void disconnect();
+    void closingCommands(double firstTimeout);
+    void flushAndClose();
+    void dropLine();
+    void setPageButtons(const QString &form, bool read, bool write);
+
+    frmMainMDI *m_window;
+    std::unique_ptr<link::Link> m_line;
+};
+
+// Whether a tree node is shown grey (an area the connected indicator cannot serve).
+bool isNodeGreyed(const QString &nodeKey);
+
+} // namespace sv
