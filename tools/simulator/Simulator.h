@@ -32,13 +32,17 @@ struct Fault {
         Drop,        // the connection is dropped instead of answering
         Reply,       // exactly `reply` instead of the answer
     };
-    Kind kind = Silence;
+    Fault(Kind kind = Silence, QString match = {}, int ms = 0, QString reply = {}, int times = -1)
+        : kind(kind), match(std::move(match)), ms(ms), reply(std::move(reply)), times(times)
+    {
+    }
+    Kind kind;
     // Applies to incoming frames that begin with this text (a value frame is its value); empty: all.
     QString match;
-    int ms = 0;
+    int ms;
     QString reply;
     // How many frames it applies to; -1: every one.
-    int times = -1;
+    int times;
 };
 
 struct Config {
