@@ -1,0 +1,69 @@
+// The simulator as a program of its own: started from the command line, it prints where it listens
+// and answers the program over TCP and over its pseudo-terminal.
+#include "tests/link/LinkFixture.h"
+
+#include <QProcess>
+
+using namespace sv;
+using namespace sv::link;
+
+class SimulatorProgram : public ::testing::TestWithParam<test::Line> {
+protected:
+    void TearDown() override
+    {
+        setActiveLink(nullptr);
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(3000);
+        }
+        state().gconDB.close();
+    }
+    QProcess process;
+};
+
+TEST_P(SimulatorProgram, PrintsWhereItListensAndAnswers)
+{
+    test::ensureApp();
+    resetSharedState();
+    state().gintIndicatorID = 4;
+    state().gconDB = db::Database::open(test::templatePath());
+    const bool tcp = GetParam() == test::Line::Tcp;
+    process.start(QStringLiteral(SURTAVEL_RUNTIME_DIR "/surtavel-sim"),
+                  {QStringLiteral("--model"), QStringLiteral("4"),
+                   tcp ? QStringLiteral("--tcp") : QStringLiteral("--pty"),
+                   tcp ? QStringLiteral("0") : QStringLiteral("--quiet"), QStringLiteral("--firmware"),
+                   QStringLiteral("V2.3")});
+    ASSERT_TRUE(process.waitForStarted(5000));
+    QString where;
+    while (where.isEmpty() && process.waitForReadyRead(5000)) {
+        while (process.canReadLine()) {
+            const QString line = QString::fromUtf8(process.readLine()).trimmed();
+            if (line.startsWith(QLatin1String("TCP port: ")) || line.startsWith(QLatin1String("PTY: ")))
+                where = line.section(QLatin1String(": "), 1);
+        }
+    }
+    ASSERT_FALSE(where.isEmpty()) << process.readAllStandardError().toStdString();
+
+    std::unique_ptr<Link> line;
+    if (tcp) {
+        auto t = std::make_unique<TcpLink>();
+        ASSERT_TRUE(t->connectTo(QStringLiteral("127.0.0.1"), quint16(where.toUInt())));
+        line = std::move(t);
+        state().gintComPort = 0;
+    } else {
+        auto s = std::make_unique<SerialLink>();
+        ASSERT_TRUE(s->openDevice(where, QStringLiteral("9600,N,8,1"), 0));
+        line = std::move(s);
+        state().gintComPort = 1;
+    }
+    setActiveLink(line.get());
+    EXPECT_EQ(Get_VLCSRE(state().gvarStatus, "B42", {}, OpCommand, "Geräte-Typ", nullptr, nullptr, -1, 3, 0),
+              QVariant(QStringLiteral("S1V")));
+    EXPECT_EQ(Get_VLCSRE(state().gvarStatus, "B44", {}, OpCommand, "Firmware", nullptr, nullptr, -1, 3, 0),
+              QVariant(QStringLiteral("V2.3")));
+    EXPECT_EQ(state().gvarStatus.toInt(), StOk);
+    setActiveLink(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Link, SimulatorProgram, ::testing::Values(test::Line::Tcp, test::Line::Pty),
+                         test::lineName);
