@@ -38,9 +38,9 @@ void StepProgress()
         host.setProgressValue(host.progressValue() + 1);
 }
 
-// Waits for the next events, at the longest until the deadline; past the deadline it only runs
-// what is pending. Waiting on the event loop instead of spinning reacts to an arriving answer at
-// once and leaves the processor alone while the indicator thinks.
+// The clock of one TCP exchange and the wait between its passes. Waiting on the event loop instead
+// of spinning reacts to an arriving answer at once and leaves the processor alone while the
+// indicator thinks.
 class Pump {
 public:
     explicit Pump(qint64 timeOutMs) : m_timeOutMs(timeOutMs)
@@ -51,13 +51,14 @@ public:
     void restart() { m_clock.start(); }
     qint64 elapsed() const { return m_clock.elapsed(); }
     bool expired() const { return m_clock.elapsed() >= m_timeOutMs; }
-    void pass()
+    // Sleeps until the next event arrives or the deadline passes, running what arrives. Callers
+    // test their condition before they wait: what came during earlier event processing must not
+    // sit unnoticed until the deadline.
+    void waitForEvents()
     {
         const qint64 remaining = m_timeOutMs - m_clock.elapsed();
-        if (remaining <= 0) {
-            BusyGate::processEvents();
+        if (remaining <= 0)
             return;
-        }
         if (!m_wake.isActive())
             m_wake.start(int(std::min<qint64>(remaining, 1 << 30)));
         BusyGate::processEvents(QEventLoop::WaitForMoreEvents);
@@ -143,21 +144,23 @@ QString tcpExchange(Link *link, int mode, const QString &frame, qint64 timeOutMs
         link->send(toWire(frame));
         // Bounded: a connection that breaks while sending never reports send-complete.
         while (!s.gblnSendComplete) {
-            if (!link->isOpen())
+            BusyGate::processEvents();
+            if (s.gblnSendComplete)
+                break;
+            if (!link->isOpen() || pump.expired())
                 return {};
-            pump.pass();
-            if (!s.gblnSendComplete && pump.expired())
-                return {};
+            pump.waitForEvents();
         }
     }
     pump.restart();
     BusyGate::processEvents();
     int lengthField = 0;
     for (;;) {
-        pump.pass();
+        BusyGate::processEvents();
         const Completion done = completionOf(mode, frame, fromWire(s.gstrRxBuffer), lengthField);
         if (done != Completion::Incomplete || pump.expired())
             break;
+        pump.waitForEvents();
     }
     return fromWire(s.gstrRxBuffer);
 }

@@ -2,6 +2,7 @@
 // and answers the program over TCP and over its pseudo-terminal.
 #include "tests/link/LinkFixture.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 
 using namespace sv;
@@ -57,11 +58,16 @@ TEST_P(SimulatorProgram, PrintsWhereItListensAndAnswers)
         state().gintComPort = 1;
     }
     setActiveLink(line.get());
+    // A complete answer ends the exchange at once, also when it came in before the transport
+    // started to wait (a peer in another process answers that fast).
+    QElapsedTimer clock;
+    clock.start();
     EXPECT_EQ(Get_VLCSRE(state().gvarStatus, "B42", {}, OpCommand, "Geräte-Typ", nullptr, nullptr, -1, 3, 0),
               QVariant(QStringLiteral("S1V")));
     EXPECT_EQ(Get_VLCSRE(state().gvarStatus, "B44", {}, OpCommand, "Firmware", nullptr, nullptr, -1, 3, 0),
               QVariant(QStringLiteral("V2.3")));
     EXPECT_EQ(state().gvarStatus.toInt(), StOk);
+    EXPECT_LT(clock.elapsed(), 2500);
     setActiveLink(nullptr);
 }
 
