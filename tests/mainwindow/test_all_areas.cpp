@@ -1,0 +1,183 @@
+// The main toolbar's all-area commands through the real window against the simulator: read-all and
+// write-all over the pages in tree order with the gathered protocol or the success box, the area
+// chooser's skip, load-all, and the click refusal while busy.
+#include "core/ConfigDatabase.h"
+#include "core/Texts.h"
+#include "core/link/ParameterAccess.h"
+#include "pages/common/AreaPage.h"
+#include "pages/common/PageRegistry.h"
+#include "tests/mainwindow/MainWindowFixture.h"
+
+#include <QAction>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTreeWidget>
+
+using namespace sv;
+
+namespace {
+
+// One parameter on a page: enough to see values travel and protocols gather.
+class OneValuePage : public AreaPage {
+public:
+    OneValuePage(const QString &form, const QString &table, const QString &array, const QString &id,
+                 const QString &command, int skipArea)
+        : AreaPage(makeSpec(form, table, array, id, command, skipArea))
+    {
+        auto *lay = new QFormLayout(addAreaTab(100));
+        auto *label = new QLabel(QStringLiteral("Wert ") + id);
+        label->setObjectName(QStringLiteral("lblWert"));
+        edit = new QLineEdit;
+        edit->setObjectName(QStringLiteral("txtWert"));
+        lay->addRow(label, edit);
+    }
+    static PageSpec makeSpec(const QString &form, const QString &table, const QString &array,
+                             const QString &id, const QString &command, int skipArea)
+    {
+        PageSpec s;
+        s.form = form;
+        s.areaTable = table;
+        s.valueArray = array;
+        s.skipArea = skipArea;
+        s.updateCommands = {{command, form + QStringLiteral(" Aktualisierung"), 2.0}};
+        ParamSpec p;
+        p.column = 5;
+        p.addressId = id;
+        p.valueControl = QStringLiteral("txtWert");
+        p.stateControl = QStringLiteral("lblWert");
+        s.params = {p};
+        return s;
+    }
+    QLineEdit *edit;
+};
+
+struct Area {
+    const char *form, *table, *array, *id, *adresse, *command, *frame;
+    int skip;
+};
+// Backlight (any value 0..9) and calibration (left out by "Ohne Justage"), on model 1.
+const Area kAreas[] = {
+    {"frmLicht", "tblKon_Licht", "gvarKonLicht", "165", "0165", "B9", "<KB09>", 0},
+    {"frmWBJustage", "tblKon_WBJustage", "gvarKonWBJustage", "60", "0060", "B20", "<KB20>", 1},
+};
+
+class AllAreasTest : public ::testing::Test, public test::MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        for (const Area &a : kAreas)
+            registerPage(QLatin1String(a.form), [a] {
+                return new OneValuePage(QLatin1String(a.form), QLatin1String(a.table), QLatin1String(a.array),
+                                        QLatin1String(a.id), QLatin1String(a.command), a.skip);
+            });
+        startProgram(1);
+        auto &db = state().gconDB;
+        for (const Area &a : kAreas) {
+            db.execScript(
+                QStringLiteral("ALTER TABLE %1 ADD COLUMN konWert TEXT").arg(QLatin1String(a.table)));
+            db.run(QStringLiteral(
+                       "INSERT INTO tblAdressen (ID, IndicatorID, Adresse, Min, Max, \"Default\", "
+                       "Eichsiegelschutz) VALUES (?, 1, ?, '0', '9', '1', 0), (?, 1, ?, '', '', '', 0)"),
+                   QLatin1String(a.id), QLatin1String(a.adresse), QLatin1String(a.command),
+                   QLatin1String(a.frame));
+        }
+        window->buildTree();
+        startIndicator(test::Line::Tcp);
+        window->connection()->identify = [] { return true; };
+        mainWindowServices().showProtocol = [this](const QString &text) { protocols << text; };
+        window->connection()->toggle();
+        sim->clearLog();
+    }
+    void TearDown() override
+    {
+        mainWindowServices() = MainWindowServices{};
+        stopProgram();
+        for (const Area &a : kAreas)
+            unregisterPage(QLatin1String(a.form));
+    }
+    OneValuePage *page(const char *form)
+    {
+        return static_cast<OneValuePage *>(findPage(QLatin1String(form)));
+    }
+    QStringList protocols;
+};
+
+} // namespace
+
+TEST_F(AllAreasTest, ReadAllWalksThePagesAndEndsWithTheSuccessBox)
+{
+    sim->setValue(QStringLiteral("165"), QStringLiteral("4"));
+    sim->setValue(QStringLiteral("60"), QStringLiteral("7"));
+    answers.answers = {MsgAnswer::Ok};
+    window->toolbarClicked(QStringLiteral("PCIN"));
+    EXPECT_EQ(sim->framesIn(), (QStringList{QStringLiteral("<KL0060>"), QStringLiteral("<KL0165>")}));
+    EXPECT_EQ(page("frmLicht")->edit->text(), QStringLiteral("4"));
+    EXPECT_EQ(page("frmWBJustage")->edit->text(), QStringLiteral("7"));
+    EXPECT_EQ(answers.messages.last(), uiText(4180));
+    EXPECT_TRUE(protocols.isEmpty());
+    EXPECT_TRUE(state().gblnOriginal);
+    EXPECT_TRUE(state().gblnFreshFromDevice);
+    EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("Zerlo-Surtavel  [ID-")));
+}
+
+TEST_F(AllAreasTest, FailuresGatherIntoOneProtocolHeadedByThePageCaption)
+{
+    sim->setValue(QStringLiteral("165"), QStringLiteral("12")); // above 9
+    answers.answers = {MsgAnswer::Ok};
+    window->toolbarClicked(QStringLiteral("PCIN"));
+    ASSERT_EQ(protocols.size(), 1);
+    EXPECT_TRUE(protocols.first().startsWith(QStringLiteral("*** Hinterleuchtung ***\r\n")));
+    EXPECT_FALSE(protocols.first().contains(QStringLiteral("*** Justage ***")));
+    EXPECT_FALSE(answers.messages.contains(uiText(4180)));
+}
+
+TEST_F(AllAreasTest, WriteAllLeavesOutWhatTheChooserExcludedWithoutItsProtocol)
+{
+    page("frmLicht")->edit->setText(QStringLiteral("3"));
+    page("frmWBJustage")->edit->setText(QStringLiteral("5"));
+    page("frmWBJustage")->appendProtocol(QStringLiteral("old"));
+    mainWindowServices().showAreaChooser = [] { state().gintSkipArea[1] = -1; };
+    answers.answers = {MsgAnswer::Ok};
+    window->toolbarClicked(QStringLiteral("PCOUT"));
+    EXPECT_EQ(sim->framesIn(),
+              (QStringList{QStringLiteral("<KS01650001>"), QStringLiteral("3"), QStringLiteral("<KB09>")}));
+    EXPECT_TRUE(protocols.isEmpty()); // the excluded page's old protocol is not gathered
+    EXPECT_EQ(answers.messages.last(), uiText(4190));
+}
+
+TEST_F(AllAreasTest, WriteAllQuestionCarriesTheSealNoticeAndCancelSendsNothing)
+{
+    state().gblnSealClosed = true;
+    answers.answers = {MsgAnswer::Cancel};
+    window->toolbarClicked(QStringLiteral("PCOUT"));
+    EXPECT_EQ(answers.messages.first(), uiText(3270) + QStringLiteral("\r\n\r\n") + ExpandText(uiText(200)));
+    EXPECT_TRUE(sim->framesIn().isEmpty());
+}
+
+TEST_F(AllAreasTest, LoadAllLoadsEveryPageQuietly)
+{
+    for (const Area &a : kAreas)
+        state().gconDB.run(
+            QStringLiteral("UPDATE %1 SET konWert = '6' WHERE Fabrik_Nr = ? AND IndicatorID = 1")
+                .arg(QLatin1String(a.table)),
+            RowFactoryDefault);
+    state().gstrFabrikNr = RowFactoryDefault;
+    state().gstrKonfigDatum = regionalDateText(RowSpecialDate());
+    window->AllLoad();
+    EXPECT_EQ(page("frmLicht")->edit->text(), QStringLiteral("6"));
+    EXPECT_EQ(window->statusText(), QStringLiteral("Status"));
+    EXPECT_TRUE(protocols.isEmpty());
+    EXPECT_TRUE(answers.messages.isEmpty());
+    EXPECT_TRUE(sim->framesIn().isEmpty());
+}
+
+TEST_F(AllAreasTest, ToolbarIgnoresClicksWhileATransferRuns)
+{
+    state().gblnBusy = true;
+    window->toolbarClicked(QStringLiteral("PCIN"));
+    window->toolbarClicked(QStringLiteral("DISCONNECTED"));
+    state().gblnBusy = false;
+    EXPECT_TRUE(answers.messages.isEmpty());
+    EXPECT_TRUE(state().gblnOnline);
+}
