@@ -209,3 +209,43 @@ TEST(BusyGate, NestedHoldsFromTheHoldersCodeAndRefusalInsideItsPump)
     QCoreApplication::processEvents();
     EXPECT_TRUE(ranWhenFree);
 }
+
+namespace {
+// A line whose send-complete never comes (a connection that breaks while sending).
+class StuckLine : public Link {
+public:
+    bool open = true;
+    int sent = 0;
+    Kind kind() const override { return Kind::Tcp; }
+    bool isOpen() const override { return open; }
+    qint64 outBufferCount() const override { return 1; }
+    qint64 inBufferCount() const override { return 0; }
+    void clearOutput() override {}
+    void clearInput() override {}
+    bool ctsHeld() const override { return true; }
+    void send(const QByteArray &) override { ++sent; }
+    QByteArray takeInput() override { return {}; }
+    void close() override { open = false; }
+};
+} // namespace
+
+TEST(SendComplete, TheWaitEndsAtTheTimeOutOrWhenTheLineDrops)
+{
+    test::ensureApp();
+    resetSharedState();
+    StuckLine line;
+    setActiveLink(&line);
+    state().gstrRxBuffer = "stale";
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(Get_SendReceive(GsrRaw, QStringLiteral("<KB44>"), 0.3, QString()), QString());
+    EXPECT_GE(clock.elapsed(), 300);
+    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_EQ(line.sent, 1);
+
+    QTimer::singleShot(50, [&] { line.open = false; });
+    clock.restart();
+    EXPECT_EQ(Get_SendReceive(GsrRaw, QStringLiteral("<KB44>"), 10, QString()), QString());
+    EXPECT_LT(clock.elapsed(), 2000);
+    setActiveLink(nullptr);
+}
