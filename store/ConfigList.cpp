@@ -1,0 +1,443 @@
+#include "store/ConfigList.h"
+
+#include "core/ConfigDatabase.h"
+#include "core/Helpers.h"
+#include "core/Texts.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+
+#include <sqlite3.h>
+
+namespace sv {
+
+namespace {
+
+const QString HeaderTable = QStringLiteral("tblKonfigurationen");
+
+// sv_contains(value, text, isDate): true when the value's text contains the text, whatever the case
+// of either (Unicode folding, so "Ö" finds "ö"); Null when either is Null, so a Null column never
+// matches. A date column is compared as the list shows it, not as it is stored.
+void containsFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
+{
+    if (argc != 3 || sqlite3_value_type(argv[0]) == SQLITE_NULL ||
+        sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const auto text = [](sqlite3_value *v) {
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(v)),
+                                 sqlite3_value_bytes(v));
+    };
+    QString value = text(argv[0]);
+    if (sqlite3_value_int(argv[2]) != 0)
+        value = configDateText(value);
+    sqlite3_result_int(context, value.contains(text(argv[1]), Qt::CaseInsensitive) ? 1 : 0);
+}
+
+void registerSearchFunction(db::Database &db)
+{
+    const int rc =
+        sqlite3_create_function_v2(db.handle(), "sv_contains", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                   containsFunction, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        throw db::DbError(db::DbError::Kind::Sql,
+                          QString::fromUtf8(sqlite3_errstr(rc)) + QStringLiteral(" (sv_contains)"), rc);
+}
+
+bool isDateColumn(int column)
+{
+    return column == ColDatum1 || column == ColDatum2;
+}
+
+// The condition on one searched column; the column comes from our own table of names, the text is
+// bound.
+QString containsCondition(int column)
+{
+    return QStringLiteral("sv_contains(%1, ?, %2)")
+        .arg(configColumnNames().at(column))
+        .arg(isDateColumn(column) ? 1 : 0);
+}
+
+bool validColumn(int column)
+{
+    return column >= 0 && column < ConfigColumnCount;
+}
+
+QString qualified(const QString &schema, const QString &table)
+{
+    return db::quotedIdentifier(schema) + QLatin1Char('.') + db::quotedIdentifier(table);
+}
+
+bool isNumber(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Order of two cells: Null first, numbers by value, everything else as text without regard to case
+// (dates are stored as ISO text, so text order is time order).
+int compareCells(const QVariant &a, const QVariant &b)
+{
+    const bool aNull = a.isNull(), bNull = b.isNull();
+    if (aNull || bNull)
+        return aNull == bNull ? 0 : (aNull ? -1 : 1);
+    if (isNumber(a) && isNumber(b)) {
+        const double x = a.toDouble(), y = b.toDouble();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    return QString::compare(a.toString(), b.toString(), Qt::CaseInsensitive);
+}
+
+bool truthValue(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::QString) {
+        const QString t = v.toString().trimmed();
+        bool ok = false;
+        const double d = t.toDouble(&ok);
+        if (ok)
+            return d != 0.0;
+        return t.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0 ||
+               t.compare(QStringLiteral("wahr"), Qt::CaseInsensitive) == 0;
+    }
+    return v.toDouble() != 0.0;
+}
+
+ConfigDetailsViewer &detailsViewer()
+{
+    static ConfigDetailsViewer viewer;
+    return viewer;
+}
+
+} // namespace
+
+const QStringList &configColumnNames()
+{
+    static const QStringList names{
+        QStringLiteral("Konfig_ID"),   QStringLiteral("Indicator_ID"), QStringLiteral("Name"),
+        QStringLiteral("Fabrik_Nr"),   QStringLiteral("Datum_2"),      QStringLiteral("Datum_1"),
+        QStringLiteral("Bearbeiter"),  QStringLiteral("Vorgang"),      QStringLiteral("Bemerkungen"),
+        QStringLiteral("Platinen_ID"), QStringLiteral("Firmware"),     QStringLiteral("Schreibschutz"),
+        QStringLiteral("Freigabe"),    QStringLiteral("Original"),     QStringLiteral("ProgrammVersion"),
+        QStringLiteral("USER_ID"),     QStringLiteral("PC_ID")};
+    return names;
+}
+
+int searchColumnForField(int position)
+{
+    static const int columns[] = {ColFabrikNr, ColDatum1,      ColDatum2,    ColBearbeiter,
+                                  ColVorgang,  ColBemerkungen, ColPlatinenId};
+    return position >= 0 && position < int(std::size(columns)) ? columns[position] : -1;
+}
+
+QList<SearchField> readSearchFields(db::Database &db, int model, int language)
+{
+    auto st = db.prepare(
+        QStringLiteral("SELECT WertName, WertID FROM tblKonstanten WHERE FormName = ? AND "
+                       "ControlName = ? AND IndiactorID = ? AND LanguageNr = ? ORDER BY Sort ASC"));
+    st.bindAll(QStringLiteral("frmKonfigurationLaden"), QStringLiteral("cboFeld1"), model, language);
+    QList<SearchField> fields;
+    while (st.next())
+        fields.append({GetText(st.value(0)), st.value(1).toLongLong()});
+    return fields;
+}
+
+std::vector<ConfigRecord> queryConfigurations(db::Database &db, const ConfigSearch &search,
+                                              const QString &schema)
+{
+    QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE Fabrik_Nr <> ? AND Fabrik_Nr <> ?")
+                      .arg(configColumnNames().join(QStringLiteral(", ")), qualified(schema, HeaderTable));
+    QVariantList args{RowWorkingCopy, RowFactoryDefault};
+    if (search.model != 0) {
+        sql += QStringLiteral(" AND Indicator_ID = ?");
+        args << search.model;
+    }
+    if (search.filtered) {
+        if (!validColumn(search.column1) || (!search.text2.isEmpty() && !validColumn(search.column2)))
+            throw db::DbError(db::DbError::Kind::Usage, QStringLiteral("No such search column."));
+        registerSearchFunction(db);
+        if (search.text2.isEmpty()) {
+            sql += QStringLiteral(" AND ") + containsCondition(search.column1);
+            args << search.text1;
+        } else {
+            sql += QStringLiteral(" AND (%1 %2 %3)")
+                       .arg(containsCondition(search.column1),
+                            search.orJoin ? QStringLiteral("OR") : QStringLiteral("AND"),
+                            containsCondition(search.column2));
+            args << search.text1 << search.text2;
+        }
+    }
+    // The order the rows were stored in, the same on every run.
+    sql += QStringLiteral(" ORDER BY rowid");
+
+    auto st = db.prepare(sql);
+    for (int i = 0; i < args.size(); ++i)
+        st.bind(i + 1, args.at(i));
+    std::vector<ConfigRecord> records;
+    while (st.next()) {
+        ConfigRecord r;
+        for (int c = 0; c < ConfigColumnCount; ++c)
+            r[std::size_t(c)] = st.value(c);
+        records.push_back(std::move(r));
+    }
+    return records;
+}
+
+int deleteConfiguration(db::Database &db, const ConfigRecord &record, const QString &schema)
+{
+    const QVariant konfigId = record[ColKonfigId];
+    const QVariant fabrikNr = record[ColFabrikNr];
+    const QVariant datum = record[ColDatum2];
+    const QVariant model = record[ColIndicatorId];
+
+    db::Transaction tx(db);
+    // Every area table the file has, also one this version does not know; an area row belongs to
+    // the configuration by its identifier or by its key.
+    for (const QString &table : db.tables(schema)) {
+        if (!table.startsWith(QStringLiteral("tblKon_"), Qt::CaseInsensitive))
+            continue;
+        bool keyed = true;
+        const auto columns = db.columns(table, schema);
+        for (const char *name : {"Fabrik_Nr", "konDate", "IndicatorID"}) {
+            keyed = keyed && std::any_of(columns.begin(), columns.end(), [name](const db::ColumnInfo &c) {
+                        return c.name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+                    });
+        }
+        if (keyed)
+            db.run(QStringLiteral("DELETE FROM %1 WHERE Konfig_ID = ? OR (Fabrik_Nr = ? AND konDate = ? AND "
+                                  "IndicatorID = ?)")
+                       .arg(qualified(schema, table)),
+                   konfigId, fabrikNr, datum, model);
+        else
+            db.run(QStringLiteral("DELETE FROM %1 WHERE Konfig_ID = ?").arg(qualified(schema, table)),
+                   konfigId);
+    }
+    db.run(QStringLiteral("DELETE FROM %1 WHERE Konfig_ID = ?").arg(qualified(schema, HeaderTable)),
+           konfigId);
+    const int removed = db.changes();
+    tx.commit();
+    return removed;
+}
+
+QString configDateText(const QVariant &value)
+{
+    if (value.isNull())
+        return QString();
+    const QString raw = value.toString();
+    const QDateTime dt = parseDateText(raw);
+    return dt.isValid() ? regionalDateText(dt) : raw;
+}
+
+QString configFlagText(const QVariant &value)
+{
+    if (value.isNull())
+        return QString();
+    return truthValue(value) ? QStringLiteral("  X") : QStringLiteral("  -");
+}
+
+// ---------------------------------------------------------------- ConfigListModel
+
+ConfigListModel::ConfigListModel(QObject *parent) : QAbstractTableModel(parent)
+{
+    for (int c = 0; c < ConfigColumnCount; ++c)
+        m_headers[std::size_t(c)] = configColumnNames().at(c);
+}
+
+int ConfigListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int ConfigListModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : ConfigColumnCount;
+}
+
+QVariant ConfigListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= ConfigColumnCount)
+        return {};
+    const Row &row = m_rows[std::size_t(index.row())];
+    const QVariant &v = row.values[std::size_t(index.column())];
+    switch (role) {
+    case Qt::DisplayRole:
+        switch (index.column()) {
+        case ColDatum1:
+        case ColDatum2:
+            return configDateText(v);
+        case ColSchreibschutz:
+        case ColFreigabe:
+        case ColOriginal:
+            return configFlagText(v);
+        default:
+            return v.isNull() ? QString() : v.toString();
+        }
+    case Qt::CheckStateRole:
+        if (m_markable && index.column() == ColName)
+            return row.marked ? Qt::Checked : Qt::Unchecked;
+        return {};
+    case Qt::UserRole:
+        return v;
+    default:
+        return {};
+    }
+}
+
+bool ConfigListModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!index.isValid() || !m_markable || role != Qt::CheckStateRole || index.column() != ColName)
+        return false;
+    setMarked(index.row(), value.toInt() == Qt::Checked);
+    return true;
+}
+
+QVariant ConfigListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
+        section < ConfigColumnCount)
+        return m_headers[std::size_t(section)];
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+Qt::ItemFlags ConfigListModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (m_markable && index.column() == ColName)
+        f |= Qt::ItemIsUserCheckable;
+    return f;
+}
+
+void ConfigListModel::sort(int column, Qt::SortOrder order)
+{
+    if (!validColumn(column))
+        return;
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+
+    std::vector<int> order_(m_rows.size());
+    for (std::size_t i = 0; i < order_.size(); ++i)
+        order_[i] = int(i);
+    const auto c = std::size_t(column);
+    std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
+        const int r = compareCells(m_rows[std::size_t(a)].values[c], m_rows[std::size_t(b)].values[c]);
+        return order == Qt::AscendingOrder ? r < 0 : r > 0;
+    });
+    std::vector<Row> sorted;
+    sorted.reserve(m_rows.size());
+    std::vector<int> newPosition(m_rows.size());
+    for (std::size_t i = 0; i < order_.size(); ++i) {
+        sorted.push_back(std::move(m_rows[std::size_t(order_[i])]));
+        newPosition[std::size_t(order_[i])] = int(i);
+    }
+    m_rows = std::move(sorted);
+
+    // Selection and current row follow their configuration.
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex &i : before)
+        after << index(newPosition[std::size_t(i.row())], i.column());
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void ConfigListModel::search(db::Database &db, const ConfigSearch &search, const QString &schema)
+{
+    setRecords(queryConfigurations(db, search, schema));
+}
+
+void ConfigListModel::setRecords(std::vector<ConfigRecord> records)
+{
+    beginResetModel();
+    m_rows.clear();
+    m_rows.reserve(records.size());
+    for (auto &r : records)
+        m_rows.push_back({std::move(r), false});
+    endResetModel();
+}
+
+void ConfigListModel::removeRecord(int row)
+{
+    if (row < 0 || row >= rowCount())
+        return;
+    beginRemoveRows({}, row, row);
+    m_rows.erase(m_rows.begin() + row);
+    endRemoveRows();
+}
+
+void ConfigListModel::setHeaders(const QList<SearchField> &fields, int language)
+{
+    static const std::pair<int, int> fixed[] = {
+        {ColName, 3600},     {ColFirmware, 3610},        {ColSchreibschutz, 3620}, {ColFreigabe, 3630},
+        {ColOriginal, 3640}, {ColProgrammVersion, 3650}, {ColUserId, 3660},        {ColPcId, 3670}};
+    for (const auto &[column, text] : fixed)
+        m_headers[std::size_t(column)] = uiText(text, language);
+    // Each search field titles the column it searches, so header and search always agree.
+    for (int i = 0; i < fields.size(); ++i) {
+        const int column = searchColumnForField(i);
+        if (column >= 0)
+            m_headers[std::size_t(column)] = fields.at(i).name;
+    }
+    emit headerDataChanged(Qt::Horizontal, 0, ConfigColumnCount - 1);
+}
+
+void ConfigListModel::setMarkable(bool markable)
+{
+    if (m_markable == markable)
+        return;
+    beginResetModel();
+    m_markable = markable;
+    endResetModel();
+}
+
+bool ConfigListModel::isMarked(int row) const
+{
+    return row >= 0 && row < rowCount() && m_rows[std::size_t(row)].marked;
+}
+
+void ConfigListModel::setMarked(int row, bool marked)
+{
+    if (row < 0 || row >= rowCount() || m_rows[std::size_t(row)].marked == marked)
+        return;
+    m_rows[std::size_t(row)].marked = marked;
+    const QModelIndex i = index(row, ColName);
+    emit dataChanged(i, i, {Qt::CheckStateRole});
+}
+
+void ConfigListModel::setAllMarked(bool marked)
+{
+    for (int r = 0; r < rowCount(); ++r)
+        setMarked(r, marked);
+}
+
+QList<int> ConfigListModel::markedRows() const
+{
+    QList<int> rows;
+    for (int r = 0; r < rowCount(); ++r)
+        if (m_rows[std::size_t(r)].marked)
+            rows << r;
+    return rows;
+}
+
+void setConfigDetailsViewer(ConfigDetailsViewer viewer)
+{
+    detailsViewer() = std::move(viewer);
+}
+
+void showConfigDetails(QWidget *window, QTableView *grid)
+{
+    if (detailsViewer())
+        detailsViewer()(window, grid);
+}
+
+} // namespace sv

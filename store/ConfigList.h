@@ -1,0 +1,143 @@
+// The list of stored configurations that the store dialogs show: the header rows of
+// tblKonfigurationen of one model (never the working copy or the factory defaults), searched by a
+// text in one or two columns, sorted by a header click without a new query, and optionally marked
+// row by row. The query, the delete of a whole configuration and the search-field list live here
+// too, so the load dialog and the exchange dialog share one implementation.
+#pragma once
+
+#include "core/db/Database.h"
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <array>
+#include <functional>
+#include <vector>
+
+class QTableView;
+class QWidget;
+
+namespace sv {
+
+// The columns of tblKonfigurationen in table order; the list shows them in this order.
+enum ConfigColumn : int {
+    ColKonfigId = 0,
+    ColIndicatorId,
+    ColName,
+    ColFabrikNr,
+    ColDatum2,
+    ColDatum1,
+    ColBearbeiter,
+    ColVorgang,
+    ColBemerkungen,
+    ColPlatinenId,
+    ColFirmware,
+    ColSchreibschutz,
+    ColFreigabe,
+    ColOriginal,
+    ColProgrammVersion,
+    ColUserId,
+    ColPcId,
+    ConfigColumnCount
+};
+
+const QStringList &configColumnNames();
+
+// The column that entry `position` of the search-field list searches (0 Fabrik_Nr, 1 Datum_1,
+// 2 Datum_2, 3 Bearbeiter, 4 Vorgang, 5 Bemerkungen, 6 Platinen_ID); -1 for any other position.
+int searchColumnForField(int position);
+
+// One entry of the search-field list (tblKonstanten rows of frmKonfigurationLaden / cboFeld1).
+struct SearchField {
+    QString name;
+    qint64 id = 0;
+};
+// The entries for a model and language in their Sort order; throws db::DbError.
+QList<SearchField> readSearchFields(db::Database &db, int model, int language);
+
+// What a list shows. Without `filtered` the list holds every stored configuration of the model. A
+// filtered list holds the rows whose column1 contains text1 (and / or, when text2 is not empty,
+// whose column2 contains text2): case is ignored, the texts match literally (no wildcards), a Null
+// column never matches, and the two date columns match the date as the list shows it.
+struct ConfigSearch {
+    int model = 0; // Indicator_ID; 0 lists every model
+    bool filtered = false;
+    int column1 = ColFabrikNr;
+    QString text1;
+    int column2 = ColFabrikNr;
+    QString text2;
+    bool orJoin = false; // "oder"; otherwise "und"
+};
+
+using ConfigRecord = std::array<QVariant, ConfigColumnCount>;
+
+// Runs the search on `schema` (the main database or an attached file); throws db::DbError.
+std::vector<ConfigRecord> queryConfigurations(db::Database &db, const ConfigSearch &search,
+                                              const QString &schema = QStringLiteral("main"));
+
+// Deletes one configuration, its header row and its rows in every tblKon_ table of `schema`, in one
+// transaction. Returns the number of header rows removed (0: it was no longer stored); throws
+// db::DbError and then has removed nothing.
+int deleteConfiguration(db::Database &db, const ConfigRecord &record,
+                        const QString &schema = QStringLiteral("main"));
+
+// The date of a Datum column as the list shows it (our regional text); a text that is no date
+// stays as it is.
+QString configDateText(const QVariant &value);
+// A flag column as the list shows it: "  X" true, "  -" false, "" Null.
+QString configFlagText(const QVariant &value);
+
+class ConfigListModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit ConfigListModel(QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    // Reorders the rows it holds (no new query); Null first when ascending. Dates sort by time.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+    // Replaces the rows by the search's result. A failing query leaves the rows as they were and
+    // rethrows its db::DbError.
+    void search(db::Database &db, const ConfigSearch &search, const QString &schema = QStringLiteral("main"));
+    void setRecords(std::vector<ConfigRecord> records);
+    const ConfigRecord &record(int row) const { return m_rows.at(std::size_t(row)).values; }
+    void removeRecord(int row);
+
+    // Headers in a language: the text numbers of the fixed columns, and the search-field list's
+    // entries for the columns those entries search.
+    void setHeaders(const QList<SearchField> &fields, int language);
+
+    // Marking, for lists that hand several configurations on: a check box in the Name column.
+    void setMarkable(bool markable);
+    bool isMarkable() const { return m_markable; }
+    bool isMarked(int row) const;
+    void setMarked(int row, bool marked);
+    void setAllMarked(bool marked);
+    // In list order.
+    QList<int> markedRows() const;
+
+private:
+    struct Row {
+        ConfigRecord values;
+        bool marked = false;
+    };
+    std::vector<Row> m_rows;
+    std::array<QString, ConfigColumnCount> m_headers;
+    bool m_markable = false;
+};
+
+// The configuration-features viewer, opened by a double click in a list; it reads the current row
+// of `grid` (headers and cell texts). Nothing happens while none is set.
+using ConfigDetailsViewer = std::function<void(QWidget *window, QTableView *grid)>;
+void setConfigDetailsViewer(ConfigDetailsViewer viewer);
+void showConfigDetails(QWidget *window, QTableView *grid);
+
+} // namespace sv

@@ -1,0 +1,340 @@
+#include "store/frmKonfigurationLaden.h"
+
+#include "core/ConfigDatabase.h"
+#include "core/Helpers.h"
+#include "core/SharedState.h"
+#include "core/Texts.h"
+#include "core/UiHost.h"
+#include "pages/common/ApplyLanguage.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+
+namespace sv {
+
+namespace {
+
+// The layout is kept in twips, as designed; 15 twips make a pixel.
+constexpr int px(int twips)
+{
+    return twips / 15;
+}
+
+// The inner size the dialog is designed at, which is also its smallest.
+constexpr int kDesignWidth = 9435;
+constexpr int kDesignHeight = 6630;
+
+const QString QuestionTitle = QStringLiteral("Bitte beachten Sie");
+
+} // namespace
+
+frmKonfigurationLaden::frmKonfigurationLaden(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("frmKonfigurationLaden"));
+    setModal(true);
+    setProperty("textId", 3590);
+    setWindowTitle(uiText(3590, 0));
+    setMinimumSize(px(kDesignWidth), px(kDesignHeight));
+    resize(px(kDesignWidth), px(kDesignHeight));
+
+    fraSuchen = new QGroupBox(this);
+    fraSuchen->setObjectName(QStringLiteral("fraSuchen"));
+    fraSuchen->setGeometry(px(120), px(120), px(9135), px(1095));
+
+    // The two halves of the search frame: field box and text box, left and right of "und"/"oder".
+    const int left[2] = {120, 5400};
+    const int textLeft[2] = {2040, 7320};
+    const int boxTop[2] = {500, 480};
+    for (int i = 0; i < 2; ++i) {
+        Label1[i] = new QLabel(QStringLiteral("Suchen in Feld"), fraSuchen);
+        Label1[i]->setObjectName(QStringLiteral("Label1_%1").arg(i));
+        Label1[i]->setProperty("textId", 3500);
+        Label1[i]->setGeometry(px(left[i]), px(240), px(1215), px(255));
+
+        cboFeld[i] = new QComboBox(fraSuchen);
+        cboFeld[i]->setObjectName(QStringLiteral("cboFeld_%1").arg(i));
+        cboFeld[i]->setGeometry(px(left[i]), px(boxTop[i]), px(1815), px(315));
+        connect(cboFeld[i], &QComboBox::activated, this,
+                [this, i](int position) { cboFeld_Activated(i, position); });
+
+        Label2[i] = new QLabel(QStringLiteral("Suchen nach Text"), fraSuchen);
+        Label2[i]->setObjectName(QStringLiteral("Label2_%1").arg(i));
+        Label2[i]->setProperty("textId", 3510);
+        Label2[i]->setGeometry(px(textLeft[i]), px(240), px(1335), px(255));
+
+        txtText[i] = new QLineEdit(fraSuchen);
+        txtText[i]->setObjectName(QStringLiteral("txtText_%1").arg(i));
+        txtText[i]->setGeometry(px(textLeft[i]), px(boxTop[i]), px(1575), px(315));
+        connect(txtText[i], &QLineEdit::textEdited, this, [this] { BuildSearchQuery(); });
+    }
+    const char *const joins[2] = {"und", "oder"};
+    const int joinLeft[2] = {3800, 4500};
+    const int joinWidth[2] = {600, 650};
+    for (int i = 0; i < 2; ++i) {
+        optAndOr[i] = new QRadioButton(QString::fromLatin1(joins[i]), fraSuchen);
+        optAndOr[i]->setObjectName(QStringLiteral("optAndOr_%1").arg(i));
+        optAndOr[i]->setProperty("textId", 3520 + 10 * i);
+        optAndOr[i]->setLayoutDirection(Qt::RightToLeft);
+        optAndOr[i]->setGeometry(px(joinLeft[i]), px(500), px(joinWidth[i]) + 10, px(255));
+        connect(optAndOr[i], &QRadioButton::clicked, this, [this] { BuildSearchQuery(); });
+    }
+    optAndOr[0]->setChecked(true);
+
+    lblCaption = new QLabel(this);
+    lblCaption->setObjectName(QStringLiteral("lblCaption"));
+
+    m_model = new ConfigListModel(this);
+    grdKonfigurationen = new QTableView(this);
+    grdKonfigurationen->setObjectName(QStringLiteral("grdKonfigurationen"));
+    grdKonfigurationen->setModel(m_model);
+    grdKonfigurationen->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grdKonfigurationen->setSelectionMode(QAbstractItemView::SingleSelection);
+    grdKonfigurationen->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdKonfigurationen->horizontalHeader()->setSectionsClickable(true);
+    grdKonfigurationen->horizontalHeader()->setSortIndicatorShown(false);
+    grdKonfigurationen->verticalHeader()->setDefaultSectionSize(px(285));
+    grdKonfigurationen->installEventFilter(this);
+    connect(grdKonfigurationen->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int column) { grdKonfigurationen_HeadClick(column); });
+    connect(grdKonfigurationen, &QTableView::doubleClicked, this, [this] { grdKonfigurationen_DblClick(); });
+    connect(grdKonfigurationen->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { updateOk(); });
+    // A new list (a search) starts without a selection.
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { updateOk(); });
+
+    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setEnabled(false);
+    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    cmdCancel = new QPushButton(QStringLiteral("Abbrechen"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    Form_Load();
+}
+
+void frmKonfigurationLaden::Form_Load()
+{
+    auto &s = state();
+    ApplyLanguage(this, s.gintLanguageNr);
+    s.gblnLoadChosen = false;
+
+    QList<SearchField> fields;
+    try {
+        fields = readSearchFields(s.gconDB, s.gintIndicatorID, s.gintLanguageNr);
+    } catch (const db::DbError &e) {
+        showError(e.engineCode(), e.message());
+    }
+    // Filled from code: both boxes show their first entry and both search columns stay Fabrik_Nr.
+    for (QComboBox *box : cboFeld) {
+        for (const SearchField &f : fields)
+            box->addItem(f.name, f.id);
+        box->setCurrentIndex(fields.isEmpty() ? -1 : 0);
+    }
+    mstrSuchFeld = {ColFabrikNr, ColFabrikNr};
+    m_model->setHeaders(fields, s.gintLanguageNr);
+
+    ConfigSearch all;
+    all.model = s.gintIndicatorID;
+    try {
+        m_model->search(s.gconDB, all);
+    } catch (const db::DbError &e) {
+        showError(e.engineCode(), e.message());
+    }
+    grdKonfigurationen->setColumnHidden(ColKonfigId, true);
+    grdKonfigurationen->setColumnHidden(ColIndicatorId, true);
+    bindCaption();
+
+    if (m_model->rowCount() == 0) {
+        grdKonfigurationen->setEnabled(false);
+        fraSuchen->setEnabled(false);
+    }
+    updateOk();
+}
+
+void frmKonfigurationLaden::cboFeld_Activated(int box, int position)
+{
+    // Only a choice of the user gets here (activated); other positions keep the column.
+    const int column = searchColumnForField(position);
+    if (column >= 0)
+        mstrSuchFeld[std::size_t(box)] = column;
+    BuildSearchQuery();
+}
+
+void frmKonfigurationLaden::BuildSearchQuery()
+{
+    auto &s = state();
+    ConfigSearch search;
+    search.model = s.gintIndicatorID;
+    search.filtered = true;
+    search.column1 = mstrSuchFeld[0];
+    search.text1 = txtText[0]->text();
+    search.column2 = mstrSuchFeld[1];
+    search.text2 = txtText[1]->text();
+    search.orJoin = optAndOr[1]->isChecked();
+    try {
+        m_model->search(s.gconDB, search);
+    } catch (const db::DbError &e) {
+        // The list keeps its rows and stays usable.
+        showError(e.engineCode(), e.message());
+        return;
+    }
+    grdKonfigurationen->setEnabled(m_model->rowCount() > 0);
+    grdKonfigurationen->horizontalHeader()->setSortIndicatorShown(false);
+    bindCaption();
+    updateOk();
+}
+
+void frmKonfigurationLaden::grdKonfigurationen_HeadClick(int column)
+{
+    // One direction flag for every column: each header click turns it over.
+    mblnSortAsc = !mblnSortAsc;
+    const Qt::SortOrder order = mblnSortAsc ? Qt::AscendingOrder : Qt::DescendingOrder;
+    m_model->sort(column, order);
+    grdKonfigurationen->horizontalHeader()->setSortIndicatorShown(true);
+    grdKonfigurationen->horizontalHeader()->setSortIndicator(column, order);
+}
+
+void frmKonfigurationLaden::grdKonfigurationen_DblClick()
+{
+    if (m_model->rowCount() == 0)
+        return;
+    if (selectedRow() < 0) {
+        const QModelIndex current = grdKonfigurationen->currentIndex();
+        if (!current.isValid())
+            return;
+        grdKonfigurationen->selectRow(current.row());
+    }
+    showConfigDetails(this, grdKonfigurationen);
+}
+
+void frmKonfigurationLaden::grdKonfigurationen_Delete()
+{
+    const int row = selectedRow();
+    if (row < 0)
+        return;
+    const ConfigRecord record = m_model->record(row);
+
+    // A flag that is Null or no truth value counts as not protected; the question is asked in
+    // every case.
+    const QString flag = configFlagText(record[ColSchreibschutz]);
+    const QString question =
+        flag == QStringLiteral("  X")
+            ? QStringLiteral(
+                  "Die Konfiguration ist Schreibgeschützt.\r\n\r\nMöchten Sie die Konfiguration trotz dem "
+                  "löschen?")
+            : QStringLiteral("Möchten Sie die Konfiguration löschen?");
+    if (uiHost().messageBox(question, MsgButtons::YesNo, MsgIcon::Warning, QuestionTitle) != MsgAnswer::Yes)
+        return;
+
+    try {
+        deleteConfiguration(state().gconDB, record);
+    } catch (const db::DbError &e) {
+        showError(e.engineCode(), e.message());
+        return;
+    }
+    m_model->removeRecord(row);
+    // The list would move the selection to a neighbour; a load must be chosen, not left over.
+    grdKonfigurationen->selectionModel()->clearSelection();
+    bindCaption();
+    if (m_model->rowCount() == 0) {
+        grdKonfigurationen->setEnabled(false);
+        // Without any stored configuration of the model left, searching has nothing to find;
+        // after a search the frame stays, so the other configurations can be found again.
+        bool anyLeft = true;
+        try {
+            ConfigSearch all;
+            all.model = state().gintIndicatorID;
+            anyLeft = !queryConfigurations(state().gconDB, all).empty();
+        } catch (const db::DbError &) {
+        }
+        fraSuchen->setEnabled(anyLeft);
+    }
+    updateOk();
+}
+
+void frmKonfigurationLaden::cmdOK_Click()
+{
+    const int row = selectedRow();
+    if (row < 0)
+        return;
+    const ConfigRecord &record = m_model->record(row);
+    const QDateTime date = parseDateText(GetText(record[ColDatum2]));
+    if (!date.isValid()) {
+        showError(13,
+                  QStringLiteral("The stored date \"%1\" is not a date.").arg(GetText(record[ColDatum2])));
+        return;
+    }
+    auto &s = state();
+    bool ok = false;
+    const qint64 firmware = DigitsOnly(record[ColFirmware]).toLongLong(&ok);
+    s.glngKonfigFirmware = ok ? firmware : 0;
+    s.gstrKonfigDatum = regionalDateText(date);
+    s.gstrFabrikNr = GetText(record[ColFabrikNr]);
+    s.gblnLoadChosen = true;
+    accept();
+}
+
+int frmKonfigurationLaden::selectedRow() const
+{
+    const QModelIndexList rows = grdKonfigurationen->selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void frmKonfigurationLaden::updateOk()
+{
+    cmdOK->setEnabled(grdKonfigurationen->isEnabled() && selectedRow() >= 0);
+}
+
+void frmKonfigurationLaden::bindCaption()
+{
+    lblCaption->setText(uiText(3560) + QString::number(m_model->rowCount()));
+}
+
+void frmKonfigurationLaden::showError(int number, const QString &description)
+{
+    uiHost().messageBox(QString::number(number) + QStringLiteral("\r\n") + description);
+}
+
+void frmKonfigurationLaden::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    // The list and the search frame grow with the dialog; the buttons keep to its lower right.
+    const int w = width(), h = height();
+    const int gridTop = px(1440);
+    const int captionHeight = lblCaption->sizeHint().height();
+    fraSuchen->resize(w - px(kDesignWidth - 9135), fraSuchen->height());
+    lblCaption->setGeometry(px(120), gridTop, w - px(kDesignWidth - 9135), captionHeight);
+    grdKonfigurationen->setGeometry(px(120), gridTop + captionHeight, w - px(kDesignWidth - 9135),
+                                    h - gridTop - captionHeight - px(kDesignHeight - 5895));
+    cmdOK->setGeometry(w - px(kDesignWidth - 6480), h - px(kDesignHeight - 6120), px(1335), px(375));
+    cmdCancel->setGeometry(w - px(kDesignWidth - 8040), h - px(kDesignHeight - 6120), px(1215), px(375));
+}
+
+bool frmKonfigurationLaden::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == grdKonfigurationen && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
+        grdKonfigurationen_Delete();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void showLoadDialog(QWidget *parent)
+{
+    frmKonfigurationLaden dialog(parent);
+    dialog.exec();
+}
+
+} // namespace sv

@@ -1,0 +1,69 @@
+// The load dialog: lists the stored configurations of the current model, narrows the list by a
+// text in one or two columns, sorts it by a header click, shows a row's features on a double click,
+// deletes whole configurations and, on OK, hands the selected one's key to the caller through the
+// shared state (gstrFabrikNr, gstrKonfigDatum, glngKonfigFirmware, gblnLoadChosen). It loads no
+// values itself: the caller does.
+#pragma once
+
+#include "store/ConfigList.h"
+
+#include <QDialog>
+
+#include <array>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTableView;
+
+namespace sv {
+
+class frmKonfigurationLaden : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmKonfigurationLaden(QWidget *parent = nullptr);
+
+    ConfigListModel *listModel() const { return m_model; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void Form_Load();
+    void cboFeld_Activated(int box, int position);
+    void BuildSearchQuery();
+    void grdKonfigurationen_HeadClick(int column);
+    void grdKonfigurationen_DblClick();
+    void grdKonfigurationen_Delete();
+    void cmdOK_Click();
+
+    // The row the user has selected, or -1.
+    int selectedRow() const;
+    void updateOk();
+    void bindCaption();
+    void showError(int number, const QString &description);
+
+    QGroupBox *fraSuchen = nullptr;
+    std::array<QLabel *, 2> Label1{};
+    std::array<QLabel *, 2> Label2{};
+    std::array<QComboBox *, 2> cboFeld{};
+    std::array<QLineEdit *, 2> txtText{};
+    std::array<QRadioButton *, 2> optAndOr{};
+    QLabel *lblCaption = nullptr;
+    QTableView *grdKonfigurationen = nullptr;
+    QPushButton *cmdOK = nullptr;
+    QPushButton *cmdCancel = nullptr;
+
+    ConfigListModel *m_model = nullptr;
+    std::array<int, 2> mstrSuchFeld{ColFabrikNr, ColFabrikNr};
+    bool mblnSortAsc = false;
+};
+
+// Runs the load dialog modally; afterwards gblnLoadChosen tells whether a configuration was chosen.
+void showLoadDialog(QWidget *parent);
+
+} // namespace sv
