@@ -5,6 +5,7 @@
 #include "core/SharedState.h"
 #include "core/Texts.h"
 #include "core/UiHost.h"
+#include "mainwindow/Pictures.h"
 #include "pages/common/ApplyLanguage.h"
 
 #include <QCloseEvent>
@@ -12,8 +13,6 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QLinearGradient>
-#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -29,30 +28,6 @@ constexpr int px(int twips)
 }
 
 constexpr int kPictureHeight = 2050;
-
-// The start picture: drawn here rather than shipped, at the size of the window.
-QPixmap startPicture(const QSize &size)
-{
-    QPixmap pixmap(size);
-    QPainter painter(&pixmap);
-    QLinearGradient gradient(0, 0, size.width(), size.height());
-    gradient.setColorAt(0, QColor(0x1f, 0x3a, 0x5f));
-    gradient.setColorAt(1, QColor(0x5c, 0x8d, 0xc4));
-    painter.fillRect(pixmap.rect(), gradient);
-    painter.setPen(Qt::white);
-    QFont font = painter.font();
-    font.setPointSize(22);
-    font.setBold(true);
-    painter.setFont(font);
-    painter.drawText(pixmap.rect().adjusted(0, 0, 0, -size.height() / 4), Qt::AlignCenter,
-                     QStringLiteral("Surtavel"));
-    font.setPointSize(10);
-    font.setBold(false);
-    painter.setFont(font);
-    painter.drawText(pixmap.rect().adjusted(0, size.height() / 3, 0, 0), Qt::AlignCenter,
-                     QStringLiteral("Zerlo"));
-    return pixmap;
-}
 
 } // namespace
 
