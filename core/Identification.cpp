@@ -1,0 +1,295 @@
+#include "core/Identification.h"
+
+#include "core/Helpers.h"
+#include "core/SharedState.h"
+#include "core/Texts.h"
+#include "core/UiHost.h"
+#include "core/link/BusyGate.h"
+#include "core/link/Link.h"
+#include "core/link/ParameterAccess.h"
+#include "core/link/Validation.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace sv {
+
+namespace {
+
+// Steps 1 to 8, the five option cards and the end leave three steps spare: a successful run never
+// fills the bar, a failed one runs it to the end.
+constexpr int kProgressMaximum = 17;
+
+PasswordPrompt &passwordPrompt()
+{
+    static PasswordPrompt prompt;
+    return prompt;
+}
+
+// One query of the sequence: no page, no control, no data type.
+QVariant query(const QString &id, int operation, const QString &caption, double timeOut,
+               const QVariant &value = QVariant())
+{
+    return link::Get_VLCSRE(state().gvarStatus, id, value, operation, caption, nullptr, nullptr, -1, timeOut,
+                            link::DtNone);
+}
+
+// The firmware and type queries fail only on these two: the indicator refused or did not answer.
+bool commandFailed()
+{
+    const int status = state().gvarStatus.toInt();
+    return status == link::StCmdFirmware || status == link::StCmdNak;
+}
+
+std::optional<double> number(const QVariant &value)
+{
+    if (link::isNullValue(value))
+        return std::nullopt;
+    return link::parseLocalNumber(value.toString());
+}
+
+// A byte as the indicator's numbers convert to one: rounded half to even, 0 to 255.
+std::optional<int> toByte(const QVariant &value)
+{
+    const auto n = number(value);
+    if (!n)
+        return std::nullopt;
+    const double rounded = std::nearbyint(*n);
+    if (rounded < 0 || rounded > 255)
+        return std::nullopt;
+    return int(rounded);
+}
+
+// A pause that keeps the window painting.
+void pause(int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QTimer wake;
+    wake.setSingleShot(true);
+    while (clock.elapsed() < ms) {
+        wake.start(int(ms - clock.elapsed()));
+        link::BusyGate::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+}
+
+// Runs the bar to its end, one step per value from the current one up to the maximum.
+void runProgressToEnd(int pauseMs)
+{
+    UiHost &host = uiHost();
+    for (int i = host.progressValue(); i <= host.progressMaximum(); ++i) {
+        StepProgress();
+        if (pauseMs > 0)
+            pause(pauseMs);
+    }
+}
+
+void finishDisplay()
+{
+    UiHost &host = uiHost();
+    host.setProgressVisible(false);
+    host.setStatusText(QStringLiteral("Status:"));
+    host.setBusyCursor(false);
+}
+
+class Sequence {
+public:
+    bool run();
+
+private:
+    QVariant step(const QString &id, int operation, const QString &caption, double timeOut,
+                  const QVariant &value = QVariant())
+    {
+        QVariant result = query(id, operation, caption, timeOut, value);
+        if (!link::isNullValue(result))
+            m_answered = true;
+        return result;
+    }
+    bool fail(int pauseMs);
+    void leaveConfigurationMode();
+
+    bool m_converterOff = false; // "B0" went out
+    bool m_answered = false;     // the indicator acknowledged something after "B40" went out
+};
+
+// A failed identification must not leave the indicator in configuration mode (it would stay locked
+// against its own keys) nor with the data converter off: the caller closes the line right after us
+// without closing commands of its own.
+void Sequence::leaveConfigurationMode()
+{
+    if (m_answered) {
+        const link::Link *line = link::activeLink();
+        const bool serial = line && line->kind() == link::Link::Kind::Serial;
+        query(QStringLiteral("B41"), link::OpCommand, QStringLiteral("Konfig-Mod.(OFF)"), serial ? 5 : 2);
+    }
+    // Long enough for the byte to leave over the network; the answer is not looked at.
+    if (m_converterOff)
+        query(QStringLiteral("B50"), link::OpControlByte, QStringLiteral("Datenkonverter-ON"), 0.5);
+}
+
+bool Sequence::fail(int pauseMs)
+{
+    leaveConfigurationMode();
+    runProgressToEnd(pauseMs);
+    finishDisplay();
+    uiHost().messageBox(ExpandText(uiText(4340)), MsgButtons::Ok, MsgIcon::Critical);
+    return false;
+}
+
+bool Sequence::run()
+{
+    SharedState &s = state();
+    UiHost &host = uiHost();
+    host.setBusyCursor(true);
+    host.setStatusText(uiText(4160));
+    host.setProgressRange(0, kProgressMaximum);
+    host.setProgressValue(0);
+    host.setProgressVisible(true);
+
+    // gbytRevision keeps the last identification's value until a new one is read.
+    s.glngFirmwareNr = 99999; // lets the sequence's own queries past the firmware gate
+    s.gstrFirmware.clear();
+    s.gstrDeviceFabrikNr.clear();
+    s.gstrPlatinenNr.clear();
+    s.gblnSealClosed = false;
+    s.gbytOptClock = 0;
+    s.gbytOptAlibi = 0;
+    s.gbytOptAnalog = 0;
+    s.gbytOptEthernet = 0;
+    s.gbytOptProfibus = 0;
+    bool result = true;
+
+    // The Quintor has no data converter to switch off.
+    if (s.gintIndicatorID != 3) {
+        query(QStringLiteral("B0"), link::OpControlByte, QStringLiteral("Datenkonverter-Off"), 0);
+        m_converterOff = true;
+    }
+    StepProgress();
+
+    step(QStringLiteral("B40"), link::OpCommand, QStringLiteral("Konfig-Mod.(ON)"), 2);
+    StepProgress();
+
+    const QVariant firmware = step(QStringLiteral("B44"), link::OpCommand, QStringLiteral("Firmware"), 2);
+    if (!link::isNullValue(firmware))
+        s.gstrFirmware = firmware.toString();
+    if (commandFailed())
+        return fail(100);
+    bool ok = false;
+    const qint64 firmwareNr = DigitsOnly(s.gstrFirmware).toLongLong(&ok);
+    if (ok && firmwareNr <= std::numeric_limits<qint32>::max())
+        s.glngFirmwareNr = firmwareNr;
+    StepProgress();
+
+    const QVariant type = step(QStringLiteral("B42"), link::OpCommand, QStringLiteral("Geräte-Typ"), 2);
+    if (commandFailed())
+        return fail(0);
+    if (!link::isNullValue(type)) {
+        QString code = type.toString();
+        while (code.startsWith(QLatin1Char(' ')))
+            code.remove(0, 1);
+        if (code != expectedTypeCode(s.gintIndicatorID))
+            return fail(0);
+    }
+    StepProgress();
+
+    if (const auto revision =
+            toByte(step(QStringLiteral("178"), link::OpRead, QStringLiteral("Revisions-Nr."), 2)))
+        s.gbytRevision = *revision;
+    StepProgress();
+
+    if (const auto seal =
+            number(step(QStringLiteral("114"), link::OpRead, QStringLiteral("Eichsigel-Zustand"), 2)))
+        s.gblnSealClosed = *seal != 0;
+    StepProgress();
+
+    const QVariant factoryNr = step(QStringLiteral("2"), link::OpRead, QStringLiteral("Fabrik-Nr."), 2);
+    if (!link::isNullValue(factoryNr))
+        s.gstrDeviceFabrikNr = factoryNr.toString();
+    StepProgress();
+
+    const QVariant board = step(QStringLiteral("B43"), link::OpCommand, QStringLiteral("Platinen-Nr."), 2);
+    if (!commandFailed() && !link::isNullValue(board))
+        s.gstrPlatinenNr = board.toString();
+    StepProgress();
+
+    // The factory number is the indicator's password until someone sets another.
+    if (s.gstrDevicePassword.isEmpty())
+        s.gstrDevicePassword = s.gstrDeviceFabrikNr;
+    const QVariant login = step(QStringLiteral("B45"), link::OpCommandValue, QStringLiteral("Passwort"), 2,
+                                s.gstrDevicePassword);
+    const auto loginNumber = number(login);
+    if (loginNumber && *loginNumber == 0) {
+        s.gblnPasswordOk = false;
+        if (passwordPrompt())
+            passwordPrompt()();
+        if (!s.gblnPasswordOk) {
+            // Refused without a message; the option cards are still read for the properties window.
+            runProgressToEnd(0);
+            finishDisplay();
+            result = false;
+        }
+    }
+
+    struct Card {
+        const char *id;
+        const char *caption;
+        int SharedState::*flag;
+    };
+    static const Card cards[] = {
+        {"B30", "Optionskarte-Uhr", &SharedState::gbytOptClock},
+        {"B31", "Optionskarte-AlibiSpeicher", &SharedState::gbytOptAlibi},
+        {"B32", "Optionskarte-Analogausgang", &SharedState::gbytOptAnalog},
+        {"B33", "Optionskarte-Ethernet", &SharedState::gbytOptEthernet},
+        {"B34", "Optionskarte-Profibus", &SharedState::gbytOptProfibus},
+    };
+    for (const Card &card : cards) {
+        StepProgress();
+        if (const auto present = toByte(
+                step(QString::fromLatin1(card.id), link::OpCommand, QString::fromUtf8(card.caption), 2)))
+            s.*card.flag = *present;
+    }
+
+    if (!result)
+        leaveConfigurationMode();
+    StepProgress();
+    finishDisplay();
+    return result;
+}
+
+} // namespace
+
+void setPasswordPrompt(PasswordPrompt prompt)
+{
+    passwordPrompt() = std::move(prompt);
+}
+
+QString expectedTypeCode(int model)
+{
+    switch (model) {
+    case 1:
+        return QStringLiteral("T1V");
+    case 2:
+        return QStringLiteral("M1R");
+    case 3:
+        return QStringLiteral("Q7N");
+    case 4:
+        return QStringLiteral("S1V");
+    default:
+        return {};
+    }
+}
+
+bool IdentifyIndicator()
+{
+    // The whole sequence is one transfer: nothing that its waits let run may start another.
+    link::BusyGate::Hold hold;
+    if (!hold)
+        return false;
+    return Sequence().run();
+}
+
+} // namespace sv

@@ -1,0 +1,31 @@
+// The identification of the connected indicator: switches it into configuration mode, reads who it
+// is (firmware, type, revision, seal, factory and board number, option cards) into the shared device
+// data, logs in with the device password and decides whether the program may work with it. Every
+// transfer runs it first: the connect command, read-all and write-all, and each page's own READ and
+// WRITE.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace sv {
+
+// Asks the user for another device password after the indicator refused the one sent. It sends
+// each password itself and leaves its outcome in gblnPasswordOk (and the password in
+// gstrDevicePassword). The main window installs the password dialog; without a prompt a refused
+// password stays refused.
+using PasswordPrompt = std::function<void()>;
+void setPasswordPrompt(PasswordPrompt prompt);
+
+// The type code an indicator of the model reports ("T1V", "M1R", "Q7N", "S1V"; empty for others).
+QString expectedTypeCode(int model);
+
+// True when the indicator answered as the chosen model and took the password (or asked for none).
+// False after a failed firmware or type query or a wrong type code (with the box "Verbindung
+// fehlgeschlagen."), after a refused password that the dialog did not replace (no box), or when
+// another transfer holds the link. A failure after configuration mode was switched on switches it
+// off again ("B41", and "B50" where "B0" went out), so the caller can close the line at once.
+bool IdentifyIndicator();
+
+} // namespace sv

@@ -1,0 +1,250 @@
+#include "core/MemoryBudget.h"
+
+#include "core/SharedState.h"
+#include "core/UiHost.h"
+#include "core/link/ParameterAccess.h"
+#include "core/link/Validation.h"
+
+#include <QStringList>
+
+#include <cmath>
+#include <optional>
+
+namespace sv {
+
+namespace {
+
+constexpr int kSharedPool = 3000;     // Tolva, Meridal, Sarvent: texts, variables and command blocks
+constexpr int kQuintorTexts = 500;    // header and footer together, checked before writing
+constexpr int kQuintorTextArea = 250; // header or footer alone, while editing
+constexpr int kQuintorBlocks = 1800;
+
+CommandBlockEditor *g_editor = nullptr;
+
+bool sharesOnePool(int model)
+{
+    return model == 1 || model == 2 || model == 4;
+}
+
+// An arithmetic error of the budget: its number and description as the error box shows them.
+struct BudgetError {
+    int number;
+    QString description;
+};
+const BudgetError kOverflow{6, QStringLiteral("Overflow")};
+const BudgetError kTypeMismatch{13, QStringLiteral("Type mismatch")};
+
+std::optional<double> numericOf(const QVariant &value)
+{
+    if (link::isNullValue(value))
+        return std::nullopt;
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::UChar:
+        return value.toDouble();
+    case QMetaType::Bool:
+        return value.toBool() ? -1.0 : 0.0;
+    default:
+        return link::parseLocalNumber(value.toString());
+    }
+}
+
+// The sizes are 16-bit numbers: every step outside -32768..32767 is an overflow, as the indicator's
+// own counters would wrap there.
+int checked(double value)
+{
+    const double rounded = std::nearbyint(value);
+    if (!(rounded >= -32768 && rounded <= 32767))
+        throw kOverflow;
+    return int(rounded);
+}
+
+int int16Of(const QVariant &value)
+{
+    const auto n = numericOf(value);
+    if (!n)
+        throw kTypeMismatch;
+    return checked(*n);
+}
+
+// Reads one area from the indicator; a failed read gives the empty answer, which counts 0.
+QString readArea(const QString &addressId, const QString &caption)
+{
+    const QVariant answer = link::Get_VLCSRE(state().gvarStatus, addressId, QVariant(), link::OpRead, caption,
+                                             nullptr, nullptr, -1, 5, link::DtNone);
+    return link::isNullValue(answer) ? QString() : answer.toString();
+}
+
+// The size of an area from the indicator's answer: the count in the first digits plus the rest.
+int answerSize(const QString &answer, int countDigits)
+{
+    if (answer.size() <= countDigits)
+        return 0;
+    const int count = int16Of(answer.left(countDigits));
+    return checked(double(count) + checked(double(answer.size())) - countDigits);
+}
+
+QString sizeLine(const char *label, int bytes)
+{
+    QString digits = QStringLiteral("%1").arg(std::abs(bytes), 4, 10, QLatin1Char('0'));
+    if (bytes < 0)
+        digits.prepend(QLatin1Char('-'));
+    return QString::fromUtf8(label) + QLatin1Char('\t') + digits + QStringLiteral(" Bytes");
+}
+
+bool checkMemory(int kind, const QVariant &size1, const QVariant &size2, const QVariant &size3,
+                 const QVariant &size4)
+{
+    int capacity = 0, used = 0, needed = 0;
+    const int model = state().gintIndicatorID;
+    if (sharesOnePool(model)) {
+        capacity = kSharedPool;
+        if (kind == 0) {
+            const int blocks =
+                answerSize(readArea(QStringLiteral("48"), QStringLiteral("Befehlsblöcke lesen")), 2);
+            const int variables =
+                answerSize(readArea(QStringLiteral("45"), QStringLiteral("Variablen lesen")), 3);
+            used = checked(double(blocks) + variables);
+            const int headerL = int16Of(size1), headerN = int16Of(size2);
+            const int footerL = int16Of(size3), footerN = int16Of(size4);
+            const int header = headerL > 2 ? checked(double(checked(headerL - 2.0)) + headerN) : 0;
+            const int footer = footerL > 2 ? checked(double(checked(footerL - 2.0)) + footerN) : 0;
+            needed = checked(double(footer) + header);
+        } else if (kind == 1) {
+            const int blocks =
+                answerSize(readArea(QStringLiteral("48"), QStringLiteral("Befehlsblöcke lesen")), 2);
+            const int header = answerSize(readArea(QStringLiteral("41"), QStringLiteral("Kopftexte")), 2);
+            const int footer = answerSize(readArea(QStringLiteral("43"), QStringLiteral("Fusstexte")), 2);
+            used = checked(double(checked(double(footer) + header)) + blocks);
+            const int length = int16Of(size1), count = int16Of(size2);
+            needed = checked(double(checked(double(checked(6.0 * count)) + checked(length - 3.0))) + count);
+        }
+    } else if (model == 3 && kind == 0) {
+        capacity = kQuintorTexts;
+        const int header = checked(double(checked(int16Of(size1) - 2.0)) - checked(7.0 * int16Of(size2)));
+        const int footer = checked(double(checked(int16Of(size3) - 2.0)) - checked(7.0 * int16Of(size4)));
+        needed = checked(double(header) + footer);
+    }
+    const int free = checked(double(capacity) - used);
+    if (free - needed >= 0)
+        return true;
+    const QStringList lines{sizeLine("Speicherkapazität:", capacity), sizeLine("Belegter Speicher:", used),
+                            sizeLine("Freier Speicher:", free), sizeLine("Speicherbedarf:", needed)};
+    uiHost().messageBox(lines.join(QStringLiteral("\r\n")), MsgButtons::Ok, MsgIcon::Warning,
+                        QStringLiteral("Zu wenig Geräte-Speicher!"));
+    return false;
+}
+
+double sizeOrZero(QVariant &size)
+{
+    if (const auto n = numericOf(size))
+        return *n;
+    size = 0;
+    return 0;
+}
+
+double elementOf(int index)
+{
+    return numericOf(areaMemory()[std::size_t(index)]).value_or(0);
+}
+
+QVariant numberVariant(double value)
+{
+    if (value == std::floor(value) && std::fabs(value) < 9e15)
+        return QVariant(qlonglong(value));
+    return QVariant(value);
+}
+
+// Limits the command-block editor to the free bytes and allows a new block only while fewer than
+// ten exist and at least `threshold` bytes are free; only while that page is the active window.
+void updateCommandBlockPage(double free, int threshold)
+{
+    CommandBlockEditor *editor = g_editor;
+    if (!editor || !editor->isActiveWindow())
+        return;
+    const int length = editor->editorTextLength();
+    // An over-full memory must not widen the editor or ask for a negative limit.
+    const double room = std::max(0.0, std::floor(free));
+    editor->setEditorMaxLength(int(std::min<double>(double(length) + room, 1 << 30)));
+    editor->setNewBlockEnabled(!(editor->blockNameCount() > 9 || free < threshold));
+}
+
+} // namespace
+
+void setCommandBlockEditor(CommandBlockEditor *editor)
+{
+    g_editor = editor;
+}
+
+std::array<QVariant, 3> &areaMemory()
+{
+    static std::array<QVariant, 3> tally;
+    return tally;
+}
+
+void resetAreaMemory()
+{
+    areaMemory().fill(QVariant());
+}
+
+bool CheckDeviceMemory(int Kind, const QVariant &Size1, const QVariant &Size2, const QVariant &Size3,
+                       const QVariant &Size4)
+{
+    try {
+        return checkMemory(Kind, Size1, Size2, Size3, Size4);
+    } catch (const BudgetError &error) {
+        uiHost().messageBox(error.description, MsgButtons::Ok);
+        return false;
+    }
+}
+
+QVariant UpdateFreeMemory(int Kind, QVariant &Size1, QVariant &Size2, QVariant &Size3, QVariant &Size4)
+{
+    const double s1 = sizeOrZero(Size1), s2 = sizeOrZero(Size2);
+    const double s3 = sizeOrZero(Size3), s4 = sizeOrZero(Size4);
+    auto &tally = areaMemory();
+    QVariant free;
+    try {
+        const int model = state().gintIndicatorID;
+        if (sharesOnePool(model)) {
+            if (Kind == 0) {
+                tally[0] = numberVariant((s1 - 2) + s2 + (s3 - 2) + s4);
+            } else if (Kind == 1) {
+                // The variables' size is kept as a 16-bit number.
+                const int count = checked(s2);
+                tally[1] = checked(
+                    double(checked(double(checked(6.0 * count)) + checked(checked(s1) - 3.0))) + count);
+            } else if (Kind == 2) {
+                tally[2] = numberVariant((s1 - 2) + s2);
+            }
+            free = numberVariant(kSharedPool - elementOf(0) - elementOf(1) - elementOf(2));
+            updateCommandBlockPage(free.toDouble(), 1);
+        } else if (model == 3) {
+            if (Kind == 0) {
+                tally[0] = numberVariant((s1 - 2) - 7 * s2);
+                free = numberVariant(kQuintorTextArea - elementOf(0));
+            } else if (Kind == 1) {
+                tally[0] = numberVariant((s3 - 2) - 7 * s4);
+                free = numberVariant(kQuintorTextArea - elementOf(0));
+            } else if (Kind == 2) {
+                tally[2] = numberVariant((s1 - 2) - 11 * s2);
+                free = numberVariant(kQuintorBlocks - elementOf(2));
+                updateCommandBlockPage(free.toDouble(), 3);
+            }
+        }
+    } catch (const BudgetError &error) {
+        uiHost().messageBox(QString::number(error.number) + QStringLiteral("\r\n") + error.description,
+                            MsgButtons::Ok);
+    }
+    return free;
+}
+
+} // namespace sv

@@ -1,0 +1,312 @@
+// The identification against the simulated indicator: the frames of every model over both lines,
+// the device data it fills, and each way it can fail.
+#include "core/Identification.h"
+#include "core/link/BusyGate.h"
+#include "core/link/ParameterAccess.h"
+#include "tests/identification/IdentFixture.h"
+
+#include <QTimer>
+
+namespace sv::test {
+namespace {
+
+QStringList optionFrames()
+{
+    return {"<KB30>", "<KB31>", "<KB32>", "<KB33>", "<KB34>"};
+}
+
+// The frames up to the password, as a successful run sends them.
+QStringList framesUpToPassword(int model, const QString &password)
+{
+    QStringList frames;
+    if (model != 3)
+        frames << kConverterOff;
+    frames << "<KB40>"
+           << "<KB44>"
+           << "<KB42>"
+           << "<KL0178>"
+           << "<KL0114>"
+           << "<KL0002>"
+           << "<KB43>"
+           << "<KB45" + password + ">";
+    return frames;
+}
+
+// The display after every run, successful or not.
+void expectDisplayReset(const HeadlessUiHost &host)
+{
+    EXPECT_EQ(host.statusText(), "Status:");
+    EXPECT_FALSE(host.progressVisible());
+    EXPECT_FALSE(host.busyCursor);
+}
+
+class IdentifyModel : public ::testing::TestWithParam<std::tuple<int, Line>>, public IdentFixture {
+protected:
+    void SetUp() override
+    {
+        setUpLink(std::get<1>(GetParam()), std::get<0>(GetParam()), [](sim::Config &c) {
+            c.firmware = "V1.02.07";
+            c.revision = "12";
+            c.sealClosed = true;
+            c.factoryNumber = "654321";
+            c.boardNumber = "B-4711";
+            c.optionCards = "10110";
+        });
+    }
+    void TearDown() override { tearDownLink(); }
+};
+
+TEST_P(IdentifyModel, SendsTheSequenceAndFillsTheDeviceData)
+{
+    const int model = std::get<0>(GetParam());
+    SharedState &s = state();
+    s.gbytOptAlibi = 1; // from an earlier run; this indicator has no such card
+    setPasswordPrompt([] { ADD_FAILURE() << "the password was accepted"; });
+
+    ASSERT_TRUE(IdentifyIndicator());
+
+    EXPECT_EQ(sim->framesIn(), framesUpToPassword(model, "654321") + optionFrames());
+    EXPECT_EQ(s.gstrFirmware, "V1.02.07");
+    EXPECT_EQ(s.glngFirmwareNr, 10207);
+    EXPECT_EQ(s.gbytRevision, 12);
+    EXPECT_TRUE(s.gblnSealClosed);
+    EXPECT_EQ(s.gstrDeviceFabrikNr, "654321");
+    EXPECT_EQ(s.gstrPlatinenNr, "B-4711");
+    EXPECT_EQ(s.gstrDevicePassword, "654321"); // the factory number is the default password
+    EXPECT_EQ(
+        (std::array{s.gbytOptClock, s.gbytOptAlibi, s.gbytOptAnalog, s.gbytOptEthernet, s.gbytOptProfibus}),
+        (std::array{1, 0, 1, 1, 0}));
+    // Left in configuration mode for the transfer that follows.
+    EXPECT_TRUE(sim->configurationMode());
+    EXPECT_EQ(sim->converterOn(), model == 3);
+    EXPECT_TRUE(host.messages.isEmpty());
+    expectDisplayReset(host);
+    EXPECT_EQ(host.progressValue(), 14);
+    EXPECT_EQ(host.progressMaximum(), 17);
+    setPasswordPrompt({});
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryModel, IdentifyModel,
+                         ::testing::Combine(::testing::Values(1, 2, 3, 4),
+                                            ::testing::Values(Line::Tcp, Line::Pty)),
+                         [](const auto &info) {
+                             return "Model" + std::to_string(std::get<0>(info.param)) +
+                                    lineName(std::get<1>(info.param));
+                         });
+
+class Identify : public ::testing::TestWithParam<Line>, public IdentFixture {
+protected:
+    void TearDown() override
+    {
+        setPasswordPrompt({});
+        tearDownLink();
+    }
+    // The closing frames of a failure, and the indicator out of configuration mode.
+    void expectLeftConfigurationMode(const QStringList &tail)
+    {
+        const QStringList in = sim->framesIn();
+        ASSERT_GE(in.size(), tail.size());
+        EXPECT_EQ(in.mid(in.size() - tail.size()), tail);
+        EXPECT_FALSE(sim->configurationMode());
+        EXPECT_TRUE(sim->converterOn());
+    }
+};
+
+TEST_P(Identify, WrongTypeCodeFailsWithTheBoxAndLeavesConfigurationMode)
+{
+    setUpLink(GetParam(), 1, [](sim::Config &c) { c.typeCode = "M1R"; });
+
+    EXPECT_FALSE(IdentifyIndicator());
+
+    EXPECT_EQ(sim->framesIn(),
+              (QStringList{kConverterOff, "<KB40>", "<KB44>", "<KB42>", "<KB41>", kConverterOn}));
+    expectLeftConfigurationMode({"<KB41>", kConverterOn});
+    EXPECT_EQ(host.messages, QStringList{"Verbindung fehlgeschlagen."});
+    EXPECT_EQ(host.progressValue(), 17);
+    expectDisplayReset(host);
+}
+
+TEST_P(Identify, RefusedFirmwareQueryKeepsTheFirmwareUnknown)
+{
+    setUpLink(GetParam(), 2, [](sim::Config &c) { c.faults << sim::Fault{sim::Fault::Refuse, "<KB44>"}; });
+
+    EXPECT_FALSE(IdentifyIndicator());
+
+    EXPECT_EQ(sim->framesIn(), (QStringList{kConverterOff, "<KB40>", "<KB44>", "<KB41>", kConverterOn}));
+    expectLeftConfigurationMode({"<KB41>", kConverterOn});
+    EXPECT_EQ(state().glngFirmwareNr, 99999);
+    EXPECT_TRUE(state().gstrFirmware.isEmpty());
+    EXPECT_EQ(host.messages, QStringList{"Verbindung fehlgeschlagen."});
+    expectDisplayReset(host);
+}
+
+TEST_P(Identify, SilentIndicatorFailsOnTheFirmwareQuery)
+{
+    setUpLink(GetParam(), 3, [](sim::Config &c) { c.faults << sim::Fault{sim::Fault::Silence}; });
+
+    EXPECT_FALSE(IdentifyIndicator());
+
+    // Nothing answered, so there is no configuration mode to leave; the Quintor has no converter.
+    EXPECT_EQ(sim->framesIn(), (QStringList{"<KB40>", "<KB44>"}));
+    EXPECT_EQ(state().glngFirmwareNr, 99999);
+    EXPECT_EQ(host.messages, QStringList{"Verbindung fehlgeschlagen."});
+    EXPECT_EQ(state().gvarStatus.toInt(), link::StCmdNak);
+    expectDisplayReset(host);
+}
+
+TEST_P(Identify, RefusedPasswordAndCancelStillReadsTheOptionCards)
+{
+    setUpLink(GetParam(), 4, [](sim::Config &c) {
+        c.password = "777777";
+        c.optionCards = "01000";
+    });
+    int prompts = 0;
+    setPasswordPrompt([&] {
+        ++prompts;
+        state().gblnPasswordOk = false; // the user cancels
+    });
+
+    EXPECT_FALSE(IdentifyIndicator());
+
+    EXPECT_EQ(prompts, 1);
+    EXPECT_EQ(sim->framesIn(),
+              (framesUpToPassword(4, "123456") + optionFrames() + QStringList{"<KB41>", kConverterOn}));
+    expectLeftConfigurationMode({"<KB41>", kConverterOn});
+    EXPECT_EQ(state().gbytOptAlibi, 1);
+    EXPECT_TRUE(host.messages.isEmpty());
+    EXPECT_EQ(host.progressValue(), 17);
+    expectDisplayReset(host);
+}
+
+TEST_P(Identify, PasswordReplacedInTheDialogIsKeptForTheNextRun)
+{
+    setUpLink(GetParam(), 1, [](sim::Config &c) { c.password = "42"; });
+    int prompts = 0;
+    // What the dialog does on OK: pads, sends and reads the answer.
+    setPasswordPrompt([&] {
+        ++prompts;
+        SharedState &s = state();
+        s.gstrDevicePassword = "42    ";
+        const QVariant answer =
+            link::Get_VLCSRE(s.gvarStatus, "B45", s.gstrDevicePassword, link::OpCommandValue, "Passwort",
+                             nullptr, nullptr, -1, 2, 0);
+        s.gblnPasswordOk = answer.toString() == "1";
+    });
+
+    ASSERT_TRUE(IdentifyIndicator());
+    EXPECT_EQ(sim->framesIn(),
+              framesUpToPassword(1, "123456") + QStringList{"<KB4542    >"} + optionFrames());
+    EXPECT_TRUE(sim->configurationMode());
+
+    sim->clearLog();
+    ASSERT_TRUE(IdentifyIndicator());
+    EXPECT_EQ(prompts, 1);
+    EXPECT_EQ(sim->framesIn(), framesUpToPassword(1, "42    ") + optionFrames());
+}
+
+TEST_P(Identify, UnansweredPasswordCountsAsAccepted)
+{
+    setUpLink(GetParam(), 2, [](sim::Config &c) { c.faults << sim::Fault{sim::Fault::Silence, "<KB45"}; });
+    setPasswordPrompt([] { ADD_FAILURE() << "no answer is no refusal"; });
+
+    EXPECT_TRUE(IdentifyIndicator());
+    EXPECT_EQ(sim->framesIn(), framesUpToPassword(2, "123456") + optionFrames());
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLines, Identify, ::testing::Values(Line::Tcp, Line::Pty),
+                         [](const auto &info) { return std::string(lineName(info.param)); });
+
+// The type check: leading blanks are allowed, nothing else differs.
+struct TypeCase {
+    const char *answer;
+    bool accepted;
+};
+
+class TypeCode : public ::testing::TestWithParam<TypeCase>, public IdentFixture {
+protected:
+    void SetUp() override
+    {
+        const QString code = QString::fromUtf8(GetParam().answer);
+        setUpLink(Line::Tcp, 1, [&](sim::Config &c) { c.typeCode = code; });
+    }
+    void TearDown() override { tearDownLink(); }
+};
+
+TEST_P(TypeCode, IsComparedExactly)
+{
+    EXPECT_EQ(IdentifyIndicator(), GetParam().accepted);
+    EXPECT_EQ(host.messages.size(), GetParam().accepted ? 0 : 1);
+    EXPECT_EQ(sim->configurationMode(), GetParam().accepted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, TypeCode,
+                         ::testing::Values(TypeCase{"T1V", true}, TypeCase{"   T1V", true},
+                                           TypeCase{"t1v", false}, TypeCase{"T1V ", false},
+                                           TypeCase{"T1VX", false}, TypeCase{"Q7N", false}));
+
+// Each value that cannot be taken keeps what it had; the sequence goes on.
+struct ValueCase {
+    const char *name;
+    const char *firmware;
+    const char *revision;
+    bool refuseSeal;
+    qint64 firmwareNr;
+    int revisionAfter;
+    bool sealClosed;
+};
+
+class DeviceValues : public ::testing::TestWithParam<ValueCase>, public IdentFixture {
+protected:
+    void SetUp() override
+    {
+        const ValueCase &v = GetParam();
+        setUpLink(Line::Tcp, 1, [&](sim::Config &c) {
+            c.firmware = QString::fromUtf8(v.firmware);
+            c.revision = QString::fromUtf8(v.revision);
+            c.sealClosed = true;
+            if (v.refuseSeal)
+                // An answer whose length field is no number ends the read at once, as a failure.
+                c.faults << sim::Fault{sim::Fault::Reply, "<KL0114>", 0, "<KL00ab>"};
+        });
+    }
+    void TearDown() override { tearDownLink(); }
+};
+
+TEST_P(DeviceValues, AreTakenOrKept)
+{
+    const ValueCase &v = GetParam();
+    state().gbytRevision = 9; // the previous identification's
+    EXPECT_TRUE(IdentifyIndicator());
+    EXPECT_EQ(state().glngFirmwareNr, v.firmwareNr);
+    EXPECT_EQ(state().gbytRevision, v.revisionAfter);
+    EXPECT_EQ(state().gblnSealClosed, v.sealClosed);
+    EXPECT_EQ(state().gbytOptProfibus, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DeviceValues,
+    ::testing::Values(ValueCase{"Plain", "V1.01.23", "255", false, 10123, 255, true},
+                      ValueCase{"NoDigits", "Vx.y", "0", false, 0, 0, true},
+                      ValueCase{"RevisionAboveByte", "V1.01.23", "300", false, 10123, 9, true},
+                      ValueCase{"RevisionNotNumber", "V2", "abc", false, 2, 9, true},
+                      ValueCase{"SealReadFails", "V1.01.23", "4", true, 10123, 4, false}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(IdentifyGate, IsRefusedWhileAnotherTransferWaits)
+{
+    HeadlessUiHost host;
+    setUiHost(&host);
+    bool inner = true;
+    {
+        link::BusyGate::Hold transfer;
+        QTimer::singleShot(0, [&] { inner = IdentifyIndicator(); });
+        link::BusyGate::processEvents();
+        link::BusyGate::processEvents();
+    }
+    EXPECT_FALSE(inner);
+    EXPECT_TRUE(host.statusText().isEmpty()); // it did not even start
+    setUiHost(nullptr);
+}
+
+} // namespace
+} // namespace sv::test
