@@ -1,0 +1,157 @@
+#include "store/ConfigList.h"
+#include "store/frmKonfigurationLaden.h"
+#include "store/frmKonfigurationSpeichern.h"
+#include "tests/store/StoreTestSupport.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+using namespace sv;
+using namespace sv::test;
+
+namespace {
+
+class ConfigList : public StoreFixture {
+protected:
+    void SetUp() override
+    {
+        StoreFixture::SetUp();
+        StoredConfig a;
+        a.fabrikNr = QStringLiteral("100001");
+        a.date = at(5, 3, 2024);
+        store(a);
+        StoredConfig b = a;
+        b.fabrikNr = QStringLiteral("200002");
+        b.model = 2;
+        store(b);
+    }
+    static QStringList numbers(const ConfigListModel &m)
+    {
+        QStringList out;
+        for (int r = 0; r < m.rowCount(); ++r)
+            out << m.record(r)[ColFabrikNr].toString();
+        return out;
+    }
+};
+
+TEST_F(ConfigList, EveryModelListsAllButTheSpecialRows)
+{
+    ConfigListModel m;
+    m.search(state().gconDB, ConfigSearch{});
+    EXPECT_EQ(numbers(m), (QStringList{"100001", "200002"}));
+}
+
+TEST_F(ConfigList, MarksFollowTheirRowsThroughASort)
+{
+    ConfigListModel m;
+    m.setMarkable(true);
+    m.search(state().gconDB, ConfigSearch{});
+    const QModelIndex first = m.index(0, ColName);
+    EXPECT_TRUE(m.flags(first) & Qt::ItemIsUserCheckable);
+    EXPECT_FALSE(m.flags(m.index(0, ColFabrikNr)) & Qt::ItemIsUserCheckable);
+    ASSERT_TRUE(m.setData(first, Qt::Checked, Qt::CheckStateRole));
+    EXPECT_EQ(m.data(first, Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    m.sort(ColFabrikNr, Qt::DescendingOrder);
+    ASSERT_EQ(m.markedRows(), QList<int>{1});
+    EXPECT_EQ(m.record(1)[ColFabrikNr].toString(), QStringLiteral("100001"));
+    m.setAllMarked(true);
+    EXPECT_EQ(m.markedRows(), (QList<int>{0, 1}));
+    m.search(state().gconDB, ConfigSearch{});
+    EXPECT_TRUE(m.markedRows().isEmpty());
+}
+
+TEST_F(ConfigList, AnAttachedFileIsListedAndDeletedFromItsOwnTables)
+{
+    const QString other = copyTemplate(dir, QStringLiteral("Transfer.mdb"));
+    {
+        auto db = db::Database::open(other);
+        db.run(QStringLiteral(
+            "INSERT INTO tblKonfigurationen (Konfig_ID, Indicator_ID, Fabrik_Nr, Datum_2) VALUES "
+            "('1999999x', 1, '999999', '2024-01-01 10:00:00')"));
+        db.run(QStringLiteral("INSERT INTO tblKon_Uhr (Konfig_ID, IndicatorID, Fabrik_Nr, konDate) VALUES "
+                              "('1999999x', 1, '999999', '2024-01-01 10:00:00')"));
+    }
+    auto &db = state().gconDB;
+    db.attach(other, QStringLiteral("transfer"));
+    ConfigSearch search;
+    search.model = 1;
+    const auto records = queryConfigurations(db, search, QStringLiteral("transfer"));
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(deleteConfiguration(db, records.front(), QStringLiteral("transfer")), 1);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM transfer.tblKon_Uhr WHERE Fabrik_Nr = '999999'"))
+                  .toInt(),
+              0);
+    EXPECT_EQ(headerRows(QStringLiteral("100001")), 1);
+}
+
+TEST_F(ConfigList, ASearchOnAColumnOutsideTheTableIsRefused)
+{
+    ConfigSearch search;
+    search.filtered = true;
+    search.column1 = ConfigColumnCount;
+    EXPECT_THROW(queryConfigurations(state().gconDB, search), db::DbError);
+    EXPECT_EQ(searchColumnForField(7), -1);
+}
+
+// A new user saves the current configuration, finds it again by every search field, chooses it and
+// deletes it, and nothing of it is left in any table.
+TEST_F(ConfigList, SaveFindLoadAndDeleteLeaveNothingBehind)
+{
+    auto &s = state();
+    s.gblnFreshFromDevice = true;
+    s.gstrFabrikNr = QStringLiteral("424242");
+    s.gstrPlatinenNr = QStringLiteral("000777");
+    {
+        frmKonfigurationSpeichern save;
+        save.show();
+        save.findChild<QComboBox *>(QStringLiteral("cboBearbeiter"))->setEditText(QStringLiteral("Erika"));
+        save.findChild<QComboBox *>(QStringLiteral("cboVorgang"))->setEditText(QStringLiteral("Erstabnahme"));
+        QTest::mouseClick(save.findChild<QPushButton *>(QStringLiteral("cmdOK")), Qt::LeftButton);
+        ASSERT_EQ(save.result(), QDialog::Accepted) << ui.messages.join(QStringLiteral(" | ")).toStdString();
+    }
+    const QString saved = s.gstrKonfigDatum;
+    const QString day = saved.left(10);
+    s.gstrFabrikNr.clear();
+    s.gstrKonfigDatum.clear();
+
+    const QStringList byField{
+        QStringLiteral("4242"), day, day, QStringLiteral("erika"), QStringLiteral("abnahme"), QString(),
+        QStringLiteral("777")};
+    for (int field = 0; field < byField.size(); ++field) {
+        if (field == 5)
+            continue; // no remarks were entered: the search on them finds nothing by design
+        frmKonfigurationLaden load;
+        load.show();
+        auto *box = load.findChild<QComboBox *>(QStringLiteral("cboFeld_0"));
+        box->setFocus();
+        for (int i = 0; i < field; ++i)
+            QTest::keyClick(box, Qt::Key_Down);
+        auto *text = load.findChild<QLineEdit *>(QStringLiteral("txtText_0"));
+        text->setText(byField.at(field));
+        emit text->textEdited(text->text());
+        auto *grid = load.findChild<QTableView *>(QStringLiteral("grdKonfigurationen"));
+        ASSERT_EQ(grid->model()->rowCount(), 1) << "field " << field;
+        clickRow(grid, 0);
+        QTest::mouseClick(load.findChild<QPushButton *>(QStringLiteral("cmdOK")), Qt::LeftButton);
+        EXPECT_EQ(s.gstrFabrikNr, QStringLiteral("424242"));
+        EXPECT_EQ(s.gstrKonfigDatum, saved);
+        EXPECT_TRUE(s.gblnLoadChosen);
+    }
+
+    ASSERT_GT(rowsOf(QStringLiteral("424242")), 10);
+    frmKonfigurationLaden load;
+    load.show();
+    auto *grid = load.findChild<QTableView *>(QStringLiteral("grdKonfigurationen"));
+    const int row =
+        grid->model()
+            ->match(grid->model()->index(0, ColFabrikNr), Qt::DisplayRole, QStringLiteral("424242"))
+            .value(0)
+            .row();
+    clickRow(grid, row);
+    QTest::keyClick(grid, Qt::Key_Delete);
+    EXPECT_EQ(rowsOf(QStringLiteral("424242")), 0);
+}
+
+} // namespace
