@@ -103,8 +103,8 @@ TEST_F(TreeTest, PagesCarryCaptionDescriptionAndTheirOwnNodeIndexInTreeOrder)
 TEST_F(TreeTest, InactiveParentsDropTheirSubtreeAndUnknownFormsKeepTheirNode)
 {
     auto &db = state().gconDB;
-    // The level-2 group 0040 goes inactive: its level-3 children (clock, alibi ...) vanish too.
-    db.run(QStringLiteral("UPDATE tblLevel_2 SET Feld_2 = 0 WHERE Level_2_ID = ?"), 100040);
+    // The level-2 group 0020 goes inactive: its level-3 children (clock, alibi ...) vanish too.
+    db.run(QStringLiteral("UPDATE tblLevel_2 SET Feld_2 = 0 WHERE Level_2_ID = ?"), 100020);
     // A node whose form has no page class, and one without a form.
     db.run(QStringLiteral("INSERT INTO tblLevel_3 VALUES (?, ?, ?, -1, ?, '', '')"), 100190, 100010,
            QStringLiteral("Unbekannt"), QStringLiteral("frmNoSuchPage"));
@@ -114,7 +114,7 @@ TEST_F(TreeTest, InactiveParentsDropTheirSubtreeAndUnknownFormsKeepTheirNode)
     BuildConfigTree();
 
     const QStringList keys = treeKeys();
-    EXPECT_FALSE(keys.contains(QStringLiteral("a100040")));
+    EXPECT_FALSE(keys.contains(QStringLiteral("a100020")));
     EXPECT_FALSE(keys.contains(QStringLiteral("b100117")));
     EXPECT_EQ(findPage(QStringLiteral("frmClock")), nullptr);
     EXPECT_TRUE(keys.contains(QStringLiteral("b100190")));
