@@ -4,6 +4,7 @@
 #include "core/SharedState.h"
 #include "core/UiHost.h"
 #include "mainwindow/MessageBoxUiHost.h"
+#include "mainwindow/ProgramServices.h"
 #include "mainwindow/frmLoadIndicator.h"
 #include "mainwindow/frmMainMDI.h"
 
@@ -19,6 +20,7 @@ namespace {
 std::unique_ptr<sv::frmMainMDI> createMainWindow()
 {
     auto window = std::make_unique<sv::frmMainMDI>();
+    sv::installWindowServices(window.get());
     window->buildTree();
     return window;
 }
@@ -33,6 +35,7 @@ int main(int argc, char **argv)
 
     sv::MessageBoxUiHost startHost;
     sv::setUiHost(&startHost);
+    sv::registerProgramParts();
 
     std::unique_ptr<sv::frmMainMDI> mainWindow;
     int exitCode = 1;
