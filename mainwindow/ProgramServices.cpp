@@ -10,6 +10,7 @@
 #include "mainwindow/frmPasswort.h"
 #include "mainwindow/frmProtocol.h"
 #include "pages/common/PageHost.h"
+#include "pages/weighing_range/frmWBEinstellungen.h"
 #include "store/frmKonfigInfo.h"
 #include "store/frmKonfigurationLaden.h"
 #include "store/frmKonfigurationSpeichern.h"
@@ -19,6 +20,7 @@ namespace sv {
 void registerProgramParts()
 {
     registerTextPages();
+    registerWeighingRangePage();
     pageServices().identifyIndicator = [] { return IdentifyIndicator(); };
     installPasswordPrompt();
 }
