@@ -233,6 +233,19 @@ QString configDateText(const QVariant &value)
     if (value.isNull())
         return QString();
     const QString raw = value.toString();
+    // The stored form, yyyy-MM-dd HH:mm:ss, is rearranged directly: a search runs this once per row
+    // and date parsing would be the bulk of its time.
+    const auto digitsAt = [&raw](std::initializer_list<int> positions) {
+        return std::all_of(positions.begin(), positions.end(), [&raw](int i) { return raw.at(i).isDigit(); });
+    };
+    if (raw.size() == 19 && raw.at(4) == QLatin1Char('-') && raw.at(7) == QLatin1Char('-') &&
+        raw.at(10) == QLatin1Char(' ') && raw.at(13) == QLatin1Char(':') && raw.at(16) == QLatin1Char(':') &&
+        digitsAt({0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18})) {
+        const QString date =
+            raw.mid(8, 2) + QLatin1Char('.') + raw.mid(5, 2) + QLatin1Char('.') + raw.left(4);
+        const QString time = raw.mid(11);
+        return time == QLatin1String("00:00:00") ? date : date + QLatin1Char(' ') + time;
+    }
     const QDateTime dt = parseDateText(raw);
     return dt.isValid() ? regionalDateText(dt) : raw;
 }

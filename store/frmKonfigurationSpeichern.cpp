@@ -217,7 +217,8 @@ frmKonfigurationSpeichern::frmKonfigurationSpeichern(QWidget *parent)
     grdDataEdit->setObjectName(QStringLiteral("grdDataEdit"));
     grdDataEdit->setGeometry(px(120), px(240), px(3855), px(3855));
     grdDataEdit->setItemDelegate(new PickEntryDelegate(grdDataEdit));
-    grdDataEdit->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    grdDataEdit->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                                 QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     const auto panelButton = [this](const QString &name, const QString &text, int textId, int left) {
         auto *b = new QPushButton(text, Frame1);
         b->setObjectName(name);
