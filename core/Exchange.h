@@ -1,0 +1,113 @@
+// Copying stored configurations between the program's database and a second file of the same
+// schema (a transfer file, the replica, the database of a previous version). The second file is
+// attached to the program's connection, so a configuration moves with INSERT ... SELECT, matched
+// column by column by name; each configuration (with the delete of an overwrite) is one
+// transaction. No widgets: the duplicate question is asked through a callback.
+#pragma once
+
+#include "core/db/Database.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+namespace sv {
+
+enum class ExchangeDirection {
+    Export, // the program's database into the second file
+    Import, // the second file into the program's database
+};
+
+// The transfer template beside the program: programFolder()/Resources/Transfer_Surtavel.mdb.
+QString transferTemplatePath();
+
+// True when the path names the program's own database (the open connection's file or the setting
+// "DB_Path"), compared by canonical path, so another spelling of the same file is caught too.
+bool isLiveDatabase(const QString &path);
+
+// Copies the transfer template to path, replacing a file there, and makes the copy writable for
+// its owner. Returns an empty text on success, otherwise why it failed.
+QString createTransferFile(const QString &path);
+
+// The 17 columns of tblKonfigurationen that every header copy names, joined by ", ".
+QString exchangeColumnList();
+
+// The column report with the readable names of a few tables and columns (fixed German texts).
+QString readableColumnReport(const QString &report);
+
+// One configuration that was not copied completely (and so not at all).
+struct ExchangeFailure {
+    QString konfigId;
+    QString message;
+};
+
+struct ExchangeResult {
+    int copied = 0;         // configurations copied completely
+    QStringList copiedKeys; // their Konfig_IDs, in the order they were copied
+    QStringList keptKeys;   // duplicates the user kept
+    std::vector<ExchangeFailure> failures;
+    bool done = false;      // every key was gone through (not cancelled, not stopped)
+    bool cancelled = false; // the user stopped the run at a duplicate
+    QString openError;      // the second file could not be used; nothing was copied
+    // "Table:\r\n\tcolumn\r\n..." for the columns of the program's database that the second file
+    // lacks; only filled when at least one configuration reached its area tables.
+    QString report;
+};
+
+// Asks what to do with the configuration gstrDupKonfigID that the target holds already; the answer
+// is left in gbytDupChoice (DupKeep .. DupCancel).
+using DuplicateQuestion = std::function<void()>;
+// Called after each key has been handled (index in keys, 0-based).
+using ExchangeProgress = std::function<void(int index)>;
+
+// The second file attached to the program's connection for one run. Opening refuses the program's
+// own database and a file that is not a database of ours; it throws db::DbError.
+class ConfigExchange {
+public:
+    ConfigExchange(db::Database &live, const QString &secondPath, ExchangeDirection direction);
+    ~ConfigExchange();
+    ConfigExchange(const ConfigExchange &) = delete;
+    ConfigExchange &operator=(const ConfigExchange &) = delete;
+
+    // Whether the target holds a configuration with this Konfig_ID.
+    bool existsInTarget(const QString &konfigId);
+    // Copies one configuration's header row and its area rows in one transaction; with overwrite,
+    // the target's rows of that key go first, in the same transaction. Throws db::DbError and has
+    // then changed nothing.
+    void copy(const QString &konfigId, bool overwrite);
+    // Deletes a configuration from the target by Konfig_ID: every tblKon_ table, then the header.
+    void deleteFromTarget(const QString &konfigId);
+    QString columnReport() const { return m_report; }
+    QString sourceSchema() const;
+    QString targetSchema() const;
+
+private:
+    struct AreaCopy {
+        QString table;
+        QString columns; // quoted, joined by ", "
+    };
+    void prepareCatalogue();
+
+    db::Database &m_db;
+    ExchangeDirection m_direction;
+    std::vector<AreaCopy> m_areas;
+    QStringList m_targetAreaTables; // tables of the target with a Konfig_ID column
+    QString m_report;
+};
+
+// The whole run: attaches the second file, copies every key in order with the duplicate choice of
+// gbytDupChoice (asking through `ask` for DupKeep and DupOverwrite; without one the current choice
+// stands), and sets gbytDupChoice back to DupKeep at its end. A failure of one configuration is
+// recorded and the run goes on with the next; nothing is retried.
+ExchangeResult CopyConfigurations(db::Database &live, const QString &secondPath, ExchangeDirection direction,
+                                  const QStringList &keys, const DuplicateQuestion &ask = {},
+                                  const ExchangeProgress &progress = {});
+
+// The closing message of a run: the count, the load line when a configuration is to be loaded, the
+// column report and the configurations that failed.
+QString exchangeClosingMessage(ExchangeDirection direction, const ExchangeResult &result,
+                               const QString &loadFabrikNr = QString(), const QString &loadDate = QString());
+
+} // namespace sv

@@ -1,0 +1,552 @@
+#include "store/frmExportImport.h"
+
+#include "core/ConfigDatabase.h"
+#include "core/Exchange.h"
+#include "core/Helpers.h"
+#include "core/SettingsKeys.h"
+#include "core/SharedState.h"
+#include "core/StartUp.h"
+#include "core/Texts.h"
+#include "core/UiHost.h"
+#include "pages/common/ApplyLanguage.h"
+#include "store/frmKonExited.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+
+namespace sv {
+
+namespace {
+
+constexpr int px(int twips)
+{
+    return twips / 15;
+}
+
+// The client area the dialog is designed at, which is also its smallest.
+constexpr int kDesignWidth = 10605;
+constexpr int kDesignHeight = 6585;
+
+const QString HelpExport = QStringLiteral(
+    "Konfiguration durch  Klick auf den Datensatzmarkierer wählen (mit gedrückter 'Strg-Taste' können auch "
+    "mehrere Konfigurationen markiert werden). Mit 'OK_Button' bestätigen. Die markierten Konfigurationen "
+    "werden exportiert.");
+const QString HelpImport = QStringLiteral(
+    "Konfiguration durch  Klick auf den Datensatzmarkierer wählen (mit gedrückter 'Strg-Taste' können auch "
+    "mehrere Konfigurationen markiert werden). Mit 'OK_Button' bestätigen. Die markierten Konfigurationen "
+    "werden importiert. ");
+
+// The direction of one sort flag for all header clicks, kept for the whole program run.
+bool &sortAscending()
+{
+    static bool ascending = false;
+    return ascending;
+}
+
+bool isExportMode(int mode)
+{
+    return mode == ExImExportFile || mode == ExImExportReplica;
+}
+
+ExportFileChooser &fileChooser()
+{
+    static ExportFileChooser chooser;
+    return chooser;
+}
+
+DuplicateAsker &duplicateAsker()
+{
+    static DuplicateAsker asker;
+    return asker;
+}
+
+QString defaultChooseExportFile(QWidget *parent, const QString &startFolder)
+{
+    const bool german = state().gintLanguageNr == 0;
+    const QString filter = german ? QStringLiteral("Surtavel-Datenbanken (*.mdb);;Alle Dateien (*)")
+                                  : QStringLiteral("Surtavel databases (*.mdb);;All files (*)");
+    // The question about an existing file is ours, asked after the choice.
+    return QFileDialog::getSaveFileName(parent, QStringLiteral("Daten speichern unter"),
+                                        QDir(startFolder).filePath(QStringLiteral("Transfer_Surtavel.mdb")),
+                                        filter, nullptr, QFileDialog::DontConfirmOverwrite);
+}
+
+} // namespace
+
+frmExportImport::frmExportImport(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("frmExportImport"));
+    setModal(true);
+    setMinimumSize(px(kDesignWidth), px(kDesignHeight));
+    resize(px(kDesignWidth), px(kDesignHeight));
+
+    fraSuchen = new QGroupBox(this);
+    fraSuchen->setObjectName(QStringLiteral("fraSuchen"));
+    fraSuchen->setGeometry(px(120), 0, px(10335), px(975));
+    const int fieldLeft[2] = {120, 6360};
+    const int textLeft[2] = {2160, 8400};
+    for (int i = 0; i < 2; ++i) {
+        lblFeld[i] = new QLabel(QStringLiteral("Suchen in Feld"), fraSuchen);
+        lblFeld[i]->setObjectName(QStringLiteral("lblFeld_%1").arg(i));
+        lblFeld[i]->setProperty("textId", 3500);
+        lblFeld[i]->setGeometry(px(fieldLeft[i]), px(240), px(1935), px(255));
+        cboFeld[i] = new QComboBox(fraSuchen);
+        cboFeld[i]->setObjectName(QStringLiteral("cboFeld_%1").arg(i));
+        cboFeld[i]->setGeometry(px(fieldLeft[i]), px(480), px(1935), px(315));
+        connect(cboFeld[i], &QComboBox::activated, this,
+                [this, i](int position) { cboFeld_Activated(i, position); });
+
+        lblText[i] = new QLabel(QStringLiteral("Suchen nach Text"), fraSuchen);
+        lblText[i]->setObjectName(QStringLiteral("lblText_%1").arg(i));
+        lblText[i]->setProperty("textId", 3510);
+        lblText[i]->setGeometry(px(textLeft[i]), px(240), px(1815), px(255));
+        txtText[i] = new QLineEdit(fraSuchen);
+        txtText[i]->setObjectName(QStringLiteral("txtText_%1").arg(i));
+        txtText[i]->setGeometry(px(textLeft[i]), px(480), px(1815), px(315));
+        // Only typing searches; a text set by the program does not.
+        connect(txtText[i], &QLineEdit::textEdited, this, [this] { BuildSearchQuery(); });
+    }
+    for (int i = 0; i < 2; ++i) {
+        optAndOr[i] = new QRadioButton(i == 0 ? QStringLiteral("und") : QStringLiteral("oder"), fraSuchen);
+        optAndOr[i]->setObjectName(QStringLiteral("optAndOr_%1").arg(i));
+        optAndOr[i]->setProperty("textId", 3520 + 10 * i);
+        optAndOr[i]->setGeometry(px(4440 + 720 * i), px(480), px(700), px(255));
+        connect(optAndOr[i], &QRadioButton::clicked, this, [this] { BuildSearchQuery(); });
+    }
+    optAndOr[0]->setChecked(true);
+
+    lblCaption = new QLabel(this);
+    lblCaption->setObjectName(QStringLiteral("lblCaption"));
+
+    m_model = new ConfigListModel(this);
+    m_model->setMarkable(true);
+    grdKonfigurationen = new QTableView(this);
+    grdKonfigurationen->setObjectName(QStringLiteral("grdKonfigurationen"));
+    grdKonfigurationen->setModel(m_model);
+    grdKonfigurationen->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grdKonfigurationen->setSelectionMode(QAbstractItemView::SingleSelection);
+    grdKonfigurationen->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdKonfigurationen->horizontalHeader()->setSectionsClickable(true);
+    grdKonfigurationen->verticalHeader()->setDefaultSectionSize(px(285));
+    connect(grdKonfigurationen, &QTableView::clicked, this,
+            [this](const QModelIndex &index) { grdKonfigurationen_Click(index); });
+    connect(grdKonfigurationen, &QTableView::doubleClicked, this, [this] { grdKonfigurationen_DblClick(); });
+    connect(grdKonfigurationen->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int column) { grdKonfigurationen_HeadClick(column); });
+    // A mark set or cleared in the check box column shows in the caption line at once.
+    connect(m_model, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &, const QModelIndex &, const QList<int> &roles) {
+                if (roles.contains(Qt::CheckStateRole))
+                    captionMarked();
+            });
+
+    txtExImHelp = new QPlainTextEdit(this);
+    txtExImHelp->setObjectName(QStringLiteral("txtExImHelp"));
+    txtExImHelp->setReadOnly(true);
+    txtExImHelp->setFrameShape(QFrame::NoFrame);
+    txtExImHelp->setBackgroundRole(QPalette::ToolTipBase);
+    txtExImHelp->viewport()->setBackgroundRole(QPalette::ToolTipBase);
+    txtExImHelp->setAutoFillBackground(true);
+
+    chkKonLaden = new QCheckBox(this);
+    chkKonLaden->setObjectName(QStringLiteral("chkKonLaden"));
+    chkKonLaden->setProperty("textId", 3540);
+    chkKonLaden->setChecked(true);
+
+    cmdAllKon = new QPushButton(this);
+    cmdAllKon->setObjectName(QStringLiteral("cmdAllKon"));
+    cmdAllKon->setProperty("textId", 3550);
+    connect(cmdAllKon, &QPushButton::clicked, this, [this] { cmdAllKon_Click(); });
+    OKButton = new QPushButton(QStringLiteral("OK"), this);
+    OKButton->setObjectName(QStringLiteral("OKButton"));
+    connect(OKButton, &QPushButton::clicked, this, [this] { OKButton_Click(); });
+    CancelButton = new QPushButton(QStringLiteral("Abbrechen"), this);
+    CancelButton->setObjectName(QStringLiteral("CancelButton"));
+    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+
+    Form_Load();
+}
+
+frmExportImport::~frmExportImport() = default;
+
+void frmExportImport::Form_Load()
+{
+    auto &s = state();
+    uiHost().setBusyCursor(false);
+    ApplyLanguage(this, s.gintLanguageNr);
+    m_mode = s.gbytExImMode;
+    switch (m_mode) {
+    case ExImExportFile:
+        setWindowTitle(uiText(3570));
+        break;
+    case ExImExportReplica:
+        setWindowTitle(QStringLiteral("Konfiguration(en) ins Replikat exportieren"));
+        break;
+    case ExImImportReplica:
+        setWindowTitle(QStringLiteral("Konfiguration(en) aus Replikat importieren"));
+        break;
+    default:
+        setWindowTitle(uiText(3580));
+        break;
+    }
+    chkKonLaden->setVisible(m_mode == ExImImportFile || m_mode == ExImImportReplica);
+    txtExImHelp->setPlainText(isExportMode(m_mode) ? HelpExport : HelpImport);
+
+    // The search fields of the load dialog, from the program's database, whatever the source.
+    QList<SearchField> fields;
+    try {
+        fields = readSearchFields(s.gconDB, s.gintIndicatorID, s.gintLanguageNr);
+    } catch (const db::DbError &e) {
+        showError(e.engineCode(), e.message());
+    }
+    for (QComboBox *box : cboFeld) {
+        for (const SearchField &f : fields)
+            box->addItem(f.name, f.id);
+        box->setCurrentIndex(fields.isEmpty() ? -1 : 0);
+    }
+    mstrSuchFeld = {ColFabrikNr, ColFabrikNr};
+    m_model->setHeaders(fields, s.gintLanguageNr);
+    grdKonfigurationen->setColumnHidden(ColKonfigId, true);
+    grdKonfigurationen->setColumnHidden(ColIndicatorId, true);
+
+    m_listOpen = openSource();
+    if (m_listOpen) {
+        ConfigSearch all;
+        all.model = m_mode == ExImImportPrevious ? 0 : s.gintIndicatorID;
+        try {
+            showList(queryConfigurations(listDatabase(), all));
+        } catch (const db::DbError &e) {
+            m_listOpen = false;
+            showError(e.engineCode(), e.message());
+        }
+    }
+    if (!m_listOpen)
+        captionCount();
+    updateButtons();
+}
+
+bool frmExportImport::openSource()
+{
+    auto &s = state();
+    if (m_mode == ExImExportReplica)
+        s.gstrExImFile = s.gstrReplicaPath;
+    else if (m_mode == ExImImportPrevious)
+        s.gstrExImFile = s.gstrOldDbPath;
+    if (m_mode == ExImExportFile)
+        return true;
+
+    // The program's own database is never the other side of an exchange.
+    if (isLiveDatabase(s.gstrExImFile)) {
+        uiHost().messageBox(uiText(3850), MsgButtons::Ok, MsgIcon::Critical);
+        return false;
+    }
+    try {
+        if (m_mode == ExImExportReplica) {
+            auto replica = db::Database::open(s.gstrExImFile);
+            auto st = replica.prepare(QStringLiteral("SELECT Konfig_ID FROM tblKonfigurationen"));
+            while (st.next())
+                m_inReplica.insert(st.value(0).toString());
+        } else {
+            m_source = db::Database::open(s.gstrExImFile);
+        }
+    } catch (const db::DbError &e) {
+        showError(e.engineCode(), e.message());
+        return false;
+    }
+    return true;
+}
+
+db::Database &frmExportImport::listDatabase()
+{
+    return m_source.isOpen() ? m_source : state().gconDB;
+}
+
+void frmExportImport::showList(std::vector<ConfigRecord> records)
+{
+    if (!m_inReplica.isEmpty())
+        std::erase_if(
+            records, [this](const ConfigRecord &r) { return m_inReplica.contains(GetText(r[ColKonfigId])); });
+    m_model->setRecords(std::move(records));
+    grdKonfigurationen->horizontalHeader()->setSortIndicatorShown(false);
+    captionCount();
+}
+
+void frmExportImport::cboFeld_Activated(int box, int position)
+{
+    const int column = searchColumnForField(position);
+    if (column >= 0)
+        mstrSuchFeld[std::size_t(box)] = column;
+    BuildSearchQuery();
+}
+
+void frmExportImport::BuildSearchQuery()
+{
+    if (!m_listOpen)
+        return;
+    ConfigSearch search;
+    search.model = m_mode == ExImImportPrevious ? 0 : state().gintIndicatorID;
+    search.filtered = true;
+    search.column1 = mstrSuchFeld[0];
+    search.text1 = txtText[0]->text();
+    search.column2 = mstrSuchFeld[1];
+    search.text2 = txtText[1]->text();
+    search.orJoin = optAndOr[1]->isChecked();
+    try {
+        showList(queryConfigurations(listDatabase(), search));
+    } catch (const db::DbError &e) {
+        // The list keeps the rows it showed.
+        uiHost().messageBox(e.message());
+        return;
+    }
+    updateButtons();
+}
+
+void frmExportImport::grdKonfigurationen_Click(const QModelIndex &index)
+{
+    // The check box column toggles by itself; a click anywhere else in a row marks it.
+    if (!index.isValid())
+        return;
+    if (index.column() != ColName)
+        m_model->setMarked(index.row(), true);
+    captionMarked();
+}
+
+void frmExportImport::grdKonfigurationen_DblClick()
+{
+    const QModelIndex current = grdKonfigurationen->currentIndex();
+    if (m_model->rowCount() == 0 || !current.isValid())
+        return;
+    if (m_model->markedRows().isEmpty())
+        m_model->setMarked(current.row(), true);
+    grdKonfigurationen->selectRow(current.row());
+    showConfigDetails(this, grdKonfigurationen);
+}
+
+void frmExportImport::grdKonfigurationen_HeadClick(int column)
+{
+    bool &ascending = sortAscending();
+    const Qt::SortOrder order = ascending ? Qt::DescendingOrder : Qt::AscendingOrder;
+    ascending = !ascending;
+    m_model->sort(column, order);
+    grdKonfigurationen->horizontalHeader()->setSortIndicatorShown(true);
+    grdKonfigurationen->horizontalHeader()->setSortIndicator(column, order);
+}
+
+void frmExportImport::cmdAllKon_Click()
+{
+    m_model->setAllMarked(true);
+    captionMarked();
+}
+
+void frmExportImport::OKButton_Click()
+{
+    if (m_running || !m_listOpen)
+        return;
+    auto &s = state();
+    QString second;
+    switch (m_mode) {
+    case ExImExportFile:
+        second = chooseExportFile();
+        if (second.isEmpty())
+            return;
+        break;
+    case ExImExportReplica:
+        second = s.gstrReplicaPath;
+        break;
+    default:
+        second = s.gstrExImFile;
+        break;
+    }
+    // Checked again here: an export target is only known now, and nothing may be asked or copied
+    // with the program's own database on the other side.
+    if (isLiveDatabase(second)) {
+        uiHost().messageBox(uiText(3850), MsgButtons::Ok, MsgIcon::Critical);
+        return;
+    }
+    runCopy(second);
+}
+
+QString frmExportImport::chooseExportFile()
+{
+    for (;;) {
+        QString start = readSetting(key::Export);
+        if (start.isEmpty() || !QFileInfo(start).isDir())
+            start = userProfileFolder();
+        const ExportFileChooser &chooser = fileChooser();
+        const QString path = chooser ? chooser(this, start) : defaultChooseExportFile(this, start);
+        if (path.isEmpty() || QFileInfo(path).fileName().isEmpty())
+            return {};
+        if (isLiveDatabase(path)) {
+            uiHost().messageBox(uiText(3850), MsgButtons::Ok, MsgIcon::Critical);
+            continue;
+        }
+        bool fresh = true;
+        if (QFileInfo::exists(path)) {
+            fresh = uiHost().messageBox(uiText(3840), MsgButtons::YesNo, MsgIcon::Question,
+                                        QStringLiteral("Datei existiert bereits")) == MsgAnswer::Yes;
+        }
+        if (fresh) {
+            const QString error = createTransferFile(path);
+            if (!error.isEmpty()) {
+                uiHost().messageBox(error, MsgButtons::Ok, MsgIcon::Critical);
+                return {};
+            }
+        }
+        writeSetting(key::Export, QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
+        QCoreApplication::processEvents();
+        return path;
+    }
+}
+
+void frmExportImport::runCopy(const QString &secondPath)
+{
+    auto &s = state();
+    const ExchangeDirection direction =
+        isExportMode(m_mode) ? ExchangeDirection::Export : ExchangeDirection::Import;
+    const QList<int> marked = m_model->markedRows();
+    QStringList keys;
+    for (int row : marked)
+        keys << GetText(m_model->record(row)[ColKonfigId]);
+
+    m_running = true;
+    setEnabled(false);
+    const auto ask = [this] {
+        const DuplicateAsker &asker = duplicateAsker();
+        if (asker)
+            asker(this);
+        else
+            showDuplicateChoice(this);
+        repaint();
+    };
+    const auto progress = [](int) { QCoreApplication::processEvents(); };
+    const ExchangeResult result = CopyConfigurations(s.gconDB, secondPath, direction, keys, ask, progress);
+    setEnabled(true);
+    m_running = false;
+
+    if (!result.openError.isEmpty())
+        uiHost().messageBox(result.openError, MsgButtons::Ok, MsgIcon::Critical);
+
+    // The configuration to load after an import: the first marked one that was really copied.
+    const bool wantLoad =
+        chkKonLaden->isChecked() && (m_mode == ExImImportFile || m_mode == ExImImportReplica);
+    QString loadFabrikNr, loadDate;
+    if (wantLoad) {
+        for (int row : marked) {
+            const ConfigRecord &r = m_model->record(row);
+            if (!result.copiedKeys.contains(GetText(r[ColKonfigId])))
+                continue;
+            const QDateTime date = parseDateText(GetText(r[ColDatum2]));
+            if (!date.isValid())
+                continue;
+            loadFabrikNr = GetText(r[ColFabrikNr]);
+            loadDate = regionalDateText(date);
+            break;
+        }
+    }
+
+    uiHost().setBusyCursor(false);
+    uiHost().messageBox(exchangeClosingMessage(direction, result, loadFabrikNr, loadDate), MsgButtons::Ok,
+                        MsgIcon::Information);
+    if (!loadFabrikNr.isEmpty()) {
+        s.gstrFabrikNr = loadFabrikNr;
+        s.gstrKonfigDatum = loadDate;
+        uiHost().setMainCaption(QStringLiteral("Zerlo-Surtavel  [ID-") + loadFabrikNr +
+                                QStringLiteral(" vom ") + loadDate + QLatin1Char(']'));
+        s.gblnLoadChosen = true;
+    }
+    accept();
+
+    // A transfer file that took the whole run is compacted; the dialog is gone by then.
+    if (m_mode == ExImExportFile && result.done && result.openError.isEmpty()) {
+        const QString error = CompressDB(secondPath);
+        if (!error.isEmpty())
+            uiHost().messageBox(error, MsgButtons::Ok, MsgIcon::Critical);
+    }
+}
+
+void frmExportImport::captionCount()
+{
+    lblCaption->setText(uiText(3560) + QString::number(m_model->rowCount()));
+}
+
+void frmExportImport::captionMarked()
+{
+    lblCaption->setText(uiText(3680) + QString::number(m_model->markedRows().size()) + QLatin1Char('/') +
+                        QString::number(m_model->rowCount()));
+}
+
+void frmExportImport::updateButtons()
+{
+    const bool any = m_listOpen && m_model->rowCount() > 0;
+    OKButton->setEnabled(any);
+    cmdAllKon->setEnabled(any);
+}
+
+void frmExportImport::showError(int number, const QString &description)
+{
+    uiHost().messageBox(QString::number(number) + QStringLiteral("\r\n") + description);
+}
+
+void frmExportImport::closeEvent(QCloseEvent *event)
+{
+    // The copy runs to its end; the window goes with its closing step.
+    if (m_running) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void frmExportImport::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    const int w = width(), h = height();
+    const int dW = w - px(kDesignWidth), dH = h - px(kDesignHeight);
+    const int captionHeight = lblCaption->sizeHint().height();
+    fraSuchen->resize(px(10335) + dW, fraSuchen->height());
+    lblCaption->setGeometry(px(120), px(1200) - captionHeight, px(10335) + dW, captionHeight);
+    grdKonfigurationen->setGeometry(px(120), px(1200), px(10335) + dW, px(3975) + dH);
+    txtExImHelp->setGeometry(px(120), px(5280) + dH, px(10335) + dW, px(735));
+    chkKonLaden->setGeometry(px(120), px(6120) + dH, px(4815), px(375));
+    cmdAllKon->setGeometry(px(5760) + dW, px(6120) + dH, px(1815), px(375));
+    OKButton->setGeometry(px(7920) + dW, px(6120) + dH, px(1215), px(375));
+    CancelButton->setGeometry(px(9240) + dW, px(6120) + dH, px(1215), px(375));
+}
+
+void showExportImport(QWidget *owner)
+{
+    frmExportImport dialog(owner);
+    dialog.exec();
+}
+
+void installExchange()
+{
+    setExportImportRunner([] { showExportImport(nullptr); });
+}
+
+void setExportFileChooser(ExportFileChooser chooser)
+{
+    fileChooser() = std::move(chooser);
+}
+
+void setDuplicateAsker(DuplicateAsker asker)
+{
+    duplicateAsker() = std::move(asker);
+}
+
+} // namespace sv

@@ -1,0 +1,102 @@
+// The export and import dialog: lists the stored configurations of one source database (by the
+// exchange mode in gbytExImMode), searches, sorts and marks them, and on OK copies the marked ones
+// into the other database (core/Exchange), with the duplicate question, the closing report and,
+// after an import, the load of the first marked configuration that was copied.
+#pragma once
+
+#include "core/db/Database.h"
+#include "store/ConfigList.h"
+
+#include <QDialog>
+#include <QSet>
+
+#include <array>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QTableView;
+
+namespace sv {
+
+class frmExportImport : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmExportImport(QWidget *parent = nullptr);
+    ~frmExportImport() override;
+
+    int mode() const { return m_mode; }
+    ConfigListModel *listModel() const { return m_model; }
+    // Whether the source list could be read; without it nothing can be copied.
+    bool listOpen() const { return m_listOpen; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void Form_Load();
+    bool openSource();
+    void cboFeld_Activated(int box, int position);
+    void BuildSearchQuery();
+    void showList(std::vector<ConfigRecord> records);
+    void grdKonfigurationen_Click(const QModelIndex &index);
+    void grdKonfigurationen_DblClick();
+    void grdKonfigurationen_HeadClick(int column);
+    void cmdAllKon_Click();
+    void OKButton_Click();
+    // The export file of mode 0, made ready; empty when the user cancelled or it failed.
+    QString chooseExportFile();
+    void runCopy(const QString &secondPath);
+
+    db::Database &listDatabase();
+    void captionCount();
+    void captionMarked();
+    void updateButtons();
+    void showError(int number, const QString &description);
+
+    QGroupBox *fraSuchen = nullptr;
+    std::array<QLabel *, 2> lblFeld{};
+    std::array<QComboBox *, 2> cboFeld{};
+    std::array<QLabel *, 2> lblText{};
+    std::array<QLineEdit *, 2> txtText{};
+    std::array<QRadioButton *, 2> optAndOr{};
+    QLabel *lblCaption = nullptr;
+    QTableView *grdKonfigurationen = nullptr;
+    QPlainTextEdit *txtExImHelp = nullptr;
+    QCheckBox *chkKonLaden = nullptr;
+    QPushButton *cmdAllKon = nullptr;
+    QPushButton *OKButton = nullptr;
+    QPushButton *CancelButton = nullptr;
+
+    int m_mode = 0;
+    ConfigListModel *m_model = nullptr;
+    std::array<int, 2> mstrSuchFeld{ColFabrikNr, ColFabrikNr};
+    // Modes 1, 3 and 4 list a file of their own; modes 0 and 2 list the program's database.
+    db::Database m_source;
+    // Mode 2: the configurations the replica holds already are not offered.
+    QSet<QString> m_inReplica;
+    bool m_listOpen = false;
+    bool m_running = false;
+};
+
+// Shows the dialog modally in the mode of gbytExImMode; returns when it closed.
+void showExportImport(QWidget *owner);
+// Lets the start-up's upgrade open the dialog in the mode for the previous database.
+void installExchange();
+
+// The save dialog that asks for the export file (start folder given); an empty text is a cancel.
+// Tests replace it.
+using ExportFileChooser = std::function<QString(QWidget *parent, const QString &startFolder)>;
+void setExportFileChooser(ExportFileChooser chooser);
+// The duplicate question during a copy (default: the modal frmKonExited). Tests replace it.
+using DuplicateAsker = std::function<void(QWidget *parent)>;
+void setDuplicateAsker(DuplicateAsker asker);
+
+} // namespace sv

@@ -1,0 +1,315 @@
+// The copy engine on real files: export to a transfer file and import into another installation,
+// every duplicate choice, all-or-nothing copies, bound keys, columns that differ, foreign files.
+#include "core/Exchange.h"
+#include "tests/exchange/ExchangeFixture.h"
+
+#include <QFile>
+
+namespace sv::test {
+namespace {
+
+using Dir = ExchangeDirection;
+
+class ExchangeEngine : public ExchangeFixture {
+protected:
+    void SetUp() override
+    {
+        ExchangeFixture::SetUp();
+        k1 = store(QStringLiteral("000001"), at(1), QStringLiteral("Anna"), 1);
+        k2 = store(QStringLiteral("000002"), at(2), QStringLiteral("Bert"), 2);
+        k3 = store(QStringLiteral("000003"), at(3), QStringLiteral("Carl"), 3);
+        transferPath = dir.filePath(QStringLiteral("Transfer_Surtavel.mdb"));
+    }
+
+    ExchangeResult exportTo(const QString &path, const QStringList &keys, const DuplicateQuestion &ask = {})
+    {
+        return CopyConfigurations(state().gconDB, path, Dir::Export, keys, ask);
+    }
+
+    QString k1, k2, k3;
+    QString transferPath;
+};
+
+TEST_F(ExchangeEngine, ExportsToANewTransferFileAndImportsIntoAnotherInstallation)
+{
+    ASSERT_EQ(createTransferFile(transferPath), QString());
+    const auto out = exportTo(transferPath, {k1, k2, k3});
+    EXPECT_EQ(out.copied, 3);
+    EXPECT_TRUE(out.done);
+    EXPECT_TRUE(out.failures.empty());
+    EXPECT_EQ(out.report, QString());
+    EXPECT_EQ(headers(transferPath), 3);
+
+    ExchangeResult in;
+    inDatabase(therePath, [&] {
+        in = CopyConfigurations(state().gconDB, transferPath, Dir::Import, {k1, k2, k3});
+    });
+    EXPECT_EQ(in.copied, 3);
+    EXPECT_EQ(in.copiedKeys, (QStringList{k1, k2, k3}));
+    for (const QString &k : {k1, k2, k3}) {
+        const QStringList here = dump(herePath, k);
+        EXPECT_GT(here.size(), 10) << "header and area rows";
+        EXPECT_EQ(dump(therePath, k), here);
+    }
+    // The second file is detached again: the live connection can be used and closed as before.
+    EXPECT_EQ(state().gconDB.tables(QStringLiteral("main")).contains(QStringLiteral("tblKonfigurationen")),
+              true);
+    EXPECT_EQ(exchangeClosingMessage(Dir::Import, in),
+              QStringLiteral("3 Konfiguration(en) wurde erfolgreich Importiert."));
+}
+
+// The target holds k1 and k2 already (older editors); the run copies k1, k2, k3 in this order.
+struct DupCase {
+    const char *name;
+    QList<int> answers; // what the user chooses at each question
+    int questions;      // how often the question comes
+    int copied;
+    bool done;
+    const char *editorOf1; // Bearbeiter of k1 in the target afterwards
+    const char *editorOf2;
+    bool k3There;
+};
+
+class DuplicateChoice : public ExchangeEngine, public ::testing::WithParamInterface<DupCase> {};
+
+TEST_P(DuplicateChoice, ActsOnTheAnswer)
+{
+    const DupCase &c = GetParam();
+    ASSERT_EQ(createTransferFile(transferPath), QString());
+    ASSERT_EQ(exportTo(transferPath, {k1, k2}).copied, 2);
+    {
+        auto t = db::Database::open(transferPath);
+        t.run(QStringLiteral("UPDATE tblKonfigurationen SET Bearbeiter = 'Alt'"));
+        // A table only the target has: an overwrite clears the key there too.
+        t.execScript(QStringLiteral("CREATE TABLE tblKon_Neu (Konfig_ID TEXT, x INTEGER)"));
+        t.run(QStringLiteral("INSERT INTO tblKon_Neu VALUES (?, 1)"), k1);
+    }
+
+    QList<int> preselected;
+    QList<QString> shownKeys;
+    QList<int> answers = c.answers;
+    const auto ask = [&] {
+        preselected << state().gbytDupChoice;
+        shownKeys << state().gstrDupKonfigID;
+        state().gbytDupChoice = answers.isEmpty() ? DupKeep : answers.takeFirst();
+    };
+    const auto r = exportTo(transferPath, {k1, k2, k3}, ask);
+
+    EXPECT_EQ(preselected.size(), c.questions);
+    EXPECT_EQ(r.copied, c.copied);
+    EXPECT_EQ(r.done, c.done);
+    EXPECT_TRUE(r.failures.empty());
+    EXPECT_EQ(bearbeiterOf(transferPath, k1), QString::fromUtf8(c.editorOf1));
+    EXPECT_EQ(bearbeiterOf(transferPath, k2), QString::fromUtf8(c.editorOf2));
+    EXPECT_EQ(count(transferPath,
+                    QStringLiteral("SELECT COUNT(*) FROM tblKonfigurationen WHERE Fabrik_Nr = '000003'")),
+              c.k3There ? 1 : 0);
+    if (c.editorOf1 == std::string("Anna")) {
+        EXPECT_EQ(dump(transferPath, k1), dump(herePath, k1)) << "no row of the old k1 is left";
+    }
+    // The first question of a run starts from "keep"; a single overwrite is offered again.
+    if (!preselected.isEmpty()) {
+        EXPECT_EQ(preselected.first(), DupKeep);
+        EXPECT_EQ(shownKeys.first(), k1);
+    }
+    if (preselected.size() == 2) {
+        EXPECT_EQ(preselected.at(1), c.answers.first());
+    }
+    // Every run ends by going back to "keep".
+    EXPECT_EQ(state().gbytDupChoice, DupKeep);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Exchange, DuplicateChoice,
+    ::testing::Values(
+        DupCase{"keep", {DupKeep, DupKeep}, 2, 1, true, "Alt", "Alt", true},
+        DupCase{"overwrite", {DupOverwrite, DupOverwrite}, 2, 3, true, "Anna", "Bert", true},
+        DupCase{"keepAll", {DupKeepAll}, 1, 1, true, "Alt", "Alt", true},
+        DupCase{"overwriteAll", {DupOverwriteAll}, 1, 3, true, "Anna", "Bert", true},
+        DupCase{"overwriteThenCancel", {DupOverwrite, DupCancel}, 2, 1, false, "Anna", "Alt", false},
+        DupCase{"cancel", {DupCancel}, 1, 0, false, "Alt", "Alt", false}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(ExchangeEngine, AFailedCopyLeavesNoRowsAndIsNamed)
+{
+    ASSERT_EQ(createTransferFile(transferPath), QString());
+    ASSERT_EQ(exportTo(transferPath, {k2}).copied, 1);
+    const QStringList oldK2 = dump(transferPath, k2);
+    {
+        // The target refuses the area row of 000002 only, after its header went in.
+        auto t = db::Database::open(transferPath);
+        t.execScript(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON tblKon_Uhr WHEN NEW.Fabrik_Nr = "
+                                    "'000002' BEGIN SELECT RAISE(ABORT, 'refused by the target'); END"));
+    }
+    state().gbytDupChoice = DupOverwriteAll;
+    const auto r = exportTo(transferPath, {k1, k2, k3});
+
+    EXPECT_EQ(r.copied, 2);
+    EXPECT_EQ(r.copiedKeys, (QStringList{k1, k3}));
+    ASSERT_EQ(r.failures.size(), 1u);
+    EXPECT_EQ(r.failures.front().konfigId, k2);
+    EXPECT_TRUE(r.failures.front().message.contains(QStringLiteral("refused by the target")));
+    // The overwrite's delete went back with the failed insert: the old k2 is whole.
+    EXPECT_EQ(dump(transferPath, k2), oldK2);
+    const QString msg = exchangeClosingMessage(Dir::Export, r);
+    EXPECT_TRUE(msg.startsWith(QStringLiteral("2 Konfiguration(en) wurde erfolgreich Exportiert.")));
+    EXPECT_TRUE(msg.contains(QStringLiteral("Fabrik Nr.: '000002'  vom '02.03.2024 10:15:30'")));
+}
+
+TEST_F(ExchangeEngine, AKeyIsBoundNeverPasted)
+{
+    const QString crafted = QStringLiteral("x' OR '1'='1");
+    ASSERT_EQ(createTransferFile(transferPath), QString());
+    auto &live = state().gconDB;
+    live.run(QStringLiteral("INSERT INTO tblKonfigurationen (Konfig_ID, Indicator_ID, Fabrik_Nr, Datum_2) "
+                            "VALUES (?, 1, 'evil', '2024-01-01 00:00:00')"),
+             crafted);
+    {
+        auto t = db::Database::open(transferPath);
+        t.run(QStringLiteral("INSERT INTO tblKonfigurationen (Konfig_ID, Indicator_ID, Fabrik_Nr, Datum_2) "
+                             "VALUES (?, 1, 'evil', '2024-01-01 00:00:00')"),
+              crafted);
+    }
+    const int before = headers(herePath);
+    state().gbytDupChoice = DupOverwriteAll;
+    const auto r = CopyConfigurations(live, transferPath, Dir::Import, {crafted});
+    EXPECT_EQ(r.copied, 1);
+    EXPECT_EQ(headers(herePath), before);
+    for (const QString &k : {k1, k2, k3})
+        EXPECT_GT(dump(herePath, k).size(), 10);
+}
+
+TEST_F(ExchangeEngine, ReportsTheProgramsColumnsTheOtherFileLacks)
+{
+    ASSERT_EQ(createTransferFile(transferPath), QString());
+    // This installation knows two columns more than the transfer file.
+    auto &live = state().gconDB;
+    live.execScript(QStringLiteral("ALTER TABLE tblKon_Information ADD COLUMN konEDVCom TEXT;"
+                                   "ALTER TABLE tblKon_Information ADD COLUMN konEDVComAktiv INTEGER;"
+                                   "ALTER TABLE tblKon_Uhr ADD COLUMN konZeit INTEGER;"
+                                   "UPDATE tblKon_Uhr SET konZeit = 42"));
+    {
+        // The transfer file's clock table lacks a column of ours and has one we do not know.
+        auto t = db::Database::open(transferPath);
+        t.execScript(QStringLiteral("DROP TABLE tblKon_Uhr;"
+                                    "CREATE TABLE tblKon_Uhr (Konfig_ID TEXT, IndicatorID INTEGER, "
+                                    "Fabrik_Nr TEXT, konDate DATETIME, konZeit INTEGER, konFremd INTEGER)"));
+    }
+    const auto r = exportTo(transferPath, {k1, k2});
+    EXPECT_EQ(r.copied, 2);
+    EXPECT_TRUE(
+        r.report.startsWith(QStringLiteral("tblKon_Information:\r\n\tkonEDVCom\r\n\tkonEDVComAktiv\r\n")))
+        << r.report.toStdString();
+    EXPECT_TRUE(r.report.endsWith(QStringLiteral("tblKon_Uhr:\r\n\tkonReserve\r\n")))
+        << r.report.toStdString();
+    EXPECT_FALSE(r.report.contains(QStringLiteral("konFremd")));
+    EXPECT_EQ(
+        count(transferPath, QStringLiteral("SELECT konZeit FROM tblKon_Uhr WHERE Fabrik_Nr = '000002'")), 42);
+
+    const QString msg = exchangeClosingMessage(Dir::Export, r);
+    const QString hyphens(82, QLatin1Char('-'));
+    EXPECT_TRUE(
+        msg.startsWith(QStringLiteral("2 Konfiguration(en) wurde erfolgreich Exportiert.\r\n") + hyphens +
+                       QStringLiteral("\r\nDie zu im-/exportierende Parameterzahl stimmt nicht überein.\r\n"
+                                      "Folgende Parameter werden nicht im-/exportiert.\r\nInformation:\r\n"
+                                      "\tEDV-Kommunikation Parameter\r\n\tEDV On/Off\r\n")))
+        << msg.toStdString();
+}
+
+TEST_F(ExchangeEngine, NoReportWhenNothingReachedTheAreaTables)
+{
+    ASSERT_EQ(createTransferFile(transferPath), QString());
+    ASSERT_EQ(exportTo(transferPath, {k1}).copied, 1);
+    state().gconDB.execScript(QStringLiteral("ALTER TABLE tblKon_Uhr ADD COLUMN konNeu INTEGER"));
+    const auto r = exportTo(transferPath, {k1}); // kept without a question-asker
+    EXPECT_EQ(r.copied, 0);
+    EXPECT_EQ(r.keptKeys, QStringList{k1});
+    EXPECT_EQ(r.report, QString());
+}
+
+enum class Foreign { Text, WrongPassword, Missing, Empty, NoConfigTable, LiveDatabase, LiveByOtherSpelling };
+
+class ForeignFile : public ExchangeEngine, public ::testing::WithParamInterface<Foreign> {};
+
+TEST_P(ForeignFile, IsRefusedAndNothingChanges)
+{
+    const QString path = dir.filePath(QStringLiteral("foreign.mdb"));
+    switch (GetParam()) {
+    case Foreign::Text: {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("Standard Jet DB - this is no database of ours\n").repeated(200));
+        break;
+    }
+    case Foreign::WrongPassword: {
+        auto other = db::Database::open(path, db::Database::OpenMode::CreateIfMissing, "another password");
+        other.execScript(QStringLiteral("CREATE TABLE tblKonfigurationen (Konfig_ID TEXT)"));
+        break;
+    }
+    case Foreign::Missing:
+        break;
+    case Foreign::Empty:
+        QFile(path).open(QIODevice::WriteOnly);
+        break;
+    case Foreign::NoConfigTable: {
+        auto other = db::Database::open(path, db::Database::OpenMode::CreateIfMissing);
+        other.execScript(QStringLiteral("CREATE TABLE tblSomething (x INTEGER)"));
+        break;
+    }
+    case Foreign::LiveDatabase:
+        break;
+    case Foreign::LiveByOtherSpelling:
+        break;
+    }
+    QString second = path;
+    if (GetParam() == Foreign::LiveDatabase)
+        second = herePath;
+    if (GetParam() == Foreign::LiveByOtherSpelling) {
+        ASSERT_TRUE(QFile::link(herePath, dir.filePath(QStringLiteral("link.mdb"))));
+        second = dir.filePath(QStringLiteral("sub/../link.mdb"));
+        QDir(dir.path()).mkdir(QStringLiteral("sub"));
+    }
+    const QStringList before = dump(herePath, k1);
+    const auto r = CopyConfigurations(state().gconDB, second, Dir::Import, {k1, k2});
+    EXPECT_FALSE(r.openError.isEmpty());
+    EXPECT_EQ(r.copied, 0);
+    EXPECT_FALSE(r.done);
+    EXPECT_EQ(headers(herePath), 3);
+    EXPECT_EQ(dump(herePath, k1), before);
+    // The live connection is usable and has nothing attached.
+    auto list = state().gconDB.prepare(QStringLiteral("PRAGMA database_list"));
+    int attached = 0;
+    while (list.next())
+        ++attached;
+    EXPECT_EQ(attached, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Exchange, ForeignFile,
+                         ::testing::Values(Foreign::Text, Foreign::WrongPassword, Foreign::Missing,
+                                           Foreign::Empty, Foreign::NoConfigTable, Foreign::LiveDatabase,
+                                           Foreign::LiveByOtherSpelling));
+
+TEST_F(ExchangeEngine, RecognisesTheLiveDatabaseByItsCanonicalPath)
+{
+    EXPECT_TRUE(isLiveDatabase(herePath));
+    EXPECT_TRUE(isLiveDatabase(dir.path() + QStringLiteral("/./Surtavel.mdb")));
+    EXPECT_FALSE(isLiveDatabase(therePath));
+    EXPECT_FALSE(isLiveDatabase(dir.filePath(QStringLiteral("not_yet.mdb"))));
+}
+
+TEST_F(ExchangeEngine, CreatesATransferFileFromTheTemplate)
+{
+    QFile junk(transferPath);
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("old content");
+    junk.close();
+    ASSERT_EQ(createTransferFile(transferPath), QString());
+    EXPECT_EQ(headers(transferPath), 0);
+    EXPECT_TRUE(QFileInfo(transferPath).isWritable());
+
+    setProgramFolder(dir.filePath(QStringLiteral("nowhere")));
+    EXPECT_FALSE(createTransferFile(dir.filePath(QStringLiteral("x.mdb"))).isEmpty());
+}
+
+} // namespace
+} // namespace sv::test

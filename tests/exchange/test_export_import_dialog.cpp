@@ -1,0 +1,319 @@
+// The export/import dialog, shown offscreen and driven through its controls, on real files.
+#include "core/Exchange.h"
+#include "core/SettingsKeys.h"
+#include "core/Texts.h"
+#include "store/frmExportImport.h"
+#include "store/frmKonExited.h"
+#include "tests/exchange/ExchangeFixture.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace sv::test {
+namespace {
+
+class ExportImportDialog : public ExchangeFixture {
+protected:
+    void SetUp() override
+    {
+        ExchangeFixture::SetUp();
+        k1 = store(QStringLiteral("000001"), at(1), QStringLiteral("Anna"));
+        k2 = store(QStringLiteral("000002"), at(2), QStringLiteral("Bert"));
+        k3 = store(QStringLiteral("000003"), at(3), QStringLiteral("Carl"));
+        transferPath = dir.filePath(QStringLiteral("Transfer_Surtavel.mdb"));
+        setExportFileChooser([this](QWidget *, const QString &start) {
+            startFolders << start;
+            return files.isEmpty() ? QString() : files.takeFirst();
+        });
+        setDuplicateAsker([this](QWidget *) {
+            asked << state().gstrDupKonfigID;
+            state().gbytDupChoice = answers.isEmpty() ? DupKeep : answers.takeFirst();
+        });
+    }
+    void TearDown() override
+    {
+        dialog.reset();
+        setExportFileChooser({});
+        setDuplicateAsker({});
+        ExchangeFixture::TearDown();
+    }
+
+    frmExportImport &open(int mode)
+    {
+        state().gbytExImMode = mode;
+        dialog = std::make_unique<frmExportImport>();
+        dialog->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        return *dialog;
+    }
+    template <typename T = QWidget> T *control(const char *name)
+    {
+        auto *w = dialog->findChild<T *>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    QTableView *grid() { return control<QTableView>("grdKonfigurationen"); }
+    QString caption() { return control<QLabel>("lblCaption")->text(); }
+    // The row of a factory number in the list as it is shown now.
+    int rowOf(const QString &fabrikNr)
+    {
+        for (int r = 0; r < dialog->listModel()->rowCount(); ++r)
+            if (dialog->listModel()->record(r)[ColFabrikNr].toString() == fabrikNr)
+                return r;
+        return -1;
+    }
+    void clickRow(const QString &fabrikNr)
+    {
+        const int row = rowOf(fabrikNr);
+        ASSERT_GE(row, 0) << fabrikNr.toStdString();
+        const QRect r = grid()->visualRect(grid()->model()->index(row, ColFabrikNr));
+        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+    }
+    void pressOk() { QTest::mouseClick(control<QPushButton>("OKButton"), Qt::LeftButton); }
+
+    std::unique_ptr<frmExportImport> dialog;
+    QString k1, k2, k3;
+    QString transferPath;
+    QStringList files;
+    QStringList startFolders;
+    QStringList asked;
+    QList<int> answers;
+};
+
+TEST_F(ExportImportDialog, ExportsTheMarkedConfigurationsToANewTransferFile)
+{
+    auto &d = open(ExImExportFile);
+    EXPECT_EQ(d.windowTitle(), uiText(3570));
+    EXPECT_FALSE(control<QCheckBox>("chkKonLaden")->isVisibleTo(&d));
+    EXPECT_EQ(caption(), uiText(3560) + QStringLiteral("3"));
+    clickRow(QStringLiteral("000001"));
+    clickRow(QStringLiteral("000003"));
+    EXPECT_EQ(caption(), QStringLiteral("Gewählte Konfiguration(en):  2/3"));
+
+    files << transferPath;
+    pressOk();
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(ui.messages, QStringList{QStringLiteral("2 Konfiguration(en) wurde erfolgreich Exportiert.")});
+    EXPECT_EQ(headers(transferPath), 2);
+    EXPECT_EQ(dump(transferPath, k3), dump(herePath, k3));
+    EXPECT_EQ(readSetting(key::Export), QDir::toNativeSeparators(dir.path()));
+    // Compacted in place: no copy of the compaction is left beside it.
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("Surtavel_Compress.mdb"))));
+}
+
+TEST_F(ExportImportDialog, RefusesTheLiveDatabaseAsExportFileBeforeAnyQuestion)
+{
+    auto &d = open(ExImExportFile);
+    d.findChild<QPushButton *>(QStringLiteral("cmdAllKon"))->click();
+    files << dir.path() + QStringLiteral("/./Surtavel.mdb") << transferPath;
+    pressOk();
+    ASSERT_EQ(ui.messages.size(), 2);
+    EXPECT_EQ(ui.messages.at(0), uiText(3850));
+    EXPECT_EQ(ui.messages.at(1), QStringLiteral("3 Konfiguration(en) wurde erfolgreich Exportiert."));
+    EXPECT_EQ(startFolders.size(), 2);
+    EXPECT_EQ(headers(herePath), 3);
+}
+
+TEST_F(ExportImportDialog, AnExistingExportFileIsReplacedOrAddedTo)
+{
+    for (const bool replace : {true, false}) {
+        SCOPED_TRACE(replace);
+        ASSERT_EQ(createTransferFile(transferPath), QString());
+        ASSERT_EQ(CopyConfigurations(state().gconDB, transferPath, ExchangeDirection::Export, {k1}).copied,
+                  1);
+        ui.messages.clear();
+        ui.answers = {replace ? MsgAnswer::Yes : MsgAnswer::No};
+        open(ExImExportFile);
+        clickRow(QStringLiteral("000002"));
+        files << transferPath;
+        pressOk();
+        ASSERT_FALSE(ui.messages.isEmpty());
+        EXPECT_EQ(ui.messages.first(), QStringLiteral("Datei existiert bereits: ") + uiText(3840));
+        EXPECT_EQ(headers(transferPath), replace ? 1 : 2);
+    }
+}
+
+class ImportDialog : public ExportImportDialog {
+protected:
+    void SetUp() override
+    {
+        ExportImportDialog::SetUp();
+        // The other installation: 000001 under the same key (another editor) and two of its own.
+        inDatabase(therePath, [this] {
+            store(QStringLiteral("000001"), at(1), QStringLiteral("Dora"));
+            k4 = store(QStringLiteral("000004"), at(4), QStringLiteral("Emil"));
+            k5 = store(QStringLiteral("000005"), at(5), QStringLiteral("Fritz"));
+        });
+        state().gstrExImFile = therePath;
+    }
+    QString k4, k5;
+};
+
+TEST_F(ImportDialog, LoadsTheFirstMarkedConfigurationThatWasCopied)
+{
+    auto &d = open(ExImImportFile);
+    EXPECT_TRUE(control<QCheckBox>("chkKonLaden")->isVisibleTo(&d));
+    EXPECT_TRUE(control<QCheckBox>("chkKonLaden")->isChecked());
+    clickRow(QStringLiteral("000001")); // kept at the question
+    clickRow(QStringLiteral("000004"));
+    clickRow(QStringLiteral("000005"));
+    answers = {DupKeep};
+    pressOk();
+
+    EXPECT_EQ(asked, QStringList{k1});
+    EXPECT_EQ(bearbeiterOf(herePath, k1), QStringLiteral("Anna"));
+    EXPECT_EQ(headers(herePath), 5);
+    EXPECT_TRUE(state().gblnLoadChosen);
+    EXPECT_EQ(state().gstrFabrikNr, QStringLiteral("000004"));
+    EXPECT_EQ(state().gstrKonfigDatum, QStringLiteral("04.03.2024 10:15:30"));
+    EXPECT_EQ(ui.mainCaption(), QStringLiteral("Zerlo-Surtavel  [ID-000004 vom 04.03.2024 10:15:30]"));
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_EQ(ui.messages.first(), QStringLiteral("2 Konfiguration(en) wurde erfolgreich Importiert.\r\n") +
+                                       QString(82, QLatin1Char('-')) +
+                                       QStringLiteral("\r\nKonfiguration mit der Fabrik Nr.: '000004'  vom "
+                                                      "'04.03.2024 10:15:30' wird jetzt geladen."));
+    EXPECT_EQ(state().gbytDupChoice, DupKeep);
+}
+
+TEST_F(ImportDialog, LoadsNothingWhenNothingWasCopied)
+{
+    state().gstrFabrikNr = QStringLiteral("000003");
+    open(ExImImportFile);
+    clickRow(QStringLiteral("000001"));
+    answers = {DupKeep};
+    pressOk();
+    EXPECT_FALSE(state().gblnLoadChosen);
+    EXPECT_EQ(state().gstrFabrikNr, QStringLiteral("000003"));
+    EXPECT_EQ(ui.messages, QStringList{QStringLiteral("0 Konfiguration(en) wurde erfolgreich Importiert.")});
+}
+
+TEST_F(ImportDialog, TheDuplicateQuestionOverwritesInTheCopyLoop)
+{
+    setDuplicateAsker({}); // the real question window
+    open(ExImImportFile);
+    clickRow(QStringLiteral("000001"));
+    QString shown;
+    bool answered = false;
+    std::function<void()> answer = [&] {
+        auto *q = qobject_cast<frmKonExited *>(QApplication::activeModalWidget());
+        if (!q) {
+            QTimer::singleShot(10, answer);
+            return;
+        }
+        shown = q->label()->text();
+        EXPECT_TRUE(q->option(DupKeep)->isChecked());
+        q->option(DupOverwrite)->click();
+        q->findChild<QPushButton *>(QStringLiteral("cmdOK"))->click();
+        answered = true;
+    };
+    QTimer::singleShot(0, answer);
+    pressOk();
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(shown, ExpandText(uiText(3940)) + QStringLiteral("000001 vom: 01.03.2024 10:15:30"));
+    EXPECT_EQ(bearbeiterOf(herePath, k1), QStringLiteral("Dora"));
+    EXPECT_EQ(dump(herePath, k1), dump(therePath, k1));
+}
+
+TEST_F(ImportDialog, SearchNarrowsTheListOfTheSourceFile)
+{
+    open(ExImImportFile);
+    EXPECT_EQ(dialog->listModel()->rowCount(), 3);
+    auto *text = control<QLineEdit>("txtText_0");
+    text->setFocus();
+    QTest::keyClicks(text, QStringLiteral("00004"));
+    EXPECT_EQ(dialog->listModel()->rowCount(), 1);
+    EXPECT_TRUE(control<QPushButton>("OKButton")->isEnabled());
+    QTest::keyClicks(text, QStringLiteral("9"));
+    EXPECT_EQ(dialog->listModel()->rowCount(), 0);
+    EXPECT_FALSE(control<QPushButton>("OKButton")->isEnabled());
+    EXPECT_FALSE(control<QPushButton>("cmdAllKon")->isEnabled());
+}
+
+TEST_F(ImportDialog, PreviousDatabaseListsEveryModelAndImportsWithoutLoading)
+{
+    inDatabase(therePath, [this] { store(QStringLiteral("000006"), at(6), QStringLiteral("Gerd"), 2, 2); });
+    state().gstrOldDbPath = therePath;
+    state().gstrExImFile.clear();
+    auto &d = open(ExImImportPrevious);
+    EXPECT_EQ(state().gstrExImFile, therePath);
+    EXPECT_FALSE(control<QCheckBox>("chkKonLaden")->isVisibleTo(&d));
+    EXPECT_EQ(dialog->listModel()->rowCount(), 4);
+    control<QPushButton>("cmdAllKon")->click();
+    state().gbytDupChoice = DupKeepAll;
+    pressOk();
+    EXPECT_EQ(headers(herePath), 6);
+    EXPECT_FALSE(state().gblnLoadChosen);
+    EXPECT_EQ(ui.messages, QStringList{QStringLiteral("3 Konfiguration(en) wurde erfolgreich Importiert.")});
+}
+
+TEST_F(ExportImportDialog, ReplicaExportOffersOnlyWhatTheReplicaLacks)
+{
+    ASSERT_EQ(CopyConfigurations(state().gconDB, therePath, ExchangeDirection::Export, {k1}).copied, 1);
+    state().gstrReplicaPath = therePath;
+    auto &d = open(ExImExportReplica);
+    EXPECT_EQ(d.windowTitle(), QStringLiteral("Konfiguration(en) ins Replikat exportieren"));
+    EXPECT_EQ(state().gstrExImFile, therePath);
+    EXPECT_EQ(dialog->listModel()->rowCount(), 2);
+    EXPECT_EQ(rowOf(QStringLiteral("000001")), -1);
+    control<QPushButton>("cmdAllKon")->click();
+    EXPECT_EQ(caption(), QStringLiteral("Gewählte Konfiguration(en):  2/2"));
+    pressOk();
+    EXPECT_EQ(headers(therePath), 3);
+    EXPECT_EQ(ui.messages, QStringList{QStringLiteral("2 Konfiguration(en) wurde erfolgreich Exportiert.")});
+}
+
+enum class BadSource { NotADatabase, LiveFile, MissingReplica, LiveReplica };
+
+class UnusableSource : public ExportImportDialog, public ::testing::WithParamInterface<BadSource> {};
+
+TEST_P(UnusableSource, KeepsOkDisabled)
+{
+    const QString junk = dir.filePath(QStringLiteral("junk.mdb"));
+    {
+        QFile f(junk);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));
+    }
+    int mode = ExImImportFile;
+    switch (GetParam()) {
+    case BadSource::NotADatabase:
+        state().gstrExImFile = junk;
+        break;
+    case BadSource::LiveFile:
+        state().gstrExImFile = herePath;
+        break;
+    case BadSource::MissingReplica:
+        mode = ExImImportReplica;
+        state().gstrExImFile = dir.filePath(QStringLiteral("none.mdb"));
+        break;
+    case BadSource::LiveReplica:
+        mode = ExImExportReplica;
+        state().gstrReplicaPath = herePath;
+        break;
+    }
+    open(mode);
+    EXPECT_FALSE(dialog->listOpen());
+    EXPECT_FALSE(control<QPushButton>("OKButton")->isEnabled());
+    EXPECT_FALSE(control<QPushButton>("cmdAllKon")->isEnabled());
+    ASSERT_EQ(ui.messages.size(), 1);
+    if (GetParam() == BadSource::LiveFile || GetParam() == BadSource::LiveReplica) {
+        EXPECT_EQ(ui.messages.first(), uiText(3850));
+    }
+    EXPECT_EQ(headers(herePath), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Exchange, UnusableSource,
+                         ::testing::Values(BadSource::NotADatabase, BadSource::LiveFile,
+                                           BadSource::MissingReplica, BadSource::LiveReplica));
+
+} // namespace
+} // namespace sv::test
