@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QTextEdit>
@@ -36,6 +37,11 @@ namespace {
 const char *const kToolbarKeys[10] = {nullptr, "READ",  nullptr, "WRITE", nullptr,
                                       nullptr, nullptr, "OPEN",  "Undo",  "STANDARD"};
 const int kToolbarTips[10] = {0, 150, 0, 160, 0, 0, 0, 170, 180, 190};
+// The pictures of the keys; the tool tips name them.
+const QStyle::StandardPixmap kToolbarIcons[10] = {
+    QStyle::SP_CustomBase,    QStyle::SP_ArrowLeft,        QStyle::SP_CustomBase, QStyle::SP_ArrowRight,
+    QStyle::SP_CustomBase,    QStyle::SP_CustomBase,       QStyle::SP_CustomBase, QStyle::SP_DialogOpenButton,
+    QStyle::SP_BrowserReload, QStyle::SP_DialogResetButton};
 
 bool isNull(const QVariant &v)
 {
@@ -94,7 +100,7 @@ void AreaPage::buildFrame()
             continue;
         }
         const QString key = QString::fromLatin1(kToolbarKeys[i]);
-        QAction *a = Toolbar1->addAction(key);
+        QAction *a = Toolbar1->addAction(style()->standardIcon(kToolbarIcons[i]), key);
         a->setObjectName(key);
         a->setProperty("tipId", kToolbarTips[i]);
         connect(a, &QAction::triggered, this, [this, key] { runToolbarKey(key); });
