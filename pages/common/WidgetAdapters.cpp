@@ -30,7 +30,18 @@ int LineEditAccess::maxLength() const
 
 void LineEditAccess::setMaxLength(int length)
 {
+    if (m_edit->maxLength() == length)
+        return;
+    // A new maximum length drops the selection; the key being filtered must still replace it.
+    const bool selected = m_edit->hasSelectedText();
+    const int start = m_edit->selectionStart();
+    const int count = int(m_edit->selectedText().length());
+    const int cursor = m_edit->cursorPosition();
     m_edit->setMaxLength(length);
+    if (selected)
+        m_edit->setSelection(start, count);
+    else
+        m_edit->setCursorPosition(cursor);
 }
 
 int ComboBoxAccess::count() const

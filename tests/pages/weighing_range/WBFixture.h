@@ -5,6 +5,7 @@
 
 #include "pages/weighing_range/frmWBEinstellungen.h"
 #include "tests/link/LinkFixture.h"
+#include "tests/pages/PageTestSupport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,29 +25,16 @@ inline void useGermanNumbers()
     state().gstrDecSep = {QStringLiteral(","), QStringLiteral(".")};
 }
 
-class WbPageBase : public LinkFixture {
+// The page and short ways to its controls.
+class WbControls {
 public:
-    void setUpPage(int model, Line line)
+    void createPage(int model)
     {
-        setUpLink(line);
-        if (::testing::Test::HasFatalFailure())
-            return;
         useGermanNumbers();
         state().gintIndicatorID = model;
-        sim->config().model = model;
-        QString error;
-        ASSERT_TRUE(sim->load(&error)) << error.toStdString();
         page = std::make_unique<frmWBEinstellungen>();
         page->setWindowTitle(QStringLiteral("Wägebereich"));
         page->initialize();
-        sim->clearLog();
-        host.messages.clear();
-    }
-    void tearDownPage()
-    {
-        page.reset();
-        QLocale::setDefault(QLocale::c());
-        tearDownLink();
     }
 
     template <class T = QWidget> T *w(const char *name) const { return page->control<T>(name); }
@@ -66,6 +54,56 @@ public:
     }
 
     std::unique_ptr<frmWBEinstellungen> page;
+};
+
+// With the simulator behind the line.
+class WbPageBase : public LinkFixture, public WbControls {
+public:
+    using WbControls::page;
+    void setUpPage(int model, Line line)
+    {
+        setUpLink(line);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        sim->config().model = model;
+        QString error;
+        ASSERT_TRUE(sim->load(&error)) << error.toStdString();
+        createPage(model);
+        sim->clearLog();
+        host.messages.clear();
+    }
+    void tearDownPage()
+    {
+        page.reset();
+        QLocale::setDefault(QLocale::c());
+        tearDownLink();
+    }
+};
+
+// Without a line: load, lists and field handlers need only the database.
+class WbOfflineBase : public PageFixture, public WbControls {
+public:
+    ~WbOfflineBase()
+    {
+        page.reset();
+        QLocale::setDefault(QLocale::c());
+    }
+    void setUpPage(int model)
+    {
+        createPage(model);
+        ui.messages.clear();
+    }
+    // Sets columns of the working-copy row of the current model.
+    void setWorkingCopy(const QString &assignments, const QVariantList &values = {})
+    {
+        auto st = state().gconDB.prepare(QStringLiteral("UPDATE tblKon_WBEinstellungen SET ") + assignments +
+                                         QStringLiteral(" WHERE Fabrik_Nr = '@@@@@@' AND IndicatorID = ?"));
+        int i = 1;
+        for (const auto &v : values)
+            st.bind(i++, v);
+        st.bind(i, state().gintIndicatorID);
+        st.exec();
+    }
 };
 
 } // namespace sv::test
