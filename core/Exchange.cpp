@@ -66,6 +66,35 @@ QStringList columnNames(db::Database &db, const QString &table, const QString &s
     return names;
 }
 
+// One configuration's copy as a deferred transaction: only the file that is written takes a write
+// lock, so the engine commits that one file alone. A transaction that holds both files for writing
+// (BEGIN IMMEDIATE) would commit through a super-journal with several more syncs per configuration.
+class CopyTransaction {
+public:
+    explicit CopyTransaction(db::Database &db) : m_db(db) { m_db.execScript(QStringLiteral("BEGIN")); }
+    CopyTransaction(const CopyTransaction &) = delete;
+    CopyTransaction &operator=(const CopyTransaction &) = delete;
+    ~CopyTransaction()
+    {
+        if (m_open) {
+            try {
+                m_db.execScript(QStringLiteral("ROLLBACK"));
+            } catch (const db::DbError &) {
+                // The engine has rolled back by itself when the failure ended the transaction.
+            }
+        }
+    }
+    void commit()
+    {
+        m_db.execScript(QStringLiteral("COMMIT"));
+        m_open = false;
+    }
+
+private:
+    db::Database &m_db;
+    bool m_open = true;
+};
+
 } // namespace
 
 QString transferTemplatePath()
@@ -225,7 +254,7 @@ void ConfigExchange::copy(const QString &konfigId, bool overwrite)
         header << db::quotedIdentifier(c);
     const QString headerList = header.join(QStringLiteral(", "));
 
-    db::Transaction tx(m_db);
+    CopyTransaction tx(m_db);
     if (overwrite)
         deleteFromTarget(konfigId);
     m_db.run(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE Konfig_ID = ?")

@@ -73,11 +73,15 @@ DuplicateAsker &duplicateAsker()
     return asker;
 }
 
+QString databaseFileFilter()
+{
+    return state().gintLanguageNr == 0 ? QStringLiteral("Surtavel-Datenbanken (*.mdb);;Alle Dateien (*)")
+                                       : QStringLiteral("Surtavel databases (*.mdb);;All files (*)");
+}
+
 QString defaultChooseExportFile(QWidget *parent, const QString &startFolder)
 {
-    const bool german = state().gintLanguageNr == 0;
-    const QString filter = german ? QStringLiteral("Surtavel-Datenbanken (*.mdb);;Alle Dateien (*)")
-                                  : QStringLiteral("Surtavel databases (*.mdb);;All files (*)");
+    const QString filter = databaseFileFilter();
     // The question about an existing file is ours, asked after the choice.
     return QFileDialog::getSaveFileName(parent, QStringLiteral("Daten speichern unter"),
                                         QDir(startFolder).filePath(QStringLiteral("Transfer_Surtavel.mdb")),
@@ -384,9 +388,7 @@ void frmExportImport::OKButton_Click()
 QString frmExportImport::chooseExportFile()
 {
     for (;;) {
-        QString start = readSetting(key::Export);
-        if (start.isEmpty() || !QFileInfo(start).isDir())
-            start = userProfileFolder();
+        const QString start = startFolderFromSetting(key::Export);
         const ExportFileChooser &chooser = fileChooser();
         const QString path = chooser ? chooser(this, start) : defaultChooseExportFile(this, start);
         if (path.isEmpty() || QFileInfo(path).fileName().isEmpty())
@@ -537,6 +539,22 @@ void showExportImport(QWidget *owner)
 void installExchange()
 {
     setExportImportRunner([] { showExportImport(nullptr); });
+}
+
+QString startFolderFromSetting(const QString &settingKey)
+{
+    const QString folder = readSetting(settingKey);
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : userProfileFolder();
+}
+
+QString chooseImportFile(QWidget *owner)
+{
+    const QString path = QFileDialog::getOpenFileName(
+        owner, QStringLiteral("Öffnen."), startFolderFromSetting(key::Import), databaseFileFilter());
+    if (path.isEmpty())
+        return {};
+    writeSetting(key::Import, QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
+    return path;
 }
 
 void setExportFileChooser(ExportFileChooser chooser)

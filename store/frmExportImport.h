@@ -91,6 +91,13 @@ void showExportImport(QWidget *owner);
 // Lets the start-up's upgrade open the dialog in the mode for the previous database.
 void installExchange();
 
+// The open-file dialog of the import command: starts in the folder of the setting "Import" (the
+// user's profile folder when it is not set or no longer exists) and remembers the chosen file's
+// folder there. Returns the chosen path, or an empty text when the user cancelled.
+QString chooseImportFile(QWidget *owner);
+// The folder a file dialog starts in: the setting's folder while it exists, else the profile folder.
+QString startFolderFromSetting(const QString &settingKey);
+
 // The save dialog that asks for the export file (start folder given); an empty text is a cancel.
 // Tests replace it.
 using ExportFileChooser = std::function<QString(QWidget *parent, const QString &startFolder)>;

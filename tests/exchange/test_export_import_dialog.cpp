@@ -105,6 +105,7 @@ TEST_F(ExportImportDialog, ExportsTheMarkedConfigurationsToANewTransferFile)
     EXPECT_EQ(ui.messages, QStringList{QStringLiteral("2 Konfiguration(en) wurde erfolgreich Exportiert.")});
     EXPECT_EQ(headers(transferPath), 2);
     EXPECT_EQ(dump(transferPath, k3), dump(herePath, k3));
+    EXPECT_EQ(startFolders, QStringList{userProfileFolder()});
     EXPECT_EQ(readSetting(key::Export), QDir::toNativeSeparators(dir.path()));
     // Compacted in place: no copy of the compaction is left beside it.
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("Surtavel_Compress.mdb"))));
@@ -139,6 +140,17 @@ TEST_F(ExportImportDialog, AnExistingExportFileIsReplacedOrAddedTo)
         ASSERT_FALSE(ui.messages.isEmpty());
         EXPECT_EQ(ui.messages.first(), QStringLiteral("Datei existiert bereits: ") + uiText(3840));
         EXPECT_EQ(headers(transferPath), replace ? 1 : 2);
+    }
+}
+
+TEST_F(ExportImportDialog, FileDialogsStartInTheRememberedFolderWhileItExists)
+{
+    for (const QString &settingKey : {key::Export, key::Import}) {
+        EXPECT_EQ(startFolderFromSetting(settingKey), userProfileFolder());
+        writeSetting(settingKey, dir.path());
+        EXPECT_EQ(startFolderFromSetting(settingKey), dir.path());
+        writeSetting(settingKey, dir.filePath(QStringLiteral("deleted")));
+        EXPECT_EQ(startFolderFromSetting(settingKey), userProfileFolder());
     }
 }
 
