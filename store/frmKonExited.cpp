@@ -27,7 +27,8 @@ frmKonExited::frmKonExited(QWidget *parent)
     setObjectName(QStringLiteral("frmKonExited"));
     setModal(true);
     setProperty("textId", 3930);
-    setFixedSize(px(5925) - 8, px(3210) - 30);
+    // The design gives the outer size; the client area here is made to hold every control.
+    setFixedSize(px(5925) - 8, px(3210));
 
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));

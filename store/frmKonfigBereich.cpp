@@ -7,6 +7,8 @@
 #include <QFrame>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace sv {
 
 namespace {
@@ -30,13 +32,15 @@ frmKonfigBereich::frmKonfigBereich(QWidget *parent)
     setObjectName(QStringLiteral("frmKonfigBereich"));
     setModal(true);
     setProperty("textId", 3790);
-    setFixedSize(px(2745) - 8, px(2355) - 30);
+    // The design gives the outer size; the client area here is made to hold every control.
+    setFixedSize(px(2745) - 8, px(2355));
 
     const auto makeBox = [this](const char *name, int text, int left, int top) {
         auto *box = new QCheckBox(this);
         box->setObjectName(QString::fromLatin1(name));
         box->setProperty("textId", text);
-        box->setGeometry(px(left), px(top), px(2535), px(255));
+        // As wide as the window leaves room for (the design lets them run past its edge).
+        box->setGeometry(px(left), px(top), std::min(px(2535), width() - px(left) - px(60)), px(255));
         return box;
     };
     chkAllWrite = makeBox("chkAllWrite", 3800, 240, 240);

@@ -20,6 +20,26 @@ namespace {
 
 class DuplicateQuestion : public ExchangeFixture {};
 
+// Every control of a fixed-size dialog lies inside its window.
+void expectControlsInside(QWidget &window)
+{
+    for (QWidget *w : window.findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (!w->isWindow()) {
+            EXPECT_TRUE(window.rect().contains(w->geometry()))
+                << w->objectName().toStdString() << " " << w->geometry().bottom() << " "
+                << w->geometry().right() << " in " << window.width() << "x" << window.height();
+        }
+    }
+}
+
+TEST_F(DuplicateQuestion, ControlsFitTheWindows)
+{
+    frmKonExited question;
+    expectControlsInside(question);
+    frmKonfigBereich chooser;
+    expectControlsInside(chooser);
+}
+
 TEST_F(DuplicateQuestion, PreselectsTheLastChoiceAndCancelStops)
 {
     state().gstrDupKonfigID = QStringLiteral("1004711") + QStringLiteral("05.03.2010 14:22:09");
