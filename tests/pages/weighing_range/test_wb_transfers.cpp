@@ -1,6 +1,7 @@
 // Reading and writing the weighing range page against the simulator of every model, over both lines:
 // the exact frames in their order, the tabs shown on the way, the update command on behalf of the
 // page, and what a bad or missing answer leaves behind.
+#include "core/ConfigSave.h"
 #include "core/Texts.h"
 #include "pages/common/ControlMarks.h"
 #include "tests/pages/weighing_range/WBFixture.h"
@@ -282,4 +283,34 @@ TEST_F(WbTransferCases, RefusedB19LeavesItsBlockInThisPagesProtocol)
         << protocol.toStdString();
     EXPECT_TRUE(protocol.contains(QStringLiteral("WB-Einstellungen Aktualisierung")));
     EXPECT_EQ(state().gvarStatus.toInt(), link::StCmdNak);
+}
+
+TEST_F(WbTransferCases, ReadEditSaveAndLoadAgainKeepsEveryValue)
+{
+    sim->setValue(QStringLiteral("5"), QStringLiteral("60.5"));
+    sim->setValue(QStringLiteral("16"), QStringLiteral("0.035"));
+    sim->setValue(QStringLiteral("156"), QStringLiteral("5"));
+    page->KonfigRead();
+    ASSERT_TRUE(page->protocolText().isEmpty()) << page->protocolText().toStdString();
+    QLineEdit *lower = box("txtUnGrenzeM");
+    lower->selectAll();
+    QTest::keyClicks(lower, QStringLiteral("2,5"));
+    const QStringList shown = {box("txtMaxB1")->text(), box("txtObGrenzeE")->text(), lower->text(),
+                               list("cboWaagenTypF")->currentText()};
+    EXPECT_EQ(shown, (QStringList{"60,5", "3,5", "2,5", "Benutzerdefiniert"}));
+
+    ConfigSaveRequest request;
+    request.fabrikNr = QStringLiteral("123456");
+    request.saveDate = QStringLiteral("05.03.2024 14:15:16");
+    ASSERT_TRUE(Config_Save(request).ok);
+
+    page->LoadKonfig(LkWorkingCopy);
+    ASSERT_NE(box("txtMaxB1")->text(), shown.first());
+    page->LoadKonfig(LkCurrent);
+    EXPECT_TRUE(page->protocolText().isEmpty()) << page->protocolText().toStdString();
+    EXPECT_EQ((QStringList{box("txtMaxB1")->text(), box("txtObGrenzeE")->text(), lower->text(),
+                           list("cboWaagenTypF")->currentText()}),
+              shown);
+    EXPECT_DOUBLE_EQ(column(19).toDouble(), -0.025);
+    EXPECT_TRUE(w("txtVorfilter")->isEnabled()); // scale type 5 opens the filter fields
 }
