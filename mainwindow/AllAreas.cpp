@@ -98,7 +98,7 @@ void frmMainMDI::toolbarClicked(const QString &key)
         if (identify && identify())
             WriteAllAreas();
         state().gblnBusy = false;
-    } else if (key == QLatin1String("Öffnen")) {
+    } else if (key == QStringLiteral("Öffnen")) {
         if (services.showLoadDialog)
             services.showLoadDialog();
         activateWindow();

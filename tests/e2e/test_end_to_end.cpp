@@ -1,0 +1,235 @@
+// The whole program as a technician uses it, offscreen, against the simulator: a first start with an
+// empty settings store, the model chosen in the chooser, connect, read all, change a value, write all,
+// save, restart, open the saved configuration, disconnect.
+#include "core/ConfigDatabase.h"
+#include "core/SettingsKeys.h"
+#include "core/SettingsStore.h"
+#include "core/SharedState.h"
+#include "core/StartUp.h"
+#include "core/Texts.h"
+#include "mainwindow/Connection.h"
+#include "mainwindow/ProgramServices.h"
+#include "mainwindow/frmLoadIndicator.h"
+#include "mainwindow/frmMainMDI.h"
+#include "pages/common/AreaPage.h"
+#include "pages/common/ConfigTree.h"
+#include "tests/TestSupport.h"
+#include "tools/simulator/Simulator.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace sv;
+
+namespace {
+
+enum class Line { Tcp, Pty };
+struct Scenario {
+    int model;
+    Line line;
+};
+
+std::string scenarioName(const ::testing::TestParamInfo<Scenario> &info)
+{
+    return "Model" + std::to_string(info.param.model) + (info.param.line == Line::Tcp ? "Tcp" : "Pty");
+}
+
+// Acts on the next modal dialog as soon as it is up (the program opens it with exec()).
+void whenModal(std::function<void(QWidget *)> act)
+{
+    auto *timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        if (QWidget *dialog = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            act(dialog);
+        }
+    });
+    timer->start(20);
+}
+
+class EndToEnd : public ::testing::TestWithParam<Scenario> {
+protected:
+    void SetUp() override
+    {
+        resetSharedState();
+        SettingsStore::setLocation(dir.filePath(QStringLiteral("settings")));
+        QDir().mkpath(dir.filePath(QStringLiteral("program/Resources")));
+        QDir().mkpath(dir.filePath(QStringLiteral("drive")));
+        QFile::copy(test::templatePath(), dir.filePath(QStringLiteral("program/Resources/Surtavel.mdb")));
+        qputenv("SYSTEMDRIVE", dir.filePath(QStringLiteral("drive")).toUtf8());
+        setProgramFolder(dir.filePath(QStringLiteral("program")));
+        registerProgramParts();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        sim.reset();
+        mainWindowServices() = MainWindowServices{};
+        setProgramFolder(QString());
+        qunsetenv("SYSTEMDRIVE");
+        resetSharedState();
+    }
+
+    // The chooser as a user meets it: pick the model, OK.
+    void startProgram(int model)
+    {
+        frmLoadIndicator chooser;
+        chooser.setPrepareMainWindow([this] {
+            window = std::make_unique<frmMainMDI>();
+            installWindowServices(window.get());
+            window->setMessageHost(&answers);
+            auto &s = mainWindowServices();
+            s.showDeviceProperties = [this] { ++deviceProperties; };
+            s.showProtocol = [this](const QString &text) { protocols << text; };
+            window->buildTree();
+        });
+        chooser.setShowMainWindow([this] { window->show(); });
+        chooser.show();
+        const int option = model - 1; // Option1_0 Tolva .. Option1_3 Sarvent
+        chooser.findChild<QRadioButton *>(QStringLiteral("Option1_%1").arg(option))->click();
+        QTest::mouseClick(chooser.findChild<QPushButton *>(QStringLiteral("cmdOK")), Qt::LeftButton);
+        ASSERT_EQ(chooser.startResult(), InitResult::Ok);
+        ASSERT_TRUE(window);
+    }
+    void restartProgram(int model)
+    {
+        window->close();
+        window.reset();
+        state().gconDB.close();
+        resetSharedState();
+        startProgram(model);
+    }
+    void connectToIndicator(Line line)
+    {
+        if (line == Line::Tcp) {
+            state().gintComPort = 0;
+            state().gstrComSettings = QStringLiteral("127.000.000.001:%1").arg(port);
+        } else {
+            state().gintComPort = 5;
+            SettingsStore::setValue(comDeviceKey(5), ptyPath);
+            state().gstrComSettings = QStringLiteral("9600,N,8,1");
+        }
+        window->toolbarClicked(QStringLiteral("Connected"));
+    }
+    void startIndicator(int model, Line line)
+    {
+        sim::Config config;
+        config.model = model;
+        config.databasePath = test::templatePath();
+        sim = std::make_unique<sim::Simulator>(config);
+        ASSERT_TRUE(sim->load());
+        if (line == Line::Tcp)
+            port = sim->listenTcp();
+        else
+            ptyPath = sim->openPty();
+    }
+    QLineEdit *maxField()
+    {
+        AreaPage *page = findPage(QStringLiteral("frmWBEinstellungen"));
+        return page ? page->findChild<QLineEdit *>(QStringLiteral("txtMaxB1")) : nullptr;
+    }
+
+    QTemporaryDir dir;
+    HeadlessUiHost answers;
+    std::unique_ptr<frmMainMDI> window;
+    std::unique_ptr<sim::Simulator> sim;
+    quint16 port = 0;
+    QString ptyPath;
+    int deviceProperties = 0;
+    QStringList protocols;
+};
+
+} // namespace
+
+TEST_P(EndToEnd, ReadChangeWriteSaveRestartLoadDisconnect)
+{
+    const Scenario sc = GetParam();
+    startIndicator(sc.model, sc.line);
+    sim->setValue(QStringLiteral("5"), QStringLiteral("1500"));
+    startProgram(sc.model);
+    EXPECT_EQ(SettingsStore::value(key::Languages),
+              QStringLiteral("0")); // taken from the database's settings row
+
+    connectToIndicator(sc.line);
+    ASSERT_TRUE(state().gblnOnline) << answers.messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(deviceProperties, 1);
+    EXPECT_EQ(state().gstrDeviceFabrikNr, QStringLiteral("123456"));
+
+    // Read all: the weighing range page fills from the indicator.
+    sim->clearLog();
+    answers.answers = {MsgAnswer::Ok};
+    window->toolbarClicked(QStringLiteral("PCIN"));
+    ASSERT_NE(maxField(), nullptr);
+    EXPECT_EQ(maxField()->text(), QStringLiteral("1500"));
+    EXPECT_TRUE(sim->framesIn().contains(QStringLiteral("<KL0005>")));
+    EXPECT_TRUE(protocols.isEmpty()) << protocols.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(answers.messages.last(), uiText(4180));
+
+    // The technician types a new maximum and writes everything back.
+    maxField()->clear();
+    maxField()->setFocus();
+    QTest::keyClicks(maxField(), QStringLiteral("2500"));
+    EXPECT_FALSE(state().gblnOriginal);
+    sim->clearLog();
+    answers.answers = {MsgAnswer::Ok};
+    window->toolbarClicked(QStringLiteral("PCOUT"));
+    EXPECT_EQ(sim->value(QStringLiteral("5")), QStringLiteral("2500"));
+    const QStringList frames = sim->framesIn();
+    const int declaration = frames.indexOf(QStringLiteral("<KS00050004>"));
+    ASSERT_GE(declaration, 0) << frames.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(frames.value(declaration + 1), QStringLiteral("2500"));
+    EXPECT_TRUE(frames.contains(QStringLiteral("<KB19>")));
+
+    // Save it through the save dialog under the indicator's factory number.
+    whenModal([](QWidget *dialog) {
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("cmdOK")), Qt::LeftButton);
+    });
+    window->toolbarClicked(QStringLiteral("SpeichernUnter"));
+    EXPECT_EQ(state().gstrFabrikNr, QStringLiteral("123456"));
+    const QString savedDate = state().gstrKonfigDatum;
+    EXPECT_EQ(state()
+                  .gconDB
+                  .scalar(QStringLiteral("SELECT count(*) FROM tblKonfigurationen WHERE Fabrik_Nr = ? AND "
+                                         "Indicator_ID = ?"),
+                          QStringLiteral("123456"), sc.model)
+                  .toInt(),
+              1);
+
+    // Disconnect, leave, start again: the stored configuration opens with the changed value.
+    sim->clearLog();
+    window->toolbarClicked(QStringLiteral("DISCONNECTED"));
+    EXPECT_FALSE(state().gblnOnline);
+    EXPECT_EQ(sim->framesIn().value(0), QStringLiteral("<KB41>"));
+    restartProgram(sc.model);
+    ASSERT_NE(maxField(), nullptr);
+    EXPECT_EQ(maxField()->text(), QStringLiteral("2500")); // the working copy kept it too
+
+    maxField()->setText(QStringLiteral("1"));
+    whenModal([](QWidget *dialog) {
+        auto *grid = dialog->findChild<QTableView *>(QStringLiteral("grdKonfigurationen"));
+        grid->selectRow(0);
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("cmdOK")), Qt::LeftButton);
+    });
+    window->toolbarClicked(QStringLiteral("Öffnen"));
+    EXPECT_EQ(state().gstrFabrikNr, QStringLiteral("123456"));
+    EXPECT_EQ(state().gstrKonfigDatum, savedDate);
+    EXPECT_EQ(maxField()->text(), QStringLiteral("2500"));
+    EXPECT_EQ(window->windowTitle(),
+              QStringLiteral("Zerlo-Surtavel  [ID-123456 vom ") + savedDate + QStringLiteral("]"));
+    window->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Program, EndToEnd,
+                         ::testing::Values(Scenario{1, Line::Tcp}, Scenario{2, Line::Pty},
+                                           Scenario{3, Line::Tcp}, Scenario{4, Line::Pty}),
+                         scenarioName);
