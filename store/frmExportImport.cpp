@@ -521,8 +521,10 @@ void frmExportImport::resizeEvent(QResizeEvent *event)
     const int dW = w - px(kDesignWidth), dH = h - px(kDesignHeight);
     const int captionHeight = lblCaption->sizeHint().height();
     fraSuchen->resize(px(10335) + dW, fraSuchen->height());
-    lblCaption->setGeometry(px(120), px(1200) - captionHeight, px(10335) + dW, captionHeight);
-    grdKonfigurationen->setGeometry(px(120), px(1200), px(10335) + dW, px(3975) + dH);
+    // The caption line heads the list, inside the list's designed place.
+    lblCaption->setGeometry(px(120), px(1200), px(10335) + dW, captionHeight);
+    grdKonfigurationen->setGeometry(px(120), px(1200) + captionHeight, px(10335) + dW,
+                                    px(3975) + dH - captionHeight);
     txtExImHelp->setGeometry(px(120), px(5280) + dH, px(10335) + dW, px(735));
     chkKonLaden->setGeometry(px(120), px(6120) + dH, px(4815), px(375));
     cmdAllKon->setGeometry(px(5760) + dW, px(6120) + dH, px(1815), px(375));

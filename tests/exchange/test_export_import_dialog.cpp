@@ -95,6 +95,21 @@ TEST_F(ExportImportDialog, ExportsTheMarkedConfigurationsToANewTransferFile)
     EXPECT_EQ(d.windowTitle(), uiText(3570));
     EXPECT_FALSE(control<QCheckBox>("chkKonLaden")->isVisibleTo(&d));
     EXPECT_EQ(caption(), uiText(3560) + QStringLiteral("3"));
+    // Laid out without overlaps, also after the window was made larger.
+    for (const QSize size : {d.size(), d.size() + QSize(200, 150)}) {
+        d.resize(size);
+        QStringList names;
+        for (const char *name : {"fraSuchen", "lblCaption", "grdKonfigurationen", "txtExImHelp", "cmdAllKon",
+                                 "OKButton", "CancelButton"})
+            names << QString::fromLatin1(name);
+        for (int i = 0; i < names.size(); ++i) {
+            const QRect a = d.findChild<QWidget *>(names.at(i))->geometry();
+            EXPECT_TRUE(d.rect().contains(a)) << names.at(i).toStdString();
+            for (int j = i + 1; j < names.size(); ++j)
+                EXPECT_FALSE(a.intersects(d.findChild<QWidget *>(names.at(j))->geometry()))
+                    << names.at(i).toStdString() << " / " << names.at(j).toStdString();
+        }
+    }
     clickRow(QStringLiteral("000001"));
     clickRow(QStringLiteral("000003"));
     EXPECT_EQ(caption(), QStringLiteral("Gewählte Konfiguration(en):  2/3"));
