@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -156,6 +157,38 @@ TEST_F(ExportImportDialog, AnExistingExportFileIsReplacedOrAddedTo)
         EXPECT_EQ(ui.messages.first(), QStringLiteral("Datei existiert bereits: ") + uiText(3840));
         EXPECT_EQ(headers(transferPath), replace ? 1 : 2);
     }
+}
+
+TEST_F(ExportImportDialog, DoubleClickMarksAndShowsTheRowAndHeaderClicksAlternateAcrossOpenings)
+{
+    QString viewed;
+    setConfigDetailsViewer([&](QWidget *, QTableView *view) {
+        viewed = view->model()->index(view->currentIndex().row(), ColFabrikNr).data().toString();
+    });
+    open(ExImExportFile);
+    const int row = rowOf(QStringLiteral("000002"));
+    const QRect r = grid()->visualRect(grid()->model()->index(row, ColFabrikNr));
+    // A double click as a mouse gives it: press and release, then the second press.
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+    QTest::mouseDClick(grid()->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+    setConfigDetailsViewer({});
+    EXPECT_EQ(viewed, QStringLiteral("000002"));
+    EXPECT_EQ(dialog->listModel()->markedRows(), QList<int>{row});
+
+    // One direction for every header click, kept from one opening to the next.
+    QList<QString> firstRows;
+    for (int opening = 0; opening < 2; ++opening) {
+        open(ExImExportFile);
+        auto *header = grid()->horizontalHeader();
+        const QPoint p(header->sectionViewportPosition(ColBearbeiter) +
+                           header->sectionSize(ColBearbeiter) / 2,
+                       header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, p);
+        firstRows << dialog->listModel()->record(0)[ColBearbeiter].toString();
+    }
+    EXPECT_NE(firstRows.at(0), firstRows.at(1));
+    EXPECT_TRUE((firstRows == QList<QString>{QStringLiteral("Anna"), QStringLiteral("Carl")}) ||
+                (firstRows == QList<QString>{QStringLiteral("Carl"), QStringLiteral("Anna")}));
 }
 
 TEST_F(ExportImportDialog, FileDialogsStartInTheRememberedFolderWhileItExists)
