@@ -283,6 +283,24 @@ TEST_F(ImportDialog, TheDuplicateQuestionOverwritesInTheCopyLoop)
     EXPECT_EQ(dump(herePath, k1), dump(therePath, k1));
 }
 
+TEST_F(ImportDialog, ReplicaImportOverwritesEveryDuplicateWithoutAsking)
+{
+    state().gstrReplicaPath = therePath;
+    state().gstrExImFile = therePath;
+    auto &d = open(ExImImportReplica);
+    EXPECT_EQ(d.windowTitle(), QStringLiteral("Konfiguration(en) aus Replikat importieren"));
+    EXPECT_TRUE(control<QCheckBox>("chkKonLaden")->isVisibleTo(&d));
+    control<QCheckBox>("chkKonLaden")->click(); // no load afterwards
+    control<QPushButton>("cmdAllKon")->click();
+    answers = {DupOverwriteAll};
+    pressOk();
+    EXPECT_EQ(asked, QStringList{k1});
+    EXPECT_EQ(headers(herePath), 5);
+    EXPECT_EQ(dump(herePath, k1), dump(therePath, k1));
+    EXPECT_FALSE(state().gblnLoadChosen);
+    EXPECT_EQ(ui.messages, QStringList{QStringLiteral("3 Konfiguration(en) wurde erfolgreich Importiert.")});
+}
+
 TEST_F(ImportDialog, SearchNarrowsTheListOfTheSourceFile)
 {
     open(ExImImportFile);
