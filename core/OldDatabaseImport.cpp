@@ -82,6 +82,8 @@ QStringList addMissingColumns(db::Database &db, const QStringList &oldTables,
 
 QString errorText(const db::DbError &e)
 {
+    if (e.engineCode() == 0)
+        return e.message();
     return QString::number(e.engineCode()) + QStringLiteral("\r\n") + e.message();
 }
 

@@ -267,7 +267,9 @@ void frmRTFEditor::Form_Load()
         m_target = FindNodeRow(node->data(0, Qt::UserRole).toString(), node->text(0));
     } catch (const db::DbError &e) {
         m_target = DescriptionTarget{};
-        uiHost().messageBox(QString::number(e.engineCode()) + e.message());
+        // The engine's number leads the text when there is one; our own look-up failures have none.
+        uiHost().messageBox((e.engineCode() != 0 ? QString::number(e.engineCode()) : QString()) +
+                            e.message());
         return;
     }
     if (!m_target.valid)

@@ -262,6 +262,16 @@ TEST_F(DescriptionEditor, WithoutANodeItOpensEmptyAndCannotStore)
     EXPECT_EQ(ui.messages.size(), 3);
 }
 
+TEST_F(DescriptionEditor, ANodeWhoseRowIsNotFoundOpensEmptyWithoutTarget)
+{
+    node->setText(0, QStringLiteral("Umbenannt"));
+    frmRTFEditor editor;
+    EXPECT_FALSE(editor.target().valid);
+    EXPECT_TRUE(editor.RichTextBox1->toPlainText().isEmpty());
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_TRUE(ui.messages[0].startsWith(QStringLiteral("Kein Datensatz für den Knoten 'Umbenannt'")));
+}
+
 TEST_F(DescriptionEditor, AFileRoundTripKeepsTheFormattingAndAsksBeforeOverwriting)
 {
     frmRTFEditor editor;
