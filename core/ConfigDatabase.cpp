@@ -83,6 +83,22 @@ QString modelName(int model)
     }
 }
 
+QString modelTypeCode(int model)
+{
+    switch (model) {
+    case 1:
+        return QStringLiteral("T1V");
+    case 2:
+        return QStringLiteral("M1R");
+    case 3:
+        return QStringLiteral("Q7N");
+    case 4:
+        return QStringLiteral("S1V");
+    default:
+        return {};
+    }
+}
+
 QString regionalDateText(const QDateTime &dt)
 {
     if (!dt.isValid())

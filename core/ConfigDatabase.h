@@ -34,6 +34,8 @@ std::vector<const AreaTable *> areaTablesForModel(int model);
 
 // "Tolva", "Meridal", "Quintor", "Sarvent"; empty outside 1..4.
 QString modelName(int model);
+// The type code the indicator of a model reports: "T1V", "M1R", "Q7N", "S1V"; empty outside 1..4.
+QString modelTypeCode(int model);
 
 // The fixed date text the program shows and keys configurations with: dd.MM.yyyy HH:mm:ss, the time
 // left out at exactly midnight, whatever the locale.

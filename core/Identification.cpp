@@ -1,4 +1,5 @@
 #include "core/Identification.h"
+#include "core/ConfigDatabase.h"
 
 #include "core/Helpers.h"
 #include "core/SharedState.h"
@@ -269,18 +270,7 @@ void setPasswordPrompt(PasswordPrompt prompt)
 
 QString expectedTypeCode(int model)
 {
-    switch (model) {
-    case 1:
-        return QStringLiteral("T1V");
-    case 2:
-        return QStringLiteral("M1R");
-    case 3:
-        return QStringLiteral("Q7N");
-    case 4:
-        return QStringLiteral("S1V");
-    default:
-        return {};
-    }
+    return modelTypeCode(model);
 }
 
 bool IdentifyIndicator()

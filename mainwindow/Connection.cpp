@@ -131,15 +131,7 @@ void Connection::connectTcp()
         return;
     }
     m_line = std::move(tcp);
-    link::setActiveLink(m_line.get());
-    state().gblnLinkOpen = true;
-    if (identify && identify()) {
-        pConnectState(true);
-    } else {
-        state().gblnLinkOpen = false;
-        dropLine();
-        pConnectState(false);
-    }
+    identifyOnOpenLine();
 }
 
 void Connection::connectSerial()
@@ -157,15 +149,21 @@ void Connection::connectSerial()
         return;
     }
     m_line = std::move(serial);
+    identifyOnOpenLine();
+}
+
+void Connection::identifyOnOpenLine()
+{
     link::setActiveLink(m_line.get());
     state().gblnLinkOpen = true;
     if (identify && identify()) {
         pConnectState(true);
-    } else {
-        state().gblnLinkOpen = false;
-        flushAndClose();
-        pConnectState(false);
+        return;
     }
+    // A failed identification takes the line down without closing commands.
+    state().gblnLinkOpen = false;
+    flushAndClose();
+    pConnectState(false);
 }
 
 void Connection::disconnect()

@@ -41,6 +41,7 @@ public:
 private:
     void connectTcp();
     void connectSerial();
+    void identifyOnOpenLine();
     void disconnect();
     void closingCommands(double firstTimeout);
     void flushAndClose();

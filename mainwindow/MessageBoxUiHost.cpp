@@ -14,7 +14,13 @@ void MessageBoxUiHost::setProgressRange(int minimum, int maximum)
 MsgAnswer MessageBoxUiHost::messageBox(const QString &text, MsgButtons buttons, MsgIcon icon,
                                        const QString &title)
 {
-    QMessageBox box;
+    return showMessageBox(nullptr, text, buttons, icon, title);
+}
+
+MsgAnswer showMessageBox(QWidget *parent, const QString &text, MsgButtons buttons, MsgIcon icon,
+                         const QString &title)
+{
+    QMessageBox box(parent);
     box.setWindowTitle(title.isEmpty() ? QCoreApplication::applicationName() : title);
     // Our texts break lines with CR LF; a lone LF is what the box expects.
     box.setText(QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")));
@@ -50,7 +56,7 @@ MsgAnswer MessageBoxUiHost::messageBox(const QString &text, MsgButtons buttons, 
         break;
     }
     // The box must be readable while a busy cursor is set.
-    const bool busy = m_busy;
+    const bool busy = QApplication::overrideCursor() != nullptr;
     if (busy)
         QApplication::setOverrideCursor(Qt::ArrowCursor);
     const int answer = box.exec();

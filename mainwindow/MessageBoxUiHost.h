@@ -5,7 +5,13 @@
 
 #include "core/UiHost.h"
 
+class QWidget;
+
 namespace sv {
+
+// A real message box in the program's style: CR LF texts, icon and buttons as the core asks.
+MsgAnswer showMessageBox(QWidget *parent, const QString &text, MsgButtons buttons, MsgIcon icon,
+                         const QString &title);
 
 class MessageBoxUiHost : public UiHost {
 public:

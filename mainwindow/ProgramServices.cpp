@@ -11,6 +11,8 @@
 #include "mainwindow/frmProtocol.h"
 #include "pages/common/PageHost.h"
 #include "pages/weighing_range/frmWBEinstellungen.h"
+#include "store/frmExportImport.h"
+#include "store/frmKonfigBereich.h"
 #include "store/frmKonfigInfo.h"
 #include "store/frmKonfigurationLaden.h"
 #include "store/frmKonfigurationSpeichern.h"
@@ -23,6 +25,7 @@ void registerProgramParts()
     registerWeighingRangePage();
     pageServices().identifyIndicator = [] { return IdentifyIndicator(); };
     installPasswordPrompt();
+    installExchange();
 }
 
 void installWindowServices(frmMainMDI *window)
@@ -37,6 +40,9 @@ void installWindowServices(frmMainMDI *window)
     s.showConnectionSettings = [window] { showConnectionSettings(window); };
     s.showDeviceProperties = [window] { showDeviceProperties(window); };
     s.showFeatures = [window] { showKonfigInfo(window); };
+    s.showExportImport = [window](int) { showExportImport(window); };
+    s.showAreaChooser = [window] { showAreaChooser(window); };
+    s.chooseImportFile = [window] { return chooseImportFile(window); };
 }
 
 } // namespace sv

@@ -1,4 +1,5 @@
 #include "mainwindow/frmIndicatorFeatures.h"
+#include "core/ConfigDatabase.h"
 
 #include "core/SharedState.h"
 #include "pages/common/ApplyLanguage.h"
@@ -41,18 +42,7 @@ constexpr int kRowHeight = 285;
 // The type code that the identification checked for the chosen model, not what the indicator said.
 QString typeCode(int model)
 {
-    switch (model) {
-    case 1:
-        return QStringLiteral("T1V");
-    case 2:
-        return QStringLiteral("M1R");
-    case 3:
-        return QStringLiteral("Q7N");
-    case 4:
-        return QStringLiteral("S1V");
-    default:
-        return {};
-    }
+    return modelTypeCode(model);
 }
 
 // An option card's answer as a check box state: 0 clear, 1 ticked, 2 greyed. Any other answer is not

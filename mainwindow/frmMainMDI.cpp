@@ -1,6 +1,7 @@
 #include "mainwindow/frmMainMDI.h"
 
 #include "mainwindow/Connection.h"
+#include "mainwindow/MessageBoxUiHost.h"
 
 #include "core/AreaTree.h"
 #include "core/ConfigDatabase.h"
@@ -211,6 +212,7 @@ void frmMainMDI::buildMenus()
         if (s.showExportImport)
             s.showExportImport(ExImImportFile);
         activateWindow();
+        loadChosenImport();
     });
     file->addSeparator()->setObjectName(QStringLiteral("mnuTrenn2"));
     QMenu *replica = file->addMenu(QStringLiteral("Replikation"));
@@ -238,6 +240,7 @@ void frmMainMDI::buildMenus()
                 state().gstrExImFile = state().gstrReplicaPath;
                 if (mainWindowServices().showExportImport)
                     mainWindowServices().showExportImport(ExImImportReplica);
+                loadChosenImport();
             });
     QAction *sep3 = file->addSeparator();
     sep3->setObjectName(QStringLiteral("mnuTrenn3"));
@@ -435,6 +438,14 @@ QString frmMainMDI::panelText(const QString &panelKey) const
     return panel ? panel->text() : QString();
 }
 
+void frmMainMDI::loadChosenImport()
+{
+    // The import dialog asked to load the first configuration it copied.
+    if (state().gblnLoadChosen)
+        AllLoad();
+    state().gblnLoadChosen = false;
+}
+
 void frmMainMDI::applyTexts()
 {
     ApplyLanguage(this, state().gintLanguageNr);
@@ -537,49 +548,7 @@ MsgAnswer frmMainMDI::messageBox(const QString &text, MsgButtons buttons, MsgIco
 {
     if (m_messageHost)
         return m_messageHost->messageBox(text, buttons, icon, title);
-    QMessageBox box(this);
-    box.setWindowTitle(title.isEmpty() ? QStringLiteral("Surtavel") : title);
-    box.setText(text);
-    switch (icon) {
-    case MsgIcon::Information:
-        box.setIcon(QMessageBox::Information);
-        break;
-    case MsgIcon::Warning:
-        box.setIcon(QMessageBox::Warning);
-        break;
-    case MsgIcon::Critical:
-        box.setIcon(QMessageBox::Critical);
-        break;
-    case MsgIcon::Question:
-        box.setIcon(QMessageBox::Question);
-        break;
-    case MsgIcon::None:
-        break;
-    }
-    switch (buttons) {
-    case MsgButtons::Ok:
-        box.setStandardButtons(QMessageBox::Ok);
-        break;
-    case MsgButtons::OkCancel:
-        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
-        break;
-    case MsgButtons::YesNo:
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        break;
-    case MsgButtons::YesNoCancel:
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-        break;
-    }
-    switch (box.exec()) {
-    case QMessageBox::Ok:
-        return MsgAnswer::Ok;
-    case QMessageBox::Yes:
-        return MsgAnswer::Yes;
-    case QMessageBox::No:
-        return MsgAnswer::No;
-    default:
-        return MsgAnswer::Cancel;
-    }
+    return showMessageBox(this, text, buttons, icon, title);
 }
 
 void frmMainMDI::setBusyCursor(bool busy)

@@ -119,6 +119,7 @@ protected:
 
 private:
     void buildMenus();
+    void loadChosenImport();
     void buildToolbar();
     void buildStatusBar();
     void Form_Activate();

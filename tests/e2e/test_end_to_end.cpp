@@ -182,6 +182,9 @@ TEST_P(EndToEnd, ReadChangeWriteSaveRestartLoadDisconnect)
     EXPECT_FALSE(state().gblnOriginal);
     sim->clearLog();
     answers.answers = {MsgAnswer::Ok};
+    whenModal([](QWidget *areaChooser) { // every area goes
+        QTest::mouseClick(areaChooser->findChild<QPushButton *>(QStringLiteral("cmdOK")), Qt::LeftButton);
+    });
     window->toolbarClicked(QStringLiteral("PCOUT"));
     EXPECT_EQ(sim->value(QStringLiteral("5")), QStringLiteral("2500"));
     const QStringList frames = sim->framesIn();

@@ -1,4 +1,5 @@
 #include "tools/simulator/Simulator.h"
+#include "core/ConfigDatabase.h"
 
 #include "core/db/Database.h"
 #include "core/link/WireCodec.h"
@@ -51,18 +52,7 @@ bool allDigits(const QString &text)
 
 QString typeCodeOf(int model)
 {
-    switch (model) {
-    case 1:
-        return QStringLiteral("T1V");
-    case 2:
-        return QStringLiteral("M1R");
-    case 3:
-        return QStringLiteral("Q7N");
-    case 4:
-        return QStringLiteral("S1V");
-    default:
-        return {};
-    }
+    return modelTypeCode(model);
 }
 
 Simulator::Simulator(Config config, QObject *parent) : QObject(parent), m_config(std::move(config))
