@@ -2,6 +2,7 @@
 
 #include "mainwindow/Connection.h"
 #include "mainwindow/MessageBoxUiHost.h"
+#include "mainwindow/frmReplikationsManager.h"
 
 #include "core/AreaTree.h"
 #include "core/ConfigDatabase.h"
@@ -242,6 +243,16 @@ void frmMainMDI::buildMenus()
                     mainWindowServices().showExportImport(ExImImportReplica);
                 loadChosenImport();
             });
+    // Hidden in the design and never shown; kept so that the menu is complete.
+    replica->addSeparator()->setObjectName(QStringLiteral("mnuR2"));
+    addMenuItem(replica, QStringLiteral("mnuKonSynchronisieren"), 0,
+                QStringLiteral("Replikat mit Server synchronisieren"));
+    replica->addSeparator()->setObjectName(QStringLiteral("mnuR3"));
+    connect(addMenuItem(replica, QStringLiteral("mnuReplikationsManager"), 0,
+                        QStringLiteral("Replikations Manager...")),
+            &QAction::triggered, this, [this] { showReplikationsManager(this); });
+    for (const char *hidden : {"mnuR2", "mnuKonSynchronisieren", "mnuR3", "mnuReplikationsManager"})
+        menuItem(QString::fromLatin1(hidden))->setVisible(false);
     QAction *sep3 = file->addSeparator();
     sep3->setObjectName(QStringLiteral("mnuTrenn3"));
     sep3->setVisible(false);

@@ -6,6 +6,7 @@
 #include "core/SharedState.h"
 #include "core/StartUp.h"
 #include "mainwindow/frmMainMDI.h"
+#include "mainwindow/frmReplikationsManager.h"
 #include "pages/common/AreaPage.h"
 #include "pages/common/ConfigTree.h"
 #include "pages/common/PageRegistry.h"
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -188,4 +190,18 @@ TEST_F(MainWindowTest, SplitterKeepsTheTreeWithinItsLimits)
         window->SizeControls(x);
         EXPECT_EQ(x, c.expected) << c.asked;
     }
+}
+
+TEST_F(MainWindowTest, HiddenReplicationItemsAndAManagerWhoseButtonsDoNothing)
+{
+    open(1);
+    for (const char *name :
+         {"mnuReplikation", "mnuKonSynchronisieren", "mnuReplikationsManager", "mnuOptions", "mnuSprache_2"})
+        EXPECT_FALSE(window->menuItem(QLatin1String(name))->isVisible()) << name;
+    frmReplikationsManager manager;
+    manager.show();
+    for (QPushButton *button : manager.findChildren<QPushButton *>())
+        QTest::mouseClick(button, Qt::LeftButton);
+    QTest::keyClick(&manager, Qt::Key_Escape);
+    EXPECT_TRUE(manager.isVisible());
 }
