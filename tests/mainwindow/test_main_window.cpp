@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -204,4 +205,21 @@ TEST_F(MainWindowTest, HiddenReplicationItemsAndAManagerWhoseButtonsDoNothing)
         QTest::mouseClick(button, Qt::LeftButton);
     QTest::keyClick(&manager, Qt::Key_Escape);
     EXPECT_TRUE(manager.isVisible());
+}
+
+TEST_F(MainWindowTest, CompactionClosesCompactsAndReopensTheDatabase)
+{
+    open(2);
+    const QString path = SettingsStore::value(key::DB_Path);
+    state().gconDB.execScript(QStringLiteral("CREATE TABLE scratch (pad TEXT)"));
+    for (int i = 0; i < 200; ++i)
+        state().gconDB.run(QStringLiteral("INSERT INTO scratch VALUES (?)"), QString(800, QLatin1Char('x')));
+    state().gconDB.execScript(QStringLiteral("DROP TABLE scratch"));
+    const qint64 before = QFileInfo(path).size();
+    window->menuItem(QStringLiteral("mnuCompressDB"))->trigger();
+    EXPECT_TRUE(answers.messages.isEmpty()) << answers.messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_LT(QFileInfo(path).size(), before);
+    ASSERT_TRUE(state().gconDB.isOpen());
+    EXPECT_EQ(state().gconDB.scalar(QStringLiteral("SELECT count(*) FROM tblKonfigurationen")).toInt() > 0,
+              true);
 }
