@@ -181,3 +181,18 @@ TEST_F(AllAreasTest, ToolbarIgnoresClicksWhileATransferRuns)
     EXPECT_TRUE(answers.messages.isEmpty());
     EXPECT_TRUE(state().gblnOnline);
 }
+
+TEST_F(AllAreasTest, AutoSaveOpensTheSaveDialogAfterReadAllOnlyWhenSetToOne)
+{
+    int saves = 0;
+    mainWindowServices().showSaveDialog = [&saves] { ++saves; };
+    for (const char *setting : {"0", "1", "2"}) {
+        SettingsStore::setValue(key::AutoSaveKonfig, QLatin1String(setting));
+        answers.answers = {MsgAnswer::Ok};
+        window->toolbarClicked(QStringLiteral("PCIN"));
+    }
+    EXPECT_EQ(saves, 1);
+    // The tree is collapsed to its top level after a read-all.
+    for (int i = 0; i < window->tvTreeView->topLevelItemCount(); ++i)
+        EXPECT_FALSE(window->tvTreeView->topLevelItem(i)->isExpanded());
+}

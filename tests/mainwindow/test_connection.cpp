@@ -2,6 +2,7 @@
 // pseudo-terminal: online/offline display, closing frames, greying of unavailable areas, a dropped
 // peer, a port that cannot open.
 #include "core/Texts.h"
+#include "core/link/BusyGate.h"
 #include "core/link/ParameterAccess.h"
 #include "pages/common/AreaPage.h"
 #include "pages/common/PageRegistry.h"
@@ -207,4 +208,21 @@ TEST_F(ConnectionFaults, ANobodyListeningAddressStaysOfflineWithoutAMessage)
     EXPECT_FALSE(state().gblnOnline);
     EXPECT_TRUE(answers.messages.isEmpty());
     EXPECT_EQ(window->panelText(QStringLiteral("Settings")), QStringLiteral("127.000.000.001"));
+}
+
+TEST_F(ConnectionFaults, ConnectIsRefusedWhileATransferHoldsTheLine)
+{
+    startProgram(1);
+    startIndicator(test::Line::Tcp);
+    bool identified = false;
+    connection().identify = [&identified] { return identified = true; };
+    {
+        link::BusyGate::Hold transfer;
+        connection().toggle();
+    }
+    EXPECT_FALSE(identified);
+    EXPECT_FALSE(connection().lineUp());
+    connection().toggle();
+    EXPECT_TRUE(identified);
+    EXPECT_TRUE(state().gblnOnline);
 }
