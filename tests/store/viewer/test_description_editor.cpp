@@ -371,6 +371,32 @@ TEST_F(DescriptionEditor, TheToolbarFollowsTheSelection)
     select(editor, 5, 9);
     editor.button(16)->trigger();
     EXPECT_TRUE(describe(doc).endsWith(QStringLiteral("<#008000>zwei"))) << describe(doc).toStdString();
+
+    // Two fonts in the selection: the dialog gets no common name, and the chosen font covers it all.
+    QTextCursor two(editor.RichTextBox1->document());
+    two.setPosition(0);
+    two.setPosition(2, QTextCursor::KeepAnchor);
+    QTextCharFormat serif;
+    serif.setFontFamilies(QStringList{QStringLiteral("Serifenschrift")});
+    two.mergeCharFormat(serif);
+    QString presetFamily;
+    richTextDialogs().chooseFont = [&](QWidget *, const QFont &preset) {
+        presetFamily = preset.family();
+        QFont chosen(QStringLiteral("Gewählt"), 14);
+        chosen.setItalic(true);
+        return std::optional<QFont>(chosen);
+    };
+    select(editor, 0, 4);
+    editor.button(17)->trigger();
+    EXPECT_NE(presetFamily, QStringLiteral("Serifenschrift"));
+    for (int pos : {1, 3}) {
+        QTextCursor at(editor.RichTextBox1->document());
+        at.setPosition(pos);
+        EXPECT_EQ(at.charFormat().fontFamilies().toStringList(), QStringList{QStringLiteral("Gewählt")});
+        EXPECT_TRUE(at.charFormat().fontItalic());
+        EXPECT_EQ(at.charFormat().fontPointSize(), 14);
+    }
+    EXPECT_TRUE(editor.button(12)->isChecked());
 }
 
 } // namespace
