@@ -1,6 +1,8 @@
 #include "mainwindow/ProgramServices.h"
 
 #include "core/Identification.h"
+#include "core/SharedState.h"
+#include "core/StartUp.h"
 #include "mainwindow/TextPages.h"
 #include "mainwindow/frmAboutZerlo.h"
 #include "mainwindow/frmComSettings.h"
@@ -11,11 +13,14 @@
 #include "mainwindow/frmProtocol.h"
 #include "pages/common/PageHost.h"
 #include "pages/weighing_range/frmWBEinstellungen.h"
+#include "store/ConfigList.h"
 #include "store/frmExportImport.h"
+#include "store/frmImportDB.h"
 #include "store/frmKonfigBereich.h"
 #include "store/frmKonfigInfo.h"
 #include "store/frmKonfigurationLaden.h"
 #include "store/frmKonfigurationSpeichern.h"
+#include "store/frmRTFEditor.h"
 
 namespace sv {
 
@@ -26,6 +31,15 @@ void registerProgramParts()
     pageServices().identifyIndicator = [] { return IdentifyIndicator(); };
     installPasswordPrompt();
     installExchange();
+    // After an upgrade the previous version's configurations come through the old-database import,
+    // which also brings over the columns only the old file has.
+    setExportImportRunner([] {
+        if (state().gbytExImMode == ExImImportPrevious)
+            showImportDB(nullptr);
+        else
+            showExportImport(nullptr);
+    });
+    setConfigDetailsViewer(&showKonfigInfoForGrid);
 }
 
 void installWindowServices(frmMainMDI *window)
@@ -40,6 +54,7 @@ void installWindowServices(frmMainMDI *window)
     s.showConnectionSettings = [window] { showConnectionSettings(window); };
     s.showDeviceProperties = [window] { showDeviceProperties(window); };
     s.showFeatures = [window] { showKonfigInfo(window); };
+    s.showDescriptionEditor = [window] { showRTFEditor(window); };
     s.showExportImport = [window](int) { showExportImport(window); };
     s.showAreaChooser = [window] { showAreaChooser(window); };
     s.chooseImportFile = [window] { return chooseImportFile(window); };
