@@ -17,6 +17,18 @@ QDateTime RowSpecialDate()
     return QDateTime(QDate(2001, 12, 31), QTime(12, 0, 0));
 }
 
+const QStringList &headerColumnNames()
+{
+    static const QStringList names{
+        QStringLiteral("Konfig_ID"),   QStringLiteral("Indicator_ID"), QStringLiteral("Name"),
+        QStringLiteral("Fabrik_Nr"),   QStringLiteral("Datum_2"),      QStringLiteral("Datum_1"),
+        QStringLiteral("Bearbeiter"),  QStringLiteral("Vorgang"),      QStringLiteral("Bemerkungen"),
+        QStringLiteral("Platinen_ID"), QStringLiteral("Firmware"),     QStringLiteral("Schreibschutz"),
+        QStringLiteral("Freigabe"),    QStringLiteral("Original"),     QStringLiteral("ProgrammVersion"),
+        QStringLiteral("USER_ID"),     QStringLiteral("PC_ID")};
+    return names;
+}
+
 bool AreaTable::hasModel(int model) const
 {
     return std::find(models.begin(), models.end(), model) != models.end();

@@ -15,6 +15,9 @@ inline const QString RowWorkingCopy = QStringLiteral("@@@@@@");
 inline const QString RowFactoryDefault = QStringLiteral("Default");
 QDateTime RowSpecialDate();
 
+// The 17 columns of tblKonfigurationen, in their order (save and exchange rely on it).
+const QStringList &headerColumnNames();
+
 // The database's own version, compared at start-up.
 inline const QString ProgramDbVersion = QStringLiteral("2.0.1");
 

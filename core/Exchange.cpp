@@ -1,5 +1,7 @@
 #include "core/Exchange.h"
 
+#include "core/ConfigDatabase.h"
+
 #include "core/SettingsKeys.h"
 #include "core/SharedState.h"
 #include "core/StartUp.h"
@@ -25,14 +27,7 @@ const QString CrLf = QStringLiteral("\r\n");
 
 const QStringList &headerColumns()
 {
-    static const QStringList names{
-        QStringLiteral("Konfig_ID"),   QStringLiteral("Indicator_ID"), QStringLiteral("Name"),
-        QStringLiteral("Fabrik_Nr"),   QStringLiteral("Datum_2"),      QStringLiteral("Datum_1"),
-        QStringLiteral("Bearbeiter"),  QStringLiteral("Vorgang"),      QStringLiteral("Bemerkungen"),
-        QStringLiteral("Platinen_ID"), QStringLiteral("Firmware"),     QStringLiteral("Schreibschutz"),
-        QStringLiteral("Freigabe"),    QStringLiteral("Original"),     QStringLiteral("ProgrammVersion"),
-        QStringLiteral("USER_ID"),     QStringLiteral("PC_ID")};
-    return names;
+    return headerColumnNames();
 }
 
 QString qualified(const QString &schema, const QString &table)

@@ -78,6 +78,17 @@ QString GetText(const QVariant &value)
     }
 }
 
+bool isAllDigits(const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    return true;
+}
+
 QString DigitsOnly(const QVariant &text)
 {
     const QString source = text.isNull() ? QString() : text.toString();

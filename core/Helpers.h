@@ -39,6 +39,8 @@ void MarkModified();
 // The value as text; "" for Null. A value that has no text (a list, a map, an object) is reported
 // in a box titled "GetText" and gives "".
 QString GetText(const QVariant &value);
+// True when the text is not empty and holds the digits 0-9 only.
+bool isAllDigits(const QString &text);
 // The digits 0-9 of a text, in order; "0" when there is none ("V1.23" gives "123").
 QString DigitsOnly(const QVariant &text);
 // Selects the entry whose item data equals the value (the last one when several match), or nothing

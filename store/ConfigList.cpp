@@ -122,14 +122,7 @@ ConfigDetailsViewer &detailsViewer()
 
 const QStringList &configColumnNames()
 {
-    static const QStringList names{
-        QStringLiteral("Konfig_ID"),   QStringLiteral("Indicator_ID"), QStringLiteral("Name"),
-        QStringLiteral("Fabrik_Nr"),   QStringLiteral("Datum_2"),      QStringLiteral("Datum_1"),
-        QStringLiteral("Bearbeiter"),  QStringLiteral("Vorgang"),      QStringLiteral("Bemerkungen"),
-        QStringLiteral("Platinen_ID"), QStringLiteral("Firmware"),     QStringLiteral("Schreibschutz"),
-        QStringLiteral("Freigabe"),    QStringLiteral("Original"),     QStringLiteral("ProgrammVersion"),
-        QStringLiteral("USER_ID"),     QStringLiteral("PC_ID")};
-    return names;
+    return headerColumnNames();
 }
 
 int searchColumnForField(int position)

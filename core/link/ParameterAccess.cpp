@@ -1,5 +1,7 @@
 #include "core/link/ParameterAccess.h"
 
+#include "core/Helpers.h"
+
 #include "core/SharedState.h"
 #include "core/Texts.h"
 #include "core/link/BusyGate.h"
@@ -46,17 +48,6 @@ qint64 digitsNumber(const QString &text)
     const qint64 n = digits.toLongLong(&ok);
     // The column is a 32-bit number; more digits than that cannot be read and leave 0.
     return ok && n <= std::numeric_limits<qint32>::max() ? n : 0;
-}
-
-bool isDigits(const QString &text)
-{
-    if (text.isEmpty())
-        return false;
-    for (const QChar c : text) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    }
-    return true;
 }
 
 // One call's context: what every failure path needs to report itself.
@@ -219,7 +210,7 @@ QVariant Get_VLCSRE(QVariant &Status, const QString &AddressID, const QVariant &
             return {};
         }
         const QString field = answer.mid(3, 4);
-        if (!isDigits(field) || field.toInt() + 8 != answer.size()) {
+        if (!isAllDigits(field) || field.toInt() + 8 != answer.size()) {
             call.fail(StReadLength, call.valueBlock(3980, answer));
             call.red();
             return {};

@@ -1,5 +1,7 @@
 #include "core/link/Transport.h"
 
+#include "core/Helpers.h"
+
 #include "core/SharedState.h"
 #include "core/UiHost.h"
 #include "core/link/BusyGate.h"
@@ -19,17 +21,6 @@ namespace {
 
 // More than this for one character on the serial line ends the exchange.
 constexpr qint64 kCharacterBoundMs = 2000;
-
-bool isDigits(const QString &text)
-{
-    if (text.isEmpty())
-        return false;
-    for (const QChar c : text) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    }
-    return true;
-}
 
 void StepProgress()
 {
@@ -176,7 +167,7 @@ Completion completionOf(int mode, const QString &frame, const QString &answer, i
     case GsrLength:
         if (answer.size() >= frame.size()) {
             const QString field = answer.mid(3, 4);
-            if (!isDigits(field))
+            if (!isAllDigits(field))
                 return Completion::Invalid;
             lengthField = field.toInt();
         }

@@ -298,6 +298,15 @@ void AreaPage::ResetControls(int foreColor)
         v = QVariant();
 }
 
+AreaPage::RowKey AreaPage::rowKeyFor(int mode)
+{
+    if (mode == LkDefaults)
+        return {RowFactoryDefault, SqlDateFormat(RowSpecialDate())};
+    if (mode == LkWorkingCopy)
+        return {RowWorkingCopy, SqlDateFormat(RowSpecialDate())};
+    return {state().gstrFabrikNr, SqlDateFormat(state().gstrKonfigDatum)};
+}
+
 void AreaPage::LoadKonfig(int mode)
 {
     rtbProtokoll->clear();
@@ -305,20 +314,12 @@ void AreaPage::LoadKonfig(int mode)
     if (m_spec.areaTable.isEmpty())
         return;
 
-    QString fabrik = RowWorkingCopy;
-    QString date = SqlDateFormat(RowSpecialDate());
-    if (mode == LkDefaults) {
-        fabrik = RowFactoryDefault;
-    } else if (mode != LkWorkingCopy) {
-        fabrik = state().gstrFabrikNr;
-        date = SqlDateFormat(state().gstrKonfigDatum);
-    }
-
+    const RowKey key = rowKeyFor(mode);
     try {
         auto st = state().gconDB.prepare(
             QStringLiteral("SELECT * FROM %1 WHERE Fabrik_Nr = ? AND konDate = ? AND IndicatorID = ?")
                 .arg(db::quotedIdentifier(m_spec.areaTable)));
-        st.bindAll(fabrik, date, state().gintIndicatorID);
+        st.bindAll(key.fabrikNr, key.date, state().gintIndicatorID);
         const bool found = st.next();
         dimensionValues(st.columnCount());
         if (!found) {

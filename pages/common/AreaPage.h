@@ -80,6 +80,14 @@ protected:
     QVariant access(int operation, const QString &addressId, const QVariant &value, const QString &caption,
                     QWidget *markControl, double timeout, int dataType);
 
+    // The factory number and date text (as bound in WHERE clauses) of the row a load mode reads:
+    // the factory defaults, the working copy, or the current configuration.
+    struct RowKey {
+        QString fabrikNr;
+        QString date;
+    };
+    static RowKey rowKeyFor(int mode);
+
     // Whether a write would meet a seal-protected parameter of this page for the current model.
     bool hasSealProtectedParameter() const;
 

@@ -181,18 +181,11 @@ void frmWBEinstellungen::LoadKonfig(int mode)
 {
     rtbProtokoll->clear();
     // The seal flag and the yellow marks of this page only ever grow while the page lives.
-    QString fabrik = RowWorkingCopy;
-    QString date = SqlDateFormat(RowSpecialDate());
-    if (mode == LkDefaults) {
-        fabrik = RowFactoryDefault;
-    } else if (mode != LkWorkingCopy) {
-        fabrik = state().gstrFabrikNr;
-        date = SqlDateFormat(state().gstrKonfigDatum);
-    }
+    const RowKey key = rowKeyFor(mode);
     try {
         auto st = state().gconDB.prepare(QStringLiteral(
             "SELECT * FROM tblKon_WBEinstellungen WHERE Fabrik_Nr = ? AND konDate = ? AND IndicatorID = ?"));
-        st.bindAll(fabrik, date, state().gintIndicatorID);
+        st.bindAll(key.fabrikNr, key.date, state().gintIndicatorID);
         const bool found = st.next();
         dimensionValues(st.columnCount());
         if (!found) {

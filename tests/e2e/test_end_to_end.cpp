@@ -13,6 +13,7 @@
 #include "mainwindow/frmMainMDI.h"
 #include "pages/common/AreaPage.h"
 #include "pages/common/ConfigTree.h"
+#include "tests/Installation.h"
 #include "tests/TestSupport.h"
 #include "tools/simulator/Simulator.h"
 
@@ -61,13 +62,7 @@ class EndToEnd : public ::testing::TestWithParam<Scenario> {
 protected:
     void SetUp() override
     {
-        resetSharedState();
-        SettingsStore::setLocation(dir.filePath(QStringLiteral("settings")));
-        QDir().mkpath(dir.filePath(QStringLiteral("program/Resources")));
-        QDir().mkpath(dir.filePath(QStringLiteral("drive")));
-        QFile::copy(test::templatePath(), dir.filePath(QStringLiteral("program/Resources/Surtavel.mdb")));
-        qputenv("SYSTEMDRIVE", dir.filePath(QStringLiteral("drive")).toUtf8());
-        setProgramFolder(dir.filePath(QStringLiteral("program")));
+        installation = std::make_unique<test::Installation>();
         registerProgramParts();
     }
     void TearDown() override
@@ -75,9 +70,7 @@ protected:
         window.reset();
         sim.reset();
         mainWindowServices() = MainWindowServices{};
-        setProgramFolder(QString());
-        qunsetenv("SYSTEMDRIVE");
-        resetSharedState();
+        installation.reset();
     }
 
     // The chooser as a user meets it: pick the model, OK.
@@ -139,7 +132,7 @@ protected:
         return page ? page->findChild<QLineEdit *>(QStringLiteral("txtMaxB1")) : nullptr;
     }
 
-    QTemporaryDir dir;
+    std::unique_ptr<test::Installation> installation;
     HeadlessUiHost answers;
     std::unique_ptr<frmMainMDI> window;
     std::unique_ptr<sim::Simulator> sim;

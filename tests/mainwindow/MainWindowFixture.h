@@ -10,6 +10,7 @@
 #include "mainwindow/Connection.h"
 #include "mainwindow/frmMainMDI.h"
 #include "pages/common/ConfigTree.h"
+#include "tests/Installation.h"
 #include "tests/TestSupport.h"
 #include "tools/simulator/Simulator.h"
 
@@ -33,13 +34,7 @@ class MainWindowFixture {
 public:
     void startProgram(int model, int language = 0)
     {
-        resetSharedState();
-        SettingsStore::setLocation(dir.filePath(QStringLiteral("settings")));
-        QDir().mkpath(dir.filePath(QStringLiteral("program/Resources")));
-        QDir().mkpath(dir.filePath(QStringLiteral("drive")));
-        QFile::copy(templatePath(), dir.filePath(QStringLiteral("program/Resources/Surtavel.mdb")));
-        qputenv("SYSTEMDRIVE", dir.filePath(QStringLiteral("drive")).toUtf8());
-        setProgramFolder(dir.filePath(QStringLiteral("program")));
+        installation = std::make_unique<Installation>();
         ASSERT_EQ(InitApplication(), InitResult::Ok);
         state().gintIndicatorID = model;
         state().gintLanguageNr = language;
@@ -78,13 +73,11 @@ public:
     {
         window.reset();
         sim.reset();
-        setProgramFolder(QString());
-        qunsetenv("SYSTEMDRIVE");
-        resetSharedState();
+        installation.reset();
     }
     Connection &connection() { return *window->connection(); }
 
-    QTemporaryDir dir;
+    std::unique_ptr<Installation> installation;
     HeadlessUiHost answers;
     std::unique_ptr<frmMainMDI> window;
     std::unique_ptr<sim::Simulator> sim;

@@ -186,7 +186,7 @@ TEST_F(ConnectionFaults, APortThatCannotOpenSaysSoAndStaysOffline)
 {
     startProgram(1);
     state().gintComPort = 9;
-    SettingsStore::setValue(comDeviceKey(9), dir.filePath(QStringLiteral("no-such-device")));
+    SettingsStore::setValue(comDeviceKey(9), installation->dir.filePath(QStringLiteral("no-such-device")));
     state().gstrComSettings = QStringLiteral("9600,N,8,1");
     bool identified = false;
     connection().identify = [&identified] { return identified = true; };

@@ -10,6 +10,7 @@
 #include "pages/common/AreaPage.h"
 #include "pages/common/ConfigTree.h"
 #include "pages/common/PageRegistry.h"
+#include "tests/Installation.h"
 #include "tests/TestSupport.h"
 
 #include <QAction>
@@ -47,13 +48,7 @@ class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        resetSharedState();
-        SettingsStore::setLocation(dir.filePath(QStringLiteral("settings")));
-        QDir().mkpath(dir.filePath(QStringLiteral("program/Resources")));
-        QDir().mkpath(dir.filePath(QStringLiteral("drive")));
-        QFile::copy(test::templatePath(), dir.filePath(QStringLiteral("program/Resources/Surtavel.mdb")));
-        qputenv("SYSTEMDRIVE", dir.filePath(QStringLiteral("drive")).toUtf8());
-        setProgramFolder(dir.filePath(QStringLiteral("program")));
+        installation = std::make_unique<test::Installation>();
         ASSERT_EQ(InitApplication(), InitResult::Ok);
         registerPage(QStringLiteral("frmLicht"), [] { return new ValuePage; });
     }
@@ -61,9 +56,7 @@ protected:
     {
         window.reset();
         unregisterPage(QStringLiteral("frmLicht"));
-        setProgramFolder(QString());
-        qunsetenv("SYSTEMDRIVE");
-        resetSharedState();
+        installation.reset();
     }
     void open(int model, int language = 0)
     {
@@ -82,7 +75,7 @@ protected:
                 return *it;
         return nullptr;
     }
-    QTemporaryDir dir;
+    std::unique_ptr<test::Installation> installation;
     HeadlessUiHost answers;
     std::unique_ptr<frmMainMDI> window;
 };

@@ -9,11 +9,6 @@ using db::Database;
 
 namespace {
 
-const QStringList kHeaderColumns = {
-    "Konfig_ID",       "Indicator_ID", "Name",        "Fabrik_Nr", "Datum_2",       "Datum_1",  "Bearbeiter",
-    "Vorgang",         "Bemerkungen",  "Platinen_ID", "Firmware",  "Schreibschutz", "Freigabe", "Original",
-    "ProgrammVersion", "USER_ID",      "PC_ID"};
-
 QStringList columnNames(Database &d, const QString &table)
 {
     QStringList names;
@@ -32,7 +27,12 @@ TEST_P(TemplateFiles, OpenOnlyWithThePasswordAndHoldTheConfigurationTables)
     EXPECT_THROW(Database::open(file, Database::OpenMode::ExistingOnly, "not the password"), db::DbError);
     auto d = Database::open(file);
 
-    EXPECT_EQ(columnNames(d, QStringLiteral("tblKonfigurationen")), kHeaderColumns);
+    const QStringList expected = {"Konfig_ID", "Indicator_ID",  "Name",     "Fabrik_Nr",   "Datum_2",
+                                  "Datum_1",   "Bearbeiter",    "Vorgang",  "Bemerkungen", "Platinen_ID",
+                                  "Firmware",  "Schreibschutz", "Freigabe", "Original",    "ProgrammVersion",
+                                  "USER_ID",   "PC_ID"};
+    EXPECT_EQ(columnNames(d, QStringLiteral("tblKonfigurationen")), expected);
+    EXPECT_EQ(headerColumnNames(), expected);
     const QStringList keyColumns = {"Konfig_ID", "IndicatorID", "Fabrik_Nr", "konDate"};
     for (const auto &area : areaTables()) {
         const auto cols = d.columns(area.table);
