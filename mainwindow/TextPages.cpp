@@ -1,5 +1,7 @@
 #include "mainwindow/TextPages.h"
 
+#include "pages/common/Twips.h"
+
 #include "core/SharedState.h"
 #include "mainwindow/Pictures.h"
 #include "pages/common/ConfigTree.h"
@@ -17,12 +19,6 @@
 namespace sv {
 
 namespace {
-
-// The pages are laid out in twips, as designed; 15 twips make a pixel.
-constexpr int px(int twips)
-{
-    return twips / 15;
-}
 
 struct ModelLook {
     const char *label;

@@ -1,5 +1,7 @@
 #include "mainwindow/frmAboutZerlo.h"
 
+#include "pages/common/Twips.h"
+
 #include "core/ConfigSave.h"
 #include "mainwindow/Pictures.h"
 
@@ -16,11 +18,6 @@
 namespace sv {
 
 namespace {
-
-constexpr int px(int twips)
-{
-    return twips / 15;
-}
 
 // The maker's data: the same in every language.
 const char *const kMaker = "Zerlo";

@@ -1,5 +1,7 @@
 #include "mainwindow/frmLoadIndicator.h"
 
+#include "pages/common/Twips.h"
+
 #include "core/SettingsKeys.h"
 #include "core/SettingsStore.h"
 #include "core/SharedState.h"
@@ -20,12 +22,6 @@
 namespace sv {
 
 namespace {
-
-// The layout is kept in twips, as designed; 15 twips make a pixel.
-constexpr int px(int twips)
-{
-    return twips / 15;
-}
 
 constexpr int kPictureHeight = 2050;
 

@@ -1,5 +1,7 @@
 #include "mainwindow/frmMainMDI.h"
 
+#include "pages/common/Twips.h"
+
 #include "mainwindow/Connection.h"
 #include "mainwindow/MessageBoxUiHost.h"
 #include "mainwindow/frmReplikationsManager.h"
@@ -46,17 +48,16 @@ namespace sv {
 namespace {
 
 // The placement is kept in twips, as the settings always held it.
-constexpr int kTwipsPerPixel = 15;
 constexpr int kMinTreeTwips = 1500;
 constexpr int kMinWindowTwips = 3000;
 
 int twips(int pixels)
 {
-    return pixels * kTwipsPerPixel;
+    return twipsFromPixels(pixels);
 }
 int pixels(int twipsValue)
 {
-    return twipsValue / kTwipsPerPixel;
+    return px(twipsValue);
 }
 
 int settingNumber(const QString &key, int defaultValue)

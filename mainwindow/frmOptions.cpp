@@ -1,5 +1,7 @@
 #include "mainwindow/frmOptions.h"
 
+#include "pages/common/Twips.h"
+
 #include "core/UiHost.h"
 
 #include <QApplication>
@@ -13,11 +15,6 @@
 namespace sv {
 
 namespace {
-
-constexpr int px(int twips)
-{
-    return twips / 15;
-}
 
 const QRect kPanelRect(px(210), px(480), px(5685), px(3180));
 // Where a panel that is not selected waits, out of view.

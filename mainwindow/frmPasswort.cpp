@@ -1,5 +1,7 @@
 #include "mainwindow/frmPasswort.h"
 
+#include "pages/common/Twips.h"
+
 #include "core/Identification.h"
 #include "core/SharedState.h"
 #include "core/UiHost.h"
@@ -20,12 +22,6 @@ namespace sv {
 namespace {
 
 constexpr int kPasswordLength = 6;
-
-// The dialog is laid out in twips, as designed; 15 twips make a pixel.
-constexpr int px(int twips)
-{
-    return twips / 15;
-}
 
 QFrame *etchLine(QWidget *parent, const char *name, const char *color, int y, int height)
 {

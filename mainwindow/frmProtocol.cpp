@@ -1,5 +1,7 @@
 #include "mainwindow/frmProtocol.h"
 
+#include "pages/common/Twips.h"
+
 #include "core/SharedState.h"
 #include "pages/common/ApplyLanguage.h"
 
@@ -11,11 +13,6 @@
 namespace sv {
 
 namespace {
-
-constexpr int px(int twips)
-{
-    return twips / 15;
-}
 
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "mainwindow/frmWarnmeldung.h"
 
+#include "pages/common/Twips.h"
+
 #include "core/SharedState.h"
 
 #include <QApplication>
@@ -11,11 +13,6 @@
 namespace sv {
 
 namespace {
-
-constexpr int px(int twips)
-{
-    return twips / 15;
-}
 
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "store/frmExportImport.h"
 
+#include "pages/common/Twips.h"
+
 #include "core/ConfigDatabase.h"
 #include "core/Exchange.h"
 #include "core/Helpers.h"
@@ -30,11 +32,6 @@
 namespace sv {
 
 namespace {
-
-constexpr int px(int twips)
-{
-    return twips / 15;
-}
 
 // The client area the dialog is designed at, which is also its smallest.
 constexpr int kDesignWidth = 10605;

@@ -1,5 +1,7 @@
 #include "store/frmImportDB.h"
 
+#include "pages/common/Twips.h"
+
 #include "core/Exchange.h"
 #include "core/OldDatabaseImport.h"
 #include "core/SharedState.h"
@@ -17,11 +19,6 @@
 namespace sv {
 
 namespace {
-
-constexpr int px(int twips)
-{
-    return twips / 15;
-}
 
 // The grid's captions, the same in every language.
 const std::array<const char *, ConfigColumnCount> Captions = {

@@ -1,5 +1,7 @@
 #include "store/frmKonExited.h"
 
+#include "pages/common/Twips.h"
+
 #include "core/SharedState.h"
 #include "core/Texts.h"
 #include "pages/common/ApplyLanguage.h"
@@ -13,11 +15,6 @@
 namespace sv {
 
 namespace {
-
-constexpr int px(int twips)
-{
-    return twips / 15;
-}
 
 } // namespace
 

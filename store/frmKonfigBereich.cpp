@@ -1,5 +1,7 @@
 #include "store/frmKonfigBereich.h"
 
+#include "pages/common/Twips.h"
+
 #include "core/SharedState.h"
 #include "pages/common/ApplyLanguage.h"
 
@@ -12,11 +14,6 @@
 namespace sv {
 
 namespace {
-
-constexpr int px(int twips)
-{
-    return twips / 15;
-}
 
 // Elements of gintSkipArea.
 constexpr int SkipCalibration = 1;

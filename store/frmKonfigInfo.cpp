@@ -1,5 +1,7 @@
 #include "store/frmKonfigInfo.h"
 
+#include "pages/common/Twips.h"
+
 #include "core/ConfigDatabase.h"
 #include "core/SharedState.h"
 #include "core/Texts.h"
@@ -16,11 +18,6 @@
 namespace sv {
 
 namespace {
-
-constexpr int px(int twips)
-{
-    return twips / 15;
-}
 
 constexpr int CaptionCell = 20;
 constexpr int RemarkLength = 17;

@@ -1,5 +1,7 @@
 #include "store/frmKonfigurationLaden.h"
 
+#include "pages/common/Twips.h"
+
 #include "core/ConfigDatabase.h"
 #include "core/Helpers.h"
 #include "core/SharedState.h"
@@ -21,12 +23,6 @@
 namespace sv {
 
 namespace {
-
-// The layout is kept in twips, as designed; 15 twips make a pixel.
-constexpr int px(int twips)
-{
-    return twips / 15;
-}
 
 // The inner size the dialog is designed at, which is also its smallest.
 constexpr int kDesignWidth = 9435;

@@ -1,5 +1,7 @@
 #include "store/frmKonfigurationSpeichern.h"
 
+#include "pages/common/Twips.h"
+
 #include "core/ConfigDatabase.h"
 #include "core/Helpers.h"
 #include "core/SettingsKeys.h"
@@ -28,12 +30,6 @@
 namespace sv {
 
 namespace {
-
-// The layout is kept in twips, as designed; 15 twips make a pixel.
-constexpr int px(int twips)
-{
-    return twips / 15;
-}
 
 constexpr int kDesignWidth = 4410;
 constexpr int kDesignHeight = 6285;

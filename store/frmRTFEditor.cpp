@@ -1,5 +1,7 @@
 #include "store/frmRTFEditor.h"
 
+#include "pages/common/Twips.h"
+
 #include "core/SharedState.h"
 #include "core/StartUp.h"
 #include "core/UiHost.h"
@@ -29,11 +31,6 @@
 namespace sv {
 
 namespace {
-
-constexpr int px(int twips)
-{
-    return twips / 15;
-}
 
 const QString BulletsOffTip = QStringLiteral("Aufzählungszeichen entfernen");
 const QString BulletsOnTip = QStringLiteral("Aufzählungszeichen einfügen");
