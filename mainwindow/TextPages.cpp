@@ -32,9 +32,9 @@ const QRect kPictureRect(px(480), px(2280), px(6390), px(3555));
 const QRect kDescriptionRect(px(7320), px(120), px(4215), px(6735));
 
 // No area table, no value array, no parameters.
-PageSpec textPageSpec(const QString &form)
+PageDefinition textPageSpec(const QString &form)
 {
-    PageSpec spec;
+    PageDefinition spec;
     spec.form = form;
     spec.sealMarking = false;
     return spec;

@@ -20,7 +20,7 @@ enum DataType : int {
     DtZeroIfE7 = 7,      // 0 when the value is 10000000, else the value
 };
 
-// True for the value the specification calls Null (an invalid or null QVariant). The empty text is
+// True for a Null value (an invalid or null QVariant). The empty text is
 // not Null.
 bool isNullValue(const QVariant &value);
 // A value as the program writes it: numbers with the local decimal separator (gstrDecSep[0]).

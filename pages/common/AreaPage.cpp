@@ -79,7 +79,7 @@ private:
 
 } // namespace
 
-AreaPage::AreaPage(PageSpec spec, QWidget *parent) : QWidget(parent), m_spec(std::move(spec))
+AreaPage::AreaPage(PageDefinition spec, QWidget *parent) : QWidget(parent), m_definition(std::move(spec))
 {
     buildFrame();
 }
@@ -152,7 +152,7 @@ void AreaPage::initialize()
 
 ValueArray &AreaPage::values()
 {
-    return state().gvarKon(m_spec.valueArray);
+    return state().gvarKon(m_definition.valueArray);
 }
 
 QAction *AreaPage::toolbarButton(int position) const
@@ -191,17 +191,17 @@ int AreaPage::nodeIndex() const
     return ok ? index : 0;
 }
 
-QWidget *AreaPage::valueWidget(const ParamSpec &param) const
+QWidget *AreaPage::valueWidget(const ParamDefinition &param) const
 {
     return findChild<QWidget *>(param.valueControl);
 }
 
-QWidget *AreaPage::stateWidget(const ParamSpec &param) const
+QWidget *AreaPage::stateWidget(const ParamDefinition &param) const
 {
     return param.stateControl.isEmpty() ? valueWidget(param) : findChild<QWidget *>(param.stateControl);
 }
 
-QString AreaPage::paramCaption(const ParamSpec &param) const
+QString AreaPage::paramCaption(const ParamDefinition &param) const
 {
     QWidget *w = stateWidget(param);
     if (auto *label = qobject_cast<QLabel *>(w))
@@ -228,7 +228,7 @@ void AreaPage::dimensionValues(int columns)
     values() = ValueArray(columns + 1);
 }
 
-void AreaPage::showValue(const ParamSpec &param, const QVariant &value)
+void AreaPage::showValue(const ParamDefinition &param, const QVariant &value)
 {
     if (isNull(value))
         return;
@@ -251,7 +251,7 @@ void AreaPage::showValue(const ParamSpec &param, const QVariant &value)
     }
 }
 
-QVariant AreaPage::controlValue(const ParamSpec &param) const
+QVariant AreaPage::controlValue(const ParamDefinition &param) const
 {
     QWidget *w = valueWidget(param);
     if (auto *combo = qobject_cast<QComboBox *>(w))
@@ -311,14 +311,14 @@ void AreaPage::LoadKonfig(int mode)
 {
     rtbProtokoll->clear();
     mblnSealData = false;
-    if (m_spec.areaTable.isEmpty())
+    if (m_definition.areaTable.isEmpty())
         return;
 
     const RowKey key = rowKeyFor(mode);
     try {
         auto st = state().gconDB.prepare(
             QStringLiteral("SELECT * FROM %1 WHERE Fabrik_Nr = ? AND konDate = ? AND IndicatorID = ?")
-                .arg(db::quotedIdentifier(m_spec.areaTable)));
+                .arg(db::quotedIdentifier(m_definition.areaTable)));
         st.bindAll(key.fabrikNr, key.date, state().gintIndicatorID);
         const bool found = st.next();
         dimensionValues(st.columnCount());
@@ -332,14 +332,14 @@ void AreaPage::LoadKonfig(int mode)
         ResetControls(0);
         for (int i = 5; i < st.columnCount(); ++i) {
             const QVariant v = st.value(i);
-            const ParamSpec *param = m_spec.paramForColumn(i);
+            const ParamDefinition *param = m_definition.paramForColumn(i);
             if (!param)
                 continue;
             const QVariant checked = access(link::OpLoadCheck, param->addressId, v, paramCaption(*param),
                                             stateWidget(*param), 2, param->dataType);
             showValue(*param, checked);
             values()[i] = v;
-            if (m_spec.sealMarking && state().gblnAdrEichsiegelschutz) {
+            if (m_definition.sealMarking && state().gblnAdrEichsiegelschutz) {
                 markSealProtected(valueWidget(*param));
                 mblnSealData = true;
             }
@@ -378,7 +378,7 @@ void AreaPage::endTransfer(int rememberedTab)
     update();
 }
 
-void AreaPage::selectTabFor(const ParamSpec &param)
+void AreaPage::selectTabFor(const ParamDefinition &param)
 {
     if (param.tab >= 1 && tbsBereich->currentIndex() != param.tab - 1)
         tbsBereich->setCurrentIndex(param.tab - 1);
@@ -388,11 +388,11 @@ void AreaPage::KonfigRead()
 {
     ResetControls(0);
     rtbProtokoll->clear();
-    beginTransfer(110, int(m_spec.params.size()) + 1);
+    beginTransfer(110, int(m_definition.params.size()) + 1);
     const int remembered = tbsBereich->currentIndex();
     tbsBereich->setCurrentIndex(0);
     StepProgress();
-    for (const auto &param : m_spec.params) {
+    for (const auto &param : m_definition.params) {
         selectTabFor(param);
         const QVariant v = access(link::OpRead, param.addressId, QVariant(), paramCaption(param),
                                   stateWidget(param), param.timeout, param.dataType);
@@ -406,7 +406,7 @@ void AreaPage::KonfigRead()
 
 bool AreaPage::skippedInWriteAll() const
 {
-    return m_spec.skipArea > 0 && state().gintSkipArea[size_t(m_spec.skipArea)] != 0 &&
+    return m_definition.skipArea > 0 && state().gintSkipArea[size_t(m_definition.skipArea)] != 0 &&
            !state().gblnDirectWrite;
 }
 
@@ -415,11 +415,11 @@ void AreaPage::KonfigWrite()
     if (skippedInWriteAll())
         return;
     rtbProtokoll->clear();
-    beginTransfer(120, int(m_spec.params.size() + m_spec.updateCommands.size()) + 1);
+    beginTransfer(120, int(m_definition.params.size() + m_definition.updateCommands.size()) + 1);
     const int remembered = tbsBereich->currentIndex();
     tbsBereich->setCurrentIndex(0);
     StepProgress();
-    for (const auto &param : m_spec.params) {
+    for (const auto &param : m_definition.params) {
         selectTabFor(param);
         const QVariant value = param.writeFrom == WriteSource::Array
                                    ? (param.column < values().size() ? values().at(param.column) : QVariant())
@@ -429,7 +429,7 @@ void AreaPage::KonfigWrite()
         StepProgress();
     }
     // Always on behalf of this page, so a refused update command shows in its protocol.
-    for (const auto &cmd : m_spec.updateCommands) {
+    for (const auto &cmd : m_definition.updateCommands) {
         access(link::OpCommand, cmd.addressId, QVariant(), cmd.caption, nullptr, cmd.timeout, 0);
         StepProgress();
     }
@@ -438,10 +438,10 @@ void AreaPage::KonfigWrite()
 
 bool AreaPage::hasSealProtectedParameter() const
 {
-    if (m_spec.params.empty())
+    if (m_definition.params.empty())
         return false;
     QStringList marks;
-    for (size_t i = 0; i < m_spec.params.size(); ++i)
+    for (size_t i = 0; i < m_definition.params.size(); ++i)
         marks << QStringLiteral("?");
     try {
         auto st = state().gconDB.prepare(QStringLiteral("SELECT count(*) FROM tblAdressen WHERE IndicatorID "
@@ -449,7 +449,7 @@ bool AreaPage::hasSealProtectedParameter() const
                                              .arg(marks.join(QLatin1Char(','))));
         st.bind(1, state().gintIndicatorID);
         int pos = 2;
-        for (const auto &p : m_spec.params)
+        for (const auto &p : m_definition.params)
             st.bind(pos++, p.addressId);
         return st.next() && st.value(0).toInt() > 0;
     } catch (const db::DbError &) {
@@ -490,9 +490,9 @@ void AreaPage::runTransfer(bool write)
             KonfigRead();
         } else {
             // Decided from the address table, not from whatever the last load left behind.
-            if (m_spec.sealMarking && state().gblnSealClosed && hasSealProtectedParameter())
+            if (m_definition.sealMarking && state().gblnSealClosed && hasSealProtectedParameter())
                 uiHost().messageBox(ExpandText(uiText(200)), MsgButtons::Ok, MsgIcon::Information);
-            const bool skippable = m_spec.skipArea > 0;
+            const bool skippable = m_definition.skipArea > 0;
             if (skippable)
                 state().gblnDirectWrite = -1;
             KonfigWrite();
@@ -503,15 +503,15 @@ void AreaPage::runTransfer(bool write)
     state().gblnBusy = false;
 }
 
-const ParamSpec *AreaPage::paramForControl(QObject *control) const
+const ParamDefinition *AreaPage::paramForControl(QObject *control) const
 {
-    for (const auto &p : m_spec.params)
+    for (const auto &p : m_definition.params)
         if (p.valueControl == control->objectName())
             return &p;
     return nullptr;
 }
 
-void AreaPage::onUserEdit(const ParamSpec &param)
+void AreaPage::onUserEdit(const ParamDefinition &param)
 {
     MarkModified();
     if (param.column < values().size())
@@ -519,7 +519,7 @@ void AreaPage::onUserEdit(const ParamSpec &param)
     afterUserEdit(param);
 }
 
-void AreaPage::validateField(const ParamSpec &param)
+void AreaPage::validateField(const ParamDefinition &param)
 {
     access(link::OpValidate, param.addressId, controlValue(param), paramCaption(param), stateWidget(param), 2,
            param.dataType);
@@ -527,7 +527,7 @@ void AreaPage::validateField(const ParamSpec &param)
 
 void AreaPage::wireFieldHandlers()
 {
-    for (const auto &param : m_spec.params) {
+    for (const auto &param : m_definition.params) {
         QWidget *w = valueWidget(param);
         if (!w)
             continue;

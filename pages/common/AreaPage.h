@@ -1,10 +1,10 @@
 // The shared frame of every configuration page: toolbar (READ, WRITE, OPEN, Undo, STANDARD), area tabs
 // with the protocol tab last, description box, node index, and the load / read / write skeleton driven
-// by the page's PageSpec. A page adds its controls and whatever is its own.
+// by the page's PageDefinition. A page adds its controls and whatever is its own.
 #pragma once
 
 #include "core/SharedState.h"
-#include "pages/common/PageSpec.h"
+#include "pages/common/PageDefinition.h"
 
 #include <QWidget>
 
@@ -20,7 +20,7 @@ namespace sv {
 class AreaPage : public QWidget {
     Q_OBJECT
 public:
-    explicit AreaPage(PageSpec spec, QWidget *parent = nullptr);
+    explicit AreaPage(PageDefinition spec, QWidget *parent = nullptr);
     ~AreaPage() override;
 
     // The page's load: protocol tab, texts, lists, field handlers, then the working copy.
@@ -34,7 +34,7 @@ public:
     // The area chooser leaves this page out of a write-all (and the page's own WRITE is not running).
     bool skippedInWriteAll() const;
 
-    const PageSpec &spec() const { return m_spec; }
+    const PageDefinition &definition() const { return m_definition; }
     QString caption() const { return windowTitle(); }
     ValueArray &values();
 
@@ -65,16 +65,16 @@ protected:
     virtual void ResetControls(int foreColor);
 
     // Shows a value in the parameter's control; a value the control cannot take is passed over.
-    virtual void showValue(const ParamSpec &param, const QVariant &value);
+    virtual void showValue(const ParamDefinition &param, const QVariant &value);
     // The value a write or an edit takes from the control (Null when there is none).
-    virtual QVariant controlValue(const ParamSpec &param) const;
+    virtual QVariant controlValue(const ParamDefinition &param) const;
     // The caption the protocol and the marks use: the text of the state control.
-    virtual QString paramCaption(const ParamSpec &param) const;
+    virtual QString paramCaption(const ParamDefinition &param) const;
     // After a user edit has been stored in the value array.
-    virtual void afterUserEdit(const ParamSpec &) {}
+    virtual void afterUserEdit(const ParamDefinition &) {}
 
-    QWidget *valueWidget(const ParamSpec &param) const;
-    QWidget *stateWidget(const ParamSpec &param) const;
+    QWidget *valueWidget(const ParamDefinition &param) const;
+    QWidget *stateWidget(const ParamDefinition &param) const;
 
     // One parameter access on behalf of this page (protocol lines land in this page's protocol).
     QVariant access(int operation, const QString &addressId, const QVariant &value, const QString &caption,
@@ -108,13 +108,13 @@ private:
     void buildFrame();
     void runTransfer(bool write);
     void setEditingEnabled(bool enabled);
-    void onUserEdit(const ParamSpec &param);
-    void validateField(const ParamSpec &param);
-    void selectTabFor(const ParamSpec &param);
+    void onUserEdit(const ParamDefinition &param);
+    void validateField(const ParamDefinition &param);
+    void selectTabFor(const ParamDefinition &param);
 
-    const ParamSpec *paramForControl(QObject *control) const;
+    const ParamDefinition *paramForControl(QObject *control) const;
 
-    PageSpec m_spec;
+    PageDefinition m_definition;
 };
 
 } // namespace sv

@@ -147,9 +147,9 @@ int writeProgressMaximum(int model)
     }
 }
 
-PageSpec pageSpec()
+PageDefinition pageSpec()
 {
-    PageSpec spec;
+    PageDefinition spec;
     spec.form = QStringLiteral("frmWBEinstellungen");
     spec.areaTable = QStringLiteral("tblKon_WBEinstellungen");
     spec.valueArray = QStringLiteral("gvarKonWBEinstellungen");
@@ -157,7 +157,7 @@ PageSpec pageSpec()
     spec.sealMarking = true;
     spec.skipArea = 1;
     for (const auto &p : kParams) {
-        ParamSpec ps;
+        ParamDefinition ps;
         ps.column = p.column;
         ps.addressId = QString::fromLatin1(p.id);
         ps.valueControl = QString::fromLatin1(p.valueControl);

@@ -4,7 +4,7 @@
 // from this table.
 #pragma once
 
-#include "pages/common/PageSpec.h"
+#include "pages/common/PageDefinition.h"
 
 #include <span>
 
@@ -73,6 +73,6 @@ inline constexpr const char *UpdateCommand = "B19";
 inline constexpr const char *UpdateCaption = "WB-Einstellungen Aktualisierung";
 
 // The frame's view of the table.
-PageSpec pageSpec();
+PageDefinition pageSpec();
 
 } // namespace sv::wb

@@ -32,16 +32,16 @@ public:
         edit->setObjectName(QStringLiteral("txtWert"));
         lay->addRow(label, edit);
     }
-    static PageSpec makeSpec(const QString &form, const QString &table, const QString &array,
-                             const QString &id, const QString &command, int skipArea)
+    static PageDefinition makeSpec(const QString &form, const QString &table, const QString &array,
+                                   const QString &id, const QString &command, int skipArea)
     {
-        PageSpec s;
+        PageDefinition s;
         s.form = form;
         s.areaTable = table;
         s.valueArray = array;
         s.skipArea = skipArea;
         s.updateCommands = {{command, form + QStringLiteral(" Aktualisierung"), 2.0}};
-        ParamSpec p;
+        ParamDefinition p;
         p.column = 5;
         p.addressId = id;
         p.valueControl = QStringLiteral("txtWert");

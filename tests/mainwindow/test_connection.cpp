@@ -25,7 +25,7 @@ protected:
     void SetUp() override
     {
         for (const auto &form : kForms)
-            registerPage(form, [] { return new AreaPage(PageSpec{}); });
+            registerPage(form, [] { return new AreaPage(PageDefinition{}); });
     }
     void TearDown() override
     {

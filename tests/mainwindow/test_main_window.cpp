@@ -33,10 +33,10 @@ namespace {
 // A page that keeps one value of the backlight table, enough to see the working copy travel.
 class ValuePage : public AreaPage {
 public:
-    ValuePage() : AreaPage(spec()) {}
-    static PageSpec spec()
+    ValuePage() : AreaPage(makeDefinition()) {}
+    static PageDefinition makeDefinition()
     {
-        PageSpec s;
+        PageDefinition s;
         s.form = QStringLiteral("frmLicht");
         s.areaTable = QStringLiteral("tblKon_Licht");
         s.valueArray = QStringLiteral("gvarKonLicht");

@@ -25,16 +25,16 @@ namespace {
 
 // Parameters 900 (text, 0..100), 901 (list, seal-protected) and 903 (check box, 100..200 so that a
 // plain 0/1 is out of range) on the backlight table, ended by the update command B9.
-PageSpec testSpec()
+PageDefinition testSpec()
 {
-    PageSpec spec;
+    PageDefinition spec;
     spec.form = QStringLiteral("frmTestPage");
     spec.areaTable = QStringLiteral("tblKon_Licht");
     spec.valueArray = QStringLiteral("gvarKonLicht");
     spec.updateCommands = {{QStringLiteral("B9"), QStringLiteral("Hinterleuchtung Aktualisierung"), 2.0}};
     spec.skipArea = 3;
     auto param = [](int column, const char *id, const char *control, const char *label, int tab) {
-        ParamSpec p;
+        ParamDefinition p;
         p.column = column;
         p.addressId = QString::fromLatin1(id);
         p.valueControl = QString::fromLatin1(control);

@@ -30,7 +30,7 @@ protected:
     void SetUp() override
     {
         for (const auto &form : kAllForms)
-            registerPage(form, [] { return new AreaPage(PageSpec{}); });
+            registerPage(form, [] { return new AreaPage(PageDefinition{}); });
     }
     void TearDown() override
     {

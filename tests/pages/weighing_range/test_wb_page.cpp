@@ -100,9 +100,9 @@ TEST_F(WbPage, EveryAddressThePageUsesHasARowForEveryModel)
 {
     setUpPage(1);
     QStringList ids;
-    for (const auto &p : page->spec().params)
+    for (const auto &p : page->definition().params)
         ids << p.addressId;
-    for (const auto &c : page->spec().updateCommands)
+    for (const auto &c : page->definition().updateCommands)
         ids << c.addressId;
     ASSERT_EQ(ids.size(), 45);
     for (int model = 1; model <= 4; ++model) {

@@ -156,7 +156,7 @@ class DescriptionEditor : public ::testing::Test, public test::PageFixture {
 protected:
     void SetUp() override
     {
-        registerPage(QStringLiteral("frmTarieren"), [] { return new AreaPage(PageSpec{}); });
+        registerPage(QStringLiteral("frmTarieren"), [] { return new AreaPage(PageDefinition{}); });
         state().gintIndicatorID = 1;
         state().gintLanguageNr = 0;
         BuildConfigTree();

@@ -20,7 +20,7 @@ struct NumericInput {
     int maxLength = 0;
 };
 
-struct ParamSpec {
+struct ParamDefinition {
     int column = 0;       // column of the area table = element of the value array (5 and up)
     QString addressId;    // key of the parameter in tblAdressen ("50")
     QString valueControl; // objectName of the control that shows the value
@@ -39,16 +39,16 @@ struct UpdateCommand {
     double timeout = 2.0;
 };
 
-struct PageSpec {
+struct PageDefinition {
     QString form;       // frmWBEinstellungen
     QString areaTable;  // tblKon_WBEinstellungen; empty for the text-only pages
     QString valueArray; // gvarKonWBEinstellungen
     std::vector<UpdateCommand> updateCommands;
     bool sealMarking = true; // yellow seal marks and the seal notice before an own write
     int skipArea = 0;        // element of gintSkipArea that leaves the page out of a write-all (0: never)
-    std::vector<ParamSpec> params;
+    std::vector<ParamDefinition> params;
 
-    const ParamSpec *paramForColumn(int column) const
+    const ParamDefinition *paramForColumn(int column) const
     {
         for (const auto &p : params)
             if (p.column == column)
