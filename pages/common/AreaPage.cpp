@@ -503,14 +503,6 @@ void AreaPage::runTransfer(bool write)
     state().gblnBusy = false;
 }
 
-const ParamDefinition *AreaPage::paramForControl(QObject *control) const
-{
-    for (const auto &p : m_definition.params)
-        if (p.valueControl == control->objectName())
-            return &p;
-    return nullptr;
-}
-
 void AreaPage::onUserEdit(const ParamDefinition &param)
 {
     MarkModified();

@@ -112,7 +112,6 @@ private:
     void validateField(const ParamDefinition &param);
     void selectTabFor(const ParamDefinition &param);
 
-    const ParamDefinition *paramForControl(QObject *control) const;
 
     PageDefinition m_definition;
 };
