@@ -11,6 +11,7 @@
 #include "core/Texts.h"
 #include "core/UiHost.h"
 #include "pages/common/ApplyLanguage.h"
+#include "store/ConfigSearchFrame.h"
 #include "store/frmKonExited.h"
 
 #include <QCheckBox>
@@ -20,7 +21,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -96,40 +96,18 @@ frmExportImport::frmExportImport(QWidget *parent)
     setMinimumSize(px(kDesignWidth), px(kDesignHeight));
     resize(px(kDesignWidth), px(kDesignHeight));
 
-    fraSuchen = new QGroupBox(this);
-    fraSuchen->setObjectName(QStringLiteral("fraSuchen"));
+    fraSuchen = new ConfigSearchFrame(QStringLiteral("lblFeld_%1"), QStringLiteral("lblText_%1"), this);
     fraSuchen->setGeometry(px(120), 0, px(10335), px(975));
+    connect(fraSuchen, &ConfigSearchFrame::searchEdited, this, [this] { BuildSearchQuery(); });
     const int fieldLeft[2] = {120, 6360};
     const int textLeft[2] = {2160, 8400};
     for (int i = 0; i < 2; ++i) {
-        lblFeld[i] = new QLabel(QStringLiteral("Suchen in Feld"), fraSuchen);
-        lblFeld[i]->setObjectName(QStringLiteral("lblFeld_%1").arg(i));
-        lblFeld[i]->setProperty("textId", 3500);
-        lblFeld[i]->setGeometry(px(fieldLeft[i]), px(240), px(1935), px(255));
-        cboFeld[i] = new QComboBox(fraSuchen);
-        cboFeld[i]->setObjectName(QStringLiteral("cboFeld_%1").arg(i));
-        cboFeld[i]->setGeometry(px(fieldLeft[i]), px(480), px(1935), px(315));
-        connect(cboFeld[i], &QComboBox::activated, this,
-                [this, i](int position) { cboFeld_Activated(i, position); });
-
-        lblText[i] = new QLabel(QStringLiteral("Suchen nach Text"), fraSuchen);
-        lblText[i]->setObjectName(QStringLiteral("lblText_%1").arg(i));
-        lblText[i]->setProperty("textId", 3510);
-        lblText[i]->setGeometry(px(textLeft[i]), px(240), px(1815), px(255));
-        txtText[i] = new QLineEdit(fraSuchen);
-        txtText[i]->setObjectName(QStringLiteral("txtText_%1").arg(i));
-        txtText[i]->setGeometry(px(textLeft[i]), px(480), px(1815), px(315));
-        // Only typing searches; a text set by the program does not.
-        connect(txtText[i], &QLineEdit::textEdited, this, [this] { BuildSearchQuery(); });
+        fraSuchen->fieldLabel(i)->setGeometry(px(fieldLeft[i]), px(240), px(1935), px(255));
+        fraSuchen->fieldBox(i)->setGeometry(px(fieldLeft[i]), px(480), px(1935), px(315));
+        fraSuchen->textLabel(i)->setGeometry(px(textLeft[i]), px(240), px(1815), px(255));
+        fraSuchen->textBox(i)->setGeometry(px(textLeft[i]), px(480), px(1815), px(315));
+        fraSuchen->joinButton(i)->setGeometry(px(4440 + 720 * i), px(480), px(700), px(255));
     }
-    for (int i = 0; i < 2; ++i) {
-        optAndOr[i] = new QRadioButton(i == 0 ? QStringLiteral("und") : QStringLiteral("oder"), fraSuchen);
-        optAndOr[i]->setObjectName(QStringLiteral("optAndOr_%1").arg(i));
-        optAndOr[i]->setProperty("textId", 3520 + 10 * i);
-        optAndOr[i]->setGeometry(px(4440 + 720 * i), px(480), px(700), px(255));
-        connect(optAndOr[i], &QRadioButton::clicked, this, [this] { BuildSearchQuery(); });
-    }
-    optAndOr[0]->setChecked(true);
 
     lblCaption = new QLabel(this);
     lblCaption->setObjectName(QStringLiteral("lblCaption"));
@@ -215,12 +193,7 @@ void frmExportImport::Form_Load()
     } catch (const db::DbError &e) {
         showError(e.engineCode(), e.message());
     }
-    for (QComboBox *box : cboFeld) {
-        for (const SearchField &f : fields)
-            box->addItem(f.name, f.id);
-        box->setCurrentIndex(fields.isEmpty() ? -1 : 0);
-    }
-    mstrSuchFeld = {ColFabrikNr, ColFabrikNr};
+    fraSuchen->setFields(fields);
     m_model->setHeaders(fields, s.gintLanguageNr);
     grdKonfigurationen->setColumnHidden(ColKonfigId, true);
     grdKonfigurationen->setColumnHidden(ColIndicatorId, true);
@@ -287,26 +260,11 @@ void frmExportImport::showList(std::vector<ConfigRecord> records)
     captionCount();
 }
 
-void frmExportImport::cboFeld_Activated(int box, int position)
-{
-    const int column = searchColumnForField(position);
-    if (column >= 0)
-        mstrSuchFeld[std::size_t(box)] = column;
-    BuildSearchQuery();
-}
-
 void frmExportImport::BuildSearchQuery()
 {
     if (!m_listOpen)
         return;
-    ConfigSearch search;
-    search.model = m_mode == ExImImportPrevious ? 0 : state().gintIndicatorID;
-    search.filtered = true;
-    search.column1 = mstrSuchFeld[0];
-    search.text1 = txtText[0]->text();
-    search.column2 = mstrSuchFeld[1];
-    search.text2 = txtText[1]->text();
-    search.orJoin = optAndOr[1]->isChecked();
+    const ConfigSearch search = fraSuchen->search(m_mode == ExImImportPrevious ? 0 : state().gintIndicatorID);
     try {
         showList(queryConfigurations(listDatabase(), search));
     } catch (const db::DbError &e) {

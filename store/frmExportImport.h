@@ -10,20 +10,17 @@
 #include <QDialog>
 #include <QSet>
 
-#include <array>
 #include <functional>
 
 class QCheckBox;
-class QComboBox;
-class QGroupBox;
 class QLabel;
-class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QRadioButton;
 class QTableView;
 
 namespace sv {
+
+class ConfigSearchFrame;
 
 class frmExportImport : public QDialog {
     Q_OBJECT
@@ -43,7 +40,6 @@ protected:
 private:
     void Form_Load();
     bool openSource();
-    void cboFeld_Activated(int box, int position);
     void BuildSearchQuery();
     void showList(std::vector<ConfigRecord> records);
     void grdKonfigurationen_Click(const QModelIndex &index);
@@ -61,12 +57,7 @@ private:
     void updateButtons();
     void showError(int number, const QString &description);
 
-    QGroupBox *fraSuchen = nullptr;
-    std::array<QLabel *, 2> lblFeld{};
-    std::array<QComboBox *, 2> cboFeld{};
-    std::array<QLabel *, 2> lblText{};
-    std::array<QLineEdit *, 2> txtText{};
-    std::array<QRadioButton *, 2> optAndOr{};
+    ConfigSearchFrame *fraSuchen = nullptr;
     QLabel *lblCaption = nullptr;
     QTableView *grdKonfigurationen = nullptr;
     QPlainTextEdit *txtExImHelp = nullptr;
@@ -77,7 +68,6 @@ private:
 
     int m_mode = 0;
     ConfigListModel *m_model = nullptr;
-    std::array<int, 2> mstrSuchFeld{ColFabrikNr, ColFabrikNr};
     // Modes 1, 3 and 4 list a file of their own; modes 0 and 2 list the program's database.
     db::Database m_source;
     // Mode 2: the configurations the replica holds already are not offered.

@@ -8,9 +8,9 @@
 #include "core/Texts.h"
 #include "core/UiHost.h"
 #include "pages/common/ApplyLanguage.h"
+#include "store/ConfigSearchFrame.h"
 
 #include <QComboBox>
-#include <QGroupBox>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -43,48 +43,27 @@ frmKonfigurationLaden::frmKonfigurationLaden(QWidget *parent)
     setMinimumSize(px(kDesignWidth), px(kDesignHeight));
     resize(px(kDesignWidth), px(kDesignHeight));
 
-    fraSuchen = new QGroupBox(this);
-    fraSuchen->setObjectName(QStringLiteral("fraSuchen"));
+    fraSuchen = new ConfigSearchFrame(QStringLiteral("Label1_%1"), QStringLiteral("Label2_%1"), this);
     fraSuchen->setGeometry(px(120), px(120), px(9135), px(1095));
+    connect(fraSuchen, &ConfigSearchFrame::searchEdited, this, [this] { BuildSearchQuery(); });
 
     // The two halves of the search frame: field box and text box, left and right of "und"/"oder".
     const int left[2] = {120, 5400};
     const int textLeft[2] = {2040, 7320};
     const int boxTop[2] = {500, 480};
     for (int i = 0; i < 2; ++i) {
-        Label1[i] = new QLabel(QStringLiteral("Suchen in Feld"), fraSuchen);
-        Label1[i]->setObjectName(QStringLiteral("Label1_%1").arg(i));
-        Label1[i]->setProperty("textId", 3500);
-        Label1[i]->setGeometry(px(left[i]), px(240), px(1215), px(255));
-
-        cboFeld[i] = new QComboBox(fraSuchen);
-        cboFeld[i]->setObjectName(QStringLiteral("cboFeld_%1").arg(i));
-        cboFeld[i]->setGeometry(px(left[i]), px(boxTop[i]), px(1815), px(315));
-        connect(cboFeld[i], &QComboBox::activated, this,
-                [this, i](int position) { cboFeld_Activated(i, position); });
-
-        Label2[i] = new QLabel(QStringLiteral("Suchen nach Text"), fraSuchen);
-        Label2[i]->setObjectName(QStringLiteral("Label2_%1").arg(i));
-        Label2[i]->setProperty("textId", 3510);
-        Label2[i]->setGeometry(px(textLeft[i]), px(240), px(1335), px(255));
-
-        txtText[i] = new QLineEdit(fraSuchen);
-        txtText[i]->setObjectName(QStringLiteral("txtText_%1").arg(i));
-        txtText[i]->setGeometry(px(textLeft[i]), px(boxTop[i]), px(1575), px(315));
-        connect(txtText[i], &QLineEdit::textEdited, this, [this] { BuildSearchQuery(); });
+        fraSuchen->fieldLabel(i)->setGeometry(px(left[i]), px(240), px(1215), px(255));
+        fraSuchen->fieldBox(i)->setGeometry(px(left[i]), px(boxTop[i]), px(1815), px(315));
+        fraSuchen->textLabel(i)->setGeometry(px(textLeft[i]), px(240), px(1335), px(255));
+        fraSuchen->textBox(i)->setGeometry(px(textLeft[i]), px(boxTop[i]), px(1575), px(315));
     }
-    const char *const joins[2] = {"und", "oder"};
     const int joinLeft[2] = {3800, 4500};
     const int joinWidth[2] = {600, 650};
     for (int i = 0; i < 2; ++i) {
-        optAndOr[i] = new QRadioButton(QString::fromLatin1(joins[i]), fraSuchen);
-        optAndOr[i]->setObjectName(QStringLiteral("optAndOr_%1").arg(i));
-        optAndOr[i]->setProperty("textId", 3520 + 10 * i);
-        optAndOr[i]->setLayoutDirection(Qt::RightToLeft);
-        optAndOr[i]->setGeometry(px(joinLeft[i]), px(500), px(joinWidth[i]) + 10, px(255));
-        connect(optAndOr[i], &QRadioButton::clicked, this, [this] { BuildSearchQuery(); });
+        QRadioButton *join = fraSuchen->joinButton(i);
+        join->setLayoutDirection(Qt::RightToLeft);
+        join->setGeometry(px(joinLeft[i]), px(500), px(joinWidth[i]) + 10, px(255));
     }
-    optAndOr[0]->setChecked(true);
 
     lblCaption = new QLabel(this);
     lblCaption->setObjectName(QStringLiteral("lblCaption"));
@@ -131,13 +110,7 @@ void frmKonfigurationLaden::Form_Load()
     } catch (const db::DbError &e) {
         showError(e.engineCode(), e.message());
     }
-    // Filled from code: both boxes show their first entry and both search columns stay Fabrik_Nr.
-    for (QComboBox *box : cboFeld) {
-        for (const SearchField &f : fields)
-            box->addItem(f.name, f.id);
-        box->setCurrentIndex(fields.isEmpty() ? -1 : 0);
-    }
-    mstrSuchFeld = {ColFabrikNr, ColFabrikNr};
+    fraSuchen->setFields(fields);
     m_model->setHeaders(fields, s.gintLanguageNr);
 
     ConfigSearch all;
@@ -158,28 +131,11 @@ void frmKonfigurationLaden::Form_Load()
     updateOk();
 }
 
-void frmKonfigurationLaden::cboFeld_Activated(int box, int position)
-{
-    // Only a choice of the user gets here (activated); other positions keep the column.
-    const int column = searchColumnForField(position);
-    if (column >= 0)
-        mstrSuchFeld[std::size_t(box)] = column;
-    BuildSearchQuery();
-}
-
 void frmKonfigurationLaden::BuildSearchQuery()
 {
     auto &s = state();
-    ConfigSearch search;
-    search.model = s.gintIndicatorID;
-    search.filtered = true;
-    search.column1 = mstrSuchFeld[0];
-    search.text1 = txtText[0]->text();
-    search.column2 = mstrSuchFeld[1];
-    search.text2 = txtText[1]->text();
-    search.orJoin = optAndOr[1]->isChecked();
     try {
-        m_model->search(s.gconDB, search);
+        m_model->search(s.gconDB, fraSuchen->search(s.gintIndicatorID));
     } catch (const db::DbError &e) {
         // The list keeps its rows and stays usable.
         showError(e.engineCode(), e.message());

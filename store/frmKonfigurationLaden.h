@@ -9,17 +9,13 @@
 
 #include <QDialog>
 
-#include <array>
-
-class QComboBox;
-class QGroupBox;
 class QLabel;
-class QLineEdit;
 class QPushButton;
-class QRadioButton;
 class QTableView;
 
 namespace sv {
+
+class ConfigSearchFrame;
 
 class frmKonfigurationLaden : public QDialog {
     Q_OBJECT
@@ -34,7 +30,6 @@ protected:
 
 private:
     void Form_Load();
-    void cboFeld_Activated(int box, int position);
     void BuildSearchQuery();
     void grdKonfigurationen_HeadClick(int column);
     void grdKonfigurationen_DblClick();
@@ -47,19 +42,13 @@ private:
     void bindCaption();
     void showError(int number, const QString &description);
 
-    QGroupBox *fraSuchen = nullptr;
-    std::array<QLabel *, 2> Label1{};
-    std::array<QLabel *, 2> Label2{};
-    std::array<QComboBox *, 2> cboFeld{};
-    std::array<QLineEdit *, 2> txtText{};
-    std::array<QRadioButton *, 2> optAndOr{};
+    ConfigSearchFrame *fraSuchen = nullptr;
     QLabel *lblCaption = nullptr;
     QTableView *grdKonfigurationen = nullptr;
     QPushButton *cmdOK = nullptr;
     QPushButton *cmdCancel = nullptr;
 
     ConfigListModel *m_model = nullptr;
-    std::array<int, 2> mstrSuchFeld{ColFabrikNr, ColFabrikNr};
     bool mblnSortAsc = false;
 };
 
