@@ -112,7 +112,6 @@ private:
     void validateField(const ParamDefinition &param);
     void selectTabFor(const ParamDefinition &param);
 
-
     PageDefinition m_definition;
 };
 
