@@ -1,24 +1,12 @@
 #include "core/AreaTree.h"
 
 #include "core/ConfigDatabase.h"
+#include "core/Helpers.h"
 
 #include <QCoreApplication>
 #include <QSet>
 
 namespace sv {
-
-namespace {
-
-qint64 digitsOf(const QString &text)
-{
-    QString digits;
-    for (const QChar c : text)
-        if (c.isDigit())
-            digits += c;
-    return digits.isEmpty() ? 0 : digits.left(18).toLongLong();
-}
-
-} // namespace
 
 std::vector<ModelEntry> loadModelEntries(db::Database &db, int language)
 {
@@ -85,7 +73,7 @@ qint64 workingCopyFirmware(db::Database &db, int model, qint64 current)
     st.bindAll(RowWorkingCopy, SqlDateFormat(RowSpecialDate()), model);
     if (!st.next())
         return current == 0 ? 1 : current;
-    const qint64 firmware = digitsOf(st.value(0).toString());
+    const qint64 firmware = DigitsOnly(st.value(0)).left(18).toLongLong();
     return firmware == 0 ? 1 : firmware;
 }
 

@@ -51,15 +51,6 @@ namespace {
 constexpr int kMinTreeTwips = 1500;
 constexpr int kMinWindowTwips = 3000;
 
-int twips(int pixels)
-{
-    return twipsFromPixels(pixels);
-}
-int pixels(int twipsValue)
-{
-    return px(twipsValue);
-}
-
 int settingNumber(const QString &key, int defaultValue)
 {
     bool ok = false;
@@ -79,7 +70,7 @@ frmMainMDI::frmMainMDI(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("frmMainMDI"));
     setWindowTitle(QStringLiteral("Zerlo-Surtavel"));
-    setMinimumWidth(pixels(kMinWindowTwips));
+    setMinimumWidth(px(kMinWindowTwips));
 
     auto *central = new QWidget(this);
     auto *outer = new QVBoxLayout(central);
@@ -92,7 +83,7 @@ frmMainMDI::frmMainMDI(QWidget *parent) : QMainWindow(parent)
 
     auto *left = new QWidget(m_splitter);
     left->setObjectName(QStringLiteral("picMDI"));
-    left->setMinimumWidth(pixels(kMinTreeTwips));
+    left->setMinimumWidth(px(kMinTreeTwips));
     auto *leftLayout = new QVBoxLayout(left);
     leftLayout->setContentsMargins(0, 0, 0, 0);
     leftLayout->setSpacing(2);
@@ -106,7 +97,7 @@ frmMainMDI::frmMainMDI(QWidget *parent) : QMainWindow(parent)
     leftLayout->addWidget(tvTreeView, 1);
 
     auto *right = new QWidget(m_splitter);
-    right->setMinimumWidth(pixels(kMinTreeTwips));
+    right->setMinimumWidth(px(kMinTreeTwips));
     auto *rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
     rightLayout->setSpacing(2);
@@ -477,16 +468,16 @@ void frmMainMDI::SizeControls(int &xTwips)
 {
     if (xTwips < kMinTreeTwips)
         xTwips = kMinTreeTwips;
-    const int widthTwips = twips(width());
+    const int widthTwips = twipsFromPixels(width());
     if (!isMinimized() && xTwips > widthTwips - kMinTreeTwips)
         xTwips = qMax(kMinTreeTwips, widthTwips - kMinTreeTwips);
     const int total = qMax(m_splitter->width(), width());
-    m_splitter->setSizes({pixels(xTwips), qMax(1, total - pixels(xTwips))});
+    m_splitter->setSizes({px(xTwips), qMax(1, total - px(xTwips))});
 }
 
 int frmMainMDI::treeWidthTwips() const
 {
-    return twips(m_splitter->sizes().value(0));
+    return twipsFromPixels(m_splitter->sizes().value(0));
 }
 
 // ------------------------------------------------------------------ placement
@@ -501,8 +492,8 @@ void frmMainMDI::restorePlacement()
     const int top = settingNumber(key::MainTop, 1000);
     const int w = settingNumber(key::MainWidth, 6500);
     const int h = settingNumber(key::MainHeight, 6500);
-    resize(qMax(pixels(w), minimumWidth()), pixels(h));
-    move(pixels(left), pixels(top));
+    resize(qMax(px(w), minimumWidth()), px(h));
+    move(px(left), px(top));
 }
 
 void frmMainMDI::savePlacement()
@@ -512,10 +503,10 @@ void frmMainMDI::savePlacement()
     SettingsStore::setValue(key::WindowState, QString::number(isMaximized() ? 2 : 0));
     const QRect g = isMaximized() ? normalGeometry() : geometry();
     const QPoint pos = isMaximized() ? g.topLeft() : this->pos();
-    SettingsStore::setValue(key::MainLeft, QString::number(twips(pos.x())));
-    SettingsStore::setValue(key::MainTop, QString::number(twips(pos.y())));
-    SettingsStore::setValue(key::MainWidth, QString::number(twips(g.width())));
-    SettingsStore::setValue(key::MainHeight, QString::number(twips(g.height())));
+    SettingsStore::setValue(key::MainLeft, QString::number(twipsFromPixels(pos.x())));
+    SettingsStore::setValue(key::MainTop, QString::number(twipsFromPixels(pos.y())));
+    SettingsStore::setValue(key::MainWidth, QString::number(twipsFromPixels(g.width())));
+    SettingsStore::setValue(key::MainHeight, QString::number(twipsFromPixels(g.height())));
 }
 
 // ------------------------------------------------------------------ UiHost

@@ -2,6 +2,7 @@
 
 #include "core/AreaTree.h"
 #include "core/ConfigDatabase.h"
+#include "core/Helpers.h"
 #include "core/SettingsStore.h"
 #include "core/SharedState.h"
 #include "core/Texts.h"
@@ -172,9 +173,7 @@ void BuildConfigTree()
             if (node.level == 3 && host)
                 host->setTitleText(QStringLiteral("  ") + node.text);
             AreaPage *page = createPage(node.form);
-            UiHost &h = uiHost();
-            if (h.progressMaximum() > h.progressValue())
-                h.setProgressValue(h.progressValue() + 1);
+            StepProgress(); // whether the page could be created or not
             if (!page)
                 continue; // a form with no page class leaves its node without a page
             page->setWindowTitle(node.text);

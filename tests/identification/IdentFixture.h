@@ -11,6 +11,7 @@
 #include "core/link/SerialLink.h"
 #include "core/link/TcpLink.h"
 #include "tests/TestSupport.h"
+#include "tests/link/SimulatorLine.h"
 #include "tools/simulator/Simulator.h"
 
 #include <QCoreApplication>
@@ -22,8 +23,6 @@
 #include <memory>
 
 namespace sv::test {
-
-enum class Line { Tcp, Pty };
 
 inline const char *lineName(Line line)
 {
@@ -39,12 +38,8 @@ public:
     // configure adjusts the simulator's identification data and faults before it starts.
     void setUpLink(Line line, int model, const std::function<void(sim::Config &)> &configure = {})
     {
-        resetSharedState();
-        setUiHost(&host);
         ASSERT_TRUE(dir.isValid());
-        SettingsStore::setLocation(dir.path());
-        link::setLogFolder(dir.path());
-        dbPath = copyTemplate(dir);
+        dbPath = prepareProgramSide(dir, host);
         {
             auto d = db::Database::open(dbPath);
             for (int m = 1; m <= 4; ++m) {
@@ -66,40 +61,10 @@ public:
         config.databasePath = dbPath;
         if (configure)
             configure(config);
-        sim = std::make_unique<sim::Simulator>(config);
-        QString error;
-        ASSERT_TRUE(sim->load(&error)) << error.toStdString();
-
-        if (line == Line::Tcp) {
-            const quint16 port = sim->listenTcp();
-            ASSERT_NE(port, 0);
-            auto tcp = std::make_unique<link::TcpLink>();
-            ASSERT_TRUE(tcp->connectTo(QStringLiteral("127.000.000.001"), port));
-            linkObject = std::move(tcp);
-            s.gintComPort = 0;
-        } else {
-            const QString path = sim->openPty();
-            ASSERT_FALSE(path.isEmpty());
-            auto serial = std::make_unique<link::SerialLink>();
-            ASSERT_TRUE(serial->openDevice(path, QStringLiteral("9600,N,8,1"), 0))
-                << serial->errorText().toStdString();
-            linkObject = std::move(serial);
-            s.gintComPort = 1;
-        }
-        link::setActiveLink(linkObject.get());
-        // Let the simulator take the connection before the first frame.
-        QCoreApplication::processEvents();
+        joinSimulator(line, config, sim, linkObject);
     }
 
-    void tearDownLink()
-    {
-        link::setActiveLink(nullptr);
-        linkObject.reset();
-        sim.reset();
-        state().gconDB.close();
-        link::setLogFolder(QString());
-        setUiHost(nullptr);
-    }
+    void tearDownLink() { leaveSimulator(sim, linkObject); }
 
     QTemporaryDir dir;
     QString dbPath;

@@ -12,6 +12,7 @@
 #include "core/link/SerialLink.h"
 #include "core/link/TcpLink.h"
 #include "tests/TestSupport.h"
+#include "tests/link/SimulatorLine.h"
 #include "tools/simulator/Simulator.h"
 
 #include <QCoreApplication>
@@ -34,8 +35,6 @@ inline void ensureApp()
     if (!QCoreApplication::instance())
         new QCoreApplication(argc, argv);
 }
-
-enum class Line { Tcp, Pty };
 
 inline std::string lineName(const ::testing::TestParamInfo<Line> &info)
 {
@@ -86,12 +85,8 @@ public:
     void setUpLink(Line line, int model = 1)
     {
         ensureApp();
-        resetSharedState();
-        setUiHost(&host);
         ASSERT_TRUE(dir.isValid());
-        SettingsStore::setLocation(dir.path());
-        link::setLogFolder(dir.path());
-        dbPath = copyTemplate(dir);
+        dbPath = prepareProgramSide(dir, host);
         {
             auto d = db::Database::open(dbPath);
             for (const auto &r : kExtraRows)
@@ -111,40 +106,10 @@ public:
         sim::Config config;
         config.model = model;
         config.databasePath = dbPath;
-        sim = std::make_unique<sim::Simulator>(config);
-        QString error;
-        ASSERT_TRUE(sim->load(&error)) << error.toStdString();
-
-        if (line == Line::Tcp) {
-            const quint16 port = sim->listenTcp();
-            ASSERT_NE(port, 0);
-            auto tcp = std::make_unique<link::TcpLink>();
-            ASSERT_TRUE(tcp->connectTo(QStringLiteral("127.000.000.001"), port));
-            linkObject = std::move(tcp);
-            s.gintComPort = 0;
-        } else {
-            const QString path = sim->openPty();
-            ASSERT_FALSE(path.isEmpty());
-            auto serial = std::make_unique<link::SerialLink>();
-            ASSERT_TRUE(serial->openDevice(path, QStringLiteral("9600,N,8,1"), 0))
-                << serial->errorText().toStdString();
-            linkObject = std::move(serial);
-            s.gintComPort = 1;
-        }
-        link::setActiveLink(linkObject.get());
-        // Let the simulator take the connection before the first frame.
-        QCoreApplication::processEvents();
+        joinSimulator(line, config, sim, linkObject);
     }
 
-    void tearDownLink()
-    {
-        link::setActiveLink(nullptr);
-        linkObject.reset();
-        sim.reset();
-        state().gconDB.close();
-        link::setLogFolder(QString());
-        setUiHost(nullptr);
-    }
+    void tearDownLink() { leaveSimulator(sim, linkObject); }
 
     QVariant call(const QString &id, const QVariant &value, int op, double timeOut = 2, int dataType = 0,
                   int index = -1)

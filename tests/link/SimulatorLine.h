@@ -1,0 +1,79 @@
+// What every device test starts from: the program side in a temporary folder (fresh shared state, a
+// scripted window host, settings store and logs there, a copy of the template opened as the
+// program's database) and an indicator simulator joined to it over TCP on loopback or over a
+// pseudo-terminal as the active link.
+#pragma once
+
+#include "core/SettingsStore.h"
+#include "core/SharedState.h"
+#include "core/UiHost.h"
+#include "core/db/Database.h"
+#include "core/link/Link.h"
+#include "core/link/LogFiles.h"
+#include "core/link/SerialLink.h"
+#include "core/link/TcpLink.h"
+#include "tests/TestSupport.h"
+#include "tools/simulator/Simulator.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace sv::test {
+
+enum class Line { Tcp, Pty };
+
+// Fresh shared state and a copy of the template in the folder; returns the copy's path. The caller
+// adds its own address rows before it opens the copy as the program's database.
+inline QString prepareProgramSide(QTemporaryDir &dir, HeadlessUiHost &host)
+{
+    resetSharedState();
+    setUiHost(&host);
+    SettingsStore::setLocation(dir.path());
+    link::setLogFolder(dir.path());
+    return copyTemplate(dir);
+}
+
+// Starts the simulator and joins a program-side line of the chosen kind to it as the active link.
+inline void joinSimulator(Line line, const sim::Config &config, std::unique_ptr<sim::Simulator> &sim,
+                          std::unique_ptr<link::Link> &linkObject)
+{
+    sim = std::make_unique<sim::Simulator>(config);
+    QString error;
+    ASSERT_TRUE(sim->load(&error)) << error.toStdString();
+    if (line == Line::Tcp) {
+        const quint16 port = sim->listenTcp();
+        ASSERT_NE(port, 0);
+        auto tcp = std::make_unique<link::TcpLink>();
+        ASSERT_TRUE(tcp->connectTo(QStringLiteral("127.000.000.001"), port));
+        linkObject = std::move(tcp);
+        state().gintComPort = 0;
+    } else {
+        const QString path = sim->openPty();
+        ASSERT_FALSE(path.isEmpty());
+        auto serial = std::make_unique<link::SerialLink>();
+        ASSERT_TRUE(serial->openDevice(path, QStringLiteral("9600,N,8,1"), 0))
+            << serial->errorText().toStdString();
+        linkObject = std::move(serial);
+        state().gintComPort = 1;
+    }
+    link::setActiveLink(linkObject.get());
+    // Let the simulator take the connection before the first frame.
+    QCoreApplication::processEvents();
+}
+
+// Undoes both: line, simulator, database, logs and window host.
+inline void leaveSimulator(std::unique_ptr<sim::Simulator> &sim, std::unique_ptr<link::Link> &linkObject)
+{
+    link::setActiveLink(nullptr);
+    linkObject.reset();
+    sim.reset();
+    state().gconDB.close();
+    link::setLogFolder(QString());
+    setUiHost(nullptr);
+}
+
+} // namespace sv::test
