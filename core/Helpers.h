@@ -1,7 +1,7 @@
 // Small helpers that every page calls: the progress step, the change mark, the Null-safe text, the
 // digits of a text, the selection of a list entry by its item data and the key filter of numeric
 // text boxes. What they need of a widget goes through the two small interfaces below, so the core
-// stays free of widgets (pages/common/WidgetAdapters.h adapts QLineEdit, QComboBox and QListWidget).
+// stays free of widgets (ui/WidgetAdapters.h adapts QLineEdit, QComboBox and QListWidget).
 #pragma once
 
 #include <QString>

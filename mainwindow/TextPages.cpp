@@ -1,6 +1,6 @@
 #include "mainwindow/TextPages.h"
 
-#include "pages/common/Twips.h"
+#include "ui/Twips.h"
 
 #include "core/SharedState.h"
 #include "mainwindow/Pictures.h"

@@ -1,6 +1,6 @@
 #include "mainwindow/frmAboutZerlo.h"
 
-#include "pages/common/Twips.h"
+#include "ui/Twips.h"
 
 #include "core/ConfigSave.h"
 #include "mainwindow/Pictures.h"

@@ -6,8 +6,8 @@
 #include "core/SharedState.h"
 #include "core/Texts.h"
 #include "core/link/BusyGate.h"
-#include "pages/common/ApplyLanguage.h"
-#include "pages/common/WidgetAdapters.h"
+#include "ui/ApplyLanguage.h"
+#include "ui/WidgetAdapters.h"
 
 #include <QComboBox>
 #include <QEvent>

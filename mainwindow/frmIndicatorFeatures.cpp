@@ -2,7 +2,7 @@
 #include "core/ConfigDatabase.h"
 
 #include "core/SharedState.h"
-#include "pages/common/ApplyLanguage.h"
+#include "ui/ApplyLanguage.h"
 
 #include <QCheckBox>
 #include <QFontMetrics>

@@ -1,6 +1,6 @@
 #include "mainwindow/frmLoadIndicator.h"
 
-#include "pages/common/Twips.h"
+#include "ui/Twips.h"
 
 #include "core/SettingsKeys.h"
 #include "core/SettingsStore.h"
@@ -8,7 +8,7 @@
 #include "core/Texts.h"
 #include "core/UiHost.h"
 #include "mainwindow/Pictures.h"
-#include "pages/common/ApplyLanguage.h"
+#include "ui/ApplyLanguage.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
 #include "mainwindow/frmMainMDI.h"
 
-#include "pages/common/Twips.h"
+#include "ui/Twips.h"
 
 #include "mainwindow/Connection.h"
-#include "mainwindow/MessageBoxUiHost.h"
+#include "ui/MessageBoxUiHost.h"
 #include "mainwindow/frmReplikationsManager.h"
 
 #include "core/AreaTree.h"
@@ -16,7 +16,7 @@
 #include "core/link/BusyGate.h"
 #include "core/link/Link.h"
 #include "core/link/ParameterAccess.h"
-#include "pages/common/ApplyLanguage.h"
+#include "ui/ApplyLanguage.h"
 #include "pages/common/AreaPage.h"
 #include "pages/common/ConfigTree.h"
 #include "pages/common/PageRegistry.h"

@@ -1,6 +1,6 @@
 #include "mainwindow/frmOptions.h"
 
-#include "pages/common/Twips.h"
+#include "ui/Twips.h"
 
 #include "core/UiHost.h"
 

@@ -1,6 +1,6 @@
 #include "mainwindow/frmPasswort.h"
 
-#include "pages/common/Twips.h"
+#include "ui/Twips.h"
 
 #include "core/Identification.h"
 #include "core/SharedState.h"

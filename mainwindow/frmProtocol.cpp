@@ -1,9 +1,9 @@
 #include "mainwindow/frmProtocol.h"
 
-#include "pages/common/Twips.h"
+#include "ui/Twips.h"
 
 #include "core/SharedState.h"
-#include "pages/common/ApplyLanguage.h"
+#include "ui/ApplyLanguage.h"
 
 #include <QGuiApplication>
 #include <QPushButton>

@@ -1,6 +1,6 @@
 #include "mainwindow/frmWarnmeldung.h"
 
-#include "pages/common/Twips.h"
+#include "ui/Twips.h"
 
 #include "core/SharedState.h"
 

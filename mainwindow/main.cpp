@@ -3,7 +3,7 @@
 #include "core/ConfigDatabase.h"
 #include "core/SharedState.h"
 #include "core/UiHost.h"
-#include "mainwindow/MessageBoxUiHost.h"
+#include "ui/MessageBoxUiHost.h"
 #include "mainwindow/ProgramServices.h"
 #include "mainwindow/frmLoadIndicator.h"
 #include "mainwindow/frmMainMDI.h"

@@ -1,6 +1,6 @@
 #include "store/frmExportImport.h"
 
-#include "pages/common/Twips.h"
+#include "ui/Twips.h"
 
 #include "core/ConfigDatabase.h"
 #include "core/Exchange.h"
@@ -10,7 +10,7 @@
 #include "core/StartUp.h"
 #include "core/Texts.h"
 #include "core/UiHost.h"
-#include "pages/common/ApplyLanguage.h"
+#include "ui/ApplyLanguage.h"
 #include "store/ConfigSearchFrame.h"
 #include "store/frmKonExited.h"
 

@@ -1,6 +1,6 @@
 #include "store/frmImportDB.h"
 
-#include "pages/common/Twips.h"
+#include "ui/Twips.h"
 
 #include "core/Exchange.h"
 #include "core/OldDatabaseImport.h"

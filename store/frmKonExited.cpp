@@ -1,10 +1,10 @@
 #include "store/frmKonExited.h"
 
-#include "pages/common/Twips.h"
+#include "ui/Twips.h"
 
 #include "core/SharedState.h"
 #include "core/Texts.h"
-#include "pages/common/ApplyLanguage.h"
+#include "ui/ApplyLanguage.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

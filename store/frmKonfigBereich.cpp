@@ -1,9 +1,9 @@
 #include "store/frmKonfigBereich.h"
 
-#include "pages/common/Twips.h"
+#include "ui/Twips.h"
 
 #include "core/SharedState.h"
-#include "pages/common/ApplyLanguage.h"
+#include "ui/ApplyLanguage.h"
 
 #include <QCheckBox>
 #include <QFrame>

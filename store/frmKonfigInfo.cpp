@@ -1,6 +1,6 @@
 #include "store/frmKonfigInfo.h"
 
-#include "pages/common/Twips.h"
+#include "ui/Twips.h"
 
 #include "core/ConfigDatabase.h"
 #include "core/SharedState.h"

@@ -1,13 +1,13 @@
 #include "store/frmKonfigurationLaden.h"
 
-#include "pages/common/Twips.h"
+#include "ui/Twips.h"
 
 #include "core/ConfigDatabase.h"
 #include "core/Helpers.h"
 #include "core/SharedState.h"
 #include "core/Texts.h"
 #include "core/UiHost.h"
-#include "pages/common/ApplyLanguage.h"
+#include "ui/ApplyLanguage.h"
 #include "store/ConfigSearchFrame.h"
 
 #include <QComboBox>

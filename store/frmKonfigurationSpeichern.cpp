@@ -1,6 +1,6 @@
 #include "store/frmKonfigurationSpeichern.h"
 
-#include "pages/common/Twips.h"
+#include "ui/Twips.h"
 
 #include "core/ConfigDatabase.h"
 #include "core/Helpers.h"
@@ -8,8 +8,8 @@
 #include "core/SharedState.h"
 #include "core/Texts.h"
 #include "core/UiHost.h"
-#include "pages/common/ApplyLanguage.h"
-#include "pages/common/WidgetAdapters.h"
+#include "ui/ApplyLanguage.h"
+#include "ui/WidgetAdapters.h"
 
 #include <QCheckBox>
 #include <QComboBox>

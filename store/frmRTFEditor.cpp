@@ -1,6 +1,6 @@
 #include "store/frmRTFEditor.h"
 
-#include "pages/common/Twips.h"
+#include "ui/Twips.h"
 
 #include "core/SharedState.h"
 #include "core/StartUp.h"

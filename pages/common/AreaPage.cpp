@@ -6,10 +6,10 @@
 #include "core/UiHost.h"
 #include "core/link/BusyGate.h"
 #include "core/link/ParameterAccess.h"
-#include "pages/common/ApplyLanguage.h"
-#include "pages/common/ControlMarks.h"
+#include "ui/ApplyLanguage.h"
+#include "ui/ControlMarks.h"
 #include "pages/common/PageHost.h"
-#include "pages/common/WidgetAdapters.h"
+#include "ui/WidgetAdapters.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -5,8 +5,8 @@
 // edits.
 #include "core/Helpers.h"
 #include "core/link/ParameterAccess.h"
-#include "pages/common/ControlMarks.h"
-#include "pages/common/WidgetAdapters.h"
+#include "ui/ControlMarks.h"
+#include "ui/WidgetAdapters.h"
 #include "pages/weighing_range/frmWBEinstellungen.h"
 
 #include <QCheckBox>

@@ -4,8 +4,8 @@
 #include "core/Texts.h"
 #include "core/UiHost.h"
 #include "core/link/ParameterAccess.h"
-#include "pages/common/ControlMarks.h"
-#include "pages/common/WidgetAdapters.h"
+#include "ui/ControlMarks.h"
+#include "ui/WidgetAdapters.h"
 #include "pages/weighing_range/frmWBEinstellungen.h"
 
 #include <QAbstractButton>

@@ -1,4 +1,4 @@
-#include "pages/common/ApplyLanguage.h"
+#include "ui/ApplyLanguage.h"
 #include "tests/TestSupport.h"
 
 #include <QAction>

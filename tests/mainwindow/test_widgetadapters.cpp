@@ -1,4 +1,4 @@
-#include "pages/common/WidgetAdapters.h"
+#include "ui/WidgetAdapters.h"
 #include "tests/TestSupport.h"
 
 #include <QComboBox>

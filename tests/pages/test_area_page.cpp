@@ -3,7 +3,7 @@
 #include "core/ConfigDatabase.h"
 #include "core/Texts.h"
 #include "pages/common/AreaPage.h"
-#include "pages/common/ControlMarks.h"
+#include "ui/ControlMarks.h"
 #include "pages/common/PageHost.h"
 #include "tests/link/LinkFixture.h"
 

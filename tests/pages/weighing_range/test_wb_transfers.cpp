@@ -3,7 +3,7 @@
 // page, and what a bad or missing answer leaves behind.
 #include "core/ConfigSave.h"
 #include "core/Texts.h"
-#include "pages/common/ControlMarks.h"
+#include "ui/ControlMarks.h"
 #include "tests/pages/weighing_range/WBFixture.h"
 
 #include <QTabWidget>

@@ -1,4 +1,4 @@
-#include "pages/common/ControlMarks.h"
+#include "ui/ControlMarks.h"
 
 #include <QAbstractButton>
 #include <QColor>

@@ -1,4 +1,4 @@
-#include "mainwindow/MessageBoxUiHost.h"
+#include "ui/MessageBoxUiHost.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,4 +1,4 @@
-#include "pages/common/WidgetAdapters.h"
+#include "ui/WidgetAdapters.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
