@@ -3,8 +3,8 @@
 #include "ui/Twips.h"
 
 #include "mainwindow/Connection.h"
-#include "ui/MessageBoxUiHost.h"
 #include "mainwindow/frmReplikationsManager.h"
+#include "ui/MessageBoxUiHost.h"
 
 #include "core/AreaTree.h"
 #include "core/ConfigDatabase.h"
@@ -16,10 +16,10 @@
 #include "core/link/BusyGate.h"
 #include "core/link/Link.h"
 #include "core/link/ParameterAccess.h"
-#include "ui/ApplyLanguage.h"
 #include "pages/common/AreaPage.h"
 #include "pages/common/ConfigTree.h"
 #include "pages/common/PageRegistry.h"
+#include "ui/ApplyLanguage.h"
 
 #include <QActionGroup>
 #include <QApplication>

@@ -3,10 +3,10 @@
 #include "core/ConfigDatabase.h"
 #include "core/SharedState.h"
 #include "core/UiHost.h"
-#include "ui/MessageBoxUiHost.h"
 #include "mainwindow/ProgramServices.h"
 #include "mainwindow/frmLoadIndicator.h"
 #include "mainwindow/frmMainMDI.h"
+#include "ui/MessageBoxUiHost.h"
 
 #include <QApplication>
 #include <QMessageBox>

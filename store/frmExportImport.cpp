@@ -10,9 +10,9 @@
 #include "core/StartUp.h"
 #include "core/Texts.h"
 #include "core/UiHost.h"
-#include "ui/ApplyLanguage.h"
 #include "store/ConfigSearchFrame.h"
 #include "store/frmKonExited.h"
+#include "ui/ApplyLanguage.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -7,8 +7,8 @@
 #include "core/SharedState.h"
 #include "core/Texts.h"
 #include "core/UiHost.h"
-#include "ui/ApplyLanguage.h"
 #include "store/ConfigSearchFrame.h"
+#include "ui/ApplyLanguage.h"
 
 #include <QComboBox>
 #include <QHeaderView>

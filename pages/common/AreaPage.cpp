@@ -6,9 +6,9 @@
 #include "core/UiHost.h"
 #include "core/link/BusyGate.h"
 #include "core/link/ParameterAccess.h"
+#include "pages/common/PageHost.h"
 #include "ui/ApplyLanguage.h"
 #include "ui/ControlMarks.h"
-#include "pages/common/PageHost.h"
 #include "ui/WidgetAdapters.h"
 
 #include <QAbstractButton>

@@ -5,9 +5,9 @@
 // edits.
 #include "core/Helpers.h"
 #include "core/link/ParameterAccess.h"
+#include "pages/weighing_range/frmWBEinstellungen.h"
 #include "ui/ControlMarks.h"
 #include "ui/WidgetAdapters.h"
-#include "pages/weighing_range/frmWBEinstellungen.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -4,9 +4,9 @@
 #include "core/Texts.h"
 #include "core/UiHost.h"
 #include "core/link/ParameterAccess.h"
+#include "pages/weighing_range/frmWBEinstellungen.h"
 #include "ui/ControlMarks.h"
 #include "ui/WidgetAdapters.h"
-#include "pages/weighing_range/frmWBEinstellungen.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

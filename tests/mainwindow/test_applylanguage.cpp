@@ -1,5 +1,5 @@
-#include "ui/ApplyLanguage.h"
 #include "tests/TestSupport.h"
+#include "ui/ApplyLanguage.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,5 +1,5 @@
-#include "ui/WidgetAdapters.h"
 #include "tests/TestSupport.h"
+#include "ui/WidgetAdapters.h"
 
 #include <QComboBox>
 #include <QLineEdit>

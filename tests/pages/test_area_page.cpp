@@ -3,9 +3,9 @@
 #include "core/ConfigDatabase.h"
 #include "core/Texts.h"
 #include "pages/common/AreaPage.h"
-#include "ui/ControlMarks.h"
 #include "pages/common/PageHost.h"
 #include "tests/link/LinkFixture.h"
+#include "ui/ControlMarks.h"
 
 #include <QApplication>
 #include <QCheckBox>

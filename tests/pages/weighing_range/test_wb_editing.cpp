@@ -1,8 +1,8 @@
 // The dependent controls of the weighing range page and its field handlers: what a user's choice,
 // click or typing stores and switches, and that values set from code are no edits.
 #include "core/Texts.h"
-#include "ui/ControlMarks.h"
 #include "tests/pages/weighing_range/WBFixture.h"
+#include "ui/ControlMarks.h"
 
 #include <QApplication>
 #include <QFocusEvent>

@@ -2,8 +2,8 @@
 // missing, out-of-range and seal-protected values, and a key without a row.
 #include "core/ConfigDatabase.h"
 #include "core/Texts.h"
-#include "ui/ControlMarks.h"
 #include "tests/pages/weighing_range/WBFixture.h"
+#include "ui/ControlMarks.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // page, and what a bad or missing answer leaves behind.
 #include "core/ConfigSave.h"
 #include "core/Texts.h"
-#include "ui/ControlMarks.h"
 #include "tests/pages/weighing_range/WBFixture.h"
+#include "ui/ControlMarks.h"
 
 #include <QTabWidget>
 #include <QTest>
