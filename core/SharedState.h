@@ -72,6 +72,9 @@ struct SharedState {
     bool gblnOnline = false;
     bool gblnLinkOpen = false;
     bool gblnPasswordOk = false;
+    // The line went away under an exchange (peer closed, port lost). Set by the link layer, cleared
+    // when a new line becomes active; a transfer stops at once when it sees it.
+    bool gblnLineLost = false;
     QString gstrDevicePassword;
 
     // Transfers
@@ -96,6 +99,8 @@ struct SharedState {
     QString gstrDupKonfigID;
     bool gblnInfoFromMenu = false;
     int gintWarnAnswer = 0;
+    // The program is being left: the pages are unloaded and no field check may show a box any more.
+    bool gblnUnloading = false;
 
     // Area value arrays, one per area table, keyed by the array's name (gvarKonWBEinstellungen ...).
     // They live here, not in the pages, so they outlive a rebuild of the area tree.
