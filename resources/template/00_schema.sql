@@ -1,6 +1,6 @@
 -- The configuration database. Dates are ISO text (yyyy-MM-dd HH:mm:ss), Booleans -1 / 0.
 -- Every area table starts with the same five key columns; its parameters follow from column 5 on,
--- in the order its page keeps them.
+-- in the order its page keeps them (added by the area's manifest, kept in tblManifest).
 
 CREATE TABLE tblKonfigurationen (
     Konfig_ID       TEXT NOT NULL UNIQUE,
@@ -24,7 +24,7 @@ CREATE TABLE tblKonfigurationen (
 CREATE UNIQUE INDEX ixKonfigurationenKey ON tblKonfigurationen (Fabrik_Nr, Datum_2, Indicator_ID);
 
 CREATE TABLE tblKon_WBJustage (Konfig_ID TEXT, IndicatorID INTEGER, Fabrik_Nr TEXT, konDate DATETIME, konReserve INTEGER DEFAULT 0);
-CREATE TABLE tblKon_WBEinstellungen (Konfig_ID TEXT, IndicatorID INTEGER, Fabrik_Nr TEXT, konDate DATETIME, konReserve INTEGER DEFAULT 0, wbEinheit INTEGER, wbAnzahlBereiche INTEGER, wbMaxB1 DOUBLE, wbMaxB2 DOUBLE, wbMaxB3 DOUBLE, wbTeilungB1 DOUBLE, wbTeilungB2 DOUBLE, wbTeilungB3 DOUBLE, wbMehrbereich INTEGER, wbPruefZeit INTEGER, wbToleranz DOUBLE, wbEinschaltNull INTEGER, wbUnGrenzeE DOUBLE, wbObGrenzeE DOUBLE, wbUnGrenzeM DOUBLE, wbObGrenzeM DOUBLE, wbNullNachlauf INTEGER, wbNullNachlaufGeschw DOUBLE, wbNettoNachlauf INTEGER, wbAutoNull INTEGER, wbWandelZeit INTEGER, wbVorfilter INTEGER, wbZaehlaufloesung INTEGER, wbMinAnzahl INTEGER, wbMaxAnzahl INTEGER, wbNullStelleWertE DOUBLE, wbNullStelleWertM DOUBLE, wbWaagenTyp INTEGER, wbFilterNr INTEGER, wbMaxAnzF INTEGER, wbMinAnzF INTEGER, wbObGrF DOUBLE, wbUnGrF DOUBLE, wbPrZeitF INTEGER, wbPruefZeitF DOUBLE, wbToleranzF DOUBLE, wbSchleppZeiger INTEGER, wbMaxWert INTEGER, wbWertHalten INTEGER, wbTimeSchleppZeiger INTEGER, wbPruefZeitN INTEGER, wbToleranzN DOUBLE, wbPruefZeitT INTEGER, wbToleranzT DOUBLE);
+CREATE TABLE tblKon_WBEinstellungen (Konfig_ID TEXT, IndicatorID INTEGER, Fabrik_Nr TEXT, konDate DATETIME, konReserve INTEGER DEFAULT 0);
 CREATE TABLE tblKon_Tier (Konfig_ID TEXT, IndicatorID INTEGER, Fabrik_Nr TEXT, konDate DATETIME, konReserve INTEGER DEFAULT 0);
 CREATE TABLE tblKon_Summieren (Konfig_ID TEXT, IndicatorID INTEGER, Fabrik_Nr TEXT, konDate DATETIME, konReserve INTEGER DEFAULT 0);
 CREATE TABLE tblKon_Statistik (Konfig_ID TEXT, IndicatorID INTEGER, Fabrik_Nr TEXT, konDate DATETIME, konReserve INTEGER DEFAULT 0);
@@ -67,6 +67,16 @@ CREATE UNIQUE INDEX ixKon_Uhr ON tblKon_Uhr (Fabrik_Nr, konDate, IndicatorID);
 CREATE UNIQUE INDEX ixKon_AutoAusgabe ON tblKon_AutoAusgabe (Fabrik_Nr, konDate, IndicatorID);
 CREATE UNIQUE INDEX ixKon_Allgemein ON tblKon_Allgemein (Fabrik_Nr, konDate, IndicatorID);
 CREATE UNIQUE INDEX ixKon_AlibiSpeicher ON tblKon_AlibiSpeicher (Fabrik_Nr, konDate, IndicatorID);
+
+-- The parameter columns of the area tables as their manifests declare them: which parameter
+-- (AddressID in tblAdressen) each column holds; no AddressID: a column the page keeps unsent.
+CREATE TABLE tblManifest (
+    Tabelle   TEXT NOT NULL,
+    Position  INTEGER NOT NULL,
+    Spalte    TEXT NOT NULL,
+    AddressID TEXT,
+    PRIMARY KEY (Tabelle, Position)
+);
 
 -- Device parameter addresses, one row per parameter or command and model.
 CREATE TABLE tblAdressen (

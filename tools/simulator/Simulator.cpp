@@ -103,6 +103,7 @@ bool Simulator::load(QString *error)
                 m_valueCommands << Row{id, adresse};
             }
         }
+        seedFromFactoryRows(db);
     } catch (const std::exception &e) {
         if (error)
             *error = QString::fromUtf8(e.what());
@@ -113,6 +114,29 @@ bool Simulator::load(QString *error)
     setValue(QStringLiteral("114"), m_config.sealClosed ? QStringLiteral("1") : QStringLiteral("0"));
     setValue(QStringLiteral("178"), m_config.revision);
     return true;
+}
+
+void Simulator::seedFromFactoryRows(db::Database &db)
+{
+    // The address table's defaults are in the form the pages show (a zeroing limit of 2 %); the
+    // indicator keeps some parameters in another form (the fraction -0.02). The factory-default rows
+    // of the area tables hold the indicator's form, so they seed every parameter they name.
+    if (!db.hasTable(QStringLiteral("tblManifest")))
+        return;
+    auto manifest = db.prepare(QStringLiteral("SELECT Tabelle, Spalte, AddressID FROM tblManifest WHERE "
+                                              "AddressID IS NOT NULL ORDER BY Tabelle, Position"));
+    while (manifest.next()) {
+        const QString adresse = m_idOfParam.value(manifest.value(2).toString());
+        if (adresse.isEmpty())
+            continue;
+        auto row = db.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE Fabrik_Nr = ? AND konDate = ? AND "
+                                             "IndicatorID = ?")
+                                  .arg(db::quotedIdentifier(manifest.value(1).toString()),
+                                       db::quotedIdentifier(manifest.value(0).toString())));
+        row.bindAll(RowFactoryDefault, SqlDateFormat(RowSpecialDate()), m_config.model);
+        if (row.next() && !row.value(0).isNull())
+            m_values.insert(adresse, row.value(0).toString());
+    }
 }
 
 QString Simulator::value(const QString &addressId) const

@@ -20,6 +20,10 @@ class QSocketNotifier;
 class QTcpServer;
 class QTcpSocket;
 
+namespace sv::db {
+class Database;
+}
+
 namespace sv::sim {
 
 struct Fault {
@@ -101,6 +105,7 @@ private:
         QString id;
         QString adresse;
     };
+    void seedFromFactoryRows(db::Database &db);
     void onBytes(const QByteArray &bytes);
     void process();
     void handleFrame(const QString &frame);

@@ -19,6 +19,21 @@
 
 namespace sv::test {
 
+// The weighing range settings a model lacks have no address: Quintor has no scale type, no drag
+// indicator and no counting, Tolva no counting.
+inline bool wbHasAddress(int model, const char *id)
+{
+    const QString i = QString::fromLatin1(id);
+    const bool counting = i == QLatin1String("115") || i == QLatin1String("116") || i == QLatin1String("117");
+    const bool drag = i == QLatin1String("169") || i == QLatin1String("170") || i == QLatin1String("171") ||
+                      i == QLatin1String("172");
+    if (model == 3)
+        return !counting && !drag && i != QLatin1String("156");
+    if (model == 1)
+        return !counting;
+    return true;
+}
+
 inline void useGermanNumbers()
 {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));

@@ -116,8 +116,8 @@ TEST_F(WbPage, EveryAddressThePageUsesHasARowForEveryModel)
                 EXPECT_EQ(adresse, QStringLiteral("<KB19>"));
                 continue;
             }
-            if (model == 3 && id == QLatin1String("156")) {
-                EXPECT_TRUE(adresse.isEmpty()) << "Quintor has no scale type";
+            if (!test::wbHasAddress(model, id.toLatin1().constData())) {
+                EXPECT_TRUE(adresse.isEmpty()) << "model " << model << " lacks ID " << id.toStdString();
                 continue;
             }
             EXPECT_EQ(adresse, id.rightJustified(4, QLatin1Char('0')));

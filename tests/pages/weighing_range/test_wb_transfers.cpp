@@ -24,8 +24,8 @@ QStringList readFrames(int model)
 {
     QStringList frames;
     for (const char *id : wb::readOrder()) {
-        if (model == 3 && QLatin1String(id) == QLatin1String("156"))
-            continue; // Quintor has no scale type: no address, no traffic
+        if (!test::wbHasAddress(model, id))
+            continue; // a setting the model lacks has no address: no traffic
         frames << QStringLiteral("<KL%1>").arg(adr(id));
     }
     return frames;
@@ -48,7 +48,7 @@ QStringList writeFrames(int model)
     };
     QStringList frames;
     for (const auto &[id, value] : rows) {
-        if (model == 3 && QLatin1String(id) == QLatin1String("156"))
+        if (!test::wbHasAddress(model, id))
             continue;
         if (!value) {
             frames << QStringLiteral("<KL%1>").arg(adr(id));
