@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMdiSubWindow>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QToolBar>
@@ -36,7 +37,7 @@ PageDefinition textPageSpec(const QString &form)
 {
     PageDefinition spec;
     spec.form = form;
-    spec.sealMarking = false;
+    spec.policy.sealMarking = false;
     return spec;
 }
 

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QSet>
+#include <QTabBar>
 #include <QTabWidget>
 
 #include <cmath>
@@ -70,7 +71,8 @@ QStringList idList(const QVariant &value)
     return value.toStringList();
 }
 
-void applyTabs(QTabWidget *tabs, int language)
+// A tab widget or a bare tab bar: the captions and tool tips of their tabs by position.
+template <class Tabs> void applyTabs(Tabs *tabs, int language)
 {
     const QStringList textIds = idList(tabs->property(kTextIds));
     for (int i = 0; i < tabs->count() && i < textIds.size(); ++i) {
@@ -131,6 +133,9 @@ void applyWidget(QWidget *widget, int language)
     }
     if (auto *tabs = qobject_cast<QTabWidget *>(widget))
         applyTabs(tabs, language);
+    else if (auto *bar = qobject_cast<QTabBar *>(widget);
+             bar && !qobject_cast<QTabWidget *>(bar->parentWidget()))
+        applyTabs(bar, language);
     else if (auto *view = qobject_cast<QAbstractItemView *>(widget))
         applyHeaders(view, language);
 }

@@ -4,49 +4,31 @@
 #include "core/Helpers.h"
 #include "core/Texts.h"
 #include "core/UiHost.h"
-#include "core/link/BusyGate.h"
 #include "core/link/ParameterAccess.h"
 #include "pages/common/PageHost.h"
+#include "pages/common/TabMap.h"
 #include "ui/ApplyLanguage.h"
 #include "ui/ControlMarks.h"
 #include "ui/WidgetAdapters.h"
 
 #include <QAbstractButton>
-#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QStyle>
-#include <QTabWidget>
+#include <QTabBar>
 #include <QTextBrowser>
 #include <QTextEdit>
-#include <QToolBar>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 namespace sv {
 
 namespace {
-
-const char *const kToolbarKeys[10] = {nullptr, "READ",  nullptr, "WRITE", nullptr,
-                                      nullptr, nullptr, "OPEN",  "Undo",  "STANDARD"};
-const int kToolbarTips[10] = {0, 150, 0, 160, 0, 0, 0, 170, 180, 190};
-// The pictures of the keys; the tool tips name them.
-const QStyle::StandardPixmap kToolbarIcons[10] = {
-    QStyle::SP_CustomBase,    QStyle::SP_ArrowLeft,        QStyle::SP_CustomBase, QStyle::SP_ArrowRight,
-    QStyle::SP_CustomBase,    QStyle::SP_CustomBase,       QStyle::SP_CustomBase, QStyle::SP_DialogOpenButton,
-    QStyle::SP_BrowserReload, QStyle::SP_DialogResetButton};
-
-bool isNull(const QVariant &v)
-{
-    return !v.isValid() || v.isNull();
-}
 
 // The page-side end of the parameter access: protocol lines go into this page's protocol box.
 class PageProtocol final : public link::ProtocolSink {
@@ -77,77 +59,68 @@ private:
     QWidget *m_widget;
 };
 
+// Number, line break and description, as the page's procedures show an unexpected failure.
+QString failureText(const db::DbError &e)
+{
+    return e.engineCode() != 0 ? QString::number(e.engineCode()) + QStringLiteral("\r\n") + e.message()
+                               : e.message();
+}
+
 } // namespace
 
-AreaPage::AreaPage(PageDefinition spec, QWidget *parent) : QWidget(parent), m_definition(std::move(spec))
+bool TransferStep::forModel(int model) const
 {
-    buildFrame();
+    return models.empty() || std::find(models.begin(), models.end(), model) != models.end();
+}
+
+AreaPage::AreaPage(PageDefinition definition, QWidget *parent)
+    : PageFrame(parent), m_definition(std::move(definition))
+{
+    setObjectName(m_definition.form);
+    buildPlans();
 }
 
 AreaPage::~AreaPage() = default;
 
-void AreaPage::buildFrame()
+void AreaPage::buildPlans()
 {
-    auto *outer = new QHBoxLayout(this);
-    auto *left = new QVBoxLayout;
-    outer->addLayout(left, 3);
-
-    Toolbar1 = new QToolBar(this);
-    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
-    for (int i = 0; i < 10; ++i) {
-        if (!kToolbarKeys[i]) {
-            Toolbar1->addSeparator();
-            continue;
-        }
-        const QString key = QString::fromLatin1(kToolbarKeys[i]);
-        QAction *a = Toolbar1->addAction(style()->standardIcon(kToolbarIcons[i]), key);
-        a->setObjectName(key);
-        a->setProperty("tipId", kToolbarTips[i]);
-        connect(a, &QAction::triggered, this, [this, key] { runToolbarKey(key); });
+    m_readPlan = m_definition.readPlan;
+    m_writePlan = m_definition.writePlan;
+    if (!m_readPlan.empty() || !m_writePlan.empty())
+        return;
+    for (const auto &p : m_definition.params) {
+        if (p.addressId.isEmpty())
+            continue; // a stored-only column is shown and kept, never sent
+        m_readPlan.push_back(
+            {.op = StepOp::Read, .addressId = p.addressId, .column = p.column, .picture = p.picture});
+        m_writePlan.push_back(
+            {.op = StepOp::Write, .addressId = p.addressId, .column = p.column, .picture = p.picture});
     }
-    left->addWidget(Toolbar1);
-
-    tbsBereich = new QTabWidget(this);
-    tbsBereich->setObjectName(QStringLiteral("tbsBereich"));
-    left->addWidget(tbsBereich, 1);
-
-    rtfBeschreibung = new QTextBrowser(this);
-    rtfBeschreibung->setObjectName(QStringLiteral("rtfBeschreibung"));
-    rtfBeschreibung->setOpenExternalLinks(false);
-    outer->addWidget(rtfBeschreibung, 2);
-
-    lblNodIndex = new QLabel(this);
-    lblNodIndex->setObjectName(QStringLiteral("lblNodIndex"));
-    lblNodIndex->hide();
-
-    rtbProtokoll = new QTextEdit;
-    rtbProtokoll->setObjectName(QStringLiteral("rtbProtokoll"));
-    rtbProtokoll->setReadOnly(true);
-    rtbProtokoll->setLineWrapMode(QTextEdit::NoWrap);
-}
-
-QWidget *AreaPage::addAreaTab(int textId)
-{
-    auto *container = new QWidget;
-    container->setObjectName(QStringLiteral("picBereich_%1").arg(tbsBereich->count()));
-    tbsBereich->addTab(container, QString::number(textId));
-    QVariantList ids = tbsBereich->property("textIds").toList();
-    ids << textId;
-    tbsBereich->setProperty("textIds", ids);
-    return container;
 }
 
 void AreaPage::initialize()
 {
-    auto *protocolTab = addAreaTab(100);
-    auto *lay = new QVBoxLayout(protocolTab);
-    lay->addWidget(rtbProtokoll);
+    addProtocolTab();
     tbsBereich->setCurrentIndex(0);
 
     ApplyLanguage(this, state().gintLanguageNr);
     preparePage();
+    m_bindings.clear();
+    for (const auto &p : m_definition.params)
+        m_bindings.push_back(makeBinding(p));
     wireFieldHandlers();
     LoadKonfig(LkWorkingCopy);
+}
+
+std::unique_ptr<ValueBinding> AreaPage::makeBinding(const ParamDefinition &param)
+{
+    return makeStockBinding(param, this);
+}
+
+ValueBinding *AreaPage::binding(const ParamDefinition &param) const
+{
+    const auto index = size_t(&param - m_definition.params.data());
+    return index < m_bindings.size() ? m_bindings[index].get() : nullptr;
 }
 
 ValueArray &AreaPage::values()
@@ -155,40 +128,18 @@ ValueArray &AreaPage::values()
     return state().gvarKon(m_definition.valueArray);
 }
 
-QAction *AreaPage::toolbarButton(int position) const
+QVariant AreaPage::column(int index) const
 {
-    const auto actions = Toolbar1->actions();
-    return position >= 1 && position <= actions.size() ? actions.at(position - 1) : nullptr;
+    const ValueArray &v = state().gvarKon(m_definition.valueArray);
+    return index >= 0 && index < v.size() ? v.at(index) : QVariant();
 }
 
-QString AreaPage::protocolText() const
+void AreaPage::storeColumn(int index, const QVariant &value)
 {
-    return rtbProtokoll->toPlainText();
-}
-
-void AreaPage::appendProtocol(const QString &text)
-{
-    // CR LF from the texts would show as double lines.
-    QString plain =
-        rtbProtokoll->toPlainText() + QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    rtbProtokoll->setPlainText(plain);
-}
-
-void AreaPage::setDescription(const QString &html)
-{
-    rtfBeschreibung->setHtml(html);
-}
-
-void AreaPage::setNodeIndex(int index)
-{
-    lblNodIndex->setText(QString::number(index));
-}
-
-int AreaPage::nodeIndex() const
-{
-    bool ok = false;
-    const int index = lblNodIndex->text().toInt(&ok);
-    return ok ? index : 0;
+    // An array that a failed load never dimensioned has no element to store into.
+    ValueArray &v = values();
+    if (index >= 0 && index < v.size())
+        v[index] = value;
 }
 
 QWidget *AreaPage::valueWidget(const ParamDefinition &param) const
@@ -203,14 +154,18 @@ QWidget *AreaPage::stateWidget(const ParamDefinition &param) const
 
 QString AreaPage::paramCaption(const ParamDefinition &param) const
 {
+    QString caption = param.addressId;
     QWidget *w = stateWidget(param);
     if (auto *label = qobject_cast<QLabel *>(w))
-        return label->text();
-    if (auto *button = qobject_cast<QAbstractButton *>(w))
-        return button->text();
-    if (auto *group = qobject_cast<QGroupBox *>(w))
-        return group->title();
-    return param.addressId;
+        caption = label->text();
+    else if (auto *button = qobject_cast<QAbstractButton *>(w))
+        caption = button->text();
+    else if (auto *group = qobject_cast<QGroupBox *>(w))
+        caption = group->title();
+    if (!param.captionPrefix.isEmpty())
+        if (auto *frame = findChild<QGroupBox *>(param.captionPrefix))
+            caption = frame->title() + QLatin1Char(' ') + caption;
+    return caption;
 }
 
 QVariant AreaPage::access(int operation, const QString &addressId, const QVariant &value,
@@ -222,55 +177,20 @@ QVariant AreaPage::access(int operation, const QString &addressId, const QVarian
                             markControl ? &mark : nullptr, -1, timeout, dataType);
 }
 
-void AreaPage::dimensionValues(int columns)
+const ParamDefinition *AreaPage::paramOfStep(const TransferStep &step) const
 {
-    // One element per column and one more, as every page keeps it.
-    values() = ValueArray(columns + 1);
+    if (const ParamDefinition *p = m_definition.paramForAddress(step.addressId))
+        return p;
+    return step.column >= 0 ? m_definition.paramForColumn(step.column) : nullptr;
 }
 
-void AreaPage::showValue(const ParamDefinition &param, const QVariant &value)
-{
-    if (isNull(value))
-        return;
-    QWidget *w = valueWidget(param);
-    if (auto *combo = qobject_cast<QComboBox *>(w)) {
-        bool ok = false;
-        const qlonglong wanted =
-            QString(value.toString()).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-        if (!ok)
-            return;
-        SelectItemByData(wanted, combo);
-    } else if (auto *check = qobject_cast<QCheckBox *>(w)) {
-        bool ok = false;
-        const int v = value.toString().toInt(&ok);
-        if (!ok)
-            return;
-        check->setCheckState(v == 0 ? Qt::Unchecked : (v == 2 ? Qt::PartiallyChecked : Qt::Checked));
-    } else if (auto *edit = qobject_cast<QLineEdit *>(w)) {
-        edit->setText(value.toString());
-    }
-}
-
-QVariant AreaPage::controlValue(const ParamDefinition &param) const
-{
-    QWidget *w = valueWidget(param);
-    if (auto *combo = qobject_cast<QComboBox *>(w))
-        return combo->currentIndex() < 0 ? QVariant() : QVariant(combo->currentData().toLongLong());
-    if (auto *check = qobject_cast<QCheckBox *>(w)) {
-        if (check->checkState() == Qt::PartiallyChecked)
-            return {};
-        return check->isChecked() ? 1 : 0;
-    }
-    if (auto *edit = qobject_cast<QLineEdit *>(w))
-        return edit->text();
-    return {};
-}
+// ------------------------------------------------------------------ reset
 
 void AreaPage::ResetControls(int foreColor)
 {
     const auto widgets = findChildren<QWidget *>();
     for (QWidget *w : widgets) {
-        if (w == rtbProtokoll || w == rtfBeschreibung || w == lblNodIndex)
+        if (w == rtbProtokoll || w == rtfBeschreibung || w == lblNodIndex || w == tbsBereich)
             continue;
         bool marked = true;
         if (auto *edit = qobject_cast<QLineEdit *>(w)) {
@@ -298,6 +218,8 @@ void AreaPage::ResetControls(int foreColor)
         v = QVariant();
 }
 
+// ------------------------------------------------------------------ load
+
 AreaPage::RowKey AreaPage::rowKeyFor(int mode)
 {
     if (mode == LkDefaults)
@@ -310,7 +232,8 @@ AreaPage::RowKey AreaPage::rowKeyFor(int mode)
 void AreaPage::LoadKonfig(int mode)
 {
     rtbProtokoll->clear();
-    mblnSealData = false;
+    if (!m_definition.policy.sealDataLasts)
+        mblnSealData = false;
     if (m_definition.areaTable.isEmpty())
         return;
 
@@ -321,86 +244,239 @@ void AreaPage::LoadKonfig(int mode)
                 .arg(db::quotedIdentifier(m_definition.areaTable)));
         st.bindAll(key.fabrikNr, key.date, state().gintIndicatorID);
         const bool found = st.next();
-        dimensionValues(st.columnCount());
+        // One element per column and one more.
+        values() = ValueArray(st.columnCount() + 1);
         if (!found) {
-            // The page's own caption, so the protocol names this area even when another page is in front.
+            // The page's own caption names the area, also while another page is in front.
             appendProtocol(ExpandText(uiText(130)) + caption() + QStringLiteral("\r\n") +
                            ExpandText(uiText(140)));
             ResetControls(255);
+            afterLoad(false);
+            update();
             return;
         }
         ResetControls(0);
-        for (int i = 5; i < st.columnCount(); ++i) {
-            const QVariant v = st.value(i);
-            const ParamDefinition *param = m_definition.paramForColumn(i);
-            if (!param)
-                continue;
-            const QVariant checked = access(link::OpLoadCheck, param->addressId, v, paramCaption(*param),
-                                            stateWidget(*param), 2, param->dataType);
-            showValue(*param, checked);
-            values()[i] = v;
-            if (m_definition.sealMarking && state().gblnAdrEichsiegelschutz) {
-                markSealProtected(valueWidget(*param));
-                mblnSealData = true;
-            }
-        }
+        for (int i = 5; i < st.columnCount(); ++i)
+            loadColumn(i, st.value(i));
+        afterLoad(true);
     } catch (const db::DbError &e) {
-        uiHost().messageBox(e.message(), MsgButtons::Ok, MsgIcon::Critical, caption());
+        uiHost().messageBox(failureText(e), MsgButtons::Ok, MsgIcon::Critical);
     }
     update();
 }
 
-void AreaPage::setEditingEnabled(bool enabled)
+void AreaPage::loadColumn(int column, const QVariant &stored)
 {
-    // What is being sent must not change under the transfer; the protocol tab stays readable.
-    for (int i = 0; i + 1 < tbsBereich->count(); ++i)
-        tbsBereich->widget(i)->setEnabled(enabled);
+    // Every column is kept, also one no parameter shows, so a save never writes Null over it.
+    storeColumn(column, stored);
+    if (const ParamDefinition *param = m_definition.paramForColumn(column))
+        loadParam(*param, stored);
 }
 
-void AreaPage::beginTransfer(int statusTextId, int steps)
+void AreaPage::loadParam(const ParamDefinition &param, const QVariant &stored)
 {
-    setEditingEnabled(false);
-    uiHost().setBusyCursor(true);
-    uiHost().setStatusText(uiText(statusTextId));
-    uiHost().setProgressRange(0, steps);
-    uiHost().setProgressValue(0);
-    uiHost().setProgressVisible(true);
+    ValueBinding *b = binding(param);
+    if (param.addressId.isEmpty()) {
+        if (b)
+            b->show(stored); // stored only: shown as it is, never checked
+        return;
+    }
+    const std::optional<QVariant> shown = b ? b->toShown(stored) : std::optional<QVariant>(stored);
+    if (shown) {
+        const QVariant checked = access(link::OpLoadCheck, param.addressId, *shown, paramCaption(param),
+                                        stateWidget(param), 2.0, param.types.forLoad());
+        if (b)
+            b->show(b->fromShown(checked));
+    }
+    if (m_definition.policy.sealMarking && state().gblnAdrEichsiegelschutz) {
+        for (QWidget *w : b ? b->widgets() : QList<QWidget *>{valueWidget(param)})
+            markSealProtected(w);
+        mblnSealData = true;
+    }
 }
 
-void AreaPage::endTransfer(int rememberedTab)
+// ------------------------------------------------------------------ read and write
+
+bool AreaPage::stepRuns(const TransferStep &step) const
 {
-    if (rememberedTab >= 0)
-        tbsBereich->setCurrentIndex(rememberedTab);
-    uiHost().setProgressVisible(false);
-    uiHost().setStatusText(QStringLiteral("Status:"));
-    uiHost().setBusyCursor(false);
-    setEditingEnabled(true);
-    update();
+    return step.forModel(state().gintIndicatorID) && (!step.when || step.when(*this));
 }
 
-void AreaPage::selectTabFor(const ParamDefinition &param)
+int AreaPage::readProgressMaximum() const
 {
-    if (param.tab >= 1 && tbsBereich->currentIndex() != param.tab - 1)
-        tbsBereich->setCurrentIndex(param.tab - 1);
+    if (m_definition.readProgressMaximum > 0)
+        return m_definition.readProgressMaximum;
+    int steps = 1;
+    for (const auto &s : m_readPlan)
+        steps += s.progress;
+    return steps;
+}
+
+int AreaPage::writeProgressMaximum() const
+{
+    if (m_definition.writeProgressMaximum > 0)
+        return m_definition.writeProgressMaximum;
+    int steps = 1 + int(m_definition.updateCommands.size());
+    for (const auto &s : m_writePlan)
+        steps += s.progress;
+    return steps;
+}
+
+void AreaPage::runPlan(const std::vector<TransferStep> &plan, bool write, std::set<int> &touched)
+{
+    for (const TransferStep &step : plan) {
+        // A line lost under the transfer ends it at once; what was not reached keeps its value.
+        if (state().gblnLineLost)
+            return;
+        if (!stepRuns(step))
+            continue;
+        if (step.picture >= 0)
+            selectPicture(step.picture);
+        if (write)
+            writeStep(step);
+        else
+            readStep(step);
+        if (step.op == StepOp::Read || (step.op == StepOp::Command && step.column >= 0)) {
+            const ParamDefinition *p = paramOfStep(step);
+            touched.insert(step.column >= 0 ? step.column : (p ? p->column : -1));
+        }
+        for (int i = 0; i < step.progress; ++i)
+            StepProgress();
+    }
+}
+
+void AreaPage::keepUntouched(const ValueArray &before, const std::set<int> &touched)
+{
+    // The columns the read did not reach (no parameter, a step the model or firmware leaves out, a
+    // line lost on the way) keep what they held, in the array and in their controls.
+    ValueArray &v = values();
+    for (int i = 5; i < v.size() && i < before.size(); ++i) {
+        if (touched.count(i))
+            continue;
+        v[i] = before.at(i);
+        if (const ParamDefinition *p = m_definition.paramForColumn(i))
+            if (ValueBinding *b = binding(*p))
+                b->show(before.at(i));
+    }
+}
+
+QVariant AreaPage::readParam(const ParamDefinition &param, const TransferStep &step)
+{
+    const int dataType = step.dataType >= 0 ? step.dataType : param.types.forRead();
+    const double timeout = step.timeout >= 0 ? step.timeout : param.timeout;
+    const QVariant answer = access(link::OpRead, step.addressId.isEmpty() ? param.addressId : step.addressId,
+                                   QVariant(), paramCaption(param), stateWidget(param), timeout, dataType);
+    ValueBinding *b = binding(param);
+    const bool shown = b && b->show(answer);
+    QVariant kept = answer;
+    switch (m_definition.policy.refusedAnswer) {
+    case RefusedAnswer::KeepAnswer:
+        break;
+    case RefusedAnswer::StoreNull:
+        if (!shown)
+            kept = QVariant();
+        break;
+    case RefusedAnswer::ControlState:
+        kept = b ? b->value() : QVariant();
+        break;
+    }
+    storeColumn(step.column >= 0 ? step.column : param.column, kept);
+    return answer;
+}
+
+void AreaPage::readStep(const TransferStep &step)
+{
+    switch (step.op) {
+    case StepOp::Read:
+        if (const ParamDefinition *p = paramOfStep(step))
+            readParam(*p, step);
+        break;
+    case StepOp::Command: {
+        const QVariant answer =
+            access(link::OpCommand, step.addressId, QVariant(), step.caption, nullptr,
+                   step.timeout >= 0 ? step.timeout : 2.0, step.dataType >= 0 ? step.dataType : link::DtNone);
+        if (step.column >= 0) {
+            storeColumn(step.column, answer);
+            if (const ParamDefinition *p = m_definition.paramForColumn(step.column))
+                if (ValueBinding *b = binding(*p))
+                    b->show(answer);
+        }
+        break;
+    }
+    case StepOp::Custom:
+        if (step.custom)
+            step.custom(*this);
+        break;
+    default:
+        writeStep(step);
+        break;
+    }
+}
+
+QVariant AreaPage::writeValue(const ParamDefinition &param) const
+{
+    WriteSource source = param.writeFrom;
+    if (source == WriteSource::Policy) {
+        const PagePolicy &policy = m_definition.policy;
+        source = policy.writeFrom;
+        if (policy.textFromControl && qobject_cast<QLineEdit *>(valueWidget(param)))
+            source = WriteSource::Control;
+    }
+    if (source == WriteSource::Array)
+        return column(param.column);
+    ValueBinding *b = binding(param);
+    return b ? b->value() : QVariant();
+}
+
+void AreaPage::writeStep(const TransferStep &step)
+{
+    const ParamDefinition *p = paramOfStep(step);
+    const double timeout = step.timeout >= 0 ? step.timeout : (p ? p->timeout : 2.0);
+    const QString caption = !step.caption.isEmpty() ? step.caption : (p ? paramCaption(*p) : step.addressId);
+    QWidget *mark = p ? stateWidget(*p) : nullptr;
+    switch (step.op) {
+    case StepOp::Write:
+        if (p) {
+            const QVariant value =
+                step.column >= 0 && step.column != p->column ? column(step.column) : writeValue(*p);
+            access(link::OpWrite, step.addressId, value, caption, mark, timeout,
+                   step.dataType >= 0 ? step.dataType : p->types.forWrite());
+        }
+        break;
+    case StepOp::Read:
+        if (p)
+            readParam(*p, step); // a read-back inside a write
+        break;
+    case StepOp::Command:
+        readStep(step);
+        break;
+    case StepOp::CommandValue:
+    case StepOp::WriteLower:
+        access(step.op == StepOp::CommandValue ? link::OpCommandValue : link::OpWriteLower, step.addressId,
+               column(step.column >= 0 ? step.column : (p ? p->column : -1)), caption, mark, timeout,
+               step.dataType >= 0 ? step.dataType : (p ? p->types.forWrite() : link::DtNone));
+        break;
+    case StepOp::Custom:
+        if (step.custom)
+            step.custom(*this);
+        break;
+    }
 }
 
 void AreaPage::KonfigRead()
 {
+    const ValueArray before = values();
     ResetControls(0);
     rtbProtokoll->clear();
-    beginTransfer(110, int(m_definition.params.size()) + 1);
+    beginTransfer(110, readProgressMaximum());
     const int remembered = tbsBereich->currentIndex();
     tbsBereich->setCurrentIndex(0);
+    tbsBereich->repaint();
     StepProgress();
-    for (const auto &param : m_definition.params) {
-        selectTabFor(param);
-        const QVariant v = access(link::OpRead, param.addressId, QVariant(), paramCaption(param),
-                                  stateWidget(param), param.timeout, param.dataType);
-        showValue(param, v);
-        if (param.column < values().size())
-            values()[param.column] = v;
-        StepProgress();
-    }
+    std::set<int> touched;
+    runPlan(m_readPlan, false, touched);
+    keepUntouched(before, touched);
+    afterRead();
     endTransfer(remembered);
 }
 
@@ -415,38 +491,38 @@ void AreaPage::KonfigWrite()
     if (skippedInWriteAll())
         return;
     rtbProtokoll->clear();
-    beginTransfer(120, int(m_definition.params.size() + m_definition.updateCommands.size()) + 1);
+    beginTransfer(120, writeProgressMaximum());
     const int remembered = tbsBereich->currentIndex();
     tbsBereich->setCurrentIndex(0);
+    tbsBereich->repaint();
     StepProgress();
-    for (const auto &param : m_definition.params) {
-        selectTabFor(param);
-        const QVariant value = param.writeFrom == WriteSource::Array
-                                   ? (param.column < values().size() ? values().at(param.column) : QVariant())
-                                   : controlValue(param);
-        access(link::OpWrite, param.addressId, value, paramCaption(param), stateWidget(param), param.timeout,
-               param.dataType);
-        StepProgress();
-    }
-    // Always on behalf of this page, so a refused update command shows in its protocol.
-    for (const auto &cmd : m_definition.updateCommands) {
-        access(link::OpCommand, cmd.addressId, QVariant(), cmd.caption, nullptr, cmd.timeout, 0);
-        StepProgress();
+    if (beforeWrite()) {
+        std::set<int> touched;
+        runPlan(m_writePlan, true, touched);
+        for (const auto &cmd : m_definition.updateCommands) {
+            if (state().gblnLineLost)
+                break;
+            access(link::OpCommand, cmd.addressId, QVariant(), cmd.caption, nullptr, cmd.timeout,
+                   link::DtNone);
+            StepProgress();
+        }
     }
     endTransfer(remembered);
 }
 
-bool AreaPage::hasSealProtectedParameter() const
+bool AreaPage::needsSealNotice() const
 {
-    if (m_definition.params.empty())
+    if (!m_definition.policy.sealMarking || m_definition.params.empty())
         return false;
+    // Decided from the address table, not from whatever the last load left behind.
     QStringList marks;
     for (size_t i = 0; i < m_definition.params.size(); ++i)
         marks << QStringLiteral("?");
     try {
-        auto st = state().gconDB.prepare(QStringLiteral("SELECT count(*) FROM tblAdressen WHERE IndicatorID "
-                                                        "= ? AND Eichsiegelschutz <> 0 AND ID IN (%1)")
-                                             .arg(marks.join(QLatin1Char(','))));
+        auto st =
+            state().gconDB.prepare(QStringLiteral("SELECT count(*) FROM tblAdressen WHERE IndicatorID = ? "
+                                                  "AND Eichsiegelschutz <> 0 AND ID IN (%1)")
+                                       .arg(marks.join(QLatin1Char(','))));
         st.bind(1, state().gintIndicatorID);
         int pos = 2;
         for (const auto &p : m_definition.params)
@@ -458,103 +534,112 @@ bool AreaPage::hasSealProtectedParameter() const
     }
 }
 
-void AreaPage::runToolbarKey(const QString &key)
+void AreaPage::writeFromToolbar()
 {
-    if (state().gblnBusy || link::BusyGate::isBusy())
-        return;
-    rtfBeschreibung->setFocus();
-    if (key == QLatin1String("READ") || key == QLatin1String("WRITE")) {
-        link::BusyGate::Hold hold;
-        if (hold)
-            runTransfer(key == QLatin1String("WRITE"));
-    } else if (key == QLatin1String("OPEN")) {
-        if (pageServices().showLoadDialog)
-            pageServices().showLoadDialog();
-        if (state().gblnLoadChosen)
-            LoadKonfig(LkCurrent);
-        state().gblnLoadChosen = false;
-    } else if (key == QLatin1String("Undo") || key == QLatin1String("STANDARD")) {
-        const bool undo = key == QLatin1String("Undo");
-        if (uiHost().messageBox(ExpandText(uiText(undo ? 210 : 220)), MsgButtons::OkCancel,
-                                MsgIcon::Information) == MsgAnswer::Ok)
-            LoadKonfig(undo ? LkWorkingCopy : LkDefaults);
-    }
+    const bool skippable = m_definition.skipArea > 0;
+    if (skippable)
+        state().gblnDirectWrite = -1;
+    KonfigWrite();
+    if (skippable)
+        state().gblnDirectWrite = 0;
 }
 
-void AreaPage::runTransfer(bool write)
+// ------------------------------------------------------------------ activation and connection
+
+void AreaPage::onActivated()
 {
-    state().gblnBusy = true;
-    const auto &identify = pageServices().identifyIndicator;
-    if (!identify || identify()) {
-        if (!write) {
-            KonfigRead();
-        } else {
-            // Decided from the address table, not from whatever the last load left behind.
-            if (m_definition.sealMarking && state().gblnSealClosed && hasSealProtectedParameter())
-                uiHost().messageBox(ExpandText(uiText(200)), MsgButtons::Ok, MsgIcon::Information);
-            const bool skippable = m_definition.skipArea > 0;
-            if (skippable)
-                state().gblnDirectWrite = -1;
-            KonfigWrite();
-            if (skippable)
-                state().gblnDirectWrite = 0;
-        }
-    }
-    state().gblnBusy = false;
+    if (m_definition.policy.readOnly)
+        if (QAction *write = toolbarButton(4))
+            write->setEnabled(false);
 }
+
+void AreaPage::connectionChanged(bool online)
+{
+    if (online && m_definition.policy.readOnly)
+        if (QAction *write = toolbarButton(4))
+            write->setEnabled(false);
+}
+
+// ------------------------------------------------------------------ field handlers
 
 void AreaPage::onUserEdit(const ParamDefinition &param)
 {
     MarkModified();
-    if (param.column < values().size())
-        values()[param.column] = controlValue(param);
+    if (ValueBinding *b = binding(param))
+        storeColumn(param.column, b->value());
     afterUserEdit(param);
 }
 
-void AreaPage::validateField(const ParamDefinition &param)
+void AreaPage::validateParam(const ParamDefinition &param)
 {
-    access(link::OpValidate, param.addressId, controlValue(param), paramCaption(param), stateWidget(param), 2,
-           param.dataType);
+    ValueBinding *b = binding(param);
+    access(link::OpValidate, param.addressId, b ? b->shownValue() : QVariant(), paramCaption(param),
+           stateWidget(param), 2.0, param.types.forValidate());
+}
+
+bool AreaPage::checksOnLeaving(const ParamDefinition &param, QWidget *w) const
+{
+    if (!param.validates || param.addressId.isEmpty())
+        return false;
+    if (m_definition.policy.fieldCheck == FieldCheck::EveryValueControl)
+        return true;
+    return qobject_cast<QLineEdit *>(w) != nullptr;
 }
 
 void AreaPage::wireFieldHandlers()
 {
-    for (const auto &param : m_definition.params) {
-        QWidget *w = valueWidget(param);
-        if (!w)
+    m_paramOfWidget.clear();
+    const int model = state().gintIndicatorID;
+    for (size_t i = 0; i < m_definition.params.size(); ++i) {
+        const ParamDefinition &param = m_definition.params[i];
+        ValueBinding *b = m_bindings[i].get();
+        if (!b)
             continue;
-        // User-only signals: filling a control from the database or the device is not an edit.
-        if (auto *edit = qobject_cast<QLineEdit *>(w)) {
-            connect(edit, &QLineEdit::textEdited, this, [this, &param] { onUserEdit(param); });
-            connect(edit, &QLineEdit::editingFinished, this, [this, &param] {
-                if (!state().gblnBusy)
-                    validateField(param);
-            });
-            edit->installEventFilter(this);
-            if (param.numeric.enabled)
+        b->onUserEdit(this, [this, &param] { onUserEdit(param); });
+        for (QWidget *w : b->widgets()) {
+            auto *edit = qobject_cast<QLineEdit *>(w);
+            if (checksOnLeaving(param, w) || edit) {
+                m_paramOfWidget.insert(w, int(i));
+                w->installEventFilter(this);
+            }
+            if (edit && param.numeric.enabled)
                 installNumericKeyFilter(edit, param.numeric.allowDecimal, param.numeric.allowNegative,
-                                        param.numeric.maxLength);
-        } else if (auto *combo = qobject_cast<QComboBox *>(w)) {
-            connect(combo, &QComboBox::activated, this, [this, &param] {
-                onUserEdit(param);
-                validateField(param);
-            });
-        } else if (auto *check = qobject_cast<QCheckBox *>(w)) {
-            connect(check, &QCheckBox::clicked, this, [this, &param] {
-                onUserEdit(param);
-                validateField(param);
-            });
+                                        param.numeric.maxLengthFor(model));
         }
     }
 }
 
 bool AreaPage::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusIn) {
-        if (auto *edit = qobject_cast<QLineEdit *>(watched))
+    const auto type = event->type();
+    if (type != QEvent::FocusIn && type != QEvent::FocusOut)
+        return PageFrame::eventFilter(watched, event);
+    const auto it = m_paramOfWidget.constFind(watched);
+    if (it == m_paramOfWidget.constEnd())
+        return PageFrame::eventFilter(watched, event);
+    auto *widget = static_cast<QWidget *>(watched);
+    if (type == QEvent::FocusIn) {
+        // Queued, so that the click that brought the focus does not undo the selection.
+        if (auto *edit = qobject_cast<QLineEdit *>(widget))
             QMetaObject::invokeMethod(edit, &QLineEdit::selectAll, Qt::QueuedConnection);
+        return false;
     }
-    return QWidget::eventFilter(watched, event);
+    const auto reason = static_cast<QFocusEvent *>(event)->reason();
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+        return false;
+    if (state().gblnBusy || state().gblnUnloading)
+        return false;
+    // The focus going to the area tree or the model box is a change of page or model, not the
+    // end of an entry: no check then.
+    if (PageHost *host = pageHost()) {
+        QWidget *next = QApplication::focusWidget();
+        if (next && (next == host->treeView() || next == host->modelBox()))
+            return false;
+    }
+    const ParamDefinition &param = m_definition.params[size_t(*it)];
+    if (checksOnLeaving(param, widget))
+        validateParam(param);
+    return false;
 }
 
 } // namespace sv

@@ -1,118 +1,124 @@
-// The shared frame of every configuration page: toolbar (READ, WRITE, OPEN, Undo, STANDARD), area tabs
-// with the protocol tab last, description box, node index, and the load / read / write skeleton driven
-// by the page's PageDefinition. A page adds its controls and whatever is its own.
+// The load, read and write skeleton every configuration page stands on, run from the page's
+// PageDefinition: load = the row of the load mode -> loadColumn() for every column -> afterLoad();
+// read = readStep() for each step of the read plan -> afterRead(); write = skip rule -> beforeWrite()
+// -> writeStep() for each step of the write plan -> update commands. A page overrides single steps,
+// never a whole method; bindings (ValueBinding.h) carry a value between the array and the controls.
 #pragma once
 
 #include "core/SharedState.h"
 #include "pages/common/PageDefinition.h"
+#include "pages/common/PageFrame.h"
+#include "pages/common/ValueBinding.h"
 
-#include <QWidget>
+#include <QHash>
 
-class QAction;
-class QLabel;
-class QTabWidget;
-class QTextBrowser;
-class QTextEdit;
-class QToolBar;
+#include <memory>
+#include <set>
+#include <vector>
 
 namespace sv {
 
-class AreaPage : public QWidget {
+class AreaPage : public PageFrame {
     Q_OBJECT
 public:
-    explicit AreaPage(PageDefinition spec, QWidget *parent = nullptr);
+    explicit AreaPage(PageDefinition definition, QWidget *parent = nullptr);
     ~AreaPage() override;
 
-    // The page's load: protocol tab, texts, lists, field handlers, then the working copy.
+    // The page's load: texts, protocol tab, lists, bindings, field handlers, then the working copy.
     void initialize();
 
-    // The contract the main window and the tree build call by name.
-    virtual void KonfigRead();
-    virtual void KonfigWrite();
-    virtual void LoadKonfig(int mode);
-    virtual bool All_Validate() { return false; }
+    void KonfigRead() override;
+    void KonfigWrite() override;
+    void LoadKonfig(int mode) override;
+
     // The area chooser leaves this page out of a write-all (and the page's own WRITE is not running).
     bool skippedInWriteAll() const;
 
+    // Called by the tree whenever the page becomes the active page, and by the connection for every
+    // page when the line goes up or down (after the toolbar's READ and WRITE have been switched).
+    virtual void onActivated();
+    virtual void connectionChanged(bool online);
+
     const PageDefinition &definition() const { return m_definition; }
-    QString caption() const { return windowTitle(); }
     ValueArray &values();
-
-    // Toolbar buttons by position 1..10 (2 READ, 4 WRITE, 8 OPEN, 9 Undo, 10 STANDARD; the rest are
-    // separators).
-    QAction *toolbarButton(int position) const;
-    // What a click on a toolbar button with this key does.
-    void runToolbarKey(const QString &key);
-
-    QString protocolText() const;
-    void appendProtocol(const QString &text);
-    void setDescription(const QString &html);
-    void setNodeIndex(int index);
-    int nodeIndex() const;
+    QVariant column(int index) const;
+    void storeColumn(int index, const QVariant &value);
     bool sealData() const { return mblnSealData; }
+    ValueBinding *binding(const ParamDefinition &param) const;
 
-    QToolBar *Toolbar1 = nullptr;
-    QTabWidget *tbsBereich = nullptr;
-    QTextEdit *rtbProtokoll = nullptr;
-    QTextBrowser *rtfBeschreibung = nullptr;
-    QLabel *lblNodIndex = nullptr;
+    // The plans this page runs (the definition's, or the parameters in column order).
+    const std::vector<TransferStep> &readPlan() const { return m_readPlan; }
+    const std::vector<TransferStep> &writePlan() const { return m_writePlan; }
+
+    template <class T> T *control(const char *name) const { return findChild<T *>(QLatin1String(name)); }
 
 protected:
-    // Adds an area tab before the protocol tab; its container is picBereich_<n>.
-    QWidget *addAreaTab(int textId);
     // Page-specific preparation before the first load (selection lists and the like).
     virtual void preparePage() {}
+    // The binding of a Bind::Custom parameter (or another than the stock one).
+    virtual std::unique_ptr<ValueBinding> makeBinding(const ParamDefinition &param);
+
+    // ---- the steps a page may override
     virtual void ResetControls(int foreColor);
-
-    // Shows a value in the parameter's control; a value the control cannot take is passed over.
-    virtual void showValue(const ParamDefinition &param, const QVariant &value);
-    // The value a write or an edit takes from the control (Null when there is none).
-    virtual QVariant controlValue(const ParamDefinition &param) const;
-    // The caption the protocol and the marks use: the text of the state control.
-    virtual QString paramCaption(const ParamDefinition &param) const;
+    // One column of the loaded row: stored into the array as it is, then checked and shown.
+    virtual void loadColumn(int column, const QVariant &stored);
+    virtual void afterLoad(bool rowFound) { Q_UNUSED(rowFound); }
+    virtual void readStep(const TransferStep &step);
+    virtual void afterRead() {}
+    // Before the first parameter is sent; false ends the write (nothing is sent).
+    virtual bool beforeWrite() { return true; }
+    virtual void writeStep(const TransferStep &step);
     // After a user edit has been stored in the value array.
-    virtual void afterUserEdit(const ParamDefinition &) {}
+    virtual void afterUserEdit(const ParamDefinition &param) { Q_UNUSED(param); }
+    virtual int readProgressMaximum() const;
+    virtual int writeProgressMaximum() const;
 
+    // ---- what the steps use
+    // Checks and shows one parameter's stored value (the load of one column without the array).
+    void loadParam(const ParamDefinition &param, const QVariant &stored);
+    // Reads one parameter into its controls and its column, as the policy keeps a refused answer.
+    QVariant readParam(const ParamDefinition &param, const TransferStep &step);
+    // The value a write of the parameter sends (from the array or the controls, by the policy).
+    QVariant writeValue(const ParamDefinition &param) const;
+    // The caption the protocol and the marks use: the text of the state control, after the title of
+    // the caption prefix frame when there is one.
+    virtual QString paramCaption(const ParamDefinition &param) const;
     QWidget *valueWidget(const ParamDefinition &param) const;
     QWidget *stateWidget(const ParamDefinition &param) const;
-
     // One parameter access on behalf of this page (protocol lines land in this page's protocol).
     QVariant access(int operation, const QString &addressId, const QVariant &value, const QString &caption,
                     QWidget *markControl, double timeout, int dataType);
+    void validateParam(const ParamDefinition &param);
+    const ParamDefinition *paramOfStep(const TransferStep &step) const;
 
-    // The factory number and date text (as bound in WHERE clauses) of the row a load mode reads:
-    // the factory defaults, the working copy, or the current configuration.
+    // The factory number and date text (as bound in WHERE clauses) of the row a load mode reads.
     struct RowKey {
         QString fabrikNr;
         QString date;
     };
     static RowKey rowKeyFor(int mode);
 
-    // Whether a write would meet a seal-protected parameter of this page for the current model.
-    bool hasSealProtectedParameter() const;
-
+    bool needsSealNotice() const override;
+    void writeFromToolbar() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
-
-    // The transfer skeleton for pages that run their own order: editing locked, hourglass, status
-    // text, progress bar 0..steps; the end restores the tab (when >= 0) and all of that.
-    void beginTransfer(int statusTextId, int steps);
-    void endTransfer(int rememberedTab);
-    // The value array: one element per column of the area table and one more.
-    void dimensionValues(int columns);
-    // Connects the field handlers of the parameter table; a page with handlers of its own replaces it.
+    // Connects the field handlers of the parameter table (user edits, field checks, key filters).
     virtual void wireFieldHandlers();
 
     bool mblnSealData = false;
 
 private:
-    void buildFrame();
-    void runTransfer(bool write);
-    void setEditingEnabled(bool enabled);
+    void buildPlans();
+    bool stepRuns(const TransferStep &step) const;
+    void runPlan(const std::vector<TransferStep> &plan, bool write, std::set<int> &touched);
+    void keepUntouched(const ValueArray &before, const std::set<int> &touched);
     void onUserEdit(const ParamDefinition &param);
-    void validateField(const ParamDefinition &param);
-    void selectTabFor(const ParamDefinition &param);
+    bool checksOnLeaving(const ParamDefinition &param, QWidget *w) const;
 
     PageDefinition m_definition;
+    std::vector<TransferStep> m_readPlan;
+    std::vector<TransferStep> m_writePlan;
+    std::vector<std::unique_ptr<ValueBinding>> m_bindings; // by parameter index
+    QHash<QObject *, int> m_paramOfWidget;                 // value control -> parameter index
 };
 
 } // namespace sv

@@ -1,8 +1,6 @@
-// The dependent controls of the weighing range page and its field handlers: the filter fields by
-// scale type or filter number, the range frames by the number of ranges, the drag indicator, and
-// what each user edit stores in gvarKonWBEinstellungen. Only user-only signals (activated, clicked,
-// textEdited) and focus changes reach these handlers, so values set by load, read or reset are no
-// edits.
+// The dependent controls of the weighing range page and what its edits do beside storing their own
+// column: the filter fields by scale type or filter number, the range frames by the number of ranges,
+// the drag indicator, the unit in the range labels and the test times that follow each other.
 #include "core/Helpers.h"
 #include "core/link/ParameterAccess.h"
 #include "pages/weighing_range/frmWBEinstellungen.h"
@@ -23,8 +21,6 @@
 
 namespace sv {
 
-using namespace wb;
-
 namespace {
 
 constexpr int kQuintor = 3;
@@ -36,18 +32,6 @@ bool isChecked(const QCheckBox *box)
 {
     // A grey box counts as not checked.
     return box && box->checkState() == Qt::Checked;
-}
-
-int checkValue(const QCheckBox *box)
-{
-    switch (box->checkState()) {
-    case Qt::Checked:
-        return 1;
-    case Qt::PartiallyChecked:
-        return 2;
-    default:
-        return 0;
-    }
 }
 
 } // namespace
@@ -179,151 +163,80 @@ void frmWBEinstellungen::prefillMaxima(int ranges)
     storeColumn(9, max3->text());
 }
 
-void frmWBEinstellungen::onListChosen(QComboBox *box)
+void frmWBEinstellungen::afterUserEdit(const ParamDefinition &param)
 {
-    MarkModified();
-    const QString name = box->objectName();
-    const QVariant data = box->currentIndex() >= 0 ? QVariant(box->currentData().toInt()) : QVariant();
-    auto clearMark = [this](const char *label) { setForeColor(control<QWidget>(label), link::ColorBlack); };
-    if (name == QLatin1String("cboAnzahlBereiche")) {
-        storeColumn(6, data);
-        clearMark("lblAnzahlBereiche");
-        prefillMaxima(data.isNull() ? 0 : data.toInt());
-        UpdateDependentControls();
-    } else if (name == QLatin1String("cboGewichtsEinheit")) {
-        storeColumn(5, data);
+    const int model = state().gintIndicatorID;
+    auto clearMark = [this](const char *name) { setForeColor(control<QWidget>(name), link::ColorBlack); };
+    auto enable = [this](std::initializer_list<const char *> names, bool on) {
+        for (const char *n : names)
+            control<QWidget>(n)->setEnabled(on);
+    };
+    auto ticked = [this, &param] { return isChecked(findChild<QCheckBox *>(param.valueControl)); };
+    switch (param.column) {
+    case 5: // unit
         unitIntoRangeLabels();
         clearMark("lblGewichtsEinheit");
-    } else if (name == QLatin1String("cboWaagenTypF")) {
-        storeColumn(32, data);
-        clearMark("lblWaagenTypF");
-        FilterControl();
-    } else if (name == QLatin1String("cboFilterNr")) {
-        if (state().gintIndicatorID == kQuintor)
-            FilterControl();
-        storeColumn(33, data);
-        clearMark("lblFilterNr");
-    } else if (name == QLatin1String("cboWandelZeit")) {
-        storeColumn(25, data);
-        clearMark("lblWandelZeit");
-    }
-}
-
-void frmWBEinstellungen::onOptionClicked(bool multipleScale)
-{
-    MarkModified();
-    storeColumn(13, multipleScale ? 1 : 0);
-    for (const char *name : {"fraMehrbereich", "optMehrBereich", "optMehrTeilung"})
-        setForeColor(control<QWidget>(name), link::ColorBlack);
-}
-
-void frmWBEinstellungen::onCheckClicked(QCheckBox *box)
-{
-    MarkModified();
-    const QString name = box->objectName();
-    const bool on = isChecked(box);
-    auto enable = [this](std::initializer_list<const char *> names, bool state) {
-        for (const char *n : names)
-            control<QWidget>(n)->setEnabled(state);
-    };
-    if (name == QLatin1String("chkEinschaltNullStelle"))
-        enable({"txtUnGrenzeE", "lblUnGrenzeE", "txtObGrenzeE", "lblObGrenzeE"}, on);
-    else if (name == QLatin1String("chkNullNachlauf"))
-        enable({"txtNullNachlaufGeschwindigkeit", "lblNullNachlaufGeschwindigkeit", "chkNettoNachlauf"}, on);
-    else if (name == QLatin1String("chkPrZeitF"))
-        enable({"txtPruefZeitF", "txtToleranzF", "lblPruefZeitF", "lblToleranzF"}, on);
-    else if (name == QLatin1String("chkSchleppZeiger"))
-        UpdateDependentControls();
-    else if (name == QLatin1String("chkwertHalten"))
-        enable({"txtTimeSchleppZeiger", "lblTimeSchlZeiger"}, on);
-    if (const WbParam *p = parameterByControl(name))
-        storeColumn(p->column, checkValue(box));
-    setForeColor(box, link::ColorBlack);
-}
-
-void frmWBEinstellungen::onTextEdited(QLineEdit *edit)
-{
-    const WbParam *p = parameterByControl(edit->objectName());
-    if (!p)
-        return;
-    MarkModified();
-    switch (p->edit) {
-    case Edit::ZeroLimit: {
-        // The box shows a percentage; the indicator keeps the fraction, negative for a lower limit.
-        const auto n = link::parseLocalNumber(edit->text());
-        const double factor = p->show == Show::Times100 ? 0.01 : -0.01;
-        storeColumn(p->column, n ? QVariant(*n * factor == 0.0 ? 0.0 : *n * factor) : QVariant());
         break;
-    }
-    case Edit::TestTime: {
-        // The zeroing and taring test times follow the print test time, on every model.
-        const QString text = edit->text();
-        storeColumn(p->column, text);
+    case 6: // number of ranges
+        clearMark("lblAnzahlBereiche");
+        prefillMaxima(column(6).isNull() ? 0 : column(6).toInt());
+        UpdateDependentControls();
+        break;
+    case 13: // range mode
+        for (const char *name : {"fraMehrbereich", "optMehrBereich", "optMehrTeilung"})
+            clearMark(name);
+        break;
+    case 14: { // the zeroing and taring test times follow the print test time, on every model
+        const QString text = column(14).toString();
         control<QLineEdit>("txtPruefZeitN")->setText(text);
         storeColumn(45, text);
         control<QLineEdit>("txtPruefZeitT")->setText(text);
         storeColumn(47, text);
         break;
     }
+    case 16:
+        enable({"txtUnGrenzeE", "lblUnGrenzeE", "txtObGrenzeE", "lblObGrenzeE"}, ticked());
+        break;
+    case 21:
+        enable({"txtNullNachlaufGeschwindigkeit", "lblNullNachlaufGeschwindigkeit", "chkNettoNachlauf"},
+               ticked());
+        break;
+    case 25:
+        clearMark("lblWandelZeit");
+        break;
+    case 32:
+        clearMark("lblWaagenTypF");
+        FilterControl();
+        break;
+    case 33:
+        if (model == kQuintor)
+            FilterControl();
+        clearMark("lblFilterNr");
+        break;
+    case 38:
+        enable({"txtPruefZeitF", "txtToleranzF", "lblPruefZeitF", "lblToleranzF"}, ticked());
+        break;
+    case 41:
+        UpdateDependentControls();
+        break;
+    case 43:
+        enable({"txtTimeSchleppZeiger", "lblTimeSchlZeiger"}, ticked());
+        break;
     default:
-        storeColumn(p->column, edit->text());
         break;
     }
-}
-
-void frmWBEinstellungen::validateBox(QLineEdit *edit)
-{
-    const WbParam *p = parameterByControl(edit->objectName());
-    if (!p || p->edit == Edit::Display || p->edit == Edit::None)
-        return;
-    accessParam(link::OpValidate, *p, edit->text(), link::DtPlain);
-}
-
-void frmWBEinstellungen::wireFieldHandlers()
-{
-    const bool quintor = state().gintIndicatorID == kQuintor;
-    for (const WbParam &p : parameters()) {
-        QWidget *w = valueOf(p);
-        if (auto *edit = qobject_cast<QLineEdit *>(w)) {
-            connect(edit, &QLineEdit::textEdited, this, [this, edit] { onTextEdited(edit); });
-            if (p.edit == Edit::Display)
-                continue; // disabled for good: never focused, typed into or checked
-            edit->installEventFilter(this);
-            installNumericKeyFilter(edit, p.decimals, false, quintor ? p.maxLengthQuintor : p.maxLength);
-        } else if (auto *box = qobject_cast<QComboBox *>(w)) {
-            connect(box, &QComboBox::activated, this, [this, box] { onListChosen(box); });
-        } else if (auto *check = qobject_cast<QCheckBox *>(w)) {
-            connect(check, &QCheckBox::clicked, this, [this, check] { onCheckClicked(check); });
-            if (p.column == 24)
-                check->installEventFilter(this); // its value is taken again whenever the focus leaves it
-        }
-    }
-    for (const auto &[name, multipleScale] :
-         {std::pair{"optMehrBereich", false}, std::pair{"optMehrTeilung", true}}) {
-        auto *opt = control<QRadioButton>(name);
-        connect(opt, &QRadioButton::clicked, this, [this, multipleScale] { onOptionClicked(multipleScale); });
-    }
+    // A check box's own caption turns black when it is clicked.
+    if (auto *box = findChild<QCheckBox *>(param.valueControl))
+        setForeColor(box, link::ColorBlack);
 }
 
 bool frmWBEinstellungen::eventFilter(QObject *watched, QEvent *event)
 {
-    const auto type = event->type();
-    if (type != QEvent::FocusIn && type != QEvent::FocusOut)
-        return AreaPage::eventFilter(watched, event);
-    const auto reason = static_cast<QFocusEvent *>(event)->reason();
-    if (auto *edit = qobject_cast<QLineEdit *>(watched)) {
-        if (type == QEvent::FocusIn) {
-            // Queued, so that the click that brought the focus does not undo the selection.
-            QMetaObject::invokeMethod(edit, &QLineEdit::selectAll, Qt::QueuedConnection);
-        } else if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
-                   !state().gblnBusy) {
-            // Leaving the box for another control checks it; the focus moves on either way.
-            validateBox(edit);
-        }
-    } else if (auto *check = qobject_cast<QCheckBox *>(watched); check && type == QEvent::FocusOut) {
-        storeColumn(24, checkValue(check));
+    if (event->type() == QEvent::FocusOut && watched == control<QCheckBox>("chkAutoNull")) {
+        const auto *box = control<QCheckBox>("chkAutoNull");
+        storeColumn(24, box->checkState() == Qt::Checked ? 1 : (box->checkState() == Qt::Unchecked ? 0 : 2));
     }
-    return false;
+    return AreaPage::eventFilter(watched, event);
 }
 
 } // namespace sv

@@ -5,7 +5,6 @@
 #include <QString>
 
 #include <array>
-#include <cstring>
 
 namespace sv::wb {
 
@@ -16,53 +15,70 @@ using link::DtPlain;
 using link::DtTimes100;
 using link::DtTimesMinus100;
 
+// How a value reaches its control.
+enum Show { Text, Pct, NegPct, Check, Data, Pos, Opts, Disp };
+
+struct Row {
+    int column;
+    const char *id;
+    const char *valueControl;
+    const char *stateControl;
+    const char *rangeFrame; // the range frame whose title comes before the label's
+    int loadType;           // data type of the load check (DtPlain or DtNone)
+    Show show;
+    int picture; // 0 Zifferblatt, 1 Filter, 2 Null, 3 Ruhe, 4 Schleppzeiger, 5 Zaehlen
+    bool decimals;
+    int maxLength;
+    int maxLengthQuintor;
+};
+
 // clang-format off
-constexpr std::array<WbParam, 44> kParams = {{
-    // col id     value control                     state control                     range frame     load     transfer         show                 tab edit             dec  len Q
-    {5,  "3",   "cboGewichtsEinheit",             "lblGewichtsEinheit",             nullptr,        DtPlain, DtPlain,         Show::Position,      0, Edit::None,      false, 0, 0},
-    {6,  "4",   "cboAnzahlBereiche",              "lblAnzahlBereiche",              nullptr,        DtPlain, DtPlain,         Show::ItemData,      0, Edit::None,      false, 0, 0},
-    {7,  "5",   "txtMaxB1",                       "lblMaxB1",                       "fraBereich1",  DtPlain, DtPlain,         Show::Text,          0, Edit::Plain,     true,  6, 5},
-    {8,  "6",   "txtMaxB2",                       "lblMaxB2",                       "fraBereich2",  DtPlain, DtPlain,         Show::Text,          0, Edit::Plain,     true,  6, 5},
-    {9,  "7",   "txtMaxB3",                       "lblMaxB3",                       "fraBereich3",  DtPlain, DtPlain,         Show::Text,          0, Edit::Plain,     true,  6, 6},
-    {10, "8",   "txtTeilungB1",                   "lblTeilungB1",                   "fraBereich1",  DtPlain, DtPlain,         Show::Text,          0, Edit::Plain,     true,  6, 5},
-    {11, "9",   "txtTeilungB2",                   "lblTeilungB2",                   "fraBereich2",  DtPlain, DtPlain,         Show::Text,          0, Edit::Plain,     true,  6, 5},
-    {12, "10",  "txtTeilungB3",                   "lblTeilungB3",                   "fraBereich3",  DtPlain, DtPlain,         Show::Text,          0, Edit::Plain,     true,  6, 6},
-    {13, "11",  "optMehrBereich",                 "fraMehrbereich",                 nullptr,        DtNone,  DtPlain,         Show::Options,       0, Edit::None,      false, 0, 0},
-    {14, "12",  "txtPruefZeit",                   "lblPruefZeit",                   nullptr,        DtPlain, DtPlain,         Show::Text,          3, Edit::TestTime,  false, 5, 5},
-    {15, "13",  "txtToleranz",                    "lblToleranz",                    nullptr,        DtPlain, DtPlain,         Show::Text,          3, Edit::Plain,     true,  5, 5},
-    {16, "14",  "chkEinschaltNullStelle",         "chkEinschaltNullStelle",         nullptr,        DtPlain, DtPlain,         Show::Check,         2, Edit::None,      false, 0, 0},
-    {17, "15",  "txtUnGrenzeE",                   "lblUnGrenzeE",                   nullptr,        DtPlain, DtTimesMinus100, Show::TimesMinus100, 2, Edit::ZeroLimit, true,  3, 3},
-    {18, "16",  "txtObGrenzeE",                   "lblObGrenzeE",                   nullptr,        DtPlain, DtTimes100,      Show::Times100,      2, Edit::ZeroLimit, true,  3, 3},
-    {19, "17",  "txtUnGrenzeM",                   "lblUnGrenzeM",                   nullptr,        DtPlain, DtTimesMinus100, Show::TimesMinus100, 2, Edit::ZeroLimit, true,  3, 3},
-    {20, "18",  "txtObGrenzeM",                   "lblObGrenzeM",                   nullptr,        DtPlain, DtTimes100,      Show::Times100,      2, Edit::ZeroLimit, true,  3, 3},
-    {21, "19",  "chkNullNachlauf",                "chkNullNachlauf",                nullptr,        DtNone,  DtPlain,         Show::Check,         2, Edit::None,      false, 0, 0},
-    {22, "20",  "txtNullNachlaufGeschwindigkeit", "lblNullNachlaufGeschwindigkeit", nullptr,        DtPlain, DtPlain,         Show::Text,          2, Edit::Plain,     true,  6, 6},
-    {23, "21",  "chkNettoNachlauf",               "chkNettoNachlauf",               nullptr,        DtNone,  DtPlain,         Show::Check,         2, Edit::None,      false, 0, 0},
-    {24, "22",  "chkAutoNull",                    "chkAutoNull",                    nullptr,        DtNone,  DtPlain,         Show::Check,         2, Edit::None,      false, 0, 0},
-    {25, "34",  "cboWandelZeit",                  "lblWandelZeit",                  nullptr,        DtNone,  DtPlain,         Show::ItemData,      1, Edit::None,      false, 0, 0},
-    {26, "35",  "txtVorfilter",                   "lblVorfilter",                   nullptr,        DtPlain, DtPlain,         Show::Text,          1, Edit::Plain,     false, 2, 2},
-    {27, "115", "txtZaehlafloesung",              "lblZaehlafloesung",              nullptr,        DtPlain, DtPlain,         Show::Text,          5, Edit::Plain,     false, 6, 6},
-    {28, "116", "txtMinAnzahl",                   "lblMinZahl",                     nullptr,        DtPlain, DtPlain,         Show::Text,          5, Edit::Plain,     false, 3, 3},
-    {29, "117", "txtMaxAnzahl",                   "lblMaxAnzahl",                   nullptr,        DtPlain, DtPlain,         Show::Text,          5, Edit::Plain,     false, 6, 6},
-    {30, "133", "txtNullStelleWertE",             "lblNullStelleWertE",             nullptr,        DtPlain, DtPlain,         Show::Text,          2, Edit::Display,   false, 0, 0},
-    {31, "134", "txtNullStelleWertM",             "lblNullStelleWertM",             nullptr,        DtPlain, DtPlain,         Show::Text,          2, Edit::Display,   false, 0, 0},
-    {32, "156", "cboWaagenTypF",                  "lblWaagenTypF",                  nullptr,        DtNone,  DtPlain,         Show::ItemData,      1, Edit::None,      false, 0, 0},
-    {33, "157", "cboFilterNr",                    "lblFilterNr",                    nullptr,        DtNone,  DtPlain,         Show::ItemData,      1, Edit::None,      false, 0, 0},
-    {34, "158", "txtMaxAnzF",                     "lblMaxAnzF",                     nullptr,        DtPlain, DtPlain,         Show::Text,          1, Edit::Plain,     false, 3, 2},
-    {35, "159", "txtMinAnzF",                     "lblMinAnzF",                     nullptr,        DtPlain, DtPlain,         Show::Text,          1, Edit::Plain,     false, 3, 2},
-    {36, "160", "txtObGrF",                       "lblObGrF",                       nullptr,        DtPlain, DtPlain,         Show::Text,          1, Edit::Plain,     true,  6, 6},
-    {37, "161", "txtUnGrF",                       "lblUnGrF",                       nullptr,        DtPlain, DtPlain,         Show::Text,          1, Edit::Plain,     true,  6, 6},
-    {38, "162", "chkPrZeitF",                     "chkPrZeitF",                     nullptr,        DtNone,  DtPlain,         Show::Check,         1, Edit::None,      false, 0, 0},
-    {39, "163", "txtPruefZeitF",                  "lblPruefZeitF",                  nullptr,        DtPlain, DtPlain,         Show::Text,          1, Edit::Plain,     true,  2, 2},
-    {40, "164", "txtToleranzF",                   "lblToleranzF",                   nullptr,        DtPlain, DtPlain,         Show::Text,          1, Edit::Plain,     true,  6, 6},
-    {41, "169", "chkSchleppZeiger",               "chkSchleppZeiger",               nullptr,        DtNone,  DtPlain,         Show::Check,         4, Edit::None,      false, 0, 0},
-    {42, "170", "chkMaxWert",                     "chkMaxWert",                     nullptr,        DtNone,  DtPlain,         Show::Check,         4, Edit::None,      false, 0, 0},
-    {43, "171", "chkwertHalten",                  "chkwertHalten",                  nullptr,        DtNone,  DtPlain,         Show::Check,         4, Edit::None,      false, 0, 0},
-    {44, "172", "txtTimeSchleppZeiger",           "lblTimeSchlZeiger",              nullptr,        DtPlain, DtPlain,         Show::Text,          4, Edit::Plain,     false, 3, 3},
-    {45, "174", "txtPruefZeitN",                  "lblPruefZeitN",                  nullptr,        DtPlain, DtPlain,         Show::Text,          3, Edit::Display,   false, 5, 5},
-    {46, "176", "txtToleranzN",                   "lblToleranzN",                   nullptr,        DtPlain, DtPlain,         Show::Text,          3, Edit::Display,   true,  5, 5},
-    {47, "175", "txtPruefZeitT",                  "lblPruefZeitT",                  nullptr,        DtPlain, DtPlain,         Show::Text,          3, Edit::Display,   false, 5, 5},
-    {48, "177", "txtToleranzT",                   "lblToleranzT",                   nullptr,        DtPlain, DtPlain,         Show::Text,          3, Edit::Display,   true,  5, 5},
+constexpr std::array<Row, 44> kRows = {{
+    // col id     value control                     state control                     range frame    load     show    pic dec   len Q
+    {5,  "3",   "cboGewichtsEinheit",             "lblGewichtsEinheit",             nullptr,       DtPlain, Pos,    0, false, 0, 0},
+    {6,  "4",   "cboAnzahlBereiche",              "lblAnzahlBereiche",              nullptr,       DtPlain, Data,   0, false, 0, 0},
+    {7,  "5",   "txtMaxB1",                       "lblMaxB1",                       "fraBereich1", DtPlain, Text,   0, true,  6, 5},
+    {8,  "6",   "txtMaxB2",                       "lblMaxB2",                       "fraBereich2", DtPlain, Text,   0, true,  6, 5},
+    {9,  "7",   "txtMaxB3",                       "lblMaxB3",                       "fraBereich3", DtPlain, Text,   0, true,  6, 6},
+    {10, "8",   "txtTeilungB1",                   "lblTeilungB1",                   "fraBereich1", DtPlain, Text,   0, true,  6, 5},
+    {11, "9",   "txtTeilungB2",                   "lblTeilungB2",                   "fraBereich2", DtPlain, Text,   0, true,  6, 5},
+    {12, "10",  "txtTeilungB3",                   "lblTeilungB3",                   "fraBereich3", DtPlain, Text,   0, true,  6, 6},
+    {13, "11",  "optMehrBereich",                 "fraMehrbereich",                 nullptr,       DtNone,  Opts,   0, false, 0, 0},
+    {14, "12",  "txtPruefZeit",                   "lblPruefZeit",                   nullptr,       DtPlain, Text,   3, false, 5, 5},
+    {15, "13",  "txtToleranz",                    "lblToleranz",                    nullptr,       DtPlain, Text,   3, true,  5, 5},
+    {16, "14",  "chkEinschaltNullStelle",         "chkEinschaltNullStelle",         nullptr,       DtPlain, Check,  2, false, 0, 0},
+    {17, "15",  "txtUnGrenzeE",                   "lblUnGrenzeE",                   nullptr,       DtPlain, NegPct, 2, true,  3, 3},
+    {18, "16",  "txtObGrenzeE",                   "lblObGrenzeE",                   nullptr,       DtPlain, Pct,    2, true,  3, 3},
+    {19, "17",  "txtUnGrenzeM",                   "lblUnGrenzeM",                   nullptr,       DtPlain, NegPct, 2, true,  3, 3},
+    {20, "18",  "txtObGrenzeM",                   "lblObGrenzeM",                   nullptr,       DtPlain, Pct,    2, true,  3, 3},
+    {21, "19",  "chkNullNachlauf",                "chkNullNachlauf",                nullptr,       DtNone,  Check,  2, false, 0, 0},
+    {22, "20",  "txtNullNachlaufGeschwindigkeit", "lblNullNachlaufGeschwindigkeit", nullptr,       DtPlain, Text,   2, true,  6, 6},
+    {23, "21",  "chkNettoNachlauf",               "chkNettoNachlauf",               nullptr,       DtNone,  Check,  2, false, 0, 0},
+    {24, "22",  "chkAutoNull",                    "chkAutoNull",                    nullptr,       DtNone,  Check,  2, false, 0, 0},
+    {25, "34",  "cboWandelZeit",                  "lblWandelZeit",                  nullptr,       DtNone,  Data,   1, false, 0, 0},
+    {26, "35",  "txtVorfilter",                   "lblVorfilter",                   nullptr,       DtPlain, Text,   1, false, 2, 2},
+    {27, "115", "txtZaehlafloesung",              "lblZaehlafloesung",              nullptr,       DtPlain, Text,   5, false, 6, 6},
+    {28, "116", "txtMinAnzahl",                   "lblMinZahl",                     nullptr,       DtPlain, Text,   5, false, 3, 3},
+    {29, "117", "txtMaxAnzahl",                   "lblMaxAnzahl",                   nullptr,       DtPlain, Text,   5, false, 6, 6},
+    {30, "133", "txtNullStelleWertE",             "lblNullStelleWertE",             nullptr,       DtPlain, Disp,   2, false, 0, 0},
+    {31, "134", "txtNullStelleWertM",             "lblNullStelleWertM",             nullptr,       DtPlain, Disp,   2, false, 0, 0},
+    {32, "156", "cboWaagenTypF",                  "lblWaagenTypF",                  nullptr,       DtNone,  Data,   1, false, 0, 0},
+    {33, "157", "cboFilterNr",                    "lblFilterNr",                    nullptr,       DtNone,  Data,   1, false, 0, 0},
+    {34, "158", "txtMaxAnzF",                     "lblMaxAnzF",                     nullptr,       DtPlain, Text,   1, false, 3, 2},
+    {35, "159", "txtMinAnzF",                     "lblMinAnzF",                     nullptr,       DtPlain, Text,   1, false, 3, 2},
+    {36, "160", "txtObGrF",                       "lblObGrF",                       nullptr,       DtPlain, Text,   1, true,  6, 6},
+    {37, "161", "txtUnGrF",                       "lblUnGrF",                       nullptr,       DtPlain, Text,   1, true,  6, 6},
+    {38, "162", "chkPrZeitF",                     "chkPrZeitF",                     nullptr,       DtNone,  Check,  1, false, 0, 0},
+    {39, "163", "txtPruefZeitF",                  "lblPruefZeitF",                  nullptr,       DtPlain, Text,   1, true,  2, 2},
+    {40, "164", "txtToleranzF",                   "lblToleranzF",                   nullptr,       DtPlain, Text,   1, true,  6, 6},
+    {41, "169", "chkSchleppZeiger",               "chkSchleppZeiger",               nullptr,       DtNone,  Check,  4, false, 0, 0},
+    {42, "170", "chkMaxWert",                     "chkMaxWert",                     nullptr,       DtNone,  Check,  4, false, 0, 0},
+    {43, "171", "chkwertHalten",                  "chkwertHalten",                  nullptr,       DtNone,  Check,  4, false, 0, 0},
+    {44, "172", "txtTimeSchleppZeiger",           "lblTimeSchlZeiger",              nullptr,       DtPlain, Text,   4, false, 3, 3},
+    {45, "174", "txtPruefZeitN",                  "lblPruefZeitN",                  nullptr,       DtPlain, Disp,   3, false, 5, 5},
+    {46, "176", "txtToleranzN",                   "lblToleranzN",                   nullptr,       DtPlain, Disp,   3, true,  5, 5},
+    {47, "175", "txtPruefZeitT",                  "lblPruefZeitT",                  nullptr,       DtPlain, Disp,   3, false, 5, 5},
+    {48, "177", "txtToleranzT",                   "lblToleranzT",                   nullptr,       DtPlain, Disp,   3, true,  5, 5},
 }};
 
 constexpr std::array<const char *, 44> kReadOrder = {
@@ -74,65 +90,115 @@ constexpr std::array<const char *, 44> kReadOrder = {
     "115", "116", "117",                                                                        // Zaehlen
 };
 
-constexpr std::array<WriteRow, 42> kWriteRows = {{
-    {WriteRow::Write, "3", 1},   {WriteRow::Write, "5", 1},   {WriteRow::Write, "6", 1},
-    {WriteRow::Write, "7", 1},   {WriteRow::Write, "8", 1},   {WriteRow::Write, "9", 1},
-    {WriteRow::Write, "10", 1},  {WriteRow::Write, "11", 1},
-    {WriteRow::Write, "34", 1},  {WriteRow::Write, "156", 1}, {WriteRow::Write, "35", 1},
-    {WriteRow::Write, "158", 1}, {WriteRow::Write, "159", 1}, {WriteRow::Write, "160", 1},
-    {WriteRow::Write, "161", 1}, {WriteRow::Write, "162", 1}, {WriteRow::Write, "163", 1},
-    {WriteRow::Write, "164", 1}, {WriteRow::Write, "157", 1},
-    {WriteRow::Write, "14", 1},  {WriteRow::Write, "15", 1},  {WriteRow::Write, "16", 1},
-    {WriteRow::Write, "17", 1},  {WriteRow::Write, "18", 1},  {WriteRow::Write, "19", 1},
-    {WriteRow::Write, "20", 1},  {WriteRow::Write, "21", 1},  {WriteRow::Write, "22", 1},
-    {WriteRow::Write, "12", 1},  {WriteRow::Write, "13", 1},
-    {WriteRow::ReadBack, "174", 2}, {WriteRow::ReadBack, "176", 1},
-    {WriteRow::ReadBack, "175", 2}, {WriteRow::ReadBack, "177", 2},
-    {WriteRow::Write, "169", 1}, {WriteRow::Write, "170", 1}, {WriteRow::Write, "171", 1},
-    {WriteRow::Write, "172", 1},
-    {WriteRow::Write, "115", 1}, {WriteRow::Write, "116", 1}, {WriteRow::Write, "117", 1},
-    {WriteRow::Command, UpdateCommand, 1},
+// The write: the array value of each parameter, the standstill settings of zeroing and taring read
+// back, each with the progress steps after it.
+struct WriteRow {
+    const char *id;
+    bool readBack;
+    int steps;
+};
+constexpr std::array<WriteRow, 41> kWriteRows = {{
+    {"3", false, 1},   {"5", false, 1},   {"6", false, 1},   {"7", false, 1},   {"8", false, 1},
+    {"9", false, 1},   {"10", false, 1},  {"11", false, 1},
+    {"34", false, 1},  {"156", false, 1}, {"35", false, 1},  {"158", false, 1}, {"159", false, 1},
+    {"160", false, 1}, {"161", false, 1}, {"162", false, 1}, {"163", false, 1}, {"164", false, 1},
+    {"157", false, 1},
+    {"14", false, 1},  {"15", false, 1},  {"16", false, 1},  {"17", false, 1},  {"18", false, 1},
+    {"19", false, 1},  {"20", false, 1},  {"21", false, 1},  {"22", false, 1},
+    {"12", false, 1},  {"13", false, 1},
+    {"174", true, 2},  {"176", true, 1},  {"175", true, 2},  {"177", true, 2},
+    {"169", false, 1}, {"170", false, 1}, {"171", false, 1}, {"172", false, 1},
+    {"115", false, 1}, {"116", false, 1}, {"117", false, 1},
 }};
 // clang-format on
 
+const Row &rowOf(const char *id)
+{
+    for (const auto &r : kRows)
+        if (qstrcmp(r.id, id) == 0)
+            return r;
+    Q_UNREACHABLE();
+}
+
+ParamDefinition paramOf(const Row &r)
+{
+    ParamDefinition p;
+    p.column = r.column;
+    p.addressId = QString::fromLatin1(r.id);
+    p.valueControl = QString::fromLatin1(r.valueControl);
+    p.stateControl = QString::fromLatin1(r.stateControl);
+    if (r.rangeFrame)
+        p.captionPrefix = QString::fromLatin1(r.rangeFrame);
+    // The percentages are checked as shown on load and on leaving the box; read and write check the
+    // indicator's fraction through the scaling data types.
+    const int transfer = r.show == NegPct ? DtTimesMinus100 : (r.show == Pct ? DtTimes100 : DtPlain);
+    p.types = {.all = transfer, .load = r.loadType, .validate = DtPlain};
+    p.picture = r.picture;
+    p.writeFrom = WriteSource::Array;
+    switch (r.show) {
+    case Pct:
+    case NegPct:
+        p.bind = Bind::Scaled;
+        p.scale = r.show == Pct ? 100.0 : -100.0;
+        break;
+    case Pos:
+        p.bind = Bind::ListByPosition;
+        break;
+    case Opts:
+        p.bind = Bind::Options;
+        p.controls = {QStringLiteral("optMehrBereich"), QStringLiteral("optMehrTeilung")};
+        p.options = {0, 1};
+        break;
+    default:
+        break;
+    }
+    // The display boxes are disabled for good: never typed into or checked.
+    p.validates = r.show != Disp;
+    p.numeric = {.enabled = r.maxLength > 0 && r.show != Disp,
+                 .allowDecimal = r.decimals,
+                 .maxLength = r.maxLength,
+                 .maxLengthByModel = {{3, r.maxLengthQuintor}}};
+    return p;
+}
+
+PageDefinition build()
+{
+    PageDefinition d;
+    d.form = QStringLiteral("frmWBEinstellungen");
+    d.areaTable = QStringLiteral("tblKon_WBEinstellungen");
+    d.valueArray = QStringLiteral("gvarKonWBEinstellungen");
+    d.updateCommands = {{QStringLiteral("B19"), QStringLiteral("WB-Einstellungen Aktualisierung"), 2.0}};
+    d.policy = PagePolicy{};
+    d.policy.sealDataLasts = true;
+    d.skipArea = 1;
+    for (const auto &r : kRows)
+        d.params.push_back(paramOf(r));
+    for (const char *id : kReadOrder) {
+        const Row &r = rowOf(id);
+        d.readPlan.push_back({.op = StepOp::Read,
+                              .addressId = QString::fromLatin1(id),
+                              .column = r.column,
+                              .picture = r.picture});
+    }
+    for (const auto &w : kWriteRows) {
+        const Row &r = rowOf(w.id);
+        // The read-backs are checked as plain values.
+        d.writePlan.push_back({.op = w.readBack ? StepOp::Read : StepOp::Write,
+                               .addressId = QString::fromLatin1(w.id),
+                               .column = r.column,
+                               .picture = r.picture,
+                               .dataType = w.readBack ? DtPlain : -1,
+                               .progress = w.steps});
+    }
+    d.readProgressMaximum = 45;
+    return d;
+}
+
 } // namespace
-
-std::span<const WbParam> parameters()
-{
-    return kParams;
-}
-
-const WbParam *parameterByColumn(int column)
-{
-    if (column < FirstColumn || column > LastColumn)
-        return nullptr;
-    return &kParams[size_t(column - FirstColumn)];
-}
-
-const WbParam *parameterById(const char *id)
-{
-    for (const auto &p : kParams)
-        if (std::strcmp(p.id, id) == 0)
-            return &p;
-    return nullptr;
-}
-
-const WbParam *parameterByControl(const QString &objectName)
-{
-    for (const auto &p : kParams)
-        if (objectName == QLatin1String(p.valueControl))
-            return &p;
-    return nullptr;
-}
 
 std::span<const char *const> readOrder()
 {
     return kReadOrder;
-}
-
-std::span<const WriteRow> writeRows()
-{
-    return kWriteRows;
 }
 
 int writeProgressMaximum(int model)
@@ -147,28 +213,10 @@ int writeProgressMaximum(int model)
     }
 }
 
-PageDefinition pageSpec()
+const PageDefinition &definition()
 {
-    PageDefinition spec;
-    spec.form = QStringLiteral("frmWBEinstellungen");
-    spec.areaTable = QStringLiteral("tblKon_WBEinstellungen");
-    spec.valueArray = QStringLiteral("gvarKonWBEinstellungen");
-    spec.updateCommands = {{QString::fromLatin1(UpdateCommand), QString::fromLatin1(UpdateCaption), 2.0}};
-    spec.sealMarking = true;
-    spec.skipArea = 1;
-    for (const auto &p : kParams) {
-        ParamDefinition ps;
-        ps.column = p.column;
-        ps.addressId = QString::fromLatin1(p.id);
-        ps.valueControl = QString::fromLatin1(p.valueControl);
-        ps.stateControl = QString::fromLatin1(p.stateControl);
-        ps.dataType = p.transferType;
-        ps.tab = p.picture + 1;
-        ps.writeFrom = WriteSource::Array;
-        ps.numeric = {p.maxLength > 0 && p.edit != Edit::Display, p.decimals, false, p.maxLength};
-        spec.params.push_back(ps);
-    }
-    return spec;
+    static const PageDefinition d = build();
+    return d;
 }
 
 } // namespace sv::wb

@@ -1,9 +1,13 @@
 #include "pages/weighing_range/frmWBEinstellungen.h"
+#include "pages/weighing_range/WBParameters.h"
 
 #include "core/SharedState.h"
 #include "core/Texts.h"
 #include "core/UiHost.h"
+#include "pages/common/ListFiller.h"
+#include "pages/common/PageLayout.h"
 #include "pages/common/PageRegistry.h"
+#include "pages/common/TabMap.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -22,77 +26,30 @@ namespace {
 
 constexpr int kQuintor = 3;
 
-QLabel *label(const char *name, int textId)
-{
-    auto *l = new QLabel(QString::number(textId));
-    l->setObjectName(QLatin1String(name));
-    if (textId > 0)
-        l->setProperty("textId", textId);
-    return l;
-}
-
-QLineEdit *textBox(const char *name)
-{
-    auto *e = new QLineEdit;
-    e->setObjectName(QLatin1String(name));
-    return e;
-}
-
-QComboBox *list(const char *name)
-{
-    auto *c = new QComboBox;
-    c->setObjectName(QLatin1String(name));
-    c->setEditable(false);
-    return c;
-}
-
-QCheckBox *checkBox(const char *name, int textId)
-{
-    auto *c = new QCheckBox(QString::number(textId));
-    c->setObjectName(QLatin1String(name));
-    c->setProperty("textId", textId);
-    return c;
-}
-
-QGroupBox *frame(const char *name, int textId)
-{
-    auto *g = new QGroupBox;
-    g->setObjectName(QLatin1String(name));
-    if (textId > 0)
-        g->setProperty("textId", textId);
-    else
-        g->setTitle(QStringLiteral("  "));
-    return g;
-}
-
-// A label and its box in the next row of a grid.
-void addRow(QGridLayout *grid, QWidget *caption, QWidget *field)
-{
-    const int row = grid->rowCount();
-    grid->addWidget(caption, row, 0);
-    grid->addWidget(field, row, 1);
-}
+using layout::addRow;
+using layout::checkBox;
+using layout::frame;
+using layout::label;
+using layout::list;
+using layout::textBox;
 
 } // namespace
 
-frmWBEinstellungen::frmWBEinstellungen(QWidget *parent) : AreaPage(wb::pageSpec(), parent)
+frmWBEinstellungen::frmWBEinstellungen(QWidget *parent) : AreaPage(wb::definition(), parent)
 {
-    buildTabs();
+    buildPictures();
 }
 
-void frmWBEinstellungen::buildTabs()
+void frmWBEinstellungen::buildPictures()
 {
     // All six pictures exist on every model: the load and the read fill the controls of a tab the
     // model does not show as well.
-    for (int i = 0; i < 6; ++i) {
-        auto *pic = new QWidget(this);
-        pic->setObjectName(QStringLiteral("picBereich_%1").arg(i));
-        pic->hide();
-        m_pictures.push_back(pic);
-    }
+    std::vector<QWidget *> pictures;
+    for (int i = 0; i < 6; ++i)
+        pictures.push_back(tabs().addPicture());
 
     { // Zifferblatt
-        auto *grid = new QGridLayout(m_pictures[0]);
+        auto *grid = new QGridLayout(pictures[0]);
         addRow(grid, label("lblGewichtsEinheit", 2590), list("cboGewichtsEinheit"));
         addRow(grid, label("lblAnzahlBereiche", 2600), list("cboAnzahlBereiche"));
         auto *mehr = frame("fraMehrbereich", 2640);
@@ -117,7 +74,7 @@ void frmWBEinstellungen::buildTabs()
     }
 
     { // Filter
-        auto *outer = new QVBoxLayout(m_pictures[1]);
+        auto *outer = new QVBoxLayout(pictures[1]);
         auto *frame2 = frame("Frame2", 2540);
         auto *grid = new QGridLayout(frame2);
         auto *lblWaagenTypF = label("lblWaagenTypF", 2670);
@@ -155,7 +112,7 @@ void frmWBEinstellungen::buildTabs()
     }
 
     { // Null
-        auto *outer = new QVBoxLayout(m_pictures[2]);
+        auto *outer = new QVBoxLayout(pictures[2]);
         auto zeroing = [&](const char *frameName, int frameText, const char *check, char suffix) {
             auto *f = frame(frameName, frameText);
             auto *grid = new QGridLayout(f);
@@ -185,7 +142,7 @@ void frmWBEinstellungen::buildTabs()
     }
 
     { // Ruhe
-        auto *outer = new QVBoxLayout(m_pictures[3]);
+        auto *outer = new QVBoxLayout(pictures[3]);
         auto standstill = [&](const char *frameName, int frameText, const char *suffix, bool display) {
             auto *f = frame(frameName, frameText);
             auto *grid = new QGridLayout(f);
@@ -208,7 +165,7 @@ void frmWBEinstellungen::buildTabs()
     }
 
     { // Schleppzeiger
-        auto *outer = new QVBoxLayout(m_pictures[4]);
+        auto *outer = new QVBoxLayout(pictures[4]);
         auto *f = frame("fraSchleppzeiger", 0);
         auto *grid = new QGridLayout(f);
         grid->addWidget(checkBox("chkSchleppZeiger", 2920), 0, 0, 1, 2);
@@ -227,7 +184,7 @@ void frmWBEinstellungen::buildTabs()
     }
 
     { // Zaehlen
-        auto *outer = new QVBoxLayout(m_pictures[5]);
+        auto *outer = new QVBoxLayout(pictures[5]);
         auto *f = frame("Frame3", 0);
         f->setTitle(QString());
         auto *grid = new QGridLayout(f);
@@ -244,26 +201,13 @@ void frmWBEinstellungen::buildTabs()
     for (int pic = 0; pic < 6; ++pic) {
         if ((pic == 5 && (model == 1 || model == kQuintor)) || (pic == 4 && model == kQuintor))
             continue;
-        QWidget *tab = addAreaTab(textIds[pic]);
-        auto *lay = new QVBoxLayout(tab);
-        lay->setContentsMargins(0, 0, 0, 0);
-        m_pictures[size_t(pic)]->setParent(tab);
-        lay->addWidget(m_pictures[size_t(pic)]);
-        m_pictures[size_t(pic)]->show();
-        // The tab container is not a picture box of its own.
-        tab->setObjectName(QStringLiteral("tabBereich_%1").arg(pic));
-        mvarTabPicture.push_back(pic);
+        tabs().addTab(textIds[pic], pic);
     }
 }
 
 void frmWBEinstellungen::preparePage()
 {
     const int model = state().gintIndicatorID;
-    // The protocol tab is the last one; its container is picture 6 whatever the model removed.
-    mvarTabPicture.push_back(6);
-    if (QWidget *protocol = tbsBereich->widget(tbsBereich->count() - 1))
-        protocol->setObjectName(QStringLiteral("picBereich_6"));
-
     for (int r = 1; r <= 3; ++r) {
         const QByteArray n = QByteArray::number(r);
         control<QGroupBox>(("fraBereich" + n).constData())
@@ -276,9 +220,13 @@ void frmWBEinstellungen::preparePage()
         control<QWidget>("fraRuheT")->hide();
     }
 
-    fillListFromTable(control<QComboBox>("cboWaagenTypF"), "cboWaagenTypF", false);
-    fillListFromTable(control<QComboBox>("cboFilterNr"), "cboFilterNr", true);
+    fillListFromTable(control<QComboBox>("cboWaagenTypF"), objectName());
+    if (fillListFromTable(control<QComboBox>("cboFilterNr"), objectName()) > 0)
+        control<QWidget>("cboFilterNr")->setEnabled(true);
     fillFixedLists();
+
+    // Auto zeroing is taken again whenever the focus leaves it.
+    control<QCheckBox>("chkAutoNull")->installEventFilter(this);
 
     // The main window enables READ and WRITE while the indicator is connected.
     for (int position : {2, 4})
@@ -296,63 +244,18 @@ void frmWBEinstellungen::preparePage()
     }
 }
 
-void frmWBEinstellungen::fillListFromTable(QComboBox *box, const char *controlName, bool enableOnEntry)
-{
-    box->clear();
-    try {
-        auto st = state().gconDB.prepare(QStringLiteral(
-            "SELECT WertName, WertID FROM tblKonstanten WHERE FormName = ? AND ControlName = ? "
-            "AND IndiactorID = ? AND LanguageNr = ? ORDER BY Sort ASC"));
-        st.bindAll(QStringLiteral("frmWBEinstellungen"), QString::fromLatin1(controlName),
-                   state().gintIndicatorID, state().gintLanguageNr);
-        while (st.next()) {
-            const QVariant name = st.value(0);
-            const QVariant id = st.value(1);
-            // An entry without text or item data is skipped: it could never be chosen or sent.
-            if (name.isNull() || id.isNull())
-                continue;
-            box->addItem(name.toString(), id.toInt());
-            if (enableOnEntry)
-                box->setEnabled(true);
-        }
-    } catch (const db::DbError &e) {
-        uiHost().messageBox(e.message());
-    }
-}
-
 void frmWBEinstellungen::fillFixedLists()
 {
     const bool quintor = state().gintIndicatorID == kQuintor;
-    auto *unit = control<QComboBox>("cboGewichtsEinheit");
-    unit->addItem(QStringLiteral("kg"), 0);
-    unit->addItem(QStringLiteral("g"), 1);
+    fillFixedList(control<QComboBox>("cboGewichtsEinheit"), {{"kg", 0}, {"g", 1}});
     auto *ranges = control<QComboBox>("cboAnzahlBereiche");
     for (int n = 1; n <= (quintor ? 2 : 3); ++n)
         ranges->addItem(QString::number(n), n);
     auto *conversion = control<QComboBox>("cboWandelZeit");
-    if (quintor) {
-        const std::pair<const char *, int> entries[] = {
-            {"60", 0}, {"80", 1}, {"100", 2}, {"200", 3}, {"400", 4}};
-        for (const auto &[text, data] : entries)
-            conversion->addItem(QLatin1String(text), data);
-    } else {
-        const std::pair<const char *, int> entries[] = {{"20", 0}, {"40", 2}, {"80", 4}, {"160", 6}};
-        for (const auto &[text, data] : entries)
-            conversion->addItem(QLatin1String(text), data);
-    }
-}
-
-bool frmWBEinstellungen::selectPicture(int picture)
-{
-    for (size_t i = 0; i < mvarTabPicture.size(); ++i) {
-        if (mvarTabPicture[i] == picture) {
-            if (tbsBereich->currentIndex() != int(i))
-                tbsBereich->setCurrentIndex(int(i));
-            tbsBereich->repaint();
-            return true;
-        }
-    }
-    return false;
+    if (quintor)
+        fillFixedList(conversion, {{"60", 0}, {"80", 1}, {"100", 2}, {"200", 3}, {"400", 4}});
+    else
+        fillFixedList(conversion, {{"20", 0}, {"40", 2}, {"80", 4}, {"160", 6}});
 }
 
 void registerWeighingRangePage()

@@ -46,6 +46,7 @@ public:
         p.addressId = id;
         p.valueControl = QStringLiteral("txtWert");
         p.stateControl = QStringLiteral("lblWert");
+        p.writeFrom = WriteSource::Control;
         s.params = {p};
         return s;
     }

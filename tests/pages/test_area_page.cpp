@@ -33,13 +33,14 @@ PageDefinition testSpec()
     spec.valueArray = QStringLiteral("gvarKonLicht");
     spec.updateCommands = {{QStringLiteral("B9"), QStringLiteral("Hinterleuchtung Aktualisierung"), 2.0}};
     spec.skipArea = 3;
+    spec.policy = PagePolicy::weighingFunction(); // written from the controls
     auto param = [](int column, const char *id, const char *control, const char *label, int tab) {
         ParamDefinition p;
         p.column = column;
         p.addressId = QString::fromLatin1(id);
         p.valueControl = QString::fromLatin1(control);
         p.stateControl = QString::fromLatin1(label);
-        p.tab = tab;
+        p.picture = tab - 1;
         return p;
     };
     spec.params = {param(5, "900", "txtWert", "lblWert", 1), param(6, "901", "cboListe", "lblListe", 1),

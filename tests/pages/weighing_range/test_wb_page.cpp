@@ -5,8 +5,10 @@
 #include "pages/common/PageRegistry.h"
 #include "tests/pages/weighing_range/WBFixture.h"
 
+#include "pages/common/TabMap.h"
 #include <QAction>
-#include <QTabWidget>
+
+#include <QTabBar>
 
 #include <gtest/gtest.h>
 
@@ -50,7 +52,7 @@ TEST_F(WbPage, EachModelKeepsItsTabsAndLists)
         EXPECT_EQ(page->tbsBereich->tabText(page->tbsBereich->count() - 1), uiText(100));
         EXPECT_EQ(page->tbsBereich->tabText(3), uiText(2560));
         // The protocol container is picture 6 on every model.
-        EXPECT_EQ(page->tbsBereich->widget(page->tbsBereich->count() - 1)->objectName(),
+        EXPECT_EQ(page->tabs().picture(page->tabPictures().back())->objectName(),
                   QStringLiteral("picBereich_6"));
         EXPECT_EQ(entries(list("cboAnzahlBereiche")), r.ranges);
         EXPECT_EQ(entries(list("cboWandelZeit")), r.conversion);

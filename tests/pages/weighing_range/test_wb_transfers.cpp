@@ -3,10 +3,11 @@
 // page, and what a bad or missing answer leaves behind.
 #include "core/ConfigSave.h"
 #include "core/Texts.h"
+#include "pages/weighing_range/WBParameters.h"
 #include "tests/pages/weighing_range/WBFixture.h"
 #include "ui/ControlMarks.h"
 
-#include <QTabWidget>
+#include <QTabBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -70,7 +71,7 @@ protected:
     // The picture index of every tab brought to the front, in order.
     void recordTabs()
     {
-        QObject::connect(page->tbsBereich, &QTabWidget::currentChanged, page.get(),
+        QObject::connect(page->tbsBereich, &QTabBar::currentChanged, page.get(),
                          [this](int index) { m_tabs << page->tabPictures().at(size_t(index)); });
     }
     QList<int> m_tabs;

@@ -1,0 +1,426 @@
+#include "pages/common/ValueBinding.h"
+
+#include "core/Helpers.h"
+#include "core/link/Validation.h"
+#include "ui/WidgetAdapters.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include <cmath>
+
+namespace sv {
+
+namespace {
+
+std::optional<double> numberOf(const QVariant &value)
+{
+    if (link::isNullValue(value))
+        return std::nullopt;
+    return link::parseLocalNumber(link::valueText(value));
+}
+
+void setRadio(QRadioButton *radio, bool on)
+{
+    // Without the group's exclusivity, so that "none selected" can be shown.
+    const bool exclusive = radio->autoExclusive();
+    radio->setAutoExclusive(false);
+    radio->setChecked(on);
+    radio->setAutoExclusive(exclusive);
+}
+
+template <class Button>
+void connectClicks(const QList<Button *> &buttons, QObject *context, const std::function<void()> &callback)
+{
+    for (Button *b : buttons)
+        QObject::connect(b, &Button::clicked, context, [callback] { callback(); });
+}
+
+} // namespace
+
+std::optional<qint64> wholeNumber(const QVariant &value)
+{
+    const auto n = numberOf(value);
+    if (!n || std::fabs(*n) > 9.0e15 || *n != std::floor(*n))
+        return std::nullopt;
+    return qint64(*n);
+}
+
+double scaledNumber(double value, double factor)
+{
+    const double d = value * factor;
+    return d == 0.0 ? 0.0 : d;
+}
+
+void ValueBinding::onUserEdit(QObject *, std::function<void()>) const {}
+
+// ------------------------------------------------------------------ text
+
+bool TextBinding::show(const QVariant &stored)
+{
+    if (link::isNullValue(stored))
+        return false;
+    m_edit->setText(link::valueText(stored));
+    return true;
+}
+
+QVariant TextBinding::value() const
+{
+    return m_edit->text();
+}
+
+QList<QWidget *> TextBinding::widgets() const
+{
+    return {m_edit};
+}
+
+void TextBinding::onUserEdit(QObject *context, std::function<void()> callback) const
+{
+    QObject::connect(m_edit, &QLineEdit::textEdited, context, [callback] { callback(); });
+}
+
+std::optional<double> ScaledTextBinding::shownNumber(const QVariant &stored) const
+{
+    const auto n = numberOf(stored);
+    if (!n)
+        return std::nullopt;
+    double shown = scaledNumber(*n, m_scale);
+    if (m_decimals >= 0) {
+        const double unit = std::pow(10.0, m_decimals);
+        shown = std::round(shown * unit) / unit; // std::round: half away from zero
+        if (shown == 0.0)
+            shown = 0.0;
+    }
+    return shown;
+}
+
+QVariant ScaledTextBinding::storedFromText(const QString &text) const
+{
+    const auto n = link::parseLocalNumber(text);
+    if (!n || m_scale == 0.0)
+        return {};
+    const double stored = *n / m_scale;
+    // Whole device units (milliseconds) stay whole numbers; fractions (percent / 100) stay doubles.
+    const double whole = std::round(stored);
+    if (std::fabs(m_scale) < 1.0 && std::fabs(stored - whole) < 1e-6)
+        return qint64(whole);
+    return stored == 0.0 ? 0.0 : stored;
+}
+
+bool ScaledTextBinding::show(const QVariant &stored)
+{
+    const auto shown = shownNumber(stored);
+    if (!shown)
+        return false;
+    m_edit->setText(link::numberText(*shown));
+    return true;
+}
+
+QVariant ScaledTextBinding::value() const
+{
+    return storedFromText(m_edit->text());
+}
+
+std::optional<QVariant> ScaledTextBinding::toShown(const QVariant &stored) const
+{
+    if (link::isNullValue(stored))
+        return QVariant(); // the check reports the missing value
+    const auto shown = shownNumber(stored);
+    if (!shown)
+        return std::nullopt; // a stored text that is no number cannot be scaled
+    return *shown;
+}
+
+QVariant ScaledTextBinding::fromShown(const QVariant &shown) const
+{
+    if (link::isNullValue(shown))
+        return {};
+    return storedFromText(link::valueText(shown));
+}
+
+QVariant ScaledTextBinding::shownValue() const
+{
+    return m_edit->text();
+}
+
+// ------------------------------------------------------------------ check box
+
+bool CheckBinding::show(const QVariant &stored)
+{
+    const auto n = wholeNumber(stored);
+    if (!n || *n < 0 || *n > 2) {
+        if (m_box->isTristate())
+            m_box->setCheckState(Qt::PartiallyChecked);
+        return false;
+    }
+    m_box->setCheckState(*n == 0 ? Qt::Unchecked : (*n == 1 ? Qt::Checked : Qt::PartiallyChecked));
+    return true;
+}
+
+QVariant CheckBinding::value() const
+{
+    switch (m_box->checkState()) {
+    case Qt::Checked:
+        return 1;
+    case Qt::Unchecked:
+        return 0;
+    default:
+        return {};
+    }
+}
+
+QList<QWidget *> CheckBinding::widgets() const
+{
+    return {m_box};
+}
+
+void CheckBinding::onUserEdit(QObject *context, std::function<void()> callback) const
+{
+    connectClicks(QList<QCheckBox *>{m_box}, context, callback);
+}
+
+// ------------------------------------------------------------------ list
+
+bool ListBinding::show(const QVariant &stored)
+{
+    if (link::isNullValue(stored))
+        return false;
+    switch (m_by) {
+    case By::Data: {
+        const auto n = wholeNumber(stored);
+        if (!n || std::llabs(*n) > 2147483647LL)
+            return false;
+        // A number that matches no entry is no failure: the list stays without a selection.
+        SelectItemByData(*n, m_box);
+        return true;
+    }
+    case By::Position: {
+        const auto n = wholeNumber(stored);
+        if (!n || *n < 0 || *n >= m_box->count())
+            return false;
+        m_box->setCurrentIndex(int(*n));
+        return true;
+    }
+    case By::Text: {
+        const QString text = link::valueText(stored);
+        const int index = m_box->findText(text);
+        if (index >= 0) {
+            m_box->setCurrentIndex(index);
+            return true;
+        }
+        if (m_box->isEditable()) {
+            m_box->setCurrentIndex(-1);
+            m_box->setEditText(text);
+            return true;
+        }
+        return false;
+    }
+    }
+    return false;
+}
+
+QVariant ListBinding::value() const
+{
+    if (m_by == By::Text)
+        return m_box->isEditable() || m_box->currentIndex() >= 0 ? QVariant(m_box->currentText())
+                                                                 : QVariant();
+    if (m_box->currentIndex() < 0)
+        return {};
+    if (m_by == By::Position)
+        return m_box->currentIndex();
+    return m_box->currentData().toLongLong();
+}
+
+QList<QWidget *> ListBinding::widgets() const
+{
+    return {m_box};
+}
+
+void ListBinding::onUserEdit(QObject *context, std::function<void()> callback) const
+{
+    QObject::connect(m_box, &QComboBox::activated, context, [callback] { callback(); });
+    if (m_box->isEditable() && m_box->lineEdit())
+        QObject::connect(m_box->lineEdit(), &QLineEdit::textEdited, context, [callback] { callback(); });
+}
+
+// ------------------------------------------------------------------ option buttons
+
+bool OptionGroupBinding::show(const QVariant &stored)
+{
+    if (link::isNullValue(stored))
+        return false;
+    // A value no button stands for, a number or not, selects none; the value itself stays valid.
+    const auto n = numberOf(stored);
+    for (int i = 0; i < m_buttons.size() && size_t(i) < m_values.size(); ++i)
+        setRadio(m_buttons.at(i), n && *n == double(m_values[size_t(i)]));
+    return true;
+}
+
+QVariant OptionGroupBinding::value() const
+{
+    for (int i = 0; i < m_buttons.size() && size_t(i) < m_values.size(); ++i)
+        if (m_buttons.at(i)->isChecked())
+            return m_values[size_t(i)];
+    return {};
+}
+
+QList<QWidget *> OptionGroupBinding::widgets() const
+{
+    QList<QWidget *> list;
+    for (auto *b : m_buttons)
+        list << b;
+    return list;
+}
+
+void OptionGroupBinding::onUserEdit(QObject *context, std::function<void()> callback) const
+{
+    connectClicks(m_buttons, context, callback);
+}
+
+// ------------------------------------------------------------------ bits
+
+bool BitsBinding::show(const QVariant &stored)
+{
+    const auto n = wholeNumber(stored);
+    if (!n || *n < 0)
+        return false;
+    for (int i = 0; i < m_boxes.size() && size_t(i) < m_bits.size(); ++i)
+        m_boxes.at(i)->setCheckState((*n & m_bits[size_t(i)]) ? Qt::Checked : Qt::Unchecked);
+    return true;
+}
+
+QVariant BitsBinding::value() const
+{
+    qint64 v = 0;
+    for (int i = 0; i < m_boxes.size() && size_t(i) < m_bits.size(); ++i)
+        if (m_boxes.at(i)->checkState() == Qt::Checked)
+            v |= m_bits[size_t(i)];
+    return v;
+}
+
+QList<QWidget *> BitsBinding::widgets() const
+{
+    QList<QWidget *> list;
+    for (auto *b : m_boxes)
+        list << b;
+    return list;
+}
+
+void BitsBinding::onUserEdit(QObject *context, std::function<void()> callback) const
+{
+    connectClicks(m_boxes, context, callback);
+}
+
+// ------------------------------------------------------------------ octets
+
+bool OctetsBinding::show(const QVariant &stored)
+{
+    if (link::isNullValue(stored))
+        return false;
+    const QStringList parts = link::valueText(stored).split(QLatin1Char('.'));
+    if (parts.size() != m_boxes.size())
+        return false;
+    for (int i = 0; i < parts.size(); ++i)
+        m_boxes.at(i)->setText(parts.at(i));
+    return true;
+}
+
+QVariant OctetsBinding::value() const
+{
+    QStringList parts;
+    for (auto *box : m_boxes) {
+        bool ok = false;
+        const QString text = box->text().trimmed();
+        const int octet = text.toInt(&ok);
+        // Only whole numbers of at most three digits: a partial address is never sent or stored.
+        if (!ok || text.size() > 3 || octet < 0 || octet > 255 || !isAllDigits(text))
+            return {};
+        parts << QStringLiteral("%1").arg(octet, 3, 10, QLatin1Char('0'));
+    }
+    return parts.join(QLatin1Char('.'));
+}
+
+QList<QWidget *> OctetsBinding::widgets() const
+{
+    QList<QWidget *> list;
+    for (auto *b : m_boxes)
+        list << b;
+    return list;
+}
+
+void OctetsBinding::onUserEdit(QObject *context, std::function<void()> callback) const
+{
+    for (auto *box : m_boxes)
+        QObject::connect(box, &QLineEdit::textEdited, context, [callback] { callback(); });
+}
+
+// ------------------------------------------------------------------ custom
+
+void CustomBinding::onUserEdit(QObject *context, std::function<void()> callback) const
+{
+    if (m_f.onUserEdit)
+        m_f.onUserEdit(context, std::move(callback));
+}
+
+// ------------------------------------------------------------------ factory
+
+std::unique_ptr<ValueBinding> makeStockBinding(const ParamDefinition &param, QWidget *root)
+{
+    auto find = [root](const QString &name) { return root->findChild<QWidget *>(name); };
+    QWidget *w = find(param.valueControl);
+    Bind bind = param.bind;
+    if (bind == Bind::Custom)
+        return nullptr;
+    if (bind == Bind::Auto) {
+        if (qobject_cast<QLineEdit *>(w))
+            bind = Bind::Text;
+        else if (qobject_cast<QComboBox *>(w))
+            bind = Bind::ListByData;
+        else if (qobject_cast<QCheckBox *>(w))
+            bind = Bind::Check;
+        else
+            return nullptr;
+    }
+    auto all = [&]<class T>(T *) {
+        QList<T *> list;
+        for (const QString &name : param.controls)
+            if (auto *c = root->findChild<T *>(name))
+                list << c;
+        return list;
+    };
+    switch (bind) {
+    case Bind::Text:
+        if (auto *e = qobject_cast<QLineEdit *>(w))
+            return std::make_unique<TextBinding>(e);
+        break;
+    case Bind::Scaled:
+        if (auto *e = qobject_cast<QLineEdit *>(w))
+            return std::make_unique<ScaledTextBinding>(e, param.scale, param.decimals);
+        break;
+    case Bind::Check:
+        if (auto *c = qobject_cast<QCheckBox *>(w))
+            return std::make_unique<CheckBinding>(c);
+        break;
+    case Bind::ListByData:
+    case Bind::ListByPosition:
+    case Bind::ListByText:
+        if (auto *c = qobject_cast<QComboBox *>(w))
+            return std::make_unique<ListBinding>(c, bind == Bind::ListByData       ? ListBinding::By::Data
+                                                    : bind == Bind::ListByPosition ? ListBinding::By::Position
+                                                                                   : ListBinding::By::Text);
+        break;
+    case Bind::Options:
+        return std::make_unique<OptionGroupBinding>(all(static_cast<QRadioButton *>(nullptr)), param.options);
+    case Bind::Bits:
+        return std::make_unique<BitsBinding>(all(static_cast<QCheckBox *>(nullptr)), param.options);
+    case Bind::Octets:
+        return std::make_unique<OctetsBinding>(all(static_cast<QLineEdit *>(nullptr)));
+    default:
+        break;
+    }
+    return nullptr;
+}
+
+} // namespace sv

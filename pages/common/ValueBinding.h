@@ -1,0 +1,188 @@
+// How one parameter's value reaches its controls and comes back from them. A value travels in its
+// stored form (as the value array, the database and the indicator hold it); a binding shows it in
+// the form the controls show (a percentage, seconds, one bit per box), and gives back the stored
+// form of what the controls hold, which is what an edit stores and what a write from the controls
+// sends.
+#pragma once
+
+#include "pages/common/PageDefinition.h"
+
+#include <QList>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QRadioButton;
+class QWidget;
+
+namespace sv {
+
+class ValueBinding {
+public:
+    virtual ~ValueBinding() = default;
+
+    // Shows a stored value; false when the controls cannot take it (they keep what they showed).
+    virtual bool show(const QVariant &stored) = 0;
+    // The stored form of what the controls hold; Null when they hold no value.
+    virtual QVariant value() const = 0;
+    // The stored value in the form the controls show it, which is what the load check compares with
+    // the address row's limits; nothing when it cannot be converted (no check then).
+    virtual std::optional<QVariant> toShown(const QVariant &stored) const { return stored; }
+    // Back from the shown form (the load check hands the shown form back).
+    virtual QVariant fromShown(const QVariant &shown) const { return shown; }
+    // What the field check compares: the controls' value in the shown form.
+    virtual QVariant shownValue() const { return value(); }
+    // Every control the binding drives: seal marks, user edits, editing locks.
+    virtual QList<QWidget *> widgets() const = 0;
+    // Calls back on every edit by the user (user-only signals, never a value set from code).
+    virtual void onUserEdit(QObject *context, std::function<void()> callback) const;
+};
+
+// A text box shows the value as text.
+class TextBinding : public ValueBinding {
+public:
+    explicit TextBinding(QLineEdit *edit) : m_edit(edit) {}
+    bool show(const QVariant &stored) override;
+    QVariant value() const override;
+    QList<QWidget *> widgets() const override;
+    void onUserEdit(QObject *context, std::function<void()> callback) const override;
+
+protected:
+    QLineEdit *m_edit;
+};
+
+// A text box shows the value times a factor: x100 and x-100 for percentages held as fractions,
+// 0.001 for milliseconds shown as seconds. With decimals >= 0 the shown number is rounded to that
+// many digits (half away from zero).
+class ScaledTextBinding : public TextBinding {
+public:
+    ScaledTextBinding(QLineEdit *edit, double scale, int decimals = -1)
+        : TextBinding(edit), m_scale(scale), m_decimals(decimals)
+    {
+    }
+    bool show(const QVariant &stored) override;
+    QVariant value() const override;
+    std::optional<QVariant> toShown(const QVariant &stored) const override;
+    QVariant fromShown(const QVariant &shown) const override;
+    QVariant shownValue() const override;
+
+    // The two conversions on their own, for tests and the pages' own rules.
+    std::optional<double> shownNumber(const QVariant &stored) const;
+    QVariant storedFromText(const QString &text) const;
+
+private:
+    double m_scale;
+    int m_decimals;
+};
+
+// A check box: 0 off, 1 on, 2 grey. Grey is no value (Null): a grey box is never written. A value the
+// box cannot take leaves a tristate box grey.
+class CheckBinding : public ValueBinding {
+public:
+    explicit CheckBinding(QCheckBox *box) : m_box(box) {}
+    bool show(const QVariant &stored) override;
+    QVariant value() const override;
+    QList<QWidget *> widgets() const override;
+    void onUserEdit(QObject *context, std::function<void()> callback) const override;
+
+private:
+    QCheckBox *m_box;
+};
+
+// A list: the entry by item data, by position or by text.
+class ListBinding : public ValueBinding {
+public:
+    enum class By { Data, Position, Text };
+    ListBinding(QComboBox *box, By by) : m_box(box), m_by(by) {}
+    bool show(const QVariant &stored) override;
+    QVariant value() const override;
+    QList<QWidget *> widgets() const override;
+    void onUserEdit(QObject *context, std::function<void()> callback) const override;
+
+private:
+    QComboBox *m_box;
+    By m_by;
+};
+
+// Option buttons, each standing for one value. A value no button stands for selects none.
+class OptionGroupBinding : public ValueBinding {
+public:
+    OptionGroupBinding(QList<QRadioButton *> buttons, std::vector<qint64> values)
+        : m_buttons(std::move(buttons)), m_values(std::move(values))
+    {
+    }
+    bool show(const QVariant &stored) override;
+    QVariant value() const override;
+    QList<QWidget *> widgets() const override;
+    void onUserEdit(QObject *context, std::function<void()> callback) const override;
+
+private:
+    QList<QRadioButton *> m_buttons;
+    std::vector<qint64> m_values;
+};
+
+// Check boxes, each standing for one bit of a number.
+class BitsBinding : public ValueBinding {
+public:
+    BitsBinding(QList<QCheckBox *> boxes, std::vector<qint64> bits)
+        : m_boxes(std::move(boxes)), m_bits(std::move(bits))
+    {
+    }
+    bool show(const QVariant &stored) override;
+    QVariant value() const override;
+    QList<QWidget *> widgets() const override;
+    void onUserEdit(QObject *context, std::function<void()> callback) const override;
+
+private:
+    QList<QCheckBox *> m_boxes;
+    std::vector<qint64> m_bits;
+};
+
+// A dotted value over several text boxes, one octet each ("192.168.001.020"). The value exists only
+// when every box holds a whole number 0..255; it keeps three digits per octet.
+class OctetsBinding : public ValueBinding {
+public:
+    explicit OctetsBinding(QList<QLineEdit *> boxes) : m_boxes(std::move(boxes)) {}
+    bool show(const QVariant &stored) override;
+    QVariant value() const override;
+    QList<QWidget *> widgets() const override;
+    void onUserEdit(QObject *context, std::function<void()> callback) const override;
+
+private:
+    QList<QLineEdit *> m_boxes;
+};
+
+// The page's own rules, as functions.
+class CustomBinding : public ValueBinding {
+public:
+    struct Functions {
+        std::function<bool(const QVariant &)> show;
+        std::function<QVariant()> value;
+        QList<QWidget *> widgets;
+        std::function<void(QObject *, std::function<void()>)> onUserEdit;
+    };
+    explicit CustomBinding(Functions f) : m_f(std::move(f)) {}
+    bool show(const QVariant &stored) override { return m_f.show ? m_f.show(stored) : false; }
+    QVariant value() const override { return m_f.value ? m_f.value() : QVariant(); }
+    QList<QWidget *> widgets() const override { return m_f.widgets; }
+    void onUserEdit(QObject *context, std::function<void()> callback) const override;
+
+private:
+    Functions m_f;
+};
+
+// The stock binding a parameter row asks for, on the controls found under root; nullptr when its
+// value control does not exist (Bind::Custom always gives nullptr: the page makes those).
+std::unique_ptr<ValueBinding> makeStockBinding(const ParamDefinition &param, QWidget *root);
+
+// Helpers the bindings share with the pages: a value as a whole number (Null, a text that is no
+// number and a fraction give nothing), and a number x a factor without the sign of a negative zero.
+std::optional<qint64> wholeNumber(const QVariant &value);
+double scaledNumber(double value, double factor);
+
+} // namespace sv
