@@ -254,6 +254,8 @@ void Connection::pConnectState(bool online)
             read->setEnabled(online);
         if (QAction *write = page->toolbarButton(4))
             write->setEnabled(online);
+        page->connectionChanged(online);
+        // The pages below are not built on the page hooks yet.
         if (name == QLatin1String("frmClock")) {
             bool date = false, calib = false;
             if (online) {

@@ -11,8 +11,8 @@
 #include "mainwindow/frmOptions.h"
 #include "mainwindow/frmPasswort.h"
 #include "mainwindow/frmProtocol.h"
+#include "pages/PageCatalog.h"
 #include "pages/common/PageHost.h"
-#include "pages/weighing_range/frmWBEinstellungen.h"
 #include "store/ConfigList.h"
 #include "store/frmExportImport.h"
 #include "store/frmImportDB.h"
@@ -27,7 +27,7 @@ namespace sv {
 void registerProgramParts()
 {
     registerTextPages();
-    registerWeighingRangePage();
+    registerAreaPages();
     pageServices().identifyIndicator = [] { return IdentifyIndicator(); };
     installPasswordPrompt();
     installExchange();

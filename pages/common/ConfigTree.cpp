@@ -243,13 +243,16 @@ int LoadFrmChild(const QString &nodeKey, const QString &nodeText)
 
 void activatePage(AreaPage *page)
 {
-    PageHost *host = pageHost();
-    if (!page || !host || !host->treeView())
+    if (!page)
         return;
-    if (QTreeWidgetItem *item = itemByIndex(host->treeView(), page->nodeIndex())) {
-        host->treeView()->setCurrentItem(item);
-        host->setTitleText(QStringLiteral("  ") + item->text(0));
+    PageHost *host = pageHost();
+    if (host && host->treeView()) {
+        if (QTreeWidgetItem *item = itemByIndex(host->treeView(), page->nodeIndex())) {
+            host->treeView()->setCurrentItem(item);
+            host->setTitleText(QStringLiteral("  ") + item->text(0));
+        }
     }
+    page->onActivated();
 }
 
 } // namespace sv

@@ -147,11 +147,13 @@ QVariant ScaledTextBinding::shownValue() const
 
 // ------------------------------------------------------------------ check box
 
+CheckBinding::CheckBinding(QCheckBox *box) : m_box(box), m_greyForUnknown(box->isTristate()) {}
+
 bool CheckBinding::show(const QVariant &stored)
 {
     const auto n = wholeNumber(stored);
     if (!n || *n < 0 || *n > 2) {
-        if (m_box->isTristate())
+        if (m_greyForUnknown)
             m_box->setCheckState(Qt::PartiallyChecked);
         return false;
     }

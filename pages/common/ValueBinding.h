@@ -80,11 +80,11 @@ private:
     int m_decimals;
 };
 
-// A check box: 0 off, 1 on, 2 grey. Grey is no value (Null): a grey box is never written. A value the
-// box cannot take leaves a tristate box grey.
+// A check box: 0 off, 1 on, 2 grey. Grey is no value (Null): a grey box is never written. A box the
+// page made tristate shows a value it cannot take (a failed read, a Null load) as grey.
 class CheckBinding : public ValueBinding {
 public:
-    explicit CheckBinding(QCheckBox *box) : m_box(box) {}
+    explicit CheckBinding(QCheckBox *box);
     bool show(const QVariant &stored) override;
     QVariant value() const override;
     QList<QWidget *> widgets() const override;
@@ -92,6 +92,7 @@ public:
 
 private:
     QCheckBox *m_box;
+    bool m_greyForUnknown;
 };
 
 // A list: the entry by item data, by position or by text.

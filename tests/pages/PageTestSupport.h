@@ -2,6 +2,7 @@
 // page host, with the database copied from the template and opened as the program's connection.
 #pragma once
 
+#include "core/ConfigDatabase.h"
 #include "core/SettingsStore.h"
 #include "core/SharedState.h"
 #include "core/UiHost.h"
@@ -54,5 +55,21 @@ public:
     TestPageHost host;
     HeadlessUiHost ui;
 };
+
+// An area table of the tests' own, tblKon_Probe: the five key columns, then the given columns
+// ("konWert TEXT"), with the factory-default and working-copy rows of every model.
+inline void createProbeTable(db::Database &d, const QStringList &columns)
+{
+    d.execScript(
+        QStringLiteral("CREATE TABLE tblKon_Probe (Konfig_ID TEXT, IndicatorID INTEGER, Fabrik_Nr TEXT, "
+                       "konDate DATETIME, konReserve INTEGER DEFAULT 0, %1)")
+            .arg(columns.join(QStringLiteral(", "))));
+    for (int model = 1; model <= 4; ++model)
+        for (const QString &fabrik : {RowFactoryDefault, RowWorkingCopy})
+            d.run(QStringLiteral(
+                      "INSERT INTO tblKon_Probe (Konfig_ID, IndicatorID, Fabrik_Nr, konDate, konReserve) "
+                      "VALUES (?, ?, ?, ?, 0)"),
+                  KonfigId(model, fabrik, RowSpecialDate()), model, fabrik, SqlDateFormat(RowSpecialDate()));
+}
 
 } // namespace sv::test

@@ -5,6 +5,7 @@
 #include "pages/common/AreaPage.h"
 #include "pages/common/PageHost.h"
 #include "tests/link/LinkFixture.h"
+#include "tests/pages/PageTestSupport.h"
 #include "ui/ControlMarks.h"
 
 #include <QApplication>
@@ -24,14 +25,14 @@ using namespace sv;
 namespace {
 
 // Parameters 900 (text, 0..100), 901 (list, seal-protected) and 903 (check box, 100..200 so that a
-// plain 0/1 is out of range) on the backlight table, ended by the update command B9.
+// plain 0/1 is out of range) on a table of the test's own, ended by the update command B90.
 PageDefinition testSpec()
 {
     PageDefinition spec;
     spec.form = QStringLiteral("frmTestPage");
-    spec.areaTable = QStringLiteral("tblKon_Licht");
-    spec.valueArray = QStringLiteral("gvarKonLicht");
-    spec.updateCommands = {{QStringLiteral("B9"), QStringLiteral("Hinterleuchtung Aktualisierung"), 2.0}};
+    spec.areaTable = QStringLiteral("tblKon_Probe");
+    spec.valueArray = QStringLiteral("gvarKonProbe");
+    spec.updateCommands = {{QStringLiteral("B90"), QStringLiteral("Probe Aktualisierung"), 2.0}};
     spec.skipArea = 3;
     spec.policy = PagePolicy::weighingFunction(); // written from the controls
     auto param = [](int column, const char *id, const char *control, const char *label, int tab) {
@@ -87,14 +88,9 @@ protected:
     void SetUp() override
     {
         setUpLink(GetParam());
-        auto &db = state().gconDB;
-        db.execScript(QStringLiteral("ALTER TABLE tblKon_Licht ADD COLUMN konWert TEXT;"
-                                     "ALTER TABLE tblKon_Licht ADD COLUMN konListe INTEGER;"
-                                     "ALTER TABLE tblKon_Licht ADD COLUMN konSchalter INTEGER;"));
-        db.run(
-            QStringLiteral(
-                "INSERT INTO tblAdressen (ID, IndicatorID, Adresse, Eichsiegelschutz) VALUES (?, 1, ?, 0)"),
-            QStringLiteral("B9"), QStringLiteral("<KB09>"));
+        test::createProbeTable(state().gconDB,
+                               {QStringLiteral("konWert TEXT"), QStringLiteral("konListe INTEGER"),
+                                QStringLiteral("konSchalter INTEGER")});
         setRow(RowFactoryDefault, SqlDateFormat(RowSpecialDate()), QStringLiteral("11"), 10, 150);
         setRow(RowWorkingCopy, SqlDateFormat(RowSpecialDate()), QStringLiteral("22"), 20, 160);
         ASSERT_TRUE(sim->load());
@@ -112,7 +108,7 @@ protected:
                 const QVariant &schalter)
     {
         state().gconDB.run(
-            QStringLiteral("UPDATE tblKon_Licht SET konWert = ?, konListe = ?, konSchalter = ? "
+            QStringLiteral("UPDATE tblKon_Probe SET konWert = ?, konListe = ?, konSchalter = ? "
                            "WHERE Fabrik_Nr = ? AND konDate = ? AND IndicatorID = 1"),
             wert, liste, schalter, fabrik, date);
     }
@@ -137,7 +133,7 @@ TEST_P(AreaPageTest, LoadsEachModeIntoControlsAndTheValueArray)
     const QDateTime when(QDate(2024, 3, 5), QTime(14, 15, 16));
     state().gconDB.run(
         QStringLiteral(
-            "INSERT INTO tblKon_Licht (Konfig_ID, IndicatorID, Fabrik_Nr, konDate, konReserve, konWert, "
+            "INSERT INTO tblKon_Probe (Konfig_ID, IndicatorID, Fabrik_Nr, konDate, konReserve, konWert, "
             "konListe, konSchalter) VALUES (?, 1, ?, ?, 0, ?, ?, ?)"),
         KonfigId(1, QStringLiteral("000777"), when), QStringLiteral("000777"), SqlDateFormat(when),
         QStringLiteral("33"), 30, 170);
@@ -214,7 +210,7 @@ TEST_P(AreaPageTest, WriteSendsTwoPhaseFramesThenTheUpdateCommand)
     page->cboListe->setCurrentIndex(2);
     page->chkSchalter->setCheckState(Qt::PartiallyChecked); // grey: not written
     page->KonfigWrite();
-    EXPECT_EQ(sim->framesIn(), (QStringList{"<KS09000004>", "12.5", "<KS09010002>", "30", "<KB09>"}));
+    EXPECT_EQ(sim->framesIn(), (QStringList{"<KS09000004>", "12.5", "<KS09010002>", "30", "<KB90>"}));
     EXPECT_EQ(sim->value(QStringLiteral("900")), QStringLiteral("12.5"));
     // The grey check box is Null: its null block, nothing sent.
     EXPECT_TRUE(page->protocolText().contains(QStringLiteral("Wert:\t\tNull")));
@@ -230,7 +226,7 @@ TEST_P(AreaPageTest, SealClosedSkipsProtectedParametersAfterTheNotice)
     ASSERT_FALSE(host.messages.isEmpty());
     EXPECT_EQ(host.messages.first(), ExpandText(uiText(200)));
     EXPECT_FALSE(sim->framesIn().join(QLatin1Char(' ')).contains(QStringLiteral("<KS0901")));
-    EXPECT_TRUE(sim->framesIn().contains(QStringLiteral("<KB09>")));
+    EXPECT_TRUE(sim->framesIn().contains(QStringLiteral("<KB90>")));
     EXPECT_FALSE(state().gblnBusy);
 }
 
@@ -252,12 +248,12 @@ TEST_P(AreaPageTest, RefusedUpdateCommandStaysInThisPagesProtocol)
 {
     sim::Fault refuse;
     refuse.kind = sim::Fault::Refuse;
-    refuse.match = QStringLiteral("<KB09>");
+    refuse.match = QStringLiteral("<KB90>");
     sim->addFault(refuse);
     page->KonfigWrite();
     EXPECT_TRUE(page->protocolText().contains(ExpandText(uiText(4130))))
         << page->protocolText().toStdString();
-    EXPECT_TRUE(page->protocolText().contains(QStringLiteral("Hinterleuchtung Aktualisierung")));
+    EXPECT_TRUE(page->protocolText().contains(QStringLiteral("Probe Aktualisierung")));
 }
 
 TEST_P(AreaPageTest, SkipRuleLeavesTheWriteAllOutButNotTheOwnWrite)
@@ -269,7 +265,7 @@ TEST_P(AreaPageTest, SkipRuleLeavesTheWriteAllOutButNotTheOwnWrite)
     EXPECT_EQ(page->protocolText(), QStringLiteral("earlier"));
 
     page->runToolbarKey(QStringLiteral("WRITE")); // the page's own WRITE overrides the choice
-    EXPECT_TRUE(sim->framesIn().contains(QStringLiteral("<KB09>")));
+    EXPECT_TRUE(sim->framesIn().contains(QStringLiteral("<KB90>")));
     EXPECT_EQ(state().gblnDirectWrite, 0);
 }
 

@@ -107,3 +107,45 @@ TEST(Template, SettingsRowAndModels)
                     .toString(),
                 modelName(model));
 }
+
+TEST(Template, EveryNumericDefaultLiesWithinItsLimits)
+{
+    // The address table holds limits and defaults in the form the pages show (a percentage, not the
+    // indicator's fraction); the load and the field checks compare with them.
+    auto d = Database::open(test::templatePath());
+    auto st = d.prepare(QStringLiteral("SELECT ID, IndicatorID, Min, Max, \"Default\" FROM tblAdressen"));
+    int checked = 0;
+    while (st.next()) {
+        bool okMin = false, okMax = false, okDefault = false;
+        const double min = st.value(2).toString().toDouble(&okMin);
+        const double max = st.value(3).toString().toDouble(&okMax);
+        const double def = st.value(4).toString().toDouble(&okDefault);
+        const std::string row =
+            st.value(0).toString().toStdString() + " model " + st.value(1).toString().toStdString();
+        if (!okMin || !okMax)
+            continue;
+        EXPECT_LE(min, max) << row;
+        if (!okDefault)
+            continue;
+        ++checked;
+        EXPECT_GE(def, min) << row;
+        EXPECT_LE(def, max) << row;
+    }
+    EXPECT_GT(checked, 0);
+}
+
+TEST(Template, ListsWithoutPolishRowsShowTheEnglishOnes)
+{
+    auto d = Database::open(test::templatePath());
+    const int missing =
+        d.scalar(QStringLiteral("SELECT count(*) FROM tblKonstanten e WHERE e.LanguageNr = 1 AND "
+                                "NOT EXISTS (SELECT 1 FROM tblKonstanten p WHERE p.LanguageNr = 2 "
+                                "AND p.FormName = e.FormName AND p.ControlName = e.ControlName AND "
+                                "p.IndiactorID = e.IndiactorID AND p.WertID = e.WertID)"))
+            .toInt();
+    EXPECT_EQ(missing, 0);
+    EXPECT_EQ(d.scalar(QStringLiteral("SELECT WertName FROM tblKonstanten WHERE ControlName = 'cboFeld1' AND "
+                                      "IndiactorID = 3 AND LanguageNr = 2 AND WertID = 0"))
+                  .toString(),
+              QStringLiteral("Serial-No."));
+}
