@@ -427,6 +427,8 @@ void Simulator::handleCommand(const QString &frame, const QString &id, const QSt
     } else if (id == QLatin1String("B54")) {
         m_adTimer.stop();
         return;
+    } else {
+        data = m_config.commandData.value(id);
     }
     answer(frame, data + kCommandAck);
 }

@@ -61,6 +61,9 @@ struct Config {
     QString password;                              // empty: the factory number
     QString optionCards = QStringLiteral("11111"); // clock, alibi memory, analog output, Ethernet, Profibus
     QList<Fault> faults;
+    // What a command answers before its acknowledgement, by its tblAdressen ID (B48 -> "12.12.2026");
+    // a command not named here answers the acknowledgement alone.
+    QHash<QString, QString> commandData;
     int lowerValueGapMs = 60;     // the end of a lower-case write's value: this long without data
     int adStreamIntervalMs = 100; // one AD value this often while the stream runs
 };
@@ -83,6 +86,10 @@ public:
 
     Config &config() { return m_config; }
     void addFault(const Fault &fault) { m_config.faults << fault; }
+    void setCommandData(const QString &commandId, const QString &data)
+    {
+        m_config.commandData[commandId] = data;
+    }
 
     // Every frame in and out, in order: "in: <KL0002>", "out: <KL0006123456>". Control characters
     // are shown as {27}.

@@ -102,13 +102,17 @@ int main(int argc, char **argv)
     const QCommandLineOption reply(QStringLiteral("reply"),
                                    QStringLiteral("Answer MATCH with TEXT (MATCH=TEXT)."),
                                    QStringLiteral("match=text"));
+    const QCommandLineOption commandAnswer(
+        QStringLiteral("answer"),
+        QStringLiteral("What the command ID answers before its acknowledgement (ID=TEXT)."),
+        QStringLiteral("id=text"));
     const QCommandLineOption logFile(QStringLiteral("log"),
                                      QStringLiteral("Also append the frame log to this file."),
                                      QStringLiteral("file"));
     const QCommandLineOption quiet(QStringLiteral("quiet"), QStringLiteral("Do not print frames on stderr."));
-    parser.addOptions({model,       db,      tcp,   pty,      type,    firmware, revision,
-                       seal,        factory, board, password, options, silence,  refuse,
-                       wrongLength, drop,    late,  split,    reply,   logFile,  quiet});
+    parser.addOptions({model,   db,    tcp,      pty,           type,    firmware, revision,    seal,
+                       factory, board, password, options,       silence, refuse,   wrongLength, drop,
+                       late,    split, reply,    commandAnswer, logFile, quiet});
     parser.process(app);
 
     sv::sim::Config config;
@@ -152,6 +156,12 @@ int main(int argc, char **argv)
         parseMatch(v.left(eq), f);
         f.reply = eq < 0 ? QString() : v.mid(eq + 1);
         config.faults << f;
+    }
+
+    for (const QString &v : parser.values(commandAnswer)) {
+        const qsizetype eq = v.indexOf(QLatin1Char('='));
+        if (eq > 0)
+            config.commandData[v.left(eq)] = v.mid(eq + 1);
     }
 
     sv::sim::Simulator sim(config);
