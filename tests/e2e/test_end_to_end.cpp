@@ -15,9 +15,12 @@
 #include "pages/common/ConfigTree.h"
 #include "tests/Installation.h"
 #include "tests/TestSupport.h"
+#include "tests/e2e/PageEdits.h"
 #include "tools/simulator/Simulator.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -126,6 +129,57 @@ protected:
         else
             ptyPath = sim->openPty();
     }
+    // The edits of every page this model shows, with their controls.
+    std::vector<std::pair<test::PageEdit, QWidget *>> editsOfModel(int model)
+    {
+        std::vector<std::pair<test::PageEdit, QWidget *>> list;
+        for (const auto &edit : test::pageEdits()) {
+            if (!edit.models.empty() &&
+                std::find(edit.models.begin(), edit.models.end(), model) == edit.models.end())
+                continue;
+            if (AreaPage *page = findPage(edit.form))
+                list.emplace_back(edit, page->findChild<QWidget *>(edit.control));
+        }
+        return list;
+    }
+    // The technician's edit, through the signals a real one sends.
+    static void applyEdit(QWidget *w, const QString &value)
+    {
+        if (auto *edit = qobject_cast<QLineEdit *>(w)) {
+            edit->clear();
+            edit->setFocus();
+            QTest::keyClicks(edit, value);
+        } else if (auto *list = qobject_cast<QComboBox *>(w)) {
+            const int index = list->findData(value.toLongLong());
+            ASSERT_GE(index, 0) << list->objectName().toStdString() << " has no " << value.toStdString();
+            list->setCurrentIndex(index);
+            emit list->activated(index);
+        } else if (auto *check = qobject_cast<QCheckBox *>(w)) {
+            if (check->isChecked() != (value == QLatin1String("1")))
+                check->click();
+        } else {
+            FAIL() << "no editable control";
+        }
+    }
+    static QString shownValue(QWidget *w)
+    {
+        if (auto *edit = qobject_cast<QLineEdit *>(w))
+            return edit->text();
+        if (auto *list = qobject_cast<QComboBox *>(w))
+            return list->currentIndex() < 0 ? QString() : list->currentData().toString();
+        if (auto *check = qobject_cast<QCheckBox *>(w))
+            return check->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+        return {};
+    }
+    void expectEditsShown(int model)
+    {
+        for (const auto &[edit, w] : editsOfModel(model)) {
+            ASSERT_NE(w, nullptr) << edit.form.toStdString() << " " << edit.control.toStdString();
+            EXPECT_EQ(shownValue(w), edit.value)
+                << edit.form.toStdString() << " " << edit.control.toStdString();
+        }
+    }
+
     QLineEdit *maxField()
     {
         AreaPage *page = findPage(QStringLiteral("frmWBEinstellungen"));
@@ -168,10 +222,13 @@ TEST_P(EndToEnd, ReadChangeWriteSaveRestartLoadDisconnect)
     EXPECT_TRUE(protocols.isEmpty()) << protocols.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(answers.messages.last(), uiText(4180));
 
-    // The technician types a new maximum and writes everything back.
-    maxField()->clear();
-    maxField()->setFocus();
-    QTest::keyClicks(maxField(), QStringLiteral("2500"));
+    // The technician changes a value on every page (a new maximum among them) and writes everything back.
+    const auto edits = editsOfModel(sc.model);
+    ASSERT_FALSE(edits.empty());
+    for (const auto &[edit, w] : edits) {
+        ASSERT_NE(w, nullptr) << edit.form.toStdString() << " " << edit.control.toStdString();
+        applyEdit(w, edit.value);
+    }
     EXPECT_FALSE(state().gblnOriginal);
     sim->clearLog();
     answers.answers = {MsgAnswer::Ok};
@@ -179,7 +236,10 @@ TEST_P(EndToEnd, ReadChangeWriteSaveRestartLoadDisconnect)
         QTest::mouseClick(areaChooser->findChild<QPushButton *>(QStringLiteral("cmdOK")), Qt::LeftButton);
     });
     window->toolbarClicked(QStringLiteral("PCOUT"));
-    EXPECT_EQ(sim->value(QStringLiteral("5")), QStringLiteral("2500"));
+    EXPECT_TRUE(protocols.isEmpty()) << protocols.join(QLatin1Char('\n')).toStdString();
+    for (const auto &[edit, w] : edits)
+        EXPECT_EQ(sim->value(edit.addressId), edit.sent)
+            << edit.form.toStdString() << " " << edit.control.toStdString();
     const QStringList frames = sim->framesIn();
     const int declaration = frames.indexOf(QStringLiteral("<KS00050004>"));
     ASSERT_GE(declaration, 0) << frames.join(QLatin1Char(' ')).toStdString();
@@ -208,7 +268,7 @@ TEST_P(EndToEnd, ReadChangeWriteSaveRestartLoadDisconnect)
     EXPECT_EQ(sim->framesIn().value(0), QStringLiteral("<KB41>"));
     restartProgram(sc.model);
     ASSERT_NE(maxField(), nullptr);
-    EXPECT_EQ(maxField()->text(), QStringLiteral("2500")); // the working copy kept it too
+    expectEditsShown(sc.model); // the working copy kept them too
 
     maxField()->setText(QStringLiteral("1"));
     whenModal([](QWidget *dialog) {
@@ -219,7 +279,7 @@ TEST_P(EndToEnd, ReadChangeWriteSaveRestartLoadDisconnect)
     window->toolbarClicked(QStringLiteral("Öffnen"));
     EXPECT_EQ(state().gstrFabrikNr, QStringLiteral("123456"));
     EXPECT_EQ(state().gstrKonfigDatum, savedDate);
-    EXPECT_EQ(maxField()->text(), QStringLiteral("2500"));
+    expectEditsShown(sc.model);
     EXPECT_EQ(window->windowTitle(),
               QStringLiteral("Zerlo-Surtavel  [ID-123456 vom ") + savedDate + QStringLiteral("]"));
     window->close();
