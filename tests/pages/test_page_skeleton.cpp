@@ -6,6 +6,7 @@
 #include "core/ConfigSave.h"
 #include "core/Texts.h"
 #include "pages/common/AreaPage.h"
+#include "pages/common/PageHost.h"
 #include "pages/common/PageLayout.h"
 #include "pages/common/PageRegistry.h"
 #include "pages/weighing_range/frmWBEinstellungen.h"
@@ -303,4 +304,37 @@ TEST_F(SkeletonTest, AColumnOnlyTheTableHasSurvivesTheWorkingCopySave)
                                 "IndicatorID = 1"))
             .toString(),
         QStringLiteral("alt"));
+}
+
+TEST_F(SkeletonTest, NoFieldCheckWhenTheFocusGoesToTheTreeOrTheModelBoxOrTheProgramIsLeft)
+{
+    // The tree and the model box belong to the main window; a page host stands in for it.
+    test::TestPageHost host;
+    host.tree.setParent(page.get());
+    host.models.setParent(page.get());
+    setPageHost(&host);
+    QApplication::setActiveWindow(page.get());
+    page->show();
+    auto *label = page->control<QWidget>("lblZahl");
+    auto leaveTo = [&](QWidget *next) {
+        setForeColor(label, link::ColorBlack);
+        this->host.messages.clear();
+        page->zahl()->setText(QStringLiteral("500")); // outside 0..100
+        page->zahl()->setFocus();
+        next->setFocus();
+        QApplication::processEvents();
+        return foreColor(label) == QColor(Qt::red);
+    };
+    EXPECT_FALSE(leaveTo(&host.tree));
+    EXPECT_FALSE(leaveTo(&host.models));
+    EXPECT_TRUE(this->host.messages.isEmpty());
+    state().gblnUnloading = true;
+    EXPECT_FALSE(leaveTo(page->rtfBeschreibung));
+    state().gblnUnloading = false;
+    EXPECT_TRUE(leaveTo(page->rtfBeschreibung)); // any other control: checked
+    EXPECT_EQ(this->host.messages.size(), 1);
+    page->hide();
+    host.tree.setParent(nullptr);
+    host.models.setParent(nullptr);
+    setPageHost(nullptr);
 }
