@@ -29,7 +29,7 @@ build() {
     cmake --build "$BUILD_DIR" --parallel "$(nproc)"
 }
 
-# Each fuzz target runs for a while over a scratch copy of its corpus; an input that fails is kept in
+# Each fuzz target runs for a while over a scratch copy of its corpus (FUZZ_SEED 0: a new seed each run); an input that fails is kept in
 # fuzz/regressions/<target>/ (the ordinary tests then run it for good) and the run fails.
 fuzz() {
     local seconds=${1:-60}
@@ -43,7 +43,7 @@ fuzz() {
         scratch=$(mktemp -d)
         cp -r "fuzz/corpus/$target/." "$scratch/"
         echo "fuzz: $target for ${seconds}s"
-        if ! QT_QPA_PLATFORM=offscreen "$bin" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+        if ! QT_QPA_PLATFORM=offscreen "$bin" -max_total_time="$seconds" -seed="${FUZZ_SEED:-0}" -timeout=10 -rss_limit_mb=2048 \
                 -artifact_prefix="fuzz/regressions/$target/" -print_final_stats=0 "$scratch" >"$scratch.log" 2>&1; then
             tail -n 40 "$scratch.log"
             failed=1
@@ -72,7 +72,8 @@ test)
     check_format
     build
     (cd "$BUILD_DIR" && ctest --output-on-failure --parallel "$(nproc)" --timeout 300)
-    fuzz "${FUZZ_SECONDS:-8}"
+    # A fixed seed: the test command's short run repeats the same search.
+    FUZZ_SEED=${FUZZ_SEED:-1} fuzz "${FUZZ_SECONDS:-8}"
     ;;
 sim)
     install_missing
