@@ -226,22 +226,25 @@ void Connection::flushAndClose()
 void Connection::lineLost()
 {
     // Offline, the line let go and the one message wait until the transfer that met the loss has
-    // stopped; at once when nothing runs.
+    // stopped; at once when nothing runs. A connect whose identification met the loss has already
+    // closed the line by then, and still owes the message.
     QPointer<link::Link> lostLine = qobject_cast<link::Link *>(sender());
-    link::BusyGate::whenFree([this, lostLine] {
-        if (!lostLine || lostLine != m_line.get())
-            return; // already closed, or a new line since
-        const bool serial = lostLine->kind() == link::Link::Kind::Serial;
-        dropLine();
-        pConnectState(false);
-        uiHost().messageBox(lineLostMessage(serial), MsgButtons::Ok, MsgIcon::Warning);
+    QPointer<Connection> self(this);
+    link::BusyGate::whenFree([self, lostLine] {
+        // Gone with the window, or a newer line has taken over since.
+        if (!self || (self->m_line && self->m_line.get() != lostLine))
+            return;
+        self->dropLine();
+        self->pConnectState(false);
+        uiHost().messageBox(lineLostMessage(), MsgButtons::Ok, MsgIcon::Warning);
     });
 }
 
-QString Connection::lineLostMessage(bool serial)
+QString Connection::lineLostMessage()
 {
     const SharedState &s = state();
-    const QString line = serial ? QStringLiteral("Com") + QString::number(s.gintComPort) : s.gstrComSettings;
+    const QString line =
+        s.gintComPort != 0 ? QStringLiteral("Com") + QString::number(s.gintComPort) : s.gstrComSettings;
     if (s.gintLanguageNr == 0)
         return QStringLiteral("Die Verbindung zum Gerät (%1) ist unterbrochen.\r\n"
                               "Eine laufende Übertragung wurde abgebrochen; Werte, die noch nicht "

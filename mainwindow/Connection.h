@@ -38,7 +38,7 @@ public:
     // The leaving of the program: the closing commands while the line is up, then the line closed.
     void closeForLeaving();
     // The message of a lost line, in the interface language.
-    static QString lineLostMessage(bool serial);
+    static QString lineLostMessage();
 
     // Runs the identification; IdentifyIndicator once it is installed.
     std::function<bool()> identify;

@@ -45,13 +45,15 @@ TcpLink::TcpLink(QObject *parent) : Link(parent)
         emit connectedToIndicator();
     });
     // Whatever ends a connection we did not close ourselves - the peer closing it, a reset, a
-    // network error - loses the line.
-    auto broken = [this] {
+    // network error - loses the line. An error that leaves the socket connected does not.
+    connect(&m_socket, &QTcpSocket::errorOccurred, this, [this] {
+        if (m_connected && !m_closing && m_socket.state() != QAbstractSocket::ConnectedState)
+            markLost();
+    });
+    connect(&m_socket, &QTcpSocket::disconnected, this, [this] {
         if (m_connected && !m_closing)
             markLost();
-    };
-    connect(&m_socket, &QTcpSocket::errorOccurred, this, broken);
-    connect(&m_socket, &QTcpSocket::disconnected, this, broken);
+    });
 }
 
 bool TcpLink::connectTo(const QString &storedHost, quint16 port, int waitMs)

@@ -243,8 +243,7 @@ TEST_P(AllAreasTest, ALineLostDuringReadAllStopsItAtOnceWithOneMessage)
     settleEvents();
 
     EXPECT_EQ(transferFrames(), QStringList{QStringLiteral("<KL0060>")});
-    EXPECT_EQ(answers.messages,
-              (QStringList{uiText(3260), Connection::lineLostMessage(GetParam() == test::Line::Pty)}));
+    EXPECT_EQ(answers.messages, (QStringList{uiText(3260), Connection::lineLostMessage()}));
     EXPECT_TRUE(protocols.isEmpty());
     EXPECT_TRUE(state().gblnLineLost);
     EXPECT_FALSE(state().gblnOnline);
@@ -283,8 +282,7 @@ TEST_P(AllAreasTest, ALineLostDuringWriteAllStopsItAtOnceWithOneMessage)
 
     // Nothing of the second page, not even its update command.
     EXPECT_EQ(transferFrames(), QStringList{QStringLiteral("<KS00600001>")});
-    EXPECT_EQ(answers.messages,
-              (QStringList{uiText(3270), Connection::lineLostMessage(GetParam() == test::Line::Pty)}));
+    EXPECT_EQ(answers.messages, (QStringList{uiText(3270), Connection::lineLostMessage()}));
     EXPECT_TRUE(protocols.isEmpty());
     EXPECT_FALSE(state().gblnOnline);
     EXPECT_TRUE(state().gblnLineLost);

@@ -189,7 +189,7 @@ TEST_P(ConnectionTest, ALineLostWhileOnlineTakesTheProgramOfflineWithOneMessage)
     EXPECT_EQ(window->panelText(QStringLiteral("ConnectTime")), QStringLiteral("Offline"));
     EXPECT_FALSE(connection().lineUp());
     EXPECT_EQ(link::activeLink(), nullptr);
-    EXPECT_EQ(answers.messages, QStringList{Connection::lineLostMessage(serial())});
+    EXPECT_EQ(answers.messages, QStringList{Connection::lineLostMessage()});
 
     // Connecting again finds the indicator again and forgets the loss.
     if (serial())
@@ -199,6 +199,24 @@ TEST_P(ConnectionTest, ALineLostWhileOnlineTakesTheProgramOfflineWithOneMessage)
     connection().toggle();
     EXPECT_TRUE(state().gblnOnline);
     EXPECT_FALSE(state().gblnLineLost);
+}
+
+TEST_P(ConnectionTest, ALineLostDuringTheConnectsIdentificationGivesItsOneMessage)
+{
+    startProgram(1);
+    sim::Config config;
+    config.faults << sim::Fault{sim::Fault::Drop, QStringLiteral("<KL0178>")};
+    startIndicator(GetParam(), config);
+    QElapsedTimer clock;
+    clock.start();
+    connection().toggle();
+    EXPECT_LT(clock.elapsed(), 1500); // the nine queries left do not wait their 2 s each
+    settleEvents();
+    EXPECT_EQ(sim->framesIn().last(), QStringLiteral("<KL0178>"));
+    // Not "Verbindung fehlgeschlagen.": the indicator was the right one, the line went away.
+    EXPECT_EQ(answers.messages, QStringList{Connection::lineLostMessage()});
+    EXPECT_FALSE(state().gblnOnline);
+    EXPECT_FALSE(connection().lineUp());
 }
 
 // The closing frames go out, and the program does not wait for an answer that never comes.
