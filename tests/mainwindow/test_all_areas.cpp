@@ -220,11 +220,50 @@ TEST_P(AllAreasTest, AutoSaveOpensTheSaveDialogAfterReadAllOnlyWhenSetToOne)
         EXPECT_FALSE(window->tvTreeView->topLevelItem(i)->isExpanded());
 }
 
-// The indicator's side goes away while the first page reads (the peer resets the connection, or the
-// simulator closes its end of the pseudo-terminal). The read-all stops at once, the page it did not
-// reach keeps its value, one message says why, the program is offline, and nothing marks the
-// configuration as freshly read.
-TEST_P(AllAreasTest, ALineLostDuringReadAllStopsItAtOnceWithOneMessage)
+// The indicator's side goes away at the first page's first frame (the peer resets the connection,
+// or the simulator closes its end of the pseudo-terminal) during a read-all and a write-all. The
+// command stops at once: nothing more goes out, not even the second page's update command; one
+// message says why and the program is offline.
+TEST_P(AllAreasTest, ALineLostInTheMiddleStopsTheCommandAtOnceWithOneMessage)
+{
+    struct Case {
+        const char *key, *lostAt, *lastFrame;
+        int question;
+    } cases[] = {{"PCIN", "<KL0060>", "<KL0060>", 3260}, {"PCOUT", "<KS0060", "<KS00600001>", 3270}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.key);
+        if (!state().gblnOnline) {
+            sim->stop();
+            startIndicator(GetParam());
+            window->connection()->toggle();
+            ASSERT_TRUE(state().gblnOnline);
+        }
+        page("frmWBJustage")->edit->setText(QStringLiteral("5"));
+        page("frmLicht")->edit->setText(QStringLiteral("3"));
+        sim->config().faults = {sim::Fault{sim::Fault::Drop, QString::fromLatin1(c.lostAt)}};
+        sim->clearLog();
+        answers.messages.clear();
+        answers.answers = {MsgAnswer::Ok};
+        QElapsedTimer clock;
+        clock.start();
+        window->toolbarClicked(QString::fromLatin1(c.key));
+        // A silent indicator costs 2 s per frame; a lost line costs nothing.
+        EXPECT_LT(clock.elapsed(), 1500);
+        settleEvents();
+        EXPECT_EQ(transferFrames(), QStringList{QString::fromLatin1(c.lastFrame)});
+        EXPECT_EQ(answers.messages, (QStringList{uiText(c.question), Connection::lineLostMessage()}));
+        EXPECT_TRUE(protocols.isEmpty());
+        EXPECT_TRUE(state().gblnLineLost);
+        EXPECT_FALSE(state().gblnOnline);
+        EXPECT_EQ(window->panelText(QStringLiteral("ConnectTime")), QStringLiteral("Offline"));
+        EXPECT_FALSE(window->toolbarKey(QStringLiteral("PCIN"))->isEnabled());
+        EXPECT_FALSE(state().gblnBusy);
+    }
+}
+
+// A read-all that the lost line stopped has not read the configuration: the page it did not reach
+// keeps its value, and nothing marks the configuration as freshly read or offers it for saving.
+TEST_P(AllAreasTest, AReadAllStoppedByALostLineLeavesTheConfigurationAsItWas)
 {
     page("frmLicht")->edit->setText(QStringLiteral("8"));
     const ValueArray untouched = state().gvarKon(QStringLiteral("gvarKonLicht"));
@@ -234,28 +273,15 @@ TEST_P(AllAreasTest, ALineLostDuringReadAllStopsItAtOnceWithOneMessage)
     SettingsStore::setValue(key::AutoSaveKonfig, QStringLiteral("1"));
     sim->config().faults = {sim::Fault{sim::Fault::Drop, QStringLiteral("<KL0060>")}};
     answers.answers = {MsgAnswer::Ok};
-
-    QElapsedTimer clock;
-    clock.start();
     window->toolbarClicked(QStringLiteral("PCIN"));
-    // A read waits 2 s for a silent indicator; the lost line waits for nothing.
-    EXPECT_LT(clock.elapsed(), 1500);
     settleEvents();
-
-    EXPECT_EQ(transferFrames(), QStringList{QStringLiteral("<KL0060>")});
-    EXPECT_EQ(answers.messages, (QStringList{uiText(3260), Connection::lineLostMessage()}));
-    EXPECT_TRUE(protocols.isEmpty());
-    EXPECT_TRUE(state().gblnLineLost);
-    EXPECT_FALSE(state().gblnOnline);
-    EXPECT_EQ(window->panelText(QStringLiteral("ConnectTime")), QStringLiteral("Offline"));
-    EXPECT_FALSE(window->toolbarKey(QStringLiteral("PCIN"))->isEnabled());
+    ASSERT_TRUE(state().gblnLineLost);
     EXPECT_EQ(page("frmLicht")->edit->text(), QStringLiteral("8"));
     EXPECT_EQ(state().gvarKon(QStringLiteral("gvarKonLicht")), untouched);
     EXPECT_EQ(window->windowTitle(), caption);
     EXPECT_FALSE(state().gblnOriginal);
     EXPECT_FALSE(state().gblnFreshFromDevice);
     EXPECT_EQ(saves, 0);
-    EXPECT_FALSE(state().gblnBusy);
 
     // Loading a stored configuration needs no line: it still fills every page.
     state().gconDB.run(QStringLiteral("UPDATE tblKon_Licht SET konWert = '6' WHERE Fabrik_Nr = ? AND "
@@ -265,27 +291,6 @@ TEST_P(AllAreasTest, ALineLostDuringReadAllStopsItAtOnceWithOneMessage)
     state().gstrKonfigDatum = regionalDateText(RowSpecialDate());
     window->AllLoad();
     EXPECT_EQ(page("frmLicht")->edit->text(), QStringLiteral("6"));
-}
-
-TEST_P(AllAreasTest, ALineLostDuringWriteAllStopsItAtOnceWithOneMessage)
-{
-    page("frmLicht")->edit->setText(QStringLiteral("3"));
-    page("frmWBJustage")->edit->setText(QStringLiteral("5"));
-    sim->config().faults = {sim::Fault{sim::Fault::Drop, QStringLiteral("<KS0060")}};
-    answers.answers = {MsgAnswer::Ok};
-
-    QElapsedTimer clock;
-    clock.start();
-    window->toolbarClicked(QStringLiteral("PCOUT"));
-    EXPECT_LT(clock.elapsed(), 1500);
-    settleEvents();
-
-    // Nothing of the second page, not even its update command.
-    EXPECT_EQ(transferFrames(), QStringList{QStringLiteral("<KS00600001>")});
-    EXPECT_EQ(answers.messages, (QStringList{uiText(3270), Connection::lineLostMessage()}));
-    EXPECT_TRUE(protocols.isEmpty());
-    EXPECT_FALSE(state().gblnOnline);
-    EXPECT_TRUE(state().gblnLineLost);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, AllAreasTest, ::testing::Values(test::Line::Tcp, test::Line::Pty),
