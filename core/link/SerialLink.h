@@ -54,10 +54,10 @@ public:
     QByteArray takeInput() override;
     void close() override;
 
+private:
     // Errors of an open port after which it cannot be used any more.
     static bool portFailed(QSerialPort::SerialPortError error);
 
-private:
     QSerialPort m_port;
 };
 

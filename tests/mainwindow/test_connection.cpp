@@ -219,22 +219,31 @@ TEST_P(ConnectionTest, ALineLostDuringTheConnectsIdentificationGivesItsOneMessag
     EXPECT_FALSE(connection().lineUp());
 }
 
-// The closing frames go out, and the program does not wait for an answer that never comes.
-TEST_P(ConnectionTest, LeavingSendsTheClosingFramesWithoutWaitingForAnAnswer)
+// The closing frames go out, and the program does not wait for an answer that never comes; nor does
+// it wait when the indicator's side has just gone away.
+TEST_P(ConnectionTest, LeavingDoesNotWait)
 {
-    connectNow(1);
-    ASSERT_TRUE(state().gblnOnline);
-    sim->clearLog();
-    QElapsedTimer clock;
-    clock.start();
-    window->close();
-    // "B50" is unanswered by nature; its 2 s time-out used to hold the exit.
-    EXPECT_LT(clock.elapsed(), 1000);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(sim->framesIn(), (QStringList{QStringLiteral("<KB41>"), kConverterOn}));
-    EXPECT_FALSE(sim->configurationMode());
-    EXPECT_TRUE(sim->converterOn());
-    EXPECT_FALSE(connection().lineUp());
+    for (const bool indicatorGone : {false, true}) {
+        SCOPED_TRACE(indicatorGone ? "indicator gone" : "indicator there");
+        connectNow(1);
+        ASSERT_TRUE(state().gblnOnline);
+        sim->clearLog();
+        if (indicatorGone)
+            sim->stop();
+        QElapsedTimer clock;
+        clock.start();
+        window->close();
+        // "B50" is unanswered by nature; its 2 s time-out used to hold the exit.
+        EXPECT_LT(clock.elapsed(), 1000);
+        QCoreApplication::processEvents();
+        if (!indicatorGone) {
+            EXPECT_EQ(sim->framesIn(), (QStringList{QStringLiteral("<KB41>"), kConverterOn}));
+            EXPECT_FALSE(sim->configurationMode());
+            EXPECT_TRUE(sim->converterOn());
+        }
+        EXPECT_FALSE(connection().lineUp());
+        stopProgram();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, ConnectionTest, ::testing::Values(test::Line::Tcp, test::Line::Pty),
