@@ -46,7 +46,7 @@ enum Status : int {
     StCmdValueNak = 20,
     StRawFirmware = 21,
     StWriteLowerFirmware = 22,
-    // Ours, beyond the specified codes: the line to the indicator is lost (gblnLineLost: the peer
+    // Ours, after the codes 1 to 22: the line to the indicator is lost (gblnLineLost: the peer
     // closed the connection, the port went away). Every operation that would send a frame - also the
     // one whose exchange met the loss - returns Null with this status at once: no frame, no wait, no
     // protocol block, no mark. The transfer stops and the parameters not yet read keep their values.
