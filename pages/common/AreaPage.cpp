@@ -6,6 +6,7 @@
 #include "core/UiHost.h"
 #include "core/link/ParameterAccess.h"
 #include "pages/common/PageHost.h"
+#include "pages/common/PlainTextBox.h"
 #include "pages/common/TabMap.h"
 #include "ui/ApplyLanguage.h"
 #include "ui/ControlMarks.h"
@@ -142,6 +143,14 @@ void AreaPage::storeColumn(int index, const QVariant &value)
         v[index] = value;
 }
 
+void AreaPage::setColumn(int index, const QVariant &value)
+{
+    storeColumn(index, value);
+    if (const ParamDefinition *p = m_definition.paramForColumn(index))
+        if (ValueBinding *b = binding(*p))
+            b->show(value);
+}
+
 QWidget *AreaPage::valueWidget(const ParamDefinition &param) const
 {
     return findChild<QWidget *>(param.valueControl);
@@ -152,29 +161,58 @@ QWidget *AreaPage::stateWidget(const ParamDefinition &param) const
     return param.stateControl.isEmpty() ? valueWidget(param) : findChild<QWidget *>(param.stateControl);
 }
 
+namespace {
+
+// The text a control names itself by: a label's or button's text, a frame's title.
+std::optional<QString> captionOfWidget(const QWidget *w)
+{
+    if (auto *label = qobject_cast<const QLabel *>(w))
+        return label->text();
+    if (auto *button = qobject_cast<const QAbstractButton *>(w))
+        return button->text();
+    if (auto *group = qobject_cast<const QGroupBox *>(w))
+        return group->title();
+    return std::nullopt;
+}
+
+} // namespace
+
 QString AreaPage::paramCaption(const ParamDefinition &param) const
 {
-    QString caption = param.addressId;
-    QWidget *w = stateWidget(param);
-    if (auto *label = qobject_cast<QLabel *>(w))
-        caption = label->text();
-    else if (auto *button = qobject_cast<QAbstractButton *>(w))
-        caption = button->text();
-    else if (auto *group = qobject_cast<QGroupBox *>(w))
-        caption = group->title();
+    QString caption = captionOfWidget(stateWidget(param)).value_or(param.addressId);
     if (!param.captionPrefix.isEmpty())
         if (auto *frame = findChild<QGroupBox *>(param.captionPrefix))
             caption = frame->title() + QLatin1Char(' ') + caption;
     return caption;
 }
 
-QVariant AreaPage::access(int operation, const QString &addressId, const QVariant &value,
-                          const QString &caption, QWidget *markControl, double timeout, int dataType)
+QWidget *AreaPage::stepMark(const ParamDefinition *param, const TransferStep &step) const
 {
-    PageProtocol protocol(this);
+    if (!step.stateControl.isEmpty())
+        return findChild<QWidget *>(step.stateControl);
+    return param ? stateWidget(*param) : nullptr;
+}
+
+QString AreaPage::stepCaption(const ParamDefinition *param, const TransferStep &step) const
+{
+    if (!step.caption.isEmpty())
+        return step.caption;
+    if (step.captionText > 0)
+        return uiText(step.captionText);
+    if (!step.stateControl.isEmpty())
+        if (const auto caption = captionOfWidget(findChild<QWidget *>(step.stateControl)))
+            return *caption;
+    return param ? paramCaption(*param) : step.addressId;
+}
+
+QVariant AreaPage::access(int operation, const QString &addressId, const QVariant &value,
+                          const QString &caption, QWidget *markControl, double timeout, int dataType,
+                          bool protocol)
+{
+    PageProtocol sink(this);
     WidgetControlMark mark(markControl);
-    return link::Get_VLCSRE(state().gvarStatus, addressId, value, operation, caption, &protocol,
-                            markControl ? &mark : nullptr, -1, timeout, dataType);
+    return link::Get_VLCSRE(state().gvarStatus, addressId, value, operation, caption,
+                            protocol ? &sink : nullptr, markControl ? &mark : nullptr, -1, timeout, dataType);
 }
 
 const ParamDefinition *AreaPage::paramOfStep(const TransferStep &step) const
@@ -197,6 +235,8 @@ void AreaPage::ResetControls(int foreColor)
             if (qobject_cast<QComboBox *>(w->parentWidget()))
                 continue; // the edit inside an editable combo box belongs to the box
             edit->clear();
+        } else if (auto *box = qobject_cast<PlainTextBox *>(w)) {
+            box->setValue(QString());
         } else if (auto *combo = qobject_cast<QComboBox *>(w)) {
             combo->setCurrentIndex(-1);
         } else if (auto *check = qobject_cast<QCheckBox *>(w)) {
@@ -336,7 +376,9 @@ void AreaPage::runPlan(const std::vector<TransferStep> &plan, bool write, std::s
             writeStep(step);
         else
             readStep(step);
-        if (step.op == StepOp::Read || (step.op == StepOp::Command && step.column >= 0)) {
+        // A custom step that names a column fills it (a value the page sets itself).
+        if (step.op == StepOp::Read ||
+            ((step.op == StepOp::Command || step.op == StepOp::Custom) && step.column >= 0)) {
             const ParamDefinition *p = paramOfStep(step);
             touched.insert(step.column >= 0 ? step.column : (p ? p->column : -1));
         }
@@ -364,8 +406,9 @@ QVariant AreaPage::readParam(const ParamDefinition &param, const TransferStep &s
 {
     const int dataType = step.dataType >= 0 ? step.dataType : param.types.forRead();
     const double timeout = step.timeout >= 0 ? step.timeout : param.timeout;
-    const QVariant answer = access(link::OpRead, step.addressId.isEmpty() ? param.addressId : step.addressId,
-                                   QVariant(), paramCaption(param), stateWidget(param), timeout, dataType);
+    const QVariant answer =
+        access(link::OpRead, step.addressId.isEmpty() ? param.addressId : step.addressId, QVariant(),
+               stepCaption(&param, step), stepMark(&param, step), timeout, dataType, !step.quiet);
     ValueBinding *b = binding(param);
     const bool shown = b && b->show(answer);
     QVariant kept = answer;
@@ -393,8 +436,10 @@ void AreaPage::readStep(const TransferStep &step)
         break;
     case StepOp::Command: {
         const QVariant answer =
-            access(link::OpCommand, step.addressId, QVariant(), step.caption, nullptr,
-                   step.timeout >= 0 ? step.timeout : 2.0, step.dataType >= 0 ? step.dataType : link::DtNone);
+            access(link::OpCommand, step.addressId, QVariant(), stepCaption(nullptr, step), nullptr,
+                   step.timeout >= 0 ? step.timeout : 2.0, step.dataType >= 0 ? step.dataType : link::DtNone,
+                   !step.quiet);
+        m_answers.insert(step.addressId, answer);
         if (step.column >= 0) {
             storeColumn(step.column, answer);
             if (const ParamDefinition *p = m_definition.paramForColumn(step.column))
@@ -432,15 +477,16 @@ void AreaPage::writeStep(const TransferStep &step)
 {
     const ParamDefinition *p = paramOfStep(step);
     const double timeout = step.timeout >= 0 ? step.timeout : (p ? p->timeout : 2.0);
-    const QString caption = !step.caption.isEmpty() ? step.caption : (p ? paramCaption(*p) : step.addressId);
-    QWidget *mark = p ? stateWidget(*p) : nullptr;
+    const QString caption = stepCaption(p, step);
+    QWidget *mark = step.quiet ? nullptr : stepMark(p, step);
     switch (step.op) {
     case StepOp::Write:
         if (p) {
-            const QVariant value =
-                step.column >= 0 && step.column != p->column ? column(step.column) : writeValue(*p);
+            const QVariant value = step.value                                     ? step.value(*this)
+                                   : step.column >= 0 && step.column != p->column ? column(step.column)
+                                                                                  : writeValue(*p);
             access(link::OpWrite, step.addressId, value, caption, mark, timeout,
-                   step.dataType >= 0 ? step.dataType : p->types.forWrite());
+                   step.dataType >= 0 ? step.dataType : p->types.forWrite(), !step.quiet);
         }
         break;
     case StepOp::Read:
@@ -451,10 +497,20 @@ void AreaPage::writeStep(const TransferStep &step)
         readStep(step);
         break;
     case StepOp::CommandValue:
-    case StepOp::WriteLower:
-        access(step.op == StepOp::CommandValue ? link::OpCommandValue : link::OpWriteLower, step.addressId,
-               column(step.column >= 0 ? step.column : (p ? p->column : -1)), caption, mark, timeout,
-               step.dataType >= 0 ? step.dataType : (p ? p->types.forWrite() : link::DtNone));
+    case StepOp::WriteLower: {
+        const QVariant value =
+            step.value ? step.value(*this) : column(step.column >= 0 ? step.column : (p ? p->column : -1));
+        m_answers.insert(step.addressId,
+                         access(step.op == StepOp::CommandValue ? link::OpCommandValue : link::OpWriteLower,
+                                step.addressId, value, caption, mark, timeout,
+                                step.dataType >= 0 ? step.dataType : (p ? p->types.forWrite() : link::DtNone),
+                                !step.quiet));
+        break;
+    }
+    case StepOp::ControlByte:
+        m_answers.insert(step.addressId,
+                         access(link::OpControlByte, step.addressId, QVariant(), caption, mark, timeout,
+                                step.dataType >= 0 ? step.dataType : link::DtNone, !step.quiet));
         break;
     case StepOp::Custom:
         if (step.custom)
@@ -465,6 +521,7 @@ void AreaPage::writeStep(const TransferStep &step)
 
 void AreaPage::KonfigRead()
 {
+    m_answers.clear();
     const ValueArray before = values();
     ResetControls(0);
     rtbProtokoll->clear();
@@ -490,6 +547,7 @@ void AreaPage::KonfigWrite()
 {
     if (skippedInWriteAll())
         return;
+    m_answers.clear();
     rtbProtokoll->clear();
     beginTransfer(120, writeProgressMaximum());
     const int remembered = tbsBereich->currentIndex();
@@ -570,8 +628,9 @@ void AreaPage::onUserEdit(const ParamDefinition &param)
     afterUserEdit(param);
 }
 
-void AreaPage::validateParam(const ParamDefinition &param)
+void AreaPage::validateParam(const ParamDefinition &param, QWidget *left)
 {
+    Q_UNUSED(left);
     ValueBinding *b = binding(param);
     access(link::OpValidate, param.addressId, b ? b->shownValue() : QVariant(), paramCaption(param),
            stateWidget(param), 2.0, param.types.forValidate());
@@ -638,7 +697,7 @@ bool AreaPage::eventFilter(QObject *watched, QEvent *event)
     }
     const ParamDefinition &param = m_definition.params[size_t(*it)];
     if (checksOnLeaving(param, widget))
-        validateParam(param);
+        validateParam(param, widget);
     return false;
 }
 

@@ -43,8 +43,14 @@ public:
     ValueArray &values();
     QVariant column(int index) const;
     void storeColumn(int index, const QVariant &value);
+    // Stores a value the page sets itself and shows it in the column's controls.
+    void setColumn(int index, const QVariant &value);
     bool sealData() const { return mblnSealData; }
     ValueBinding *binding(const ParamDefinition &param) const;
+
+    // What a command step of the running (or last) transfer answered: Null when it failed or did
+    // not run. Plans gate later steps on it.
+    QVariant lastAnswer(const QString &commandId) const { return m_answers.value(commandId); }
 
     // The plans this page runs (the definition's, or the parameters in column order).
     const std::vector<TransferStep> &readPlan() const { return m_readPlan; }
@@ -85,10 +91,16 @@ protected:
     virtual QString paramCaption(const ParamDefinition &param) const;
     QWidget *valueWidget(const ParamDefinition &param) const;
     QWidget *stateWidget(const ParamDefinition &param) const;
-    // One parameter access on behalf of this page (protocol lines land in this page's protocol).
+    // One parameter access on behalf of this page (protocol lines land in this page's protocol, or
+    // nowhere when protocol is false).
     QVariant access(int operation, const QString &addressId, const QVariant &value, const QString &caption,
-                    QWidget *markControl, double timeout, int dataType);
-    void validateParam(const ParamDefinition &param);
+                    QWidget *markControl, double timeout, int dataType, bool protocol = true);
+    // The field check of a parameter when the focus leaves one of its controls.
+    virtual void validateParam(const ParamDefinition &param, QWidget *left);
+    // The control a step marks and the caption it names the parameter by: the step's own where it
+    // has them, otherwise the parameter's.
+    QWidget *stepMark(const ParamDefinition *param, const TransferStep &step) const;
+    QString stepCaption(const ParamDefinition *param, const TransferStep &step) const;
     const ParamDefinition *paramOfStep(const TransferStep &step) const;
 
     // The factory number and date text (as bound in WHERE clauses) of the row a load mode reads.
@@ -119,6 +131,7 @@ private:
     std::vector<TransferStep> m_writePlan;
     std::vector<std::unique_ptr<ValueBinding>> m_bindings; // by parameter index
     QHash<QObject *, int> m_paramOfWidget;                 // value control -> parameter index
+    QHash<QString, QVariant> m_answers;                    // command -> answer, this transfer
 };
 
 } // namespace sv

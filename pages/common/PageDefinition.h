@@ -88,6 +88,7 @@ enum class StepOp {
     Command,      // a command; with a column, its answer is stored there (and shown)
     CommandValue, // a command with a value (the column's element)
     WriteLower,   // the lower-case declaration with a value
+    ControlByte,  // one control character; what arrives until the time-out is its answer
     Custom,       // the page's own step
 };
 
@@ -103,6 +104,15 @@ struct TransferStep {
     std::function<bool(const AreaPage &)> when; // a further gate (firmware, revision, an earlier answer)
     int progress = 1;                           // progress steps after it
     std::function<void(AreaPage &)> custom;     // StepOp::Custom
+    // The control this step names and marks, when it is not the parameter's state control (its
+    // caption then names the parameter in the protocol).
+    QString stateControl;
+    int captionText = 0; // a caption from the UI text table (in the current language); 0: none
+    // A command the page only asks (it names no window): a failure leaves no protocol lines.
+    bool quiet = false;
+    // What a write, a command with a value or a lower-case write sends when it is not the
+    // parameter's value (a framed script, a joined text); built when the step runs.
+    std::function<QVariant(AreaPage &)> value;
     bool forModel(int model) const;
 };
 

@@ -2,6 +2,7 @@
 
 #include "core/Helpers.h"
 #include "core/link/Validation.h"
+#include "pages/common/PlainTextBox.h"
 #include "ui/WidgetAdapters.h"
 
 #include <QCheckBox>
@@ -317,31 +318,58 @@ void BitsBinding::onUserEdit(QObject *context, std::function<void()> callback) c
 
 // ------------------------------------------------------------------ octets
 
+std::optional<int> OctetsBinding::octetOf(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty() || t.size() > 3 || !isAllDigits(t))
+        return std::nullopt;
+    const int octet = t.toInt();
+    return octet <= 255 ? std::optional<int>(octet) : std::nullopt;
+}
+
+QList<QLineEdit *> OctetsBinding::editable() const
+{
+    return m_form.fixedFirst.isEmpty() ? m_boxes : m_boxes.mid(1);
+}
+
 bool OctetsBinding::show(const QVariant &stored)
 {
     if (link::isNullValue(stored))
         return false;
-    const QStringList parts = link::valueText(stored).split(QLatin1Char('.'));
-    if (parts.size() != m_boxes.size())
-        return false;
+    const QList<QLineEdit *> boxes = editable();
+    const QString text = link::valueText(stored);
+    QStringList parts;
+    if (!m_form.separator.isEmpty()) {
+        parts = text.split(m_form.separator);
+    } else if (text.size() == 3 * boxes.size()) {
+        for (int i = 0; i < boxes.size(); ++i)
+            parts << text.mid(3 * i, 3);
+    }
+    if (parts.size() != boxes.size()) {
+        if (!m_form.keepsUnfit)
+            return false;
+        for (auto *box : m_boxes)
+            box->clear();
+        return true;
+    }
+    if (!m_form.fixedFirst.isEmpty())
+        m_boxes.first()->setText(m_form.fixedFirst);
     for (int i = 0; i < parts.size(); ++i)
-        m_boxes.at(i)->setText(parts.at(i));
+        boxes.at(i)->setText(parts.at(i));
     return true;
 }
 
 QVariant OctetsBinding::value() const
 {
     QStringList parts;
-    for (auto *box : m_boxes) {
-        bool ok = false;
-        const QString text = box->text().trimmed();
-        const int octet = text.toInt(&ok);
-        // Only whole numbers of at most three digits: a partial address is never sent or stored.
-        if (!ok || text.size() > 3 || octet < 0 || octet > 255 || !isAllDigits(text))
+    for (auto *box : editable()) {
+        const auto octet = octetOf(box->text());
+        // Only a whole address: a partial one is never sent or stored.
+        if (!octet)
             return {};
-        parts << QStringLiteral("%1").arg(octet, 3, 10, QLatin1Char('0'));
+        parts << QStringLiteral("%1").arg(*octet, 3, 10, QLatin1Char('0'));
     }
-    return parts.join(QLatin1Char('.'));
+    return parts.join(m_form.separator);
 }
 
 QList<QWidget *> OctetsBinding::widgets() const
@@ -354,8 +382,51 @@ QList<QWidget *> OctetsBinding::widgets() const
 
 void OctetsBinding::onUserEdit(QObject *context, std::function<void()> callback) const
 {
-    for (auto *box : m_boxes)
-        QObject::connect(box, &QLineEdit::textEdited, context, [callback] { callback(); });
+    for (auto *box : editable())
+        QObject::connect(box, &QLineEdit::textEdited, context, [box, callback] {
+            bool ok = false;
+            if (box->text().toInt(&ok) > 255 && ok)
+                box->setText(QStringLiteral("255"));
+            callback();
+        });
+}
+
+bool maskOctetFollows(int left, int octet)
+{
+    for (int bit = 0; bit < 8; ++bit)
+        if (!(left & (1 << bit)) && (octet & (1 << bit)))
+            return false;
+    return true;
+}
+
+QString octetBits(int value)
+{
+    return QStringLiteral("%1").arg(value & 0xFF, 8, 2, QLatin1Char('0'));
+}
+
+// ------------------------------------------------------------------ multi-line text
+
+bool PlainTextBinding::show(const QVariant &stored)
+{
+    if (link::isNullValue(stored))
+        return false;
+    m_box->setValue(link::valueText(stored));
+    return true;
+}
+
+QVariant PlainTextBinding::value() const
+{
+    return m_box->value();
+}
+
+QList<QWidget *> PlainTextBinding::widgets() const
+{
+    return {m_box};
+}
+
+void PlainTextBinding::onUserEdit(QObject *context, std::function<void()> callback) const
+{
+    QObject::connect(m_box, &PlainTextBox::edited, context, [callback] { callback(); });
 }
 
 // ------------------------------------------------------------------ custom
@@ -376,7 +447,7 @@ std::unique_ptr<ValueBinding> makeStockBinding(const ParamDefinition &param, QWi
     if (bind == Bind::Custom)
         return nullptr;
     if (bind == Bind::Auto) {
-        if (qobject_cast<QLineEdit *>(w))
+        if (qobject_cast<QLineEdit *>(w) || qobject_cast<PlainTextBox *>(w))
             bind = Bind::Text;
         else if (qobject_cast<QComboBox *>(w))
             bind = Bind::ListByData;
@@ -396,6 +467,8 @@ std::unique_ptr<ValueBinding> makeStockBinding(const ParamDefinition &param, QWi
     case Bind::Text:
         if (auto *e = qobject_cast<QLineEdit *>(w))
             return std::make_unique<TextBinding>(e);
+        if (auto *box = qobject_cast<PlainTextBox *>(w))
+            return std::make_unique<PlainTextBinding>(box);
         break;
     case Bind::Scaled:
         if (auto *e = qobject_cast<QLineEdit *>(w))

@@ -144,18 +144,58 @@ private:
     std::vector<qint64> m_bits;
 };
 
-// A dotted value over several text boxes, one octet each ("192.168.001.020"). The value exists only
-// when every box holds a whole number 0..255; it keeps three digits per octet.
+// How an address's octets stand in its value.
+struct OctetsForm {
+    // Between the octets; empty: three digits each, run together ("192168001020").
+    QString separator = QStringLiteral(".");
+    // The first box shows this octet, which the value leaves out (a subnet mask's fixed 255).
+    QString fixedFirst;
+    // A value of another shape is no refusal: it stays the value while the boxes stay empty.
+    bool keepsUnfit = false;
+};
+
+// An address over several text boxes, one octet each ("192.168.001.020"). The value exists only
+// when every box holds a whole number 0..255; it keeps three digits per octet, so a partial address
+// is never stored or sent. A typed octet above 255 becomes 255.
 class OctetsBinding : public ValueBinding {
 public:
-    explicit OctetsBinding(QList<QLineEdit *> boxes) : m_boxes(std::move(boxes)) {}
+    explicit OctetsBinding(QList<QLineEdit *> boxes, OctetsForm form = {})
+        : m_boxes(std::move(boxes)), m_form(std::move(form))
+    {
+    }
+    bool show(const QVariant &stored) override;
+    QVariant value() const override;
+    QList<QWidget *> widgets() const override;
+    void onUserEdit(QObject *context, std::function<void()> callback) const override;
+
+    // A box's text as an octet: a whole number 0..255 of at most three digits.
+    static std::optional<int> octetOf(const QString &text);
+
+private:
+    QList<QLineEdit *> editable() const;
+
+    QList<QLineEdit *> m_boxes;
+    OctetsForm m_form;
+};
+
+// A subnet mask's octet may have a 1 bit only where the octet before it has one.
+bool maskOctetFollows(int left, int octet);
+// The lowest eight bits of a number, most significant first ("11111111").
+QString octetBits(int value);
+
+class PlainTextBox;
+
+// A multi-line text box (PlainTextBox, MiddleDotEdit) shows the value as its text.
+class PlainTextBinding : public ValueBinding {
+public:
+    explicit PlainTextBinding(PlainTextBox *box) : m_box(box) {}
     bool show(const QVariant &stored) override;
     QVariant value() const override;
     QList<QWidget *> widgets() const override;
     void onUserEdit(QObject *context, std::function<void()> callback) const override;
 
 private:
-    QList<QLineEdit *> m_boxes;
+    PlainTextBox *m_box;
 };
 
 // The page's own rules, as functions.

@@ -336,8 +336,22 @@ void Simulator::finishLowerValue()
     const QString value = m_lowerValue;
     m_lowerValue.clear();
     record(true, value);
-    answer(value, QStringLiteral("<Ks>"));
+    if (answer(value, QStringLiteral("<Ks>")) == QLatin1String("<Ks>"))
+        keepLowerValue(m_lowerId, value);
     process();
+}
+
+void Simulator::keepLowerValue(const QString &id, const QString &value)
+{
+    if (id != QLatin1String("B58"))
+        return;
+    // The script comes framed by the characters 234 and 235; B55 reads it back without them.
+    QString script = value;
+    if (script.startsWith(QChar(0xEA)))
+        script.remove(0, 1);
+    if (script.endsWith(QChar(0xEB)))
+        script.chop(1);
+    m_config.commandData.insert(QStringLiteral("B55"), script);
 }
 
 void Simulator::handleFrame(const QString &frame)
@@ -378,6 +392,7 @@ void Simulator::handleFrame(const QString &frame)
         return;
     }
     if (m_lower.contains(frame)) {
+        m_lowerId = m_lower.value(frame);
         m_lowerValue.clear();
         m_lowerPending = answer(frame, QStringLiteral("<Ks&>")) == QLatin1String("<Ks&>");
         return;

@@ -62,7 +62,9 @@ struct Config {
     QString optionCards = QStringLiteral("11111"); // clock, alibi memory, analog output, Ethernet, Profibus
     QList<Fault> faults;
     // What a command answers before its acknowledgement, by its tblAdressen ID (B48 -> "12.12.2026");
-    // a command not named here answers the acknowledgement alone.
+    // a command not named here answers the acknowledgement alone. B55 answers the converter script
+    // that the last B58 wrote; B47 (the interface that carries the connection) answers only when set
+    // here.
     QHash<QString, QString> commandData;
     int lowerValueGapMs = 60;     // the end of a lower-case write's value: this long without data
     int adStreamIntervalMs = 100; // one AD value this often while the stream runs
@@ -118,6 +120,8 @@ private:
     void handleFrame(const QString &frame);
     void handleCommand(const QString &frame, const QString &id, const QString &value);
     void finishLowerValue();
+    // What an acknowledged lower-case write leaves in the indicator (the converter script of B58).
+    void keepLowerValue(const QString &id, const QString &value);
     // Sends the answer as this run's faults make it; returns what goes out (empty: nothing).
     QString answer(const QString &frame, QString text);
     void writeOut(const QString &text, int generation);
@@ -148,6 +152,7 @@ private:
     int m_valueLength = -1;
     QString m_valueAddress;
     bool m_lowerPending = false;
+    QString m_lowerId; // the lower-case declaration whose value is coming
     QString m_lowerValue;
     QTimer m_lowerGap;
     QTimer m_adTimer;

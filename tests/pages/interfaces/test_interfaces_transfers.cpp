@@ -1,0 +1,275 @@
+// Reading and writing the interface page against the simulator of every model, over both lines: the
+// exact frames in their order, the steps gated by model, by the indicator's revision (the script
+// read) and by the interface that carries the connection (the script write, framed by the characters
+// 234 and 235, acknowledged in lower case), the tabs on the way, and what bad values leave behind.
+#include "core/Texts.h"
+#include "pages/common/PlainTextBox.h"
+#include "pages/interfaces/SSTParameters.h"
+#include "pages/interfaces/frmSchnittstellen.h"
+#include "tests/pages/PageControls.h"
+#include "ui/ControlMarks.h"
+
+#include <QTabBar>
+
+#include <gtest/gtest.h>
+
+using namespace sv;
+
+namespace {
+
+const QString kA = QString(QChar(0xEA));
+const QString kB = QString(QChar(0xEB));
+
+QStringList readFrames(bool script)
+{
+    QStringList frames;
+    for (const char *id : {"36", "37", "38", "39", "40", "104", "102", "64", "65", "66", "67", "68", "103",
+                           "183", "184", "185", "186", "187", "188"})
+        frames << QStringLiteral("<KL%1>").arg(QString::fromLatin1(id).rightJustified(4, QLatin1Char('0')));
+    if (script)
+        frames << QStringLiteral("<KB55>");
+    return frames;
+}
+
+void addWrite(QStringList &frames, const char *id, const QString &value)
+{
+    frames << QStringLiteral("<KS%1%2>")
+                  .arg(QString::fromLatin1(id).rightJustified(4, QLatin1Char('0')))
+                  .arg(value.size(), 4, 10, QLatin1Char('0'))
+           << value;
+}
+
+// The write of the template's defaults; the script goes (with B0 after it) when given.
+QStringList writeFrames(int model, const std::optional<QString> &script)
+{
+    QStringList frames;
+    const std::pair<const char *, const char *> interface1[] = {
+        {"36", "4"}, {"37", "8"}, {"38", "0"}, {"39", "0"}, {"40", "0"}, {"104", "0"}, {"102", "0"}};
+    for (const auto &[id, v] : interface1)
+        addWrite(frames, id, QString::fromLatin1(v));
+    if (model == 2 || model == 4) {
+        const std::pair<const char *, const char *> interface2[] = {{"64", "4"}, {"65", "8"}, {"66", "0"},
+                                                                    {"67", "0"}, {"68", "0"}, {"103", "0"}};
+        for (const auto &[id, v] : interface2)
+            addWrite(frames, id, QString::fromLatin1(v));
+    }
+    addWrite(frames, "183", QStringLiteral("192168000100"));
+    addWrite(frames, "184", QStringLiteral("10001"));
+    addWrite(frames, "185", QStringLiteral("255255000"));
+    addWrite(frames, "186", QStringLiteral("192168000001"));
+    addWrite(frames, "188", QStringLiteral("3"));
+    if (model != 3) {
+        frames << QStringLiteral("<KB47>");
+        if (script)
+            frames << QStringLiteral("<Ks58>") << kA + *script + kB << QString(QChar(27));
+    }
+    frames << QStringLiteral("<KB03>") << QStringLiteral("<KB22>");
+    return frames;
+}
+
+class SstTransfer : public ::testing::TestWithParam<std::tuple<int, test::Line>>,
+                    public test::LinePage<frmSchnittstellen> {
+protected:
+    void SetUp() override { setUpPage(model(), std::get<1>(GetParam()), QStringLiteral("Schnittstellen")); }
+    void TearDown() override { tearDownPage(); }
+    int model() const { return std::get<0>(GetParam()); }
+    MiddleDotEdit *script() const { return w<MiddleDotEdit>("txtFIFO"); }
+
+    // The picture of every tab brought to the front, in order.
+    void recordTabs()
+    {
+        QObject::connect(page->tbsBereich, &QTabBar::currentChanged, page.get(),
+                         [this](int index) { m_tabs << page->tabPictures().at(size_t(index)); });
+    }
+    QList<int> m_tabs;
+};
+
+std::string caseName(const ::testing::TestParamInfo<std::tuple<int, test::Line>> &info)
+{
+    return "Model" + std::to_string(std::get<0>(info.param)) +
+           (std::get<1>(info.param) == test::Line::Tcp ? "Tcp" : "Pty");
+}
+
+} // namespace
+
+TEST_P(SstTransfer, ReadAsksEveryInterfaceOnEveryModelThenTheScript)
+{
+    state().gbytRevision = 3;
+    sim->setCommandData(QStringLiteral("B55"), QStringLiteral("A B"));
+    sim->setValue(QStringLiteral("183"), QStringLiteral("010000000005"));
+    page->tbsBereich->setCurrentIndex(page->tbsBereich->count() - 1); // the protocol tab
+    recordTabs();
+    page->KonfigRead();
+
+    EXPECT_EQ(sim->framesIn(), readFrames(true));
+    EXPECT_TRUE(page->protocolText().isEmpty()) << page->protocolText().toStdString();
+    // Tabs of groups the model does not show are never brought to the front.
+    const QList<int> expected = model() == 1   ? QList<int>{0, 2, 3, 4, 5}
+                                : model() == 3 ? QList<int>{0, 2, 5}
+                                               : QList<int>{0, 1, 2, 3, 4, 5};
+    EXPECT_EQ(m_tabs, expected);
+    EXPECT_EQ(host.progressMaximum(), sst::ReadProgressMaximum);
+    EXPECT_EQ(host.statusText(), QStringLiteral("Status:"));
+
+    // The octets keep their leading zeros; the whole answer is the column.
+    EXPECT_EQ(box("txtIP_0")->text(), QStringLiteral("010"));
+    EXPECT_EQ(box("txtIP_3")->text(), QStringLiteral("005"));
+    EXPECT_EQ(column(sst::IpColumn).toString(), QStringLiteral("010000000005"));
+    EXPECT_EQ(box("txtSubMaske_0")->text(), QStringLiteral("255"));
+    EXPECT_EQ(box("txtSubMaske_3")->text(), QStringLiteral("000"));
+    EXPECT_EQ(box("txtMacAdresse")->text(), QStringLiteral("00-00-00-00-00-00"));
+    // The script shows its blanks as dots and keeps them in its column; the remark is emptied.
+    EXPECT_EQ(script()->toPlainText(), QStringLiteral("A\u00B7B"));
+    EXPECT_EQ(column(sst::ScriptColumn).toString(), QStringLiteral("A B"));
+    EXPECT_EQ(column(sst::RemarkColumn).toString(), QString());
+    EXPECT_FALSE(column(sst::RemarkColumn).isNull());
+    // The type of interface 2 is never asked: always the entry with code 0.
+    EXPECT_EQ(column(sst::Type2Column).toInt(), 0);
+    EXPECT_EQ(list("cboSpeed_1")->currentData().toInt(), 4);
+    EXPECT_EQ(list("cboComTyp_1")->currentIndex(), model() == 2 || model() == 4 ? 0 : -1);
+}
+
+TEST_P(SstTransfer, WriteSendsTheControlsAndTheFramedScriptOverInterface1ThenB3AndB22)
+{
+    sim->setCommandData(QStringLiteral("B47"), QStringLiteral("1"));
+    script()->setValue(QStringLiteral("A B"));
+    page->tbsBereich->setCurrentIndex(page->tbsBereich->count() - 1);
+    recordTabs();
+    page->KonfigWrite();
+
+    const bool converter = model() != 3;
+    EXPECT_EQ(sim->framesIn(),
+              writeFrames(model(), converter ? std::optional(QStringLiteral("A B")) : std::nullopt));
+    EXPECT_TRUE(page->protocolText().isEmpty()) << page->protocolText().toStdString();
+    if (converter) {
+        // Declaration and value of the script are acknowledged in lower case.
+        const QStringList out = sim->framesOut();
+        const int declared = int(out.indexOf(QStringLiteral("<Ks&>")));
+        ASSERT_GE(declared, 0) << out.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(out.value(declared + 1), QStringLiteral("<Ks>"));
+        // What went in is what the indicator reads back.
+        EXPECT_EQ(sim->config().commandData.value(QStringLiteral("B55")), QStringLiteral("A B"));
+    }
+    // Quintor shows its protocol tab while the Profibus ID goes.
+    const QList<int> expected = model() == 1   ? QList<int>{0, 2, 3, 4, 5}
+                                : model() == 3 ? QList<int>{0, 2, 5}
+                                               : QList<int>{0, 1, 2, 3, 4, 5};
+    EXPECT_EQ(m_tabs, expected);
+    EXPECT_EQ(host.progressMaximum() >= sst::WriteProgressMaximum, true);
+    EXPECT_FALSE(host.progressVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, SstTransfer,
+                         ::testing::Combine(::testing::Values(1, 2, 3, 4),
+                                            ::testing::Values(test::Line::Tcp, test::Line::Pty)),
+                         caseName);
+
+// Single cases on Meridal over TCP.
+class SstTransferCases : public ::testing::Test, public test::LinePage<frmSchnittstellen> {
+protected:
+    void SetUp() override { setUpPage(2, test::Line::Tcp, QStringLiteral("Schnittstellen")); }
+    void TearDown() override { tearDownPage(); }
+    MiddleDotEdit *script() const { return w<MiddleDotEdit>("txtFIFO"); }
+};
+
+TEST_F(SstTransferCases, TheScriptGoesOnlyWhenB47NamesInterface1)
+{
+    struct Case {
+        const char *b47; // nullptr: no answer data
+        const char *script;
+        bool sent;
+        bool message;
+    };
+    const Case cases[] = {
+        {"2", "A B", false, true},   // another interface: the technician is told
+        {"2", "", false, false},     // nothing to send: nothing said
+        {nullptr, "X", false, true}, // no valid answer counts as another interface
+        {"1", "", true, false},      // the empty script still goes: the two framing characters alone
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.b47 ? c.b47 : "none") + " / " + c.script);
+        sim->config().commandData.remove(QStringLiteral("B47"));
+        if (c.b47)
+            sim->setCommandData(QStringLiteral("B47"), QString::fromLatin1(c.b47));
+        script()->setValue(QString::fromLatin1(c.script));
+        sim->clearLog();
+        host.messages.clear();
+        page->KonfigWrite();
+        const QStringList frames = sim->framesIn();
+        EXPECT_EQ(frames.contains(QStringLiteral("<Ks58>")), c.sent);
+        EXPECT_EQ(frames.contains(QString(QChar(27))), c.sent);
+        if (c.sent) {
+            EXPECT_EQ(frames.value(int(frames.indexOf(QStringLiteral("<Ks58>"))) + 1), kA + kB);
+        }
+        EXPECT_EQ(host.messages.contains(sst::scriptOnlyOverInterface1()), c.message)
+            << host.messages.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(frames.mid(frames.size() - 2), (QStringList{"<KB03>", "<KB22>"}));
+        EXPECT_TRUE(page->protocolText().isEmpty()) << page->protocolText().toStdString();
+    }
+}
+
+TEST_F(SstTransferCases, RevisionOneHasNoScriptToReadAndTheStoredScriptStays)
+{
+    // Deliberate: the script the indicator cannot report keeps its stored value, so that a save
+    // never writes Null over it (the skeleton's rule for every step a read leaves out).
+    script()->setValue(QStringLiteral("gespeichert"));
+    page->storeColumn(sst::ScriptColumn, QStringLiteral("gespeichert"));
+    state().gbytRevision = 1;
+    page->KonfigRead();
+    EXPECT_EQ(sim->framesIn(), readFrames(false));
+    EXPECT_EQ(column(sst::ScriptColumn).toString(), QStringLiteral("gespeichert"));
+
+    // A failed script read goes to no protocol and leaves the script empty.
+    state().gbytRevision = 2;
+    sim->addFault(sim::Fault(sim::Fault::Drop, QStringLiteral("<KB55>")));
+    sim->clearLog();
+    page->KonfigRead();
+    EXPECT_EQ(sim->framesIn().last(), QStringLiteral("<KB55>"));
+    EXPECT_TRUE(page->protocolText().isEmpty()) << page->protocolText().toStdString();
+    EXPECT_TRUE(column(sst::ScriptColumn).isNull());
+    EXPECT_TRUE(script()->toPlainText().isEmpty());
+}
+
+TEST_F(SstTransferCases, XonXoffReadOnInterface1IsReplacedAndReported)
+{
+    sim->setValue(QStringLiteral("40"), QStringLiteral("1"));
+    sim->setValue(QStringLiteral("68"), QStringLiteral("1"));
+    page->KonfigRead();
+    EXPECT_EQ(column(sst::HandshakeColumn).toInt(), 0);
+    EXPECT_EQ(list("cboHandshak_0")->currentData().toInt(), 0);
+    EXPECT_FALSE(w("lblXonXoff")->isHidden());
+    EXPECT_EQ(page->protocolText(),
+              QStringLiteral("Vorgang:      Parameter-Lesen\n"
+                             "Parameter:    Protokoll\n"
+                             "Wert:         Xon/Xoff\n"
+                             "Beschreibung: Achtung! Die nicht mehr unterstützte Einstellu\n"
+                             "              ng 'Xon/Xoff' wurde durch 'Hardware' ersetzt.\n") +
+                  QString(59, QLatin1Char('-')) + QStringLiteral("\n"));
+    // Interface 2 keeps Xon/Xoff.
+    EXPECT_EQ(column(16).toString(), QStringLiteral("1"));
+    EXPECT_EQ(list("cboHandshak_1")->currentData().toInt(), 1);
+    // The indicator itself still holds 1 until the page is written.
+    EXPECT_EQ(sim->value(QStringLiteral("40")), QStringLiteral("1"));
+}
+
+TEST_F(SstTransferCases, AnAddressWithAnEmptyOrForeignOctetIsNotSent)
+{
+    // Mended: the specified write sent the boxes' texts joined, so an empty box sent a short group
+    // and a group left empty sent an empty declaration that could clear the indicator's address.
+    box("txtIP_2")->clear();
+    box("txtGetway_1")->setText(QStringLiteral("3a"));
+    for (int i = 1; i <= 3; ++i)
+        box(QStringLiteral("txtSubMaske_%1").arg(i).toLatin1().constData())->clear();
+    sim->setCommandData(QStringLiteral("B47"), QStringLiteral("2"));
+    page->KonfigWrite();
+    const QString frames = sim->framesIn().join(QLatin1Char(' '));
+    EXPECT_FALSE(frames.contains(QStringLiteral("<KS0183"))) << frames.toStdString();
+    EXPECT_FALSE(frames.contains(QStringLiteral("<KS0185"))) << frames.toStdString();
+    EXPECT_FALSE(frames.contains(QStringLiteral("<KS0186"))) << frames.toStdString();
+    EXPECT_TRUE(frames.contains(QStringLiteral("<KS01840005>"))) << frames.toStdString();
+    EXPECT_EQ(sim->value(QStringLiteral("183")), QStringLiteral("192168000100")); // untouched
+    for (const char *frame : {"fraIPadr", "fraSubMaske", "fraGetway"})
+        EXPECT_EQ(foreColor(w(frame)), QColor(Qt::red)) << frame;
+    EXPECT_EQ(page->protocolText().count(QStringLiteral("Wert:\t\tNull")), 3)
+        << page->protocolText().toStdString();
+}
