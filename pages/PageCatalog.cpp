@@ -1,6 +1,7 @@
 #include "pages/PageCatalog.h"
 
 #include "pages/interfaces/frmSchnittstellen.h"
+#include "pages/printing/frmDruckEinstellungen.h"
 #include "pages/weighing_range/frmWBEinstellungen.h"
 
 namespace sv {
@@ -9,6 +10,7 @@ void registerAreaPages()
 {
     registerWeighingRangePage();
     registerInterfacesPage();
+    registerPrinterSettingsPage();
 }
 
 } // namespace sv

@@ -1,0 +1,413 @@
+#include "pages/printing/frmDruckEinstellungen.h"
+#include "pages/printing/PrinterParameters.h"
+
+#include "core/Helpers.h"
+#include "core/SharedState.h"
+#include "core/Texts.h"
+#include "core/link/ParameterAccess.h"
+#include "pages/common/ListFiller.h"
+#include "pages/common/PageLayout.h"
+#include "pages/common/PageRegistry.h"
+#include "pages/common/TabMap.h"
+#include "ui/WidgetAdapters.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace sv {
+
+namespace {
+
+constexpr int kQuintor = 3;
+
+using layout::addRow;
+using layout::addWide;
+using layout::checkBox;
+using layout::frame;
+using layout::label;
+using layout::list;
+using layout::option;
+using layout::textBox;
+
+QByteArray indexed(const char *stem, int index)
+{
+    return QByteArray(stem) + '_' + QByteArray::number(index);
+}
+
+QString textOf(const QVariant &value)
+{
+    return link::isNullValue(value) ? QString() : link::valueText(value);
+}
+
+std::optional<qint64> selectedData(const QComboBox *box)
+{
+    if (!box || box->currentIndex() < 0)
+        return std::nullopt;
+    return box->currentData().toLongLong();
+}
+
+// The printer types: a stored type that no entry carries gets an entry of its own, once, so that
+// it is shown and written back as it came (and never taken for "nothing chosen").
+class PrinterTypeBinding final : public ValueBinding {
+public:
+    explicit PrinterTypeBinding(QComboBox *box) : m_box(box), m_list(box, ListBinding::By::Data) {}
+    bool show(const QVariant &stored) override
+    {
+        const auto code = wholeNumber(stored);
+        if (!code)
+            return false;
+        if (m_box->findData(*code) < 0)
+            m_box->addItem(dru::unknownTypeText(*code), *code);
+        return m_list.show(stored);
+    }
+    QVariant value() const override { return m_list.value(); }
+    QList<QWidget *> widgets() const override { return m_list.widgets(); }
+    void onUserEdit(QObject *context, std::function<void()> callback) const override
+    {
+        m_list.onUserEdit(context, std::move(callback));
+    }
+
+private:
+    QComboBox *m_box;
+    ListBinding m_list;
+};
+
+void connectEdits(const QList<QLineEdit *> &boxes, QObject *context, const std::function<void()> &callback)
+{
+    for (auto *box : boxes)
+        QObject::connect(box, &QLineEdit::textEdited, context, [callback] { callback(); });
+}
+
+} // namespace
+
+frmDruckEinstellungen::frmDruckEinstellungen(QWidget *parent) : AreaPage(dru::definition(), parent)
+{
+    buildPictures();
+}
+
+void frmDruckEinstellungen::buildPictures()
+{
+    // All three pictures exist on every model: loads and reads fill the second interface's
+    // controls also where the model shows no tab for it.
+    std::vector<QWidget *> pictures;
+    for (int i = 0; i < 3; ++i)
+        pictures.push_back(tabs().addPicture());
+
+    { // Allgemein
+        auto *outer = new QVBoxLayout(pictures[0]);
+        auto *grid = new QGridLayout;
+        addRow(grid, label("lblLfdNr", 830), textBox("txtLfdNr"));
+        auto *sign = list("cboDezZeichen");
+        QFont bold = sign->font();
+        bold.setBold(true);
+        sign->setFont(bold);
+        addRow(grid, label("lblDezZeichen", 840), sign);
+        outer->addLayout(grid);
+
+        auto *key = frame("fraDruckTaste", 850);
+        auto *keyGrid = new QGridLayout(key);
+        addWide(keyGrid, option("optDruckTaste_0", 860));
+        addWide(keyGrid, option("optDruckTaste_1", 870));
+        addRow(keyGrid, label("lblName", 880), textBox("txtName"));
+        outer->addWidget(key);
+
+        auto *edv = frame("fraEDVcom");
+        auto *edvGrid = new QGridLayout(edv);
+        addWide(edvGrid, checkBox("chkEDV", 890));
+        for (int n = 0; n < 3; ++n)
+            addRow(edvGrid, label(indexed("lblEDV", n).constData(), 900 + 10 * n),
+                   textBox(indexed("txtEDV", n).constData()));
+        outer->addWidget(edv);
+
+        // Kept from the indicator's older settings: never shown, never sent.
+        auto *sign2 = new QCheckBox(QStringLiteral(" Werte immer positiv"));
+        sign2->setObjectName(QStringLiteral("chkVorzeichen"));
+        sign2->setChecked(true);
+        sign2->hide();
+        outer->addWidget(sign2);
+        outer->addStretch(1);
+    }
+
+    for (int k = 0; k < 2; ++k) { // the printer of each interface
+        auto *outer = new QVBoxLayout(pictures[size_t(k + 1)]);
+        auto *grid = new QGridLayout;
+        addRow(grid, label(indexed("lblDruckerTyp", k).constData(), 750),
+               list(indexed("cboDruckerTyp", k).constData()));
+        addRow(grid, label(indexed("lblAnzahlDruck", k).constData(), 760),
+               list(indexed("cboAnzahlDruck", k).constData()));
+        addRow(grid, label(indexed("lblWarteZeit", k).constData(), 770),
+               textBox(indexed("txtWarteZeit", k).constData()));
+        auto *reference = checkBox(indexed("chkRefStckZahl", k).constData(), 780);
+        reference->setChecked(true);
+        addWide(grid, reference);
+        if (k == 0)
+            addWide(grid, checkBox("chkDatePrint", 4360)); // in the reference quantity's place on Quintor
+        outer->addLayout(grid);
+
+        auto *universal = frame(indexed("fraUniversellerDrucker", k).constData());
+        auto *universalGrid = new QGridLayout(universal);
+        addRow(universalGrid, label(indexed("lblDruckBreiete", k).constData(), 790),
+               textBox(indexed("txtDruckBreite", k).constData()));
+        addRow(universalGrid, label(indexed("lblDruckLaenge", k).constData(), 800),
+               textBox(indexed("txtDruckLaenge", k).constData()));
+        for (const auto &[lbl, txt, textId] : {std::tuple{"lblHervorhebungEin", "txtHervohebungEin", 810},
+                                               std::tuple{"lblHervorhebungAus", "txtHervohebungAus", 820}}) {
+            auto *emphasis = textBox(indexed(txt, k).constData());
+            emphasis->setMaxLength(24); // any characters
+            addRow(universalGrid, label(indexed(lbl, k).constData(), textId), emphasis);
+        }
+        universal->hide();
+        outer->addWidget(universal);
+        outer->addStretch(1);
+    }
+
+    // Tolva and Quintor have no printer on a second interface.
+    const int model = state().gintIndicatorID;
+    const int textIds[3] = {720, 730, 740};
+    for (int pic = 0; pic < 3; ++pic)
+        if (!(pic == 2 && (model == 1 || model == kQuintor)))
+            tabs().addTab(textIds[pic], pic);
+}
+
+void frmDruckEinstellungen::preparePage()
+{
+    const int model = state().gintIndicatorID;
+    fillLists();
+    control<QWidget>("chkRefStckZahl_0")->setVisible(model == 2 || model == 4);
+    control<QWidget>("chkDatePrint")->setVisible(model == kQuintor);
+
+    // The data line's boxes take digits: the start character's code and two block names.
+    installNumericKeyFilter(control<QLineEdit>("txtEDV_0"), false, false, model == kQuintor ? 3 : 2);
+    for (int n = 1; n < 3; ++n)
+        installNumericKeyFilter(control<QLineEdit>(indexed("txtEDV", n).constData()), false, false, 6);
+    connectPrintKey();
+
+    // The main window enables READ and WRITE while the indicator is connected.
+    for (int position : {2, 4})
+        if (QAction *a = toolbarButton(position))
+            a->setEnabled(false);
+}
+
+void frmDruckEinstellungen::fillLists()
+{
+    fillFixedList(control<QComboBox>("cboDezZeichen"), {{",", 0}, {".", 1}});
+    for (int k = 0; k < 2; ++k) {
+        auto *tickets = control<QComboBox>(indexed("cboAnzahlDruck", k).constData());
+        for (int n = 0; n <= 10; ++n)
+            tickets->addItem(QString::number(n), n);
+    }
+    for (int k = 0; k < 2; ++k)
+        fillListFromTable(control<QComboBox>(indexed("cboDruckerTyp", k).constData()), objectName(),
+                          QStringLiteral("cboDruckerTyp"));
+}
+
+void frmDruckEinstellungen::connectPrintKey()
+{
+    auto *name = control<QLineEdit>("txtName");
+    auto *nameLabel = control<QWidget>("lblName");
+    // The standard ticket: no block name, and none can be typed.
+    connect(control<QRadioButton>("optDruckTaste_0"), &QRadioButton::clicked, this, [this, name, nameLabel] {
+        MarkModified();
+        storeColumn(dru::PrintKeyColumn, QString());
+        name->clear();
+        name->setEnabled(false);
+        nameLabel->setEnabled(false);
+    });
+    connect(control<QRadioButton>("optDruckTaste_1"), &QRadioButton::clicked, this, [this, name, nameLabel] {
+        MarkModified();
+        name->setEnabled(true);
+        nameLabel->setEnabled(true);
+        storeColumn(dru::PrintKeyColumn, name->text());
+    });
+}
+
+std::unique_ptr<ValueBinding> frmDruckEinstellungen::makeBinding(const ParamDefinition &param)
+{
+    if (param.bind != Bind::Custom)
+        return AreaPage::makeBinding(param);
+    if (auto *types = qobject_cast<QComboBox *>(valueWidget(param)))
+        return std::make_unique<PrinterTypeBinding>(types);
+
+    CustomBinding::Functions f;
+    if (param.column == dru::PrintKeyColumn) {
+        // An empty name is the standard ticket, any other the command block the key starts.
+        auto *name = control<QLineEdit>("txtName");
+        f.show = [this, name](const QVariant &stored) {
+            if (link::isNullValue(stored))
+                return false;
+            name->setText(link::valueText(stored));
+            control<QRadioButton>(name->text().isEmpty() ? "optDruckTaste_0" : "optDruckTaste_1")
+                ->setChecked(true);
+            return true;
+        };
+        f.value = [name] { return QVariant(name->text()); };
+        f.widgets = {name};
+        f.onUserEdit = [name](QObject *context, std::function<void()> callback) {
+            connectEdits({name}, context, callback);
+        };
+    } else {
+        // The data line: one column over three boxes; an edit of any of them rebuilds the column.
+        QList<QLineEdit *> boxes;
+        for (const QString &n : param.controls)
+            boxes << findChild<QLineEdit *>(n);
+        f.show = [this](const QVariant &stored) {
+            if (link::isNullValue(stored))
+                return false;
+            ApplyEdvSetting(link::valueText(stored), 0);
+            return true;
+        };
+        f.value = [boxes] {
+            return QVariant(dru::joinDataLine(boxes.at(0)->text(), boxes.at(1)->text(), boxes.at(2)->text(),
+                                              state().gintIndicatorID));
+        };
+        for (auto *b : boxes)
+            f.widgets << b;
+        f.onUserEdit = [boxes](QObject *context, std::function<void()> callback) {
+            connectEdits(boxes, context, callback);
+        };
+    }
+    return std::make_unique<CustomBinding>(std::move(f));
+}
+
+QString frmDruckEinstellungen::paramCaption(const ParamDefinition &param) const
+{
+    // The data line is named as a whole, whichever of its labels is marked.
+    if (param.column == dru::DataLineColumn)
+        return uiText(4200);
+    return AreaPage::paramCaption(param);
+}
+
+void frmDruckEinstellungen::loadColumn(int column, const QVariant &stored)
+{
+    // Texts without a stored value load as empty texts.
+    const bool text = (column >= 14 && column <= 15) || (column >= 22 && column <= 25);
+    AreaPage::loadColumn(column, text && link::isNullValue(stored) ? QVariant(QString()) : stored);
+    if (column == dru::DataLineSwitchColumn)
+        ApplyEdvSetting(textOf(this->column(column)), 1);
+}
+
+void frmDruckEinstellungen::afterLoad(bool rowFound)
+{
+    if (rowFound)
+        UpdatePrinterControls();
+}
+
+void frmDruckEinstellungen::readStep(const TransferStep &step)
+{
+    const bool block = step.addressId == QLatin1String("198") || step.addressId == QLatin1String("199");
+    if (step.op != StepOp::Read || !block) {
+        AreaPage::readStep(step);
+        if (step.op == StepOp::Read && step.column == dru::DataLineSwitchColumn)
+            ApplyEdvSetting(textOf(column(dru::DataLineSwitchColumn)), 1);
+        return;
+    }
+    // Quintor's blocks join the start character in the one column, a failed one as an empty text.
+    const ParamDefinition *param = definition().paramForColumn(dru::DataLineColumn);
+    const QVariant answer = access(link::OpRead, step.addressId, QVariant(), stepCaption(param, step),
+                                   stepMark(param, step), 2.0, step.dataType);
+    storeColumn(dru::DataLineColumn, textOf(column(dru::DataLineColumn)) + QLatin1Char(';') + textOf(answer));
+    if (step.addressId == QLatin1String("199"))
+        ApplyEdvSetting(textOf(column(dru::DataLineColumn)), 0);
+}
+
+void frmDruckEinstellungen::afterRead()
+{
+    UpdatePrinterControls();
+}
+
+void frmDruckEinstellungen::afterUserEdit(const ParamDefinition &param)
+{
+    const int c = param.column;
+    if (c == dru::printerColumns(0).type || c == dru::printerColumns(0).tickets ||
+        c == dru::printerColumns(1).type || c == dru::printerColumns(1).tickets)
+        UpdatePrinterControls();
+    else if (c == dru::DataLineSwitchColumn)
+        ApplyEdvSetting(textOf(column(c)), 1);
+}
+
+void frmDruckEinstellungen::validateParam(const ParamDefinition &param, QWidget *left)
+{
+    switch (param.column) {
+    case dru::DataLineColumn:
+        // Only the start character is checked; the block names have no range.
+        if (left == control<QWidget>("txtEDV_0"))
+            AreaPage::validateParam(param, left);
+        break;
+    case dru::PrintKeyColumn: {
+        // No name left: the standard ticket (the box stays as it is).
+        auto *name = control<QLineEdit>("txtName");
+        if (name->text().isEmpty())
+            control<QRadioButton>("optDruckTaste_0")->setChecked(true);
+        storeColumn(dru::PrintKeyColumn, name->text());
+        break;
+    }
+    case dru::RunningNumberColumn:
+        AreaPage::validateParam(param, left);
+        if (state().gvarStatus.toInt() == link::StInvalid) {
+            // A running number outside its range starts again at 1, as the user's own edit.
+            auto *number = control<QLineEdit>("txtLfdNr");
+            number->setText(QStringLiteral("1"));
+            emit number->textEdited(number->text());
+        }
+        break;
+    default:
+        AreaPage::validateParam(param, left);
+        break;
+    }
+}
+
+void frmDruckEinstellungen::UpdatePrinterControls()
+{
+    for (int k = 0; k < 2; ++k) {
+        const dru::PrinterColumns columns = dru::printerColumns(k);
+        auto *tickets = control<QComboBox>(indexed("cboAnzahlDruck", k).constData());
+        auto *wait = control<QLineEdit>(indexed("txtWarteZeit", k).constData());
+        const dru::PrinterFields f = dru::printerFields(
+            selectedData(control<QComboBox>(indexed("cboDruckerTyp", k).constData())), selectedData(tickets));
+        control<QWidget>(indexed("fraUniversellerDrucker", k).constData())->setVisible(f.universalFrame);
+        if (f.forceNoTickets) {
+            tickets->setCurrentIndex(tickets->findData(0));
+            storeColumn(columns.tickets, 0);
+        }
+        tickets->setEnabled(f.ticketsEnabled);
+        control<QWidget>(indexed("chkRefStckZahl", k).constData())->setEnabled(f.ticketsEnabled);
+        if (f.forceNoWait) {
+            wait->setText(QStringLiteral("0"));
+            storeColumn(columns.wait, 0);
+        }
+        wait->setEnabled(f.waitEnabled);
+    }
+}
+
+void frmDruckEinstellungen::ApplyEdvSetting(const QString &text, int mode)
+{
+    if (mode == 0) {
+        if (text.isEmpty())
+            return;
+        const QStringList parts = text.split(QLatin1Char(';'));
+        for (int n = 0; n < 3 && n < parts.size(); ++n)
+            control<QLineEdit>(indexed("txtEDV", n).constData())
+                ->setText(n == 0 ? dru::startCharacter(parts.at(0), state().gintIndicatorID) : parts.at(n));
+        return;
+    }
+    if (mode != 1 || (text != QLatin1String("0") && text != QLatin1String("1")))
+        return;
+    for (int n = 0; n < 3; ++n) {
+        control<QWidget>(indexed("txtEDV", n).constData())->setEnabled(text == QLatin1String("1"));
+        control<QWidget>(indexed("lblEDV", n).constData())->setEnabled(text == QLatin1String("1"));
+    }
+}
+
+void registerPrinterSettingsPage()
+{
+    registerPage(QStringLiteral("frmDruckEinstellungen"), [] { return new frmDruckEinstellungen; });
+}
+
+} // namespace sv

@@ -1,0 +1,236 @@
+// Reading and writing the printer settings page against the simulator of every model, over both
+// lines: the exact frames in their order (Quintor's data line as three parameters), the tabs on the
+// way, B4 at the end, and what the printer type, the check boxes and the wait time do with answers
+// and values the page cannot take.
+#include "pages/printing/PrinterParameters.h"
+#include "pages/printing/frmDruckEinstellungen.h"
+#include "tests/pages/PageControls.h"
+#include "ui/ControlMarks.h"
+
+#include <QRadioButton>
+#include <QTabBar>
+
+#include <gtest/gtest.h>
+
+using namespace sv;
+
+namespace {
+
+QString adr(const char *id)
+{
+    return QString::fromLatin1(id).rightJustified(4, QLatin1Char('0'));
+}
+
+QStringList readFrames(int model)
+{
+    QStringList frames;
+    for (const char *id : {"61", "63", "125", "192", "190", "198", "199", "57", "58", "60", "59", "200",
+                           "73", "74", "75",  "76",  "69",  "70",  "71",  "72", "77", "78", "79", "80"}) {
+        const bool quintorOnly = qstrcmp(id, "198") == 0 || qstrcmp(id, "199") == 0;
+        if (!quintorOnly || model == 3)
+            frames << QStringLiteral("<KL%1>").arg(adr(id));
+    }
+    return frames;
+}
+
+// The template's defaults with the data line 7 / 12 / 34 and a wait time of 2,5 s on interface 1.
+QStringList writeFrames(int model)
+{
+    QStringList frames;
+    auto write = [&](const char *id, const QString &value) {
+        frames << QStringLiteral("<KS%1%2>").arg(adr(id)).arg(value.size(), 4, 10, QLatin1Char('0'));
+        if (!value.isEmpty()) // an empty value goes as the declaration alone
+            frames << value;
+    };
+    write("61", QStringLiteral("1"));
+    write("63", QStringLiteral("0"));
+    write("125", QString());
+    write("192", QStringLiteral("0"));
+    if (model == 3) {
+        write("190", QStringLiteral("7"));
+        write("198", QStringLiteral("12"));
+        write("199", QStringLiteral("34"));
+    } else {
+        write("190", QStringLiteral("07;12;34"));
+    }
+    const std::pair<const char *, const char *> printers[] = {
+        {"57", "1"}, {"58", "1"},  {"60", "2500"}, {"59", "0"}, {"200", "0"}, {"73", "40"},
+        {"74", "0"}, {"75", ""},   {"76", ""},     {"69", "1"}, {"70", "1"},  {"71", "0"},
+        {"72", "0"}, {"77", "40"}, {"78", "0"},    {"79", ""},  {"80", ""}};
+    for (const auto &[id, value] : printers)
+        write(id, QString::fromLatin1(value));
+    frames << QStringLiteral("<KB04>");
+    return frames;
+}
+
+class PrinterTransfer : public ::testing::TestWithParam<std::tuple<int, test::Line>>,
+                        public test::LinePage<frmDruckEinstellungen> {
+protected:
+    void SetUp() override
+    {
+        setUpPage(model(), std::get<1>(GetParam()), QStringLiteral("Drucker"));
+        useGermanNumbers();
+    }
+    void TearDown() override { tearDownPage(); }
+    int model() const { return std::get<0>(GetParam()); }
+    static void useGermanNumbers()
+    {
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        state().gstrDecSep = {QStringLiteral(","), QStringLiteral(".")};
+    }
+    void recordTabs()
+    {
+        QObject::connect(page->tbsBereich, &QTabBar::currentChanged, page.get(),
+                         [this](int index) { m_tabs << page->tabPictures().at(size_t(index)); });
+    }
+    QList<int> m_tabs;
+};
+
+std::string caseName(const ::testing::TestParamInfo<std::tuple<int, test::Line>> &info)
+{
+    return "Model" + std::to_string(std::get<0>(info.param)) +
+           (std::get<1>(info.param) == test::Line::Tcp ? "Tcp" : "Pty");
+}
+
+} // namespace
+
+TEST_P(PrinterTransfer, ReadAsksEveryPrinterOnEveryModelAndJoinsQuintorsDataLine)
+{
+    const bool quintor = model() == 3;
+    sim->setValue(QStringLiteral("190"), quintor ? QStringLiteral("2") : QStringLiteral("2;AB;CD"));
+    sim->setValue(QStringLiteral("198"), QStringLiteral("AB"));
+    sim->setValue(QStringLiteral("199"), QStringLiteral("CD"));
+    sim->setValue(QStringLiteral("58"), QStringLiteral("3"));
+    sim->setValue(QStringLiteral("60"), QStringLiteral("2500"));
+    page->tbsBereich->setCurrentIndex(page->tbsBereich->count() - 1);
+    recordTabs();
+    page->KonfigRead();
+
+    EXPECT_EQ(sim->framesIn(), readFrames(model()));
+    EXPECT_TRUE(page->protocolText().isEmpty()) << page->protocolText().toStdString();
+    EXPECT_EQ(m_tabs, model() == 2 || model() == 4 ? (QList<int>{0, 1, 2, 3}) : (QList<int>{0, 1, 3}));
+    EXPECT_EQ(host.progressMaximum(), dru::ReadProgressMaximum);
+    EXPECT_EQ(host.progressValue(), dru::ReadProgressMaximum); // the bar stops full
+
+    EXPECT_EQ(column(dru::DataLineColumn).toString(), QStringLiteral("2;AB;CD"));
+    EXPECT_EQ(box("txtEDV_0")->text(), quintor ? QStringLiteral("002") : QStringLiteral("02"));
+    EXPECT_EQ(box("txtEDV_1")->text(), QStringLiteral("AB"));
+    EXPECT_EQ(box("txtEDV_2")->text(), QStringLiteral("CD"));
+    // The data line is off: its boxes too.
+    EXPECT_FALSE(box("txtEDV_1")->isEnabled());
+    // Milliseconds shown as seconds; the column keeps the indicator's milliseconds.
+    EXPECT_EQ(box("txtWarteZeit_0")->text(), QStringLiteral("2,5"));
+    EXPECT_EQ(column(8).toString(), QStringLiteral("2500"));
+    EXPECT_TRUE(box("txtWarteZeit_0")->isEnabled()); // three tickets
+    // Interface 2 prints one ticket: no wait time, whatever the indicator holds.
+    EXPECT_EQ(box("txtWarteZeit_1")->text(), QStringLiteral("0"));
+    EXPECT_FALSE(box("txtWarteZeit_1")->isEnabled());
+    EXPECT_TRUE(w<QRadioButton>("optDruckTaste_0")->isChecked());
+}
+
+TEST_P(PrinterTransfer, WriteSendsEveryPrinterOnEveryModelThenB4)
+{
+    box("txtEDV_0")->setText(QStringLiteral("7"));
+    box("txtEDV_1")->setText(QStringLiteral("12"));
+    box("txtEDV_2")->setText(QStringLiteral("34"));
+    box("txtWarteZeit_0")->setText(QStringLiteral("2,5"));
+    page->tbsBereich->setCurrentIndex(page->tbsBereich->count() - 1);
+    recordTabs();
+    page->KonfigWrite();
+
+    EXPECT_EQ(sim->framesIn(), writeFrames(model()));
+    EXPECT_TRUE(page->protocolText().isEmpty()) << page->protocolText().toStdString();
+    EXPECT_EQ(m_tabs, model() == 2 || model() == 4 ? (QList<int>{0, 1, 2, 3}) : (QList<int>{0, 1, 3}));
+    if (std::get<1>(GetParam()) == test::Line::Tcp) {
+        EXPECT_EQ(host.progressMaximum(), dru::WriteProgressMaximum);
+    }
+    EXPECT_FALSE(host.progressVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, PrinterTransfer,
+                         ::testing::Combine(::testing::Values(1, 2, 3, 4),
+                                            ::testing::Values(test::Line::Tcp, test::Line::Pty)),
+                         caseName);
+
+// Single cases on Meridal over TCP.
+class PrinterTransferCases : public ::testing::Test, public test::LinePage<frmDruckEinstellungen> {
+protected:
+    void SetUp() override { setUpPage(2, test::Line::Tcp, QStringLiteral("Drucker")); }
+    void TearDown() override { tearDownPage(); }
+    QStringList sent(const char *id) const
+    {
+        const QStringList frames = sim->framesIn();
+        const int at = int(frames.indexOf(QRegularExpression(QStringLiteral("<KS%1\\d{4}>").arg(adr(id)))));
+        return at < 0 ? QStringList{} : frames.mid(at, 2);
+    }
+};
+
+TEST_F(PrinterTransferCases, AnUnknownPrinterTypeGetsOneEntryAndIsWrittenBack)
+{
+    sim->setValue(QStringLiteral("57"), QStringLiteral("7"));
+    sim->setValue(QStringLiteral("69"), QStringLiteral("5")); // no tickets
+    sim->setValue(QStringLiteral("70"), QStringLiteral("4"));
+    sim->setValue(QStringLiteral("72"), QStringLiteral("3000"));
+    for (int pass = 0; pass < 2; ++pass)
+        page->KonfigRead();
+    // Mended: one entry, however often the code comes, and only when no entry carries it.
+    EXPECT_EQ(list("cboDruckerTyp_0")->count(), 7);
+    EXPECT_EQ(list("cboDruckerTyp_0")->currentText(), QStringLiteral("Unbekannt (7)"));
+    EXPECT_EQ(column(5).toString(), QStringLiteral("7"));
+    // Type 5: no tickets, hence no wait time, both written as 0.
+    EXPECT_EQ(list("cboAnzahlDruck_1")->currentData().toInt(), 0);
+    EXPECT_FALSE(list("cboAnzahlDruck_1")->isEnabled());
+    EXPECT_FALSE(check("chkRefStckZahl_1")->isEnabled());
+    EXPECT_EQ(column(17).toInt(), 0);
+    EXPECT_EQ(column(19).toInt(), 0);
+    sim->clearLog();
+    page->KonfigWrite();
+    EXPECT_EQ(sent("57"), (QStringList{"<KS00570001>", "7"}));
+    EXPECT_EQ(sent("70"), (QStringList{"<KS00700001>", "0"}));
+    EXPECT_EQ(sent("72"), (QStringList{"<KS00720001>", "0"}));
+}
+
+TEST_F(PrinterTransferCases, AnswersTheControlsRefuseAreNullAndAreReportedWhenWritten)
+{
+    sim->setValue(QStringLiteral("59"), QStringLiteral("5")); // no check state
+    sim->setValue(QStringLiteral("63"), QStringLiteral("x")); // no list entry
+    sim->setValue(QStringLiteral("61"), QString());           // out of range, still shown
+    page->KonfigRead();
+    EXPECT_TRUE(column(7).isNull());
+    EXPECT_TRUE(column(11).isNull());
+    EXPECT_EQ(column(9).toString(), QString());
+    EXPECT_EQ(foreColor(w("lblLfdNr")), QColor(Qt::red));
+
+    sim->clearLog();
+    host.messages.clear();
+    box("txtWarteZeit_0")->clear(); // an empty wait time
+    page->KonfigWrite();
+    // The check box never clicked since holds Null and is not sent; nor are the empty number, the
+    // list without a choice and the empty wait time, each reported (mended for the wait time, which
+    // the specified write left out without a word).
+    EXPECT_TRUE(sent("59").isEmpty());
+    EXPECT_TRUE(sent("63").isEmpty());
+    EXPECT_TRUE(sent("61").isEmpty());
+    EXPECT_TRUE(sent("60").isEmpty());
+    const QString protocol = page->protocolText();
+    EXPECT_EQ(protocol.count(QStringLiteral("Wert:\t\tNull")), 3) << protocol.toStdString();
+    EXPECT_TRUE(protocol.contains(QStringLiteral("Wartezeit, [s]"))) << protocol.toStdString();
+    EXPECT_EQ(sim->framesIn().last(), QStringLiteral("<KB04>"));
+}
+
+TEST_F(PrinterTransferCases, ThePrintKeyGoesAsANameOrAsAnEmptyValue)
+{
+    sim->setValue(QStringLiteral("125"), QStringLiteral("12"));
+    page->KonfigRead();
+    EXPECT_TRUE(w<QRadioButton>("optDruckTaste_1")->isChecked());
+    EXPECT_EQ(box("txtName")->text(), QStringLiteral("12"));
+    sim->clearLog();
+    page->KonfigWrite();
+    EXPECT_EQ(sent("125"), (QStringList{"<KS01250002>", "12"}));
+
+    w<QRadioButton>("optDruckTaste_0")->click();
+    sim->clearLog();
+    page->KonfigWrite();
+    EXPECT_EQ(sent("125").value(0), QStringLiteral("<KS01250000>"));
+    EXPECT_EQ(sim->value(QStringLiteral("125")), QString());
+}
