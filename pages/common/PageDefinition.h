@@ -81,6 +81,19 @@ struct ParamDefinition {
     bool validates = true; // the field check runs when the focus leaves it (as the policy allows)
 };
 
+// The fixed part of a parameter from a page's static table of texts; the page adds the rest.
+inline ParamDefinition paramRow(int column, const char *addressId, const char *valueControl,
+                                const char *stateControl, int picture)
+{
+    ParamDefinition p;
+    p.column = column;
+    p.addressId = QString::fromLatin1(addressId);
+    p.valueControl = QString::fromLatin1(valueControl);
+    p.stateControl = QString::fromLatin1(stateControl);
+    p.picture = picture;
+    return p;
+}
+
 // One step of a read or a write.
 enum class StepOp {
     Read,         // read the parameter; the answer goes into its controls and its column

@@ -71,12 +71,7 @@ std::vector<QString> octetBoxes(const char *first)
 
 ParamDefinition paramOf(const Row &r)
 {
-    ParamDefinition p;
-    p.column = r.column;
-    p.addressId = QString::fromLatin1(r.id);
-    p.valueControl = QString::fromLatin1(r.valueControl);
-    p.stateControl = QString::fromLatin1(r.stateControl);
-    p.picture = r.picture;
+    ParamDefinition p = paramRow(r.column, r.id, r.valueControl, r.stateControl, r.picture);
     switch (r.kind) {
     case Serial: // range-checked when read, sent as they are
         p.types = {.all = DtNone, .read = DtPlain};

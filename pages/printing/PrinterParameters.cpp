@@ -79,12 +79,7 @@ const Row &rowOf(const char *id)
 
 ParamDefinition paramOf(const Row &r)
 {
-    ParamDefinition p;
-    p.column = r.column;
-    p.addressId = QString::fromLatin1(r.id);
-    p.valueControl = QString::fromLatin1(r.valueControl);
-    p.stateControl = QString::fromLatin1(r.stateControl);
-    p.picture = r.picture;
+    ParamDefinition p = paramRow(r.column, r.id, r.valueControl, r.stateControl, r.picture);
     p.types = {.all = r.write, .load = r.load, .read = r.read, .validate = DtPlain};
     switch (r.kind) {
     case Check: // the box's click keeps the column; a write sends the column

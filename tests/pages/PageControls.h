@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QLocale>
+#include <QTabBar>
 #include <QTest>
 
 #include <memory>
@@ -59,8 +60,29 @@ public:
         QApplication::processEvents();
     }
 
+    // Records the picture of every tab the page brings to the front from now on.
+    void recordTabs()
+    {
+        QObject::connect(page->tbsBereich, &QTabBar::currentChanged, page.get(),
+                         [this](int index) { tabsShown << page->tabPictures().at(size_t(index)); });
+    }
+
     std::unique_ptr<Page> page;
+    QList<int> tabsShown;
 };
+
+// A parameter's address as the frames carry it: its number in four digits.
+inline QString adr(const char *id)
+{
+    return QString::fromLatin1(id).rightJustified(4, QLatin1Char('0'));
+}
+
+// The name of a case run for one model over one line ("Model3Pty").
+inline std::string modelLineName(const ::testing::TestParamInfo<std::tuple<int, Line>> &info)
+{
+    return "Model" + std::to_string(std::get<0>(info.param)) +
+           (std::get<1>(info.param) == Line::Tcp ? "Tcp" : "Pty");
+}
 
 // With the simulator of the page's model behind the TCP line or the pseudo-terminal.
 template <class Page> class LinePage : public LinkFixture, public PageControls<Page> {

@@ -25,7 +25,7 @@ QStringList readFrames(bool script)
     QStringList frames;
     for (const char *id : {"36", "37", "38", "39", "40", "104", "102", "64", "65", "66", "67", "68", "103",
                            "183", "184", "185", "186", "187", "188"})
-        frames << QStringLiteral("<KL%1>").arg(QString::fromLatin1(id).rightJustified(4, QLatin1Char('0')));
+        frames << QStringLiteral("<KL%1>").arg(test::adr(id));
     if (script)
         frames << QStringLiteral("<KB55>");
     return frames;
@@ -33,9 +33,7 @@ QStringList readFrames(bool script)
 
 void addWrite(QStringList &frames, const char *id, const QString &value)
 {
-    frames << QStringLiteral("<KS%1%2>")
-                  .arg(QString::fromLatin1(id).rightJustified(4, QLatin1Char('0')))
-                  .arg(value.size(), 4, 10, QLatin1Char('0'))
+    frames << QStringLiteral("<KS%1%2>").arg(test::adr(id)).arg(value.size(), 4, 10, QLatin1Char('0'))
            << value;
 }
 
@@ -74,21 +72,7 @@ protected:
     void TearDown() override { tearDownPage(); }
     int model() const { return std::get<0>(GetParam()); }
     MiddleDotEdit *script() const { return w<MiddleDotEdit>("txtFIFO"); }
-
-    // The picture of every tab brought to the front, in order.
-    void recordTabs()
-    {
-        QObject::connect(page->tbsBereich, &QTabBar::currentChanged, page.get(),
-                         [this](int index) { m_tabs << page->tabPictures().at(size_t(index)); });
-    }
-    QList<int> m_tabs;
 };
-
-std::string caseName(const ::testing::TestParamInfo<std::tuple<int, test::Line>> &info)
-{
-    return "Model" + std::to_string(std::get<0>(info.param)) +
-           (std::get<1>(info.param) == test::Line::Tcp ? "Tcp" : "Pty");
-}
 
 } // namespace
 
@@ -107,7 +91,7 @@ TEST_P(SstTransfer, ReadAsksEveryInterfaceOnEveryModelThenTheScript)
     const QList<int> expected = model() == 1   ? QList<int>{0, 2, 3, 4, 5}
                                 : model() == 3 ? QList<int>{0, 2, 5}
                                                : QList<int>{0, 1, 2, 3, 4, 5};
-    EXPECT_EQ(m_tabs, expected);
+    EXPECT_EQ(tabsShown, expected);
     EXPECT_EQ(host.progressMaximum(), sst::ReadProgressMaximum);
     EXPECT_EQ(host.statusText(), QStringLiteral("Status:"));
 
@@ -154,7 +138,7 @@ TEST_P(SstTransfer, WriteSendsTheControlsAndTheFramedScriptOverInterface1ThenB3A
     const QList<int> expected = model() == 1   ? QList<int>{0, 2, 3, 4, 5}
                                 : model() == 3 ? QList<int>{0, 2, 5}
                                                : QList<int>{0, 1, 2, 3, 4, 5};
-    EXPECT_EQ(m_tabs, expected);
+    EXPECT_EQ(tabsShown, expected);
     EXPECT_EQ(host.progressMaximum() >= sst::WriteProgressMaximum, true);
     EXPECT_FALSE(host.progressVisible());
 }
@@ -162,7 +146,7 @@ TEST_P(SstTransfer, WriteSendsTheControlsAndTheFramedScriptOverInterface1ThenB3A
 INSTANTIATE_TEST_SUITE_P(Models, SstTransfer,
                          ::testing::Combine(::testing::Values(1, 2, 3, 4),
                                             ::testing::Values(test::Line::Tcp, test::Line::Pty)),
-                         caseName);
+                         test::modelLineName);
 
 // Single cases on Meridal over TCP.
 class SstTransferCases : public ::testing::Test, public test::LinePage<frmSchnittstellen> {

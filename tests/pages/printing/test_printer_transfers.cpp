@@ -16,10 +16,7 @@ using namespace sv;
 
 namespace {
 
-QString adr(const char *id)
-{
-    return QString::fromLatin1(id).rightJustified(4, QLatin1Char('0'));
-}
+using test::adr;
 
 QStringList readFrames(int model)
 {
@@ -78,19 +75,7 @@ protected:
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         state().gstrDecSep = {QStringLiteral(","), QStringLiteral(".")};
     }
-    void recordTabs()
-    {
-        QObject::connect(page->tbsBereich, &QTabBar::currentChanged, page.get(),
-                         [this](int index) { m_tabs << page->tabPictures().at(size_t(index)); });
-    }
-    QList<int> m_tabs;
 };
-
-std::string caseName(const ::testing::TestParamInfo<std::tuple<int, test::Line>> &info)
-{
-    return "Model" + std::to_string(std::get<0>(info.param)) +
-           (std::get<1>(info.param) == test::Line::Tcp ? "Tcp" : "Pty");
-}
 
 } // namespace
 
@@ -108,7 +93,7 @@ TEST_P(PrinterTransfer, ReadAsksEveryPrinterOnEveryModelAndJoinsQuintorsDataLine
 
     EXPECT_EQ(sim->framesIn(), readFrames(model()));
     EXPECT_TRUE(page->protocolText().isEmpty()) << page->protocolText().toStdString();
-    EXPECT_EQ(m_tabs, model() == 2 || model() == 4 ? (QList<int>{0, 1, 2, 3}) : (QList<int>{0, 1, 3}));
+    EXPECT_EQ(tabsShown, model() == 2 || model() == 4 ? (QList<int>{0, 1, 2, 3}) : (QList<int>{0, 1, 3}));
     EXPECT_EQ(host.progressMaximum(), dru::ReadProgressMaximum);
     EXPECT_EQ(host.progressValue(), dru::ReadProgressMaximum); // the bar stops full
 
@@ -140,7 +125,7 @@ TEST_P(PrinterTransfer, WriteSendsEveryPrinterOnEveryModelThenB4)
 
     EXPECT_EQ(sim->framesIn(), writeFrames(model()));
     EXPECT_TRUE(page->protocolText().isEmpty()) << page->protocolText().toStdString();
-    EXPECT_EQ(m_tabs, model() == 2 || model() == 4 ? (QList<int>{0, 1, 2, 3}) : (QList<int>{0, 1, 3}));
+    EXPECT_EQ(tabsShown, model() == 2 || model() == 4 ? (QList<int>{0, 1, 2, 3}) : (QList<int>{0, 1, 3}));
     if (std::get<1>(GetParam()) == test::Line::Tcp) {
         EXPECT_EQ(host.progressMaximum(), dru::WriteProgressMaximum);
     }
@@ -150,7 +135,7 @@ TEST_P(PrinterTransfer, WriteSendsEveryPrinterOnEveryModelThenB4)
 INSTANTIATE_TEST_SUITE_P(Models, PrinterTransfer,
                          ::testing::Combine(::testing::Values(1, 2, 3, 4),
                                             ::testing::Values(test::Line::Tcp, test::Line::Pty)),
-                         caseName);
+                         test::modelLineName);
 
 // Single cases on Meridal over TCP.
 class PrinterTransferCases : public ::testing::Test, public test::LinePage<frmDruckEinstellungen> {
