@@ -96,7 +96,7 @@ protected:
     QVariant access(int operation, const QString &addressId, const QVariant &value, const QString &caption,
                     QWidget *markControl, double timeout, int dataType, bool protocol = true);
     // The field check of a parameter when the focus leaves one of its controls.
-    virtual void validateParam(const ParamDefinition &param, QWidget *left);
+    virtual void validateParam(const ParamDefinition &param, QWidget *left = nullptr);
     // The control a step marks and the caption it names the parameter by: the step's own where it
     // has them, otherwise the parameter's.
     QWidget *stepMark(const ParamDefinition *param, const TransferStep &step) const;

@@ -2,6 +2,7 @@
 // lines: the exact frames in their order (Quintor's data line as three parameters), the tabs on the
 // way, B4 at the end, and what the printer type, the check boxes and the wait time do with answers
 // and values the page cannot take.
+#include "core/Texts.h"
 #include "pages/printing/PrinterParameters.h"
 #include "pages/printing/frmDruckEinstellungen.h"
 #include "tests/pages/PageControls.h"
@@ -218,4 +219,23 @@ TEST_F(PrinterTransferCases, ThePrintKeyGoesAsANameOrAsAnEmptyValue)
     page->KonfigWrite();
     EXPECT_EQ(sent("125").value(0), QStringLiteral("<KS01250000>"));
     EXPECT_EQ(sim->value(QStringLiteral("125")), QString());
+}
+
+TEST(PrinterQuintor, AFailedStartCharacterJoinsAsAnEmptyText)
+{
+    test::LinePage<frmDruckEinstellungen> quintor;
+    quintor.setUpPage(3, test::Line::Tcp, QStringLiteral("Drucker"));
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    quintor.sim->addFault(
+        sim::Fault(sim::Fault::Reply, QStringLiteral("<KL0190>"), 0, QStringLiteral("<KL0000>")));
+    quintor.sim->setValue(QStringLiteral("198"), QStringLiteral("AB"));
+    quintor.sim->setValue(QStringLiteral("199"), QStringLiteral("CD"));
+    quintor.page->KonfigRead();
+    EXPECT_EQ(quintor.column(dru::DataLineColumn).toString(), QStringLiteral(";AB;CD"));
+    EXPECT_EQ(quintor.box("txtEDV_0")->text(), QString());
+    EXPECT_EQ(quintor.box("txtEDV_2")->text(), QStringLiteral("CD"));
+    EXPECT_EQ(foreColor(quintor.w("lblEDV_0")), QColor(Qt::red));
+    EXPECT_TRUE(quintor.page->protocolText().contains(uiText(4200)))
+        << quintor.page->protocolText().toStdString();
+    quintor.tearDownPage();
 }
