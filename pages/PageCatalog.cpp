@@ -1,5 +1,7 @@
 #include "pages/PageCatalog.h"
 
+#include "pages/io/frmAnalogAusgang.h"
+#include "pages/io/frmDigitalIO.h"
 #include "pages/weighing_range/frmWBEinstellungen.h"
 
 namespace sv {
@@ -7,6 +9,8 @@ namespace sv {
 void registerAreaPages()
 {
     registerWeighingRangePage();
+    registerDigitalIOPage();
+    registerAnalogOutputPage();
 }
 
 } // namespace sv
