@@ -1,7 +1,8 @@
 // One page of a chosen model on a copy of the template: offline (load, lists and edits need only the
 // database) or with the indicator simulator of the same model behind the TCP line or the
 // pseudo-terminal. Short ways to the page's controls and its value array, and the user's own
-// gestures (a list choice, a click, typing) through the signals a real user sends.
+// gestures (a list choice, a click, typing) through the signals a real user sends. Numbers are
+// written the German way (decimal comma).
 #pragma once
 
 #include "core/Helpers.h"
@@ -14,6 +15,7 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QLocale>
 #include <QTabBar>
 #include <QTest>
 
@@ -23,8 +25,11 @@ namespace sv::test {
 
 template <class Page> class PageControls {
 public:
+    ~PageControls() { QLocale::setDefault(QLocale::c()); }
     void createPage(int model, const QString &title)
     {
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        state().gstrDecSep = {QStringLiteral(","), QStringLiteral(".")};
         state().gintIndicatorID = model;
         page = std::make_unique<Page>();
         page->setWindowTitle(title);

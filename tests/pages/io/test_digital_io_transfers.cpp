@@ -59,7 +59,7 @@ TEST_P(DigitalIOTransfer, WriteSendsTheControlsInTheReadOrderAndEndsWithB10)
     page->LoadKonfig(LkDefaults);
     choose("cboTaste_1", 4);
     choose("cboFunktion_1", dio::FnRange);
-    type("txtWert_1", QStringLiteral("12.5"));
+    type("txtWert_1", QStringLiteral("12,5"));
     type("txtWertMax_1", QStringLiteral("99"));
     click("chkAbsolut_1");
     sim->clearLog();
