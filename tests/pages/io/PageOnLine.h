@@ -107,7 +107,7 @@ public:
     {
         const QString adr = QString::fromLatin1(id).rightJustified(4, QLatin1Char('0'));
         if (value.isEmpty())
-            return {QStringLiteral("<KS%10000>").arg(adr)};
+            return {QStringLiteral("<KS") + adr + QStringLiteral("0000>")};
         return {QStringLiteral("<KS%1%2>").arg(adr).arg(value.size(), 4, 10, QLatin1Char('0')), value};
     }
     static QString readFrame(const char *id)
