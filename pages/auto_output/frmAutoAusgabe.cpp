@@ -3,6 +3,7 @@
 #include "core/Helpers.h"
 #include "core/SharedState.h"
 #include "core/link/Validation.h"
+#include "pages/auto_output/AutoOutputControls.h"
 #include "pages/auto_output/AutoOutputParameters.h"
 #include "pages/auto_output/AutoOutputView.h"
 #include "pages/common/ListFiller.h"
@@ -30,12 +31,7 @@ using layout::label;
 using layout::option;
 using layout::textBox;
 
-constexpr int kQuintor = 3;
-
-bool hasSecondPort(int model)
-{
-    return model == 2 || model == 4;
-}
+using aa::hasSecondPort;
 
 // One side's frame: state options, output kind and settings ("AAR" stable, "AAU" unstable).
 QGroupBox *sideFrame(bool stable)
@@ -120,12 +116,7 @@ void frmAutoAusgabe::preparePage()
 void frmAutoAusgabe::wireStateOptions()
 {
     // User-only signals: what a load, a read or the view selects is never taken for a choice.
-    auto onClick = [this](const char *name, std::function<void()> act) {
-        connect(control<QRadioButton>(name), &QRadioButton::clicked, this, [act] {
-            MarkModified();
-            act();
-        });
-    };
+    auto onClick = [this](const char *name, std::function<void()> act) { aa::onUserClick(*this, name, act); };
     onClick("optStateAA_0", [this] { onOnOff(false); });
     onClick("optStateAA_1", [this] { onOnOff(true); });
     onClick("optStateAAR_0", [this] { onStableState(true); });
@@ -147,30 +138,10 @@ std::unique_ptr<ValueBinding> frmAutoAusgabe::makeBinding(const ParamDefinition 
 {
     if (param.bind != Bind::Custom)
         return AreaPage::makeBinding(param);
-    CustomBinding::Functions f;
-    // The state columns are shown by Contorls_View; a value of any kind is taken as it came.
-    f.show = [](const QVariant &v) { return !link::isNullValue(v); };
-    const int column = param.column;
-    f.value = [this, column] { return this->column(column); };
-    if (column == aa::StableColumn) {
-        // The count shows a number of outputs; the column takes the chosen entry's text.
-        auto *count = control<QComboBox>("cboAnzAA");
-        f.show = [count](const QVariant &v) {
-            if (link::isNullValue(v))
-                return false;
-            if (const auto n = wholeNumber(v); n && *n >= 0 && *n <= 32767)
-                SelectItemByData(*n, count);
-            return true;
-        };
-        f.value = [count]() -> QVariant {
-            return count->currentIndex() < 0 ? QVariant() : count->currentText();
-        };
-        f.widgets = {count};
-        f.onUserEdit = [count](QObject *context, std::function<void()> callback) {
-            QObject::connect(count, &QComboBox::activated, context, [callback] { callback(); });
-        };
-    }
-    return std::make_unique<CustomBinding>(std::move(f));
+    // The count shows the stable side's number of outputs.
+    return param.column == aa::StableColumn
+               ? aa::stateBinding(*this, param.column, control<QComboBox>("cboAnzAA"), true)
+               : aa::stateBinding(*this, param.column);
 }
 
 void frmAutoAusgabe::loadColumn(int column, const QVariant &stored)
@@ -294,7 +265,7 @@ void frmAutoAusgabe::onUnstableState(bool permanent)
     storeColumn(aa::UnstableColumn, permanent ? 255 : 0);
     // A click shows the unstable side's output and settings on Quintor only; the view after a load
     // or a read shows them on every model.
-    const bool frames = permanent && state().gintIndicatorID == kQuintor;
+    const bool frames = permanent && state().gintIndicatorID == aa::Quintor;
     control<QWidget>("fraAusgabeAAU")->setVisible(frames);
     control<QWidget>("fraSettingsAAU")->setVisible(frames);
 }

@@ -5,6 +5,7 @@
 #include "core/Texts.h"
 #include "core/UiHost.h"
 #include "core/link/ParameterAccess.h"
+#include "pages/auto_output/AutoOutputControls.h"
 #include "pages/auto_output/AutoOutputParameters.h"
 #include "pages/auto_output/AutoOutputView.h"
 #include "pages/common/PageLayout.h"
@@ -31,18 +32,13 @@ using layout::label;
 using layout::option;
 using layout::textBox;
 
-constexpr int kQuintor = 3;
-
 // Every field the switch enables and disables.
 const char *const kFields[] = {"optType_AA_0",    "optType_AA_1",    "cboCounter_AA",     "lblCounter_AA",
                                "txtMinWeight_AA", "lblMinWeight_AA", "txtInterval_AA",    "lblInterval_AA",
                                "chkNetto_AA_0",   "chkNetto_AA_1",   "optMacroType_AA_0", "optMacroType_AA_1",
                                "cboCom_AA",       "txtMacro_AA"};
 
-bool hasSecondPort(int model)
-{
-    return model == 2 || model == 4;
-}
+using aa::hasSecondPort;
 
 // A count as a number; nothing when it is none.
 std::optional<double> countOf(const QVariant &v)
@@ -110,12 +106,7 @@ void frmAutoAusgabeOld::preparePage()
 void frmAutoAusgabeOld::wireOptions()
 {
     // User-only signals: what a load, a read or the view sets is never taken for a choice.
-    auto onClick = [this](const char *name, std::function<void()> act) {
-        connect(control<QAbstractButton>(name), &QAbstractButton::clicked, this, [act] {
-            MarkModified();
-            act();
-        });
-    };
+    auto onClick = [this](const char *name, std::function<void()> act) { aa::onUserClick(*this, name, act); };
     auto *onOff = control<QCheckBox>("chktOnOff_AA");
     onClick("chktOnOff_AA", [this, onOff] { onOnOff(onOff->isChecked()); });
     onClick("optType_AA_0", [this] { onMode(true); });
@@ -128,23 +119,10 @@ std::unique_ptr<ValueBinding> frmAutoAusgabeOld::makeBinding(const ParamDefiniti
 {
     if (param.bind != Bind::Custom)
         return AreaPage::makeBinding(param);
-    // The state columns are shown by Contorls_View; a value of any kind is taken as it came.
-    CustomBinding::Functions f;
-    f.show = [](const QVariant &v) { return !link::isNullValue(v); };
-    const int column = param.column;
-    f.value = [this, column] { return this->column(column); };
-    if (column == aa::StableColumn) {
-        // A chosen count: the column takes the entry's text.
-        auto *count = control<QComboBox>("cboCounter_AA");
-        f.value = [count]() -> QVariant {
-            return count->currentIndex() < 0 ? QVariant() : count->currentText();
-        };
-        f.widgets = {count};
-        f.onUserEdit = [count](QObject *context, std::function<void()> callback) {
-            QObject::connect(count, &QComboBox::activated, context, [callback] { callback(); });
-        };
-    }
-    return std::make_unique<CustomBinding>(std::move(f));
+    // The count is chosen by the view, not by the stable side's value itself.
+    return param.column == aa::StableColumn
+               ? aa::stateBinding(*this, param.column, control<QComboBox>("cboCounter_AA"))
+               : aa::stateBinding(*this, param.column);
 }
 
 void frmAutoAusgabeOld::loadColumn(int column, const QVariant &stored)
