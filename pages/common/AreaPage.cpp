@@ -200,7 +200,8 @@ void AreaPage::ResetControls(int foreColor)
         } else if (auto *combo = qobject_cast<QComboBox *>(w)) {
             combo->setCurrentIndex(-1);
         } else if (auto *check = qobject_cast<QCheckBox *>(w)) {
-            check->setCheckState(Qt::Unchecked);
+            check->setCheckState(check->property(kGreyWhenEmpty).toBool() ? Qt::PartiallyChecked
+                                                                          : Qt::Unchecked);
         } else if (auto *radio = qobject_cast<QRadioButton *>(w)) {
             const bool exclusive = radio->autoExclusive();
             radio->setAutoExclusive(false);
