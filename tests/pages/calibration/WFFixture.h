@@ -10,15 +10,13 @@
 #include "pages/calibration/frmTarieren.h"
 #include "pages/calibration/frmTier.h"
 #include "tests/link/LinkFixture.h"
+#include "tests/pages/PageTestSupport.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QTest>
 
 #include <functional>
 #include <memory>
@@ -134,30 +132,9 @@ public:
         bad.reply = QStringLiteral("<KLxxxx1>");
         sim->addFault(bad);
     }
-    // The focus leaves the control as a user's Tab takes it away.
-    void leave(QWidget *widget)
-    {
-        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-        QApplication::sendEvent(widget, &out);
-    }
-    void type(const char *name, const QString &text)
-    {
-        QLineEdit *e = box(name);
-        e->selectAll();
-        if (text.isEmpty())
-            QTest::keyClick(e, Qt::Key_Backspace);
-        else
-            QTest::keyClicks(e, text);
-    }
-    // A choice the user makes in a list (the user-only signal the page listens to).
-    void choose(const char *name, int itemData)
-    {
-        QComboBox *b = list(name);
-        const int index = b->findData(itemData);
-        ASSERT_GE(index, 0) << name << " " << itemData;
-        b->setCurrentIndex(index);
-        emit b->activated(index);
-    }
+    void leave(QWidget *widget) { leaveField(widget); }
+    void type(const char *name, const QString &text) { typeInto(box(name), text); }
+    void choose(const char *name, int itemData) { chooseData(list(name), itemData); }
 
     std::unique_ptr<AreaPage> page;
 

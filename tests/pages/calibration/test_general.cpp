@@ -248,11 +248,11 @@ TEST_F(General, GravityValueKeysAndCheck)
         {"", 0, "9,81", "9,81"},
         {"9", 1, "-", "9"}, // no minus
         {"", 0, ",", ""},
-        {"9", -1, ",", "9"}, // not first, not over a selection
-        {"9,8", 3, ",", "9,8"},
+        {"9", -1, ",", "9"},            // not first, not over a selection
+        {"9,8", 3, ",", "9,8"},         // one separator only
         {"1234567", 7, "8", "1234567"}, // seven characters at most
-        {"9,806651", 8, "2", "9,806651"},
-        {"9,8066", 6, "5", "9,80665"}, // eight with the separator
+        {"9,8066", 6, "5", "9,80665"},
+        {"9,806651", 8, "2", "9,806651"}, // eight with the separator
     };
     QLineEdit *g = box("txtGwert");
     for (const auto &k : keys) {

@@ -22,14 +22,6 @@ protected:
     void TearDown() override { tearDownPage(); }
 };
 
-QStringList entries(const QComboBox *box)
-{
-    QStringList list;
-    for (int i = 0; i < box->count(); ++i)
-        list << box->itemText(i) + QLatin1Char('=') + box->itemData(i).toString();
-    return list;
-}
-
 } // namespace
 
 TEST_P(TotalisingLoad, NullOutOfRangeAndSealProtectedValues)
@@ -91,7 +83,7 @@ TEST_F(Totalising, DisplayModesComeFromTheConstantsOfModelAndLanguage)
         state().gintIndicatorID = c.model;
         state().gintLanguageNr = c.language;
         recreatePage();
-        EXPECT_EQ(entries(list("cboAnzModus")), c.shown) << c.model << " " << c.language;
+        EXPECT_EQ(test::listEntries(list("cboAnzModus")), c.shown) << c.model << " " << c.language;
         EXPECT_EQ(list("cboAnzModus")->currentData().toInt(), 0); // the working copy's mode
     }
 
@@ -143,4 +135,38 @@ TEST_F(Totalising, TheWritePassesOnTheArrayNotTheControls)
     page->KonfigWrite();
     EXPECT_EQ(sim->framesIn(),
               (QStringList{"<KS00530001>", "1", "<KS00540001>", "1", "<KS00560001>", "2", "<KB11>"}));
+}
+
+TEST_F(Totalising, LeavingAControlChecksItsValue)
+{
+    // Only two modes are allowed on this indicator; the list offers three.
+    state().gconDB.run(QStringLiteral("UPDATE tblAdressen SET Max = '1' WHERE ID = '56'"));
+    struct Case {
+        const char *control;
+        const char *colourControl;
+        std::function<void()> set;
+        const char *warning; // nullptr: valid
+    };
+    const Case cases[] = {
+        {"cboAnzModus", "lblAnzModus", [&] { choose("cboAnzModus", 2); }, "Anzeigemodus = 2"},
+        {"cboAnzModus", "lblAnzModus", [&] { choose("cboAnzModus", 1); }, nullptr},
+        // A list without a selection has no mode: it is checked as no value.
+        {"cboAnzModus", "lblAnzModus", [&] { list("cboAnzModus")->setCurrentIndex(-1); }, "Anzeigemodus = "},
+        {"chkTaraSpeicher", "chkTaraSpeicher",
+         [&] { check("chkTaraSpeicher")->setCheckState(Qt::PartiallyChecked); },
+         "Taraspeicher verwenden = 2"},
+        {"chkTaraSpeicher", "chkTaraSpeicher", [&] { check("chkTaraSpeicher")->click(); }, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.control);
+        c.set();
+        host.messages.clear();
+        leave(w(c.control));
+        EXPECT_EQ(foreColor(w(c.colourControl)), c.warning ? QColor(Qt::red) : QColor(Qt::black));
+        ASSERT_EQ(host.messages.size(), c.warning ? 1 : 0);
+        if (c.warning) {
+            EXPECT_TRUE(host.messages.first().contains(QString::fromUtf8(c.warning)))
+                << host.messages.first().toStdString();
+        }
+    }
 }
