@@ -103,13 +103,13 @@ bool frmTier::eventFilter(QObject *watched, QEvent *event)
     const bool handled = AreaPage::eventFilter(watched, event);
     // Leaving the special ticket is never a range test: its label turns black and its column takes
     // the text.
-    if (event->type() == QEvent::FocusOut && watched == control<QLineEdit>("txtMakroTier") &&
-        !state().gblnBusy) {
-        const auto reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-            setForeColor(control<QWidget>("lblMakroTier"), link::ColorBlack);
-            storeColumn(wf::AnimalTicketColumn, control<QLineEdit>("txtMakroTier")->text());
-        }
+    if (event->type() != QEvent::FocusOut || state().gblnBusy || state().gblnUnloading)
+        return handled;
+    auto *ticket = control<QLineEdit>("txtMakroTier");
+    const auto reason = static_cast<QFocusEvent *>(event)->reason();
+    if (watched == ticket && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+        setForeColor(control<QWidget>("lblMakroTier"), link::ColorBlack);
+        storeColumn(wf::AnimalTicketColumn, ticket->text());
     }
     return handled;
 }
