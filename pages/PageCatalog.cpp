@@ -2,6 +2,10 @@
 
 #include "pages/auto_output/frmAutoAusgabe.h"
 #include "pages/auto_output/frmAutoAusgabeOld.h"
+#include "pages/calibration/frmAllgemein.h"
+#include "pages/calibration/frmSummieren.h"
+#include "pages/calibration/frmTarieren.h"
+#include "pages/calibration/frmTier.h"
 #include "pages/io/frmAnalogAusgang.h"
 #include "pages/io/frmDigitalIO.h"
 #include "pages/weighing_range/frmWBEinstellungen.h"
@@ -11,6 +15,10 @@ namespace sv {
 void registerAreaPages()
 {
     registerWeighingRangePage();
+    registerTaringPage();
+    registerTotalisingPage();
+    registerGeneralPage();
+    registerAnimalPage();
     registerDigitalIOPage();
     registerAnalogOutputPage();
     registerAutoOutputPage();
