@@ -1,6 +1,14 @@
 #include "pages/PageCatalog.h"
 
+#include "pages/auto_output/frmAutoAusgabe.h"
+#include "pages/auto_output/frmAutoAusgabeOld.h"
+#include "pages/calibration/frmAllgemein.h"
+#include "pages/calibration/frmSummieren.h"
+#include "pages/calibration/frmTarieren.h"
+#include "pages/calibration/frmTier.h"
 #include "pages/interfaces/frmSchnittstellen.h"
+#include "pages/io/frmAnalogAusgang.h"
+#include "pages/io/frmDigitalIO.h"
 #include "pages/printing/frmDruckEinstellungen.h"
 #include "pages/weighing_range/frmWBEinstellungen.h"
 
@@ -9,6 +17,14 @@ namespace sv {
 void registerAreaPages()
 {
     registerWeighingRangePage();
+    registerTaringPage();
+    registerTotalisingPage();
+    registerGeneralPage();
+    registerAnimalPage();
+    registerDigitalIOPage();
+    registerAnalogOutputPage();
+    registerAutoOutputPage();
+    registerSingleAutoOutputPage();
     registerInterfacesPage();
     registerPrinterSettingsPage();
 }

@@ -155,6 +155,18 @@ QString protocolRule()
     return QString(59, QLatin1Char('-'));
 }
 
+ReadAnswer judgeReadAnswer(const QString &answer)
+{
+    // "<KL" + four digits of length + the value + ">": anything shorter, or a length that does not
+    // fit the answer, is no value.
+    if (answer.size() <= 7)
+        return {StReadShort, {}};
+    const QString field = answer.mid(3, 4);
+    if (!isAllDigits(field) || field.toInt() + 8 != answer.size())
+        return {StReadLength, {}};
+    return {StOk, answer.mid(7, field.toInt())};
+}
+
 QVariant Get_VLCSRE(QVariant &Status, const QString &AddressID, const QVariant &Value, int Operation,
                     const QString &Caption, ProtocolSink *Form, ControlMark *Control, int Index,
                     double TimeOut, int DataType)
@@ -236,18 +248,13 @@ QVariant Get_VLCSRE(QVariant &Status, const QString &AddressID, const QVariant &
         QString answer = *exchanged;
         if (isDecimalType(DataType))
             answer.replace(s.gstrDecSep[1], s.gstrDecSep[0]);
-        if (answer.size() <= 7) {
-            call.fail(StReadShort, call.valueBlock(3980, answer));
+        const ReadAnswer judged = judgeReadAnswer(answer);
+        if (judged.status != StOk) {
+            call.fail(judged.status, call.valueBlock(3980, answer));
             call.red();
             return {};
         }
-        const QString field = answer.mid(3, 4);
-        if (!isAllDigits(field) || field.toInt() + 8 != answer.size()) {
-            call.fail(StReadLength, call.valueBlock(3980, answer));
-            call.red();
-            return {};
-        }
-        const QString read = answer.mid(7, field.toInt());
+        const QString &read = judged.value;
         if (!validate(read)) {
             call.fail(StReadInvalid, call.valueBlock(3980, read));
             call.red();

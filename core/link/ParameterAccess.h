@@ -76,6 +76,14 @@ public:
     virtual void setStrikeOut(int index, bool on) = 0;
 };
 
+// How a read answer is judged: the value between the length field and the closing character, or the
+// status of a short answer (StReadShort) or a length that does not fit (StReadLength).
+struct ReadAnswer {
+    int status = StOk;
+    QString value;
+};
+ReadAnswer judgeReadAnswer(const QString &answer);
+
 // Status receives the status code (always pass state().gvarStatus). Value: a null QVariant is Null.
 // TimeOut in seconds for each exchange. Returns the value or answer of the operation, Null on
 // failure. Refused without touching anything (status included) when called from an event handler

@@ -7,6 +7,9 @@
 
 namespace sv::fuzz {
 
+// An indicator's answer as it comes off the wire: decoded, judged as a read answer, tested for
+// completion in every mode, and range-checked with every data type.
+int answer(const uint8_t *data, size_t size);
 // The connection settings text: serial and TCP/IP forms taken apart and put together again.
 int comSettings(const uint8_t *data, size_t size);
 // The rich-text reader of the description editor, and writing the result back.

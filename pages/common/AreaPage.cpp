@@ -240,7 +240,8 @@ void AreaPage::ResetControls(int foreColor)
         } else if (auto *combo = qobject_cast<QComboBox *>(w)) {
             combo->setCurrentIndex(-1);
         } else if (auto *check = qobject_cast<QCheckBox *>(w)) {
-            check->setCheckState(Qt::Unchecked);
+            check->setCheckState(check->property(kGreyWhenEmpty).toBool() ? Qt::PartiallyChecked
+                                                                          : Qt::Unchecked);
         } else if (auto *radio = qobject_cast<QRadioButton *>(w)) {
             const bool exclusive = radio->autoExclusive();
             radio->setAutoExclusive(false);
@@ -326,13 +327,22 @@ void AreaPage::loadParam(const ParamDefinition &param, const QVariant &stored)
         const QVariant checked = access(link::OpLoadCheck, param.addressId, *shown, paramCaption(param),
                                         stateWidget(param), 2.0, param.types.forLoad());
         if (b)
-            b->show(b->fromShown(checked));
+            markUnknownValue(param, stored, b->show(b->fromShown(checked)));
     }
     if (m_definition.policy.sealMarking && state().gblnAdrEichsiegelschutz) {
         for (QWidget *w : b ? b->widgets() : QList<QWidget *>{valueWidget(param)})
             markSealProtected(w);
         mblnSealData = true;
     }
+}
+
+void AreaPage::markUnknownValue(const ParamDefinition &param, const QVariant &value, bool shown)
+{
+    if (!m_definition.policy.markUnknownValues || link::isNullValue(value))
+        return;
+    ValueBinding *b = binding(param);
+    if (!shown || !b || b->value().isNull())
+        setForeColor(stateWidget(param), link::ColorRed);
 }
 
 // ------------------------------------------------------------------ read and write
@@ -365,9 +375,6 @@ int AreaPage::writeProgressMaximum() const
 void AreaPage::runPlan(const std::vector<TransferStep> &plan, bool write, std::set<int> &touched)
 {
     for (const TransferStep &step : plan) {
-        // A line lost under the transfer ends it at once; what was not reached keeps its value.
-        if (state().gblnLineLost)
-            return;
         if (!stepRuns(step))
             continue;
         if (step.picture >= 0)
@@ -376,12 +383,17 @@ void AreaPage::runPlan(const std::vector<TransferStep> &plan, bool write, std::s
             writeStep(step);
         else
             readStep(step);
+        // A line lost under the transfer ends it at once; the step that met the loss and every one
+        // after it keep what they held.
+        if (state().gblnLineLost)
+            return;
         // A custom step that names a column fills it (a value the page sets itself).
         if (step.op == StepOp::Read ||
             ((step.op == StepOp::Command || step.op == StepOp::Custom) && step.column >= 0)) {
             const ParamDefinition *p = paramOfStep(step);
             touched.insert(step.column >= 0 ? step.column : (p ? p->column : -1));
         }
+        touched.insert(step.fills.begin(), step.fills.end());
         for (int i = 0; i < step.progress; ++i)
             StepProgress();
     }
@@ -411,6 +423,8 @@ QVariant AreaPage::readParam(const ParamDefinition &param, const TransferStep &s
                stepCaption(&param, step), stepMark(&param, step), timeout, dataType, !step.quiet);
     ValueBinding *b = binding(param);
     const bool shown = b && b->show(answer);
+    if (b)
+        markUnknownValue(param, answer, shown);
     QVariant kept = answer;
     switch (m_definition.policy.refusedAnswer) {
     case RefusedAnswer::KeepAnswer:

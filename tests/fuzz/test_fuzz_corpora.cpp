@@ -15,6 +15,7 @@ struct Target {
 };
 
 const Target kTargets[] = {
+    {"answer", &sv::fuzz::answer},
     {"comSettings", &sv::fuzz::comSettings},
     {"richText", &sv::fuzz::richText},
 };

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -337,4 +338,89 @@ TEST_F(SkeletonTest, NoFieldCheckWhenTheFocusGoesToTheTreeOrTheModelBoxOrTheProg
     host.tree.setParent(nullptr);
     host.models.setParent(nullptr);
     setPageHost(nullptr);
+}
+
+class LostLineTest : public ::testing::TestWithParam<test::Line>, public ProbeFixture {
+protected:
+    void SetUp() override { setUpProbe(GetParam(), PagePolicy{}); }
+    void TearDown() override { tearDownProbe(); }
+};
+
+TEST_P(LostLineTest, AReadStopsAtOnceAndWhatItDidNotReadKeepsItsValue)
+{
+    sim->setValue(QStringLiteral("912"), QStringLiteral("55"));
+    sim->addFault(sim::Fault(sim::Fault::Drop, QStringLiteral("<KL0911>")));
+    QElapsedTimer clock;
+    clock.start();
+    page->KonfigRead();
+    EXPECT_LT(clock.elapsed(), 1500); // not a time-out per parameter
+    EXPECT_TRUE(state().gblnLineLost);
+    EXPECT_EQ(sim->framesIn(), (QStringList{"<KL0912>", "<KL0911>"}));
+    // Read before the loss: the indicator's value. Met by the loss and after it: what the load gave.
+    EXPECT_EQ(page->column(5).toString(), QStringLiteral("55"));
+    EXPECT_EQ(page->column(6).toInt(), 20);
+    EXPECT_EQ(page->column(7).toInt(), 1);
+    EXPECT_EQ(page->liste()->currentData().toInt(), 20);
+    EXPECT_TRUE(page->schalter()->isChecked());
+    EXPECT_EQ(page->column(8).toString(), QStringLiteral("Waage 3"));
+    // No protocol blocks for the parameters that were never asked; the connection says it once.
+    EXPECT_FALSE(page->protocolText().contains(QStringLiteral("910")));
+    EXPECT_FALSE(host.progressVisible());
+}
+
+TEST_P(LostLineTest, AWriteStopsAtOnceWithoutItsUpdateCommand)
+{
+    sim->addFault(sim::Fault(sim::Fault::Drop, QStringLiteral("<KS0911")));
+    page->KonfigWrite();
+    EXPECT_TRUE(state().gblnLineLost);
+    const QStringList frames = sim->framesIn();
+    EXPECT_FALSE(frames.contains(QStringLiteral("<KS09100001>")));
+    EXPECT_FALSE(frames.contains(QStringLiteral("<KB90>")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, LostLineTest, ::testing::Values(test::Line::Tcp, test::Line::Pty),
+                         test::lineName);
+
+TEST_F(SkeletonTest, AValueNoEntryStandsForMarksItsCaptionWhereThePolicySays)
+{
+    // 25 lies within 10..30, but the list has no such entry.
+    for (const bool marks : {false, true}) {
+        PagePolicy policy;
+        policy.markUnknownValues = marks;
+        page.reset();
+        page = std::make_unique<ProbePage>(policy);
+        page->initialize();
+        sim->setValue(QStringLiteral("911"), QStringLiteral("25"));
+        page->KonfigRead();
+        EXPECT_EQ(page->column(6).toString(), QStringLiteral("25")) << marks;
+        EXPECT_EQ(foreColor(page->control<QWidget>("lblListe")) == QColor(Qt::red), marks);
+        EXPECT_TRUE(page->protocolText().isEmpty());
+
+        state().gconDB.run(
+            QStringLiteral("UPDATE tblKon_Probe SET konListe = 15 WHERE Fabrik_Nr = 'Default'"));
+        page->LoadKonfig(LkDefaults);
+        EXPECT_EQ(page->column(6).toInt(), 15);
+        EXPECT_EQ(foreColor(page->control<QWidget>("lblListe")) == QColor(Qt::red), marks);
+        // The columns after it are loaded all the same.
+        EXPECT_EQ(page->column(7).toInt(), 1);
+        EXPECT_EQ(page->column(8).toString(), QStringLiteral("Waage 3"));
+    }
+}
+
+TEST_F(SkeletonTest, AReadStepThatFillsAFurtherColumnKeepsNoEarlierValueThere)
+{
+    // Column 9 (shown by no control) holds "frei" from the load; a read gives back what it does not
+    // reach, unless a step says it fills it.
+    for (const bool fills : {false, true}) {
+        PageDefinition d = probeDefinition(PagePolicy{});
+        d.readPlan = {{.op = StepOp::Read, .addressId = QStringLiteral("912"), .column = 5}};
+        if (fills)
+            d.readPlan.front().fills = {9};
+        page.reset();
+        auto probe = std::make_unique<AreaPage>(d);
+        probe->initialize();
+        EXPECT_EQ(probe->column(9).toString(), QStringLiteral("frei"));
+        probe->KonfigRead();
+        EXPECT_EQ(probe->column(9).isNull(), fills);
+    }
 }
