@@ -35,23 +35,9 @@ public:
     QCheckBox *check(const char *name) const { return w<QCheckBox>(name); }
     QVariant column(int c) const { return page->values().value(c); }
 
-    // A choice the user makes in a list.
-    void choose(const char *name, qint64 itemData)
-    {
-        QComboBox *b = list(name);
-        const int index = b->findData(itemData);
-        ASSERT_GE(index, 0) << name << " " << itemData;
-        b->setCurrentIndex(index);
-        emit b->activated(index);
-    }
-    // What the user types into a text box after emptying it.
-    void type(const char *name, const QString &text)
-    {
-        QLineEdit *e = box(name);
-        e->setText(QString());
-        emit e->textEdited(QString());
-        QTest::keyClicks(e, text);
-    }
+    // A choice the user makes in a list, and what the user types over a text box's text.
+    void choose(const char *name, qint64 itemData) { chooseData(list(name), int(itemData)); }
+    void type(const char *name, const QString &text) { typeInto(box(name), text); }
     // The page shown and active, so that focus moves and field checks happen as on screen.
     void showPage()
     {

@@ -203,9 +203,10 @@ TEST_F(SstTransferCases, RevisionOneHasNoScriptToReadAndTheStoredScriptStays)
     EXPECT_EQ(sim->framesIn(), readFrames(false));
     EXPECT_EQ(column(sst::ScriptColumn).toString(), QStringLiteral("gespeichert"));
 
-    // A failed script read goes to no protocol and leaves the script empty.
+    // A refused script read (after its time-out of 6 s) goes to no protocol and leaves the script
+    // empty.
     state().gbytRevision = 2;
-    sim->addFault(sim::Fault(sim::Fault::Drop, QStringLiteral("<KB55>")));
+    sim->addFault(sim::Fault(sim::Fault::Refuse, QStringLiteral("<KB55>")));
     sim->clearLog();
     page->KonfigRead();
     EXPECT_EQ(sim->framesIn().last(), QStringLiteral("<KB55>"));
