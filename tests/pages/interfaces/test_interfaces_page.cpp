@@ -6,13 +6,15 @@
 #include "pages/common/PlainTextBox.h"
 #include "pages/interfaces/SSTParameters.h"
 #include "pages/interfaces/frmSchnittstellen.h"
-#include "tests/pages/PageControls.h"
+#include "tests/pages/io/PageOnLine.h"
 #include "ui/ControlMarks.h"
 
 #include <QClipboard>
 #include <QGroupBox>
 #include <QLabel>
 #include <QTabBar>
+
+#include <QCheckBox>
 
 #include <gtest/gtest.h>
 
@@ -22,7 +24,7 @@ namespace {
 
 const QString kTable = QStringLiteral("tblKon_Schnittstellen");
 
-class SstPage : public ::testing::Test, public test::OfflinePage<frmSchnittstellen> {
+class SstPage : public ::testing::Test, public test::PageOffline<frmSchnittstellen> {
 protected:
     void open(int model)
     {
@@ -32,8 +34,20 @@ protected:
     }
     void loadWorkingCopyWith(const QString &assignments, const QVariantList &values = {})
     {
-        setRow(kTable, assignments, values);
-        page->LoadKonfig(LkWorkingCopy);
+        loadWorkingCopy(kTable, assignments, values);
+    }
+    // The page shown and active, so that focus moves and field checks happen as on screen.
+    void showPage()
+    {
+        page->show();
+        QApplication::setActiveWindow(page.get());
+        QApplication::processEvents();
+    }
+    void sealProtect(const char *id)
+    {
+        state().gconDB.run(
+            QStringLiteral("UPDATE tblAdressen SET Eichsiegelschutz = -1 WHERE ID = ? AND IndicatorID = ?"),
+            QString::fromLatin1(id), state().gintIndicatorID);
     }
     MiddleDotEdit *script() const { return w<MiddleDotEdit>("txtFIFO"); }
     QList<qint64> entries(const char *name) const
@@ -131,8 +145,9 @@ TEST_F(SstPage, ValuesTheControlsCannotShowAreKeptThroughLoadAndSave)
     // Mended: a value a control refuses loses only its own display; the array keeps what was stored,
     // so the working copy saved on leaving never writes Null over it.
     open(2);
-    setRow(kTable, QStringLiteral("sstDatenbits1 = 9, sstSiegelschutz1 = 5, sstIPAdresse = '1921680010', "
-                                  "sstPortNr = 'abc', sstSkript = 'A B', sstSkriptBemerkung = 'Waage 2'"));
+    loadWorkingCopyWith(
+        QStringLiteral("sstDatenbits1 = 9, sstSiegelschutz1 = 5, sstIPAdresse = '1921680010', "
+                       "sstPortNr = 'abc', sstSkript = 'A B', sstSkriptBemerkung = 'Waage 2'"));
     auto rowText = [] {
         QStringList fields;
         auto st =
@@ -144,9 +159,8 @@ TEST_F(SstPage, ValuesTheControlsCannotShowAreKeptThroughLoadAndSave)
         return fields;
     };
     const QStringList before = rowText();
-    page->LoadKonfig(LkWorkingCopy);
     EXPECT_EQ(list("cboDataBits_0")->currentIndex(), -1);
-    EXPECT_FALSE(check("chkComSchutz_0")->isChecked());
+    EXPECT_FALSE(w<QCheckBox>("chkComSchutz_0")->isChecked());
     EXPECT_EQ(script()->toPlainText(), QStringLiteral("A\u00B7B"));
     EXPECT_EQ(w<PlainTextBox>("txtFIFOBemerkung")->value(), QStringLiteral("Waage 2"));
     // The port number is checked against its limits; the rest have none.
@@ -165,8 +179,8 @@ TEST_F(SstPage, ValuesTheControlsCannotShowAreKeptThroughLoadAndSave)
 TEST_F(SstPage, SealMarksFollowEachAddressAndNeverTheScript)
 {
     open(2);
-    setAddressField(QStringLiteral("183"), QStringLiteral("Eichsiegelschutz"), -1);
-    setAddressField(QStringLiteral("188"), QStringLiteral("Eichsiegelschutz"), -1);
+    sealProtect("183");
+    sealProtect("188");
     page->LoadKonfig(LkWorkingCopy);
     for (const char *name : {"txtIP_0", "txtIP_3", "txtProfibusID"})
         EXPECT_TRUE(isSealMarked(w(name))) << name;
@@ -344,7 +358,7 @@ TEST_F(SstPage, LoadingIsNoEditButAUserChoiceIs)
     EXPECT_EQ(w<QLabel>("lblCharCounter")->text(), QStringLiteral("2 von 196 Bytes aufgebraucht."));
     choose("cboParity_1", 2);
     EXPECT_EQ(column(14).toLongLong(), 2);
-    check("chkComSchutz_1")->click();
+    w<QCheckBox>("chkComSchutz_1")->click();
     EXPECT_EQ(column(18).toInt(), 1);
     EXPECT_FALSE(state().gblnOriginal);
 }

@@ -6,16 +6,20 @@
 #include "pages/common/PlainTextBox.h"
 #include "pages/interfaces/SSTParameters.h"
 #include "pages/interfaces/frmSchnittstellen.h"
-#include "tests/pages/PageControls.h"
+#include "tests/pages/io/PageOnLine.h"
 #include "ui/ControlMarks.h"
 
 #include <QTabBar>
+
+#include <QCheckBox>
 
 #include <gtest/gtest.h>
 
 using namespace sv;
 
 namespace {
+
+using Line = test::PageOnLine<frmSchnittstellen>;
 
 const QString kA = QString(QChar(0xEA));
 const QString kB = QString(QChar(0xEB));
@@ -25,7 +29,7 @@ QStringList readFrames(bool script)
     QStringList frames;
     for (const char *id : {"36", "37", "38", "39", "40", "104", "102", "64", "65", "66", "67", "68", "103",
                            "183", "184", "185", "186", "187", "188"})
-        frames << QStringLiteral("<KL%1>").arg(test::adr(id));
+        frames << Line::readFrame(id);
     if (script)
         frames << QStringLiteral("<KB55>");
     return frames;
@@ -33,12 +37,11 @@ QStringList readFrames(bool script)
 
 void addWrite(QStringList &frames, const char *id, const QString &value)
 {
-    frames << QStringLiteral("<KS%1%2>").arg(test::adr(id)).arg(value.size(), 4, 10, QLatin1Char('0'))
-           << value;
+    frames << Line::writeFrames(id, value);
 }
 
 // The write of the template's defaults; the script goes (with B0 after it) when given.
-QStringList writeFrames(int model, const std::optional<QString> &script)
+QStringList defaultWriteFrames(int model, const std::optional<QString> &script)
 {
     QStringList frames;
     const std::pair<const char *, const char *> interface1[] = {
@@ -66,7 +69,7 @@ QStringList writeFrames(int model, const std::optional<QString> &script)
 }
 
 class SstTransfer : public ::testing::TestWithParam<std::tuple<int, test::Line>>,
-                    public test::LinePage<frmSchnittstellen> {
+                    public test::PageOnLine<frmSchnittstellen> {
 protected:
     void SetUp() override { setUpPage(model(), std::get<1>(GetParam()), QStringLiteral("Schnittstellen")); }
     void TearDown() override { tearDownPage(); }
@@ -123,7 +126,7 @@ TEST_P(SstTransfer, WriteSendsTheControlsAndTheFramedScriptOverInterface1ThenB3A
 
     const bool converter = model() != 3;
     EXPECT_EQ(sim->framesIn(),
-              writeFrames(model(), converter ? std::optional(QStringLiteral("A B")) : std::nullopt));
+              defaultWriteFrames(model(), converter ? std::optional(QStringLiteral("A B")) : std::nullopt));
     EXPECT_TRUE(page->protocolText().isEmpty()) << page->protocolText().toStdString();
     if (converter) {
         // Declaration and value of the script are acknowledged in lower case.
@@ -149,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(Models, SstTransfer,
                          test::modelLineName);
 
 // Single cases on Meridal over TCP.
-class SstTransferCases : public ::testing::Test, public test::LinePage<frmSchnittstellen> {
+class SstTransferCases : public ::testing::Test, public test::PageOnLine<frmSchnittstellen> {
 protected:
     void SetUp() override { setUpPage(2, test::Line::Tcp, QStringLiteral("Schnittstellen")); }
     void TearDown() override { tearDownPage(); }

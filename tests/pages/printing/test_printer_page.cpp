@@ -6,12 +6,14 @@
 #include "pages/common/ValueBinding.h"
 #include "pages/printing/PrinterParameters.h"
 #include "pages/printing/frmDruckEinstellungen.h"
-#include "tests/pages/PageControls.h"
+#include "tests/pages/io/PageOnLine.h"
 #include "ui/ControlMarks.h"
 
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
+
+#include <QCheckBox>
 
 #include <gtest/gtest.h>
 
@@ -21,7 +23,7 @@ namespace {
 
 const QString kTable = QStringLiteral("tblKon_DruckerEinstellungen");
 
-class PrinterPage : public ::testing::Test, public test::OfflinePage<frmDruckEinstellungen> {
+class PrinterPage : public ::testing::Test, public test::PageOffline<frmDruckEinstellungen> {
 protected:
     void open(int model)
     {
@@ -31,8 +33,14 @@ protected:
     }
     void loadWith(const QString &assignments, const QVariantList &values = {})
     {
-        setRow(kTable, assignments, values);
-        page->LoadKonfig(LkWorkingCopy);
+        loadWorkingCopy(kTable, assignments, values);
+    }
+    // The page shown and active, so that focus moves and field checks happen as on screen.
+    void showPage()
+    {
+        page->show();
+        QApplication::setActiveWindow(page.get());
+        QApplication::processEvents();
     }
     QRadioButton *option(int n) const
     {
@@ -123,7 +131,7 @@ TEST_F(PrinterPage, PrinterTypeAndTicketsDecideTheOtherFieldsAfterEveryChoice)
     EXPECT_TRUE(w("fraUniversellerDrucker_0")->isHidden());
     EXPECT_EQ(list("cboAnzahlDruck_0")->currentData().toInt(), 0);
     EXPECT_FALSE(list("cboAnzahlDruck_0")->isEnabled());
-    EXPECT_FALSE(check("chkRefStckZahl_0")->isEnabled());
+    EXPECT_FALSE(w<QCheckBox>("chkRefStckZahl_0")->isEnabled());
     EXPECT_EQ(box("txtWarteZeit_0")->text(), QStringLiteral("0"));
     EXPECT_EQ(column(6).toInt(), 0);
     EXPECT_EQ(column(8).toInt(), 0);
@@ -159,7 +167,7 @@ TEST_F(PrinterPage, TheDataLineBoxesRebuildTheColumnAndFollowTheSwitch)
         loadWith(QStringLiteral("konEDVCom = '5;12;34', konEDVComAktiv = 0"));
         EXPECT_EQ(box("txtEDV_0")->text(), model == 3 ? QStringLiteral("005") : QStringLiteral("05"));
         EXPECT_FALSE(box("txtEDV_2")->isEnabled());
-        check("chkEDV")->click();
+        w<QCheckBox>("chkEDV")->click();
         EXPECT_TRUE(box("txtEDV_2")->isEnabled());
         EXPECT_TRUE(w("lblEDV_0")->isEnabled());
         EXPECT_EQ(column(dru::DataLineSwitchColumn).toInt(), 1);

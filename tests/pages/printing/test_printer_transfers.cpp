@@ -5,11 +5,13 @@
 #include "core/Texts.h"
 #include "pages/printing/PrinterParameters.h"
 #include "pages/printing/frmDruckEinstellungen.h"
-#include "tests/pages/PageControls.h"
+#include "tests/pages/io/PageOnLine.h"
 #include "ui/ControlMarks.h"
 
 #include <QRadioButton>
 #include <QTabBar>
+
+#include <QCheckBox>
 
 #include <gtest/gtest.h>
 
@@ -17,7 +19,7 @@ using namespace sv;
 
 namespace {
 
-using test::adr;
+using Line = test::PageOnLine<frmDruckEinstellungen>;
 
 QStringList readFrames(int model)
 {
@@ -26,20 +28,17 @@ QStringList readFrames(int model)
                            "73", "74", "75",  "76",  "69",  "70",  "71",  "72", "77", "78", "79", "80"}) {
         const bool quintorOnly = qstrcmp(id, "198") == 0 || qstrcmp(id, "199") == 0;
         if (!quintorOnly || model == 3)
-            frames << QStringLiteral("<KL%1>").arg(adr(id));
+            frames << Line::readFrame(id);
     }
     return frames;
 }
 
 // The template's defaults with the data line 7 / 12 / 34 and a wait time of 2,5 s on interface 1.
-QStringList writeFrames(int model)
+QStringList defaultWriteFrames(int model)
 {
     QStringList frames;
-    auto write = [&](const char *id, const QString &value) {
-        frames << QStringLiteral("<KS%1%2>").arg(adr(id)).arg(value.size(), 4, 10, QLatin1Char('0'));
-        if (!value.isEmpty()) // an empty value goes as the declaration alone
-            frames << value;
-    };
+    // An empty value goes as the declaration alone.
+    auto write = [&](const char *id, const QString &value) { frames << Line::writeFrames(id, value); };
     write("61", QStringLiteral("1"));
     write("63", QStringLiteral("0"));
     write("125", QString());
@@ -62,20 +61,11 @@ QStringList writeFrames(int model)
 }
 
 class PrinterTransfer : public ::testing::TestWithParam<std::tuple<int, test::Line>>,
-                        public test::LinePage<frmDruckEinstellungen> {
+                        public test::PageOnLine<frmDruckEinstellungen> {
 protected:
-    void SetUp() override
-    {
-        setUpPage(model(), std::get<1>(GetParam()), QStringLiteral("Drucker"));
-        useGermanNumbers();
-    }
+    void SetUp() override { setUpPage(model(), std::get<1>(GetParam()), QStringLiteral("Drucker")); }
     void TearDown() override { tearDownPage(); }
     int model() const { return std::get<0>(GetParam()); }
-    static void useGermanNumbers()
-    {
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-        state().gstrDecSep = {QStringLiteral(","), QStringLiteral(".")};
-    }
 };
 
 } // namespace
@@ -124,7 +114,7 @@ TEST_P(PrinterTransfer, WriteSendsEveryPrinterOnEveryModelThenB4)
     recordTabs();
     page->KonfigWrite();
 
-    EXPECT_EQ(sim->framesIn(), writeFrames(model()));
+    EXPECT_EQ(sim->framesIn(), defaultWriteFrames(model()));
     EXPECT_TRUE(page->protocolText().isEmpty()) << page->protocolText().toStdString();
     EXPECT_EQ(tabsShown, model() == 2 || model() == 4 ? (QList<int>{0, 1, 2, 3}) : (QList<int>{0, 1, 3}));
     if (std::get<1>(GetParam()) == test::Line::Tcp) {
@@ -139,14 +129,16 @@ INSTANTIATE_TEST_SUITE_P(Models, PrinterTransfer,
                          test::modelLineName);
 
 // Single cases on Meridal over TCP.
-class PrinterTransferCases : public ::testing::Test, public test::LinePage<frmDruckEinstellungen> {
+class PrinterTransferCases : public ::testing::Test, public test::PageOnLine<frmDruckEinstellungen> {
 protected:
     void SetUp() override { setUpPage(2, test::Line::Tcp, QStringLiteral("Drucker")); }
     void TearDown() override { tearDownPage(); }
     QStringList sent(const char *id) const
     {
         const QStringList frames = sim->framesIn();
-        const int at = int(frames.indexOf(QRegularExpression(QStringLiteral("<KS%1\\d{4}>").arg(adr(id)))));
+        const int at = int(frames.indexOf(
+            QRegularExpression(QStringLiteral("<KS%1\\d{4}>")
+                                   .arg(QString::fromLatin1(id).rightJustified(4, QLatin1Char('0'))))));
         return at < 0 ? QStringList{} : frames.mid(at, 2);
     }
 };
@@ -166,7 +158,7 @@ TEST_F(PrinterTransferCases, AnUnknownPrinterTypeGetsOneEntryAndIsWrittenBack)
     // Type 5: no tickets, hence no wait time, both written as 0.
     EXPECT_EQ(list("cboAnzahlDruck_1")->currentData().toInt(), 0);
     EXPECT_FALSE(list("cboAnzahlDruck_1")->isEnabled());
-    EXPECT_FALSE(check("chkRefStckZahl_1")->isEnabled());
+    EXPECT_FALSE(w<QCheckBox>("chkRefStckZahl_1")->isEnabled());
     EXPECT_EQ(column(17).toInt(), 0);
     EXPECT_EQ(column(19).toInt(), 0);
     sim->clearLog();
@@ -223,7 +215,7 @@ TEST_F(PrinterTransferCases, ThePrintKeyGoesAsANameOrAsAnEmptyValue)
 
 TEST(PrinterQuintor, AFailedStartCharacterJoinsAsAnEmptyText)
 {
-    test::LinePage<frmDruckEinstellungen> quintor;
+    test::PageOnLine<frmDruckEinstellungen> quintor;
     quintor.setUpPage(3, test::Line::Tcp, QStringLiteral("Drucker"));
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
     quintor.sim->addFault(
