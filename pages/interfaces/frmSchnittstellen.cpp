@@ -11,7 +11,6 @@
 #include "pages/common/TabMap.h"
 #include "ui/ControlMarks.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -203,11 +202,6 @@ void frmSchnittstellen::preparePage()
             ->setText(
                 QStringLiteral("%1 von %2 Bytes aufgebraucht.").arg(fifo->length()).arg(fifo->maxLength()));
     });
-
-    // The main window enables READ and WRITE while the indicator is connected.
-    for (int position : {2, 4})
-        if (QAction *a = toolbarButton(position))
-            a->setEnabled(false);
 }
 
 void frmSchnittstellen::fillLists()

@@ -11,7 +11,6 @@
 #include "pages/common/TabMap.h"
 #include "ui/WidgetAdapters.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -188,11 +187,6 @@ void frmDruckEinstellungen::preparePage()
     for (int n = 1; n < 3; ++n)
         installNumericKeyFilter(control<QLineEdit>(indexed("txtEDV", n).constData()), false, false, 6);
     connectPrintKey();
-
-    // The main window enables READ and WRITE while the indicator is connected.
-    for (int position : {2, 4})
-        if (QAction *a = toolbarButton(position))
-            a->setEnabled(false);
 }
 
 void frmDruckEinstellungen::fillLists()
