@@ -547,11 +547,12 @@ QString frmMainMDI::statusText() const
     return m_panelStatus->text();
 }
 
-MsgAnswer frmMainMDI::messageBox(const QString &text, MsgButtons buttons, MsgIcon icon, const QString &title)
+MsgAnswer frmMainMDI::messageBox(const QString &text, MsgButtons buttons, MsgIcon icon, const QString &title,
+                                 std::optional<MsgAnswer> defaultButton)
 {
     if (m_messageHost)
-        return m_messageHost->messageBox(text, buttons, icon, title);
-    return showMessageBox(this, text, buttons, icon, title);
+        return m_messageHost->messageBox(text, buttons, icon, title, defaultButton);
+    return showMessageBox(this, text, buttons, icon, title, defaultButton);
 }
 
 void frmMainMDI::setBusyCursor(bool busy)
@@ -703,8 +704,8 @@ void frmMainMDI::Form_Activate()
 
 void frmMainMDI::requestLeave()
 {
-    if (messageBox(QStringLiteral("Programm beenden?"), MsgButtons::YesNo, MsgIcon::Question, QString()) ==
-        MsgAnswer::Yes)
+    if (messageBox(QStringLiteral("Programm beenden?"), MsgButtons::YesNo, MsgIcon::Question, QString(),
+                   MsgAnswer::Yes) == MsgAnswer::Yes)
         close();
 }
 

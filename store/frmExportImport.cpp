@@ -354,8 +354,10 @@ QString frmExportImport::chooseExportFile()
         }
         bool fresh = true;
         if (QFileInfo::exists(path)) {
+            // Yes replaces the file (and every configuration in it) by an empty one: No is the default.
             fresh = uiHost().messageBox(uiText(3840), MsgButtons::YesNo, MsgIcon::Question,
-                                        QStringLiteral("Datei existiert bereits")) == MsgAnswer::Yes;
+                                        QStringLiteral("Datei existiert bereits"),
+                                        MsgAnswer::No) == MsgAnswer::Yes;
         }
         if (fresh) {
             const QString error = createTransferFile(path);

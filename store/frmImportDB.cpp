@@ -178,7 +178,7 @@ int frmImportDB::ImportFromOldDatabase()
             uiHost().messageBox(QStringLiteral("Eine Konfiguration vom: '") + s.gstrDupKonfigID +
                                     QStringLiteral("' ist bereits vorhanden.\r\nMöchten Sie die vorhandene "
                                                    "Konfiguration überschreiben?"),
-                                MsgButtons::YesNoCancel);
+                                MsgButtons::YesNoCancel, MsgIcon::None, QString(), MsgAnswer::No);
         s.gbytDupChoice = answer == MsgAnswer::Yes  ? DupOverwrite
                           : answer == MsgAnswer::No ? DupKeep
                                                     : DupCancel;

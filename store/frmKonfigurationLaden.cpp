@@ -186,7 +186,9 @@ void frmKonfigurationLaden::grdKonfigurationen_Delete()
                   "Die Konfiguration ist Schreibgeschützt.\r\n\r\nMöchten Sie die Konfiguration trotz dem "
                   "löschen?")
             : QStringLiteral("Möchten Sie die Konfiguration löschen?");
-    if (uiHost().messageBox(question, MsgButtons::YesNo, MsgIcon::Warning, QuestionTitle) != MsgAnswer::Yes)
+    // One Enter never deletes a configuration: No is the default.
+    if (uiHost().messageBox(question, MsgButtons::YesNo, MsgIcon::Warning, QuestionTitle, MsgAnswer::No) !=
+        MsgAnswer::Yes)
         return;
 
     try {

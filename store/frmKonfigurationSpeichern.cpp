@@ -340,7 +340,9 @@ void frmKonfigurationSpeichern::optSpeichern_Click()
         return;
     const QString question = QStringLiteral("Die Konfiguration ist Schreibgeschützt.") + LineBreak +
                              LineBreak + QStringLiteral("Möchten Sie den Schreibschutz aufheben?");
-    if (uiHost().messageBox(question, MsgButtons::YesNo, MsgIcon::Warning, QuestionTitle) == MsgAnswer::Yes)
+    // Yes only keeps the overwrite chosen (nothing is written before OK), so it stays the default.
+    if (uiHost().messageBox(question, MsgButtons::YesNo, MsgIcon::Warning, QuestionTitle, MsgAnswer::Yes) ==
+        MsgAnswer::Yes)
         return; // the check box keeps its state: the technician clears it to lift the protection
     m_saveMode = SaveNew;
     optSpeichernUnter->setChecked(true);

@@ -1,6 +1,8 @@
 #include "ui/MessageBoxUiHost.h"
 
 #include <QApplication>
+#include <QFontDatabase>
+#include <QLabel>
 #include <QMessageBox>
 
 namespace sv {
@@ -12,13 +14,32 @@ void MessageBoxUiHost::setProgressRange(int minimum, int maximum)
 }
 
 MsgAnswer MessageBoxUiHost::messageBox(const QString &text, MsgButtons buttons, MsgIcon icon,
-                                       const QString &title)
+                                       const QString &title, std::optional<MsgAnswer> defaultButton)
 {
-    return showMessageBox(nullptr, text, buttons, icon, title);
+    return showMessageBox(nullptr, text, buttons, icon, title, defaultButton);
 }
 
+namespace {
+
+QMessageBox::StandardButton standardButton(MsgAnswer answer)
+{
+    switch (answer) {
+    case MsgAnswer::Ok:
+        return QMessageBox::Ok;
+    case MsgAnswer::Cancel:
+        return QMessageBox::Cancel;
+    case MsgAnswer::Yes:
+        return QMessageBox::Yes;
+    case MsgAnswer::No:
+        return QMessageBox::No;
+    }
+    return QMessageBox::NoButton;
+}
+
+} // namespace
+
 MsgAnswer showMessageBox(QWidget *parent, const QString &text, MsgButtons buttons, MsgIcon icon,
-                         const QString &title)
+                         const QString &title, std::optional<MsgAnswer> defaultButton)
 {
     QMessageBox box(parent);
     box.setWindowTitle(title.isEmpty() ? QCoreApplication::applicationName() : title);
@@ -54,6 +75,11 @@ MsgAnswer showMessageBox(QWidget *parent, const QString &text, MsgButtons button
     case MsgButtons::YesNoCancel:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
+    }
+    box.setDefaultButton(standardButton(defaultAnswer(buttons, defaultButton)));
+    if (text.contains(QLatin1Char('\t'))) {
+        if (auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label")))
+            label->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     }
     // The box must be readable while a busy cursor is set.
     const bool busy = QApplication::overrideCursor() != nullptr;

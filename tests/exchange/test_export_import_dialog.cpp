@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 
 namespace sv::test {
 namespace {
@@ -140,22 +141,32 @@ TEST_F(ExportImportDialog, RefusesTheLiveDatabaseAsExportFileBeforeAnyQuestion)
     EXPECT_EQ(headers(herePath), 3);
 }
 
-TEST_F(ExportImportDialog, AnExistingExportFileIsReplacedOrAddedTo)
+TEST_F(ExportImportDialog, AnExistingExportFileIsReplacedOnlyOnYes)
 {
-    for (const bool replace : {true, false}) {
-        SCOPED_TRACE(replace);
+    // Enter (no answer scripted) takes the box's default, No: the file and what it holds stay.
+    const struct {
+        const char *name;
+        std::optional<MsgAnswer> answer;
+        int headersAfter;
+    } cases[] = {{"Yes", MsgAnswer::Yes, 1}, {"No", MsgAnswer::No, 2}, {"Enter", std::nullopt, 2}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
         ASSERT_EQ(createTransferFile(transferPath), QString());
         ASSERT_EQ(CopyConfigurations(state().gconDB, transferPath, ExchangeDirection::Export, {k1}).copied,
                   1);
         ui.messages.clear();
-        ui.answers = {replace ? MsgAnswer::Yes : MsgAnswer::No};
+        ui.defaults.clear();
+        ui.answers.clear();
+        if (c.answer)
+            ui.answers << *c.answer;
         open(ExImExportFile);
         clickRow(QStringLiteral("000002"));
         files << transferPath;
         pressOk();
         ASSERT_FALSE(ui.messages.isEmpty());
         EXPECT_EQ(ui.messages.first(), QStringLiteral("Datei existiert bereits: ") + uiText(3840));
-        EXPECT_EQ(headers(transferPath), replace ? 1 : 2);
+        EXPECT_EQ(ui.defaults.first(), MsgAnswer::No);
+        EXPECT_EQ(headers(transferPath), c.headersAfter);
     }
 }
 

@@ -150,6 +150,7 @@ TEST_F(ConfigList, SaveFindLoadAndDeleteLeaveNothingBehind)
             .value(0)
             .row();
     clickRow(grid, row);
+    ui.answers = {MsgAnswer::Yes};
     QTest::keyClick(grid, Qt::Key_Delete);
     EXPECT_EQ(rowsOf(QStringLiteral("424242")), 0);
 }

@@ -324,6 +324,7 @@ TEST_F(LoadDialog, DeleteRemovesTheWholeConfigurationFromEveryTable)
     ASSERT_GT(rowsOf(QStringLiteral("200002")), 10);
     const int others = rowsOf(QStringLiteral("100001"));
     clickRow(grid, rowOf(QStringLiteral("200002")));
+    ui.answers = {MsgAnswer::Yes};
     QTest::keyClick(grid, Qt::Key_Delete);
     ASSERT_EQ(ui.messages.size(), 1);
     EXPECT_EQ(ui.messages.first(),
@@ -344,7 +345,8 @@ struct DeleteQuestionCase {
 
 class LoadDeleteQuestion : public LoadDialog, public ::testing::WithParamInterface<DeleteQuestionCase> {};
 
-TEST_P(LoadDeleteQuestion, AnsweringNoKeepsEverything)
+// No answer scripted: the box answers as Enter would, with its default button.
+TEST_P(LoadDeleteQuestion, EnterKeepsEverything)
 {
     const auto &c = GetParam();
     state().gconDB.run(QStringLiteral("UPDATE tblKonfigurationen SET Schreibschutz = %1 WHERE Fabrik_Nr = ?")
@@ -353,9 +355,9 @@ TEST_P(LoadDeleteQuestion, AnsweringNoKeepsEverything)
     const int rows = rowsOf(QStringLiteral("100001"));
     open();
     clickRow(grid, rowOf(QStringLiteral("100001")));
-    ui.answers = {MsgAnswer::No};
     QTest::keyClick(grid, Qt::Key_Delete);
     ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_EQ(ui.defaults, QList<MsgAnswer>{MsgAnswer::No});
     EXPECT_EQ(ui.messages.first().contains(QStringLiteral("Schreibgeschützt")), c.protectedQuestion);
     EXPECT_EQ(rowsOf(QStringLiteral("100001")), rows);
     EXPECT_EQ(listed().size(), 3);
@@ -375,6 +377,7 @@ TEST_F(LoadDialog, AFailingDeleteRemovesNothing)
     const int rows = rowsOf(QStringLiteral("100001"));
     open();
     clickRow(grid, rowOf(QStringLiteral("100001")));
+    ui.answers = {MsgAnswer::Yes};
     QTest::keyClick(grid, Qt::Key_Delete);
     ASSERT_EQ(ui.messages.size(), 2);
     EXPECT_TRUE(ui.messages.at(1).contains(QStringLiteral("locked by test")));
@@ -388,6 +391,7 @@ TEST_F(LoadDialog, DeletingTheLastRowDisablesListSearchAndOk)
     open();
     ASSERT_EQ(listed(), QStringList{"400004"});
     clickRow(grid, 0);
+    ui.answers = {MsgAnswer::Yes};
     QTest::keyClick(grid, Qt::Key_Delete);
     EXPECT_EQ(rowsOf(QStringLiteral("400004")), 0);
     EXPECT_FALSE(grid->isEnabled());
@@ -401,6 +405,7 @@ TEST_F(LoadDialog, DeletingTheLastFoundRowKeepsTheSearchForTheOthers)
     chooseField(0, 3);
     typeText(0, QStringLiteral("brien"));
     clickRow(grid, 0);
+    ui.answers = {MsgAnswer::Yes};
     QTest::keyClick(grid, Qt::Key_Delete);
     EXPECT_FALSE(grid->isEnabled());
     EXPECT_TRUE(child<QGroupBox>(QStringLiteral("fraSuchen"))->isEnabled());
