@@ -157,6 +157,43 @@ QString KonfigId(int model, const QString &fabrikNr, const QDateTime &date)
     return QString::number(model) + fabrikNr + regionalDateText(date);
 }
 
+int ensureKonfigIdIndexes(db::Database &db, const QString &schema)
+{
+    const QString qualifiedSchema = db::quotedIdentifier(schema);
+    QStringList tables;
+    {
+        auto st = db.prepare(QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'table' AND name "
+                                            "LIKE 'tblKon\\_%' ESCAPE '\\' ORDER BY name")
+                                 .arg(qualifiedSchema));
+        while (st.next())
+            tables << st.value(0).toString();
+    }
+    const auto existingIndexes = [&] {
+        auto st = db.prepare(QStringLiteral("SELECT COUNT(*) FROM %1.sqlite_master WHERE type = 'index'")
+                                 .arg(qualifiedSchema));
+        return st.next() ? st.value(0).toInt() : 0;
+    };
+    const int before = existingIndexes();
+    db::Transaction tx(db);
+    for (const QString &table : tables) {
+        const auto columns = db.columns(table, schema);
+        const bool keyed = std::any_of(columns.begin(), columns.end(), [](const db::ColumnInfo &c) {
+            return c.name.compare(QLatin1String("Konfig_ID"), Qt::CaseInsensitive) == 0;
+        });
+        if (!keyed)
+            continue;
+        // Names checked, then written bare: the catalogue keeps the statement as written, and whoever
+        // copies it into another file (the template builder) finds the plain index name there.
+        const QString index = QStringLiteral("ixKonfigId_") + table;
+        db::quotedIdentifier(index);
+        db::quotedIdentifier(table);
+        db.execScript(QStringLiteral("CREATE INDEX IF NOT EXISTS %1.%2 ON %3 (Konfig_ID)")
+                          .arg(qualifiedSchema, index, table));
+    }
+    tx.commit();
+    return existingIndexes() - before;
+}
+
 QString CompressDB(const QString &path)
 {
     const QFileInfo source(path);

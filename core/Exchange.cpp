@@ -156,6 +156,13 @@ ConfigExchange::ConfigExchange(db::Database &live, const QString &secondPath, Ex
                               .arg(QDir::toNativeSeparators(secondPath)));
     m_db.attach(secondPath, SecondAlias);
     try {
+        // A file made by an older build lacks the index by which every copy finds a configuration's
+        // rows; without it an import reads each area table once per configuration. The file's data
+        // stay as they are; a file that cannot be written is copied from all the same, only slower.
+        try {
+            ensureKonfigIdIndexes(m_db, SecondAlias);
+        } catch (const db::DbError &) {
+        }
         prepareCatalogue();
     } catch (...) {
         try {

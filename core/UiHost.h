@@ -37,6 +37,10 @@ public:
     virtual MsgAnswer messageBox(const QString &text, MsgButtons buttons = MsgButtons::Ok,
                                  MsgIcon icon = MsgIcon::None, const QString &title = QString(),
                                  std::optional<MsgAnswer> defaultButton = std::nullopt) = 0;
+    // A choice between buttons that say what they do. Returns the index of the button chosen: the
+    // default one on Enter, -1 when the box was closed without a choice.
+    virtual int choiceBox(const QString &text, const QStringList &buttons, int defaultIndex,
+                          MsgIcon icon = MsgIcon::Warning, const QString &title = QString()) = 0;
     virtual void setBusyCursor(bool busy) = 0;
     // The main window's caption ("Zerlo-Surtavel  [ID-... vom ...]").
     virtual void setMainCaption(const QString &caption) = 0;
@@ -67,6 +71,13 @@ public:
             return answers.takeFirst();
         return defaults.last();
     }
+    int choiceBox(const QString &text, const QStringList &buttons, int defaultIndex, MsgIcon,
+                  const QString &title) override
+    {
+        messages << (title.isEmpty() ? text : title + QStringLiteral(": ") + text);
+        choiceButtons << buttons;
+        return choices.isEmpty() ? defaultIndex : choices.takeFirst();
+    }
     void setBusyCursor(bool busy) override { busyCursor = busy; }
     void setMainCaption(const QString &caption) override { m_caption = caption; }
     QString mainCaption() const override { return m_caption; }
@@ -75,6 +86,9 @@ public:
     // The default button of every box shown, in order.
     QList<MsgAnswer> defaults;
     QList<MsgAnswer> answers;
+    // Choice boxes: the buttons each offered, and the scripted indexes chosen.
+    QList<QStringList> choiceButtons;
+    QList<int> choices;
     bool busyCursor = false;
     bool progressVisible() const { return m_progressVisible; }
 

@@ -555,6 +555,14 @@ MsgAnswer frmMainMDI::messageBox(const QString &text, MsgButtons buttons, MsgIco
     return showMessageBox(this, text, buttons, icon, title, defaultButton);
 }
 
+int frmMainMDI::choiceBox(const QString &text, const QStringList &buttons, int defaultIndex, MsgIcon icon,
+                          const QString &title)
+{
+    if (m_messageHost)
+        return m_messageHost->choiceBox(text, buttons, defaultIndex, icon, title);
+    return showChoiceBox(this, text, buttons, defaultIndex, icon, title);
+}
+
 void frmMainMDI::setBusyCursor(bool busy)
 {
     if (busy)

@@ -70,12 +70,6 @@ DuplicateAsker &duplicateAsker()
     return asker;
 }
 
-QString databaseFileFilter()
-{
-    return state().gintLanguageNr == 0 ? QStringLiteral("Surtavel-Datenbanken (*.mdb);;Alle Dateien (*)")
-                                       : QStringLiteral("Surtavel databases (*.mdb);;All files (*)");
-}
-
 QString defaultChooseExportFile(QWidget *parent, const QString &startFolder)
 {
     const QString filter = databaseFileFilter();
@@ -497,7 +491,10 @@ void showExportImport(QWidget *owner)
 
 void installExchange()
 {
+    // After an upgrade the previous version's configurations come through this dialog, in its mode
+    // for the previous database.
     setExportImportRunner([] { showExportImport(nullptr); });
+    setDatabaseFileChooser([] { return chooseDatabaseFile(nullptr); });
 }
 
 QString startFolderFromSetting(const QString &settingKey)
@@ -514,6 +511,19 @@ QString chooseImportFile(QWidget *owner)
         return {};
     writeSetting(key::Import, QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
     return path;
+}
+
+QString databaseFileFilter()
+{
+    return textFor(QStringLiteral("Surtavel-Datenbanken (*.mdb);;Alle Dateien (*)"),
+                   QStringLiteral("Surtavel databases (*.mdb);;All files (*)"));
+}
+
+QString chooseDatabaseFile(QWidget *owner)
+{
+    return QFileDialog::getOpenFileName(
+        owner, textFor(QStringLiteral("Datenbank wählen"), QStringLiteral("Choose database")),
+        startFolderFromSetting(key::Import), databaseFileFilter());
 }
 
 void setExportFileChooser(ExportFileChooser chooser)

@@ -78,8 +78,14 @@ private:
 
 // Shows the dialog modally in the mode of gbytExImMode; returns when it closed.
 void showExportImport(QWidget *owner);
-// Lets the start-up's upgrade open the dialog in the mode for the previous database.
+// Lets the start-up's upgrade open the dialog in the mode for the previous database, and a damaged
+// database at start-up be replaced by another file the user chooses.
 void installExchange();
+
+// "Surtavel-Datenbanken (*.mdb)" and all files, in the interface language.
+QString databaseFileFilter();
+// The open-file dialog for a database file; an empty text when the user cancelled.
+QString chooseDatabaseFile(QWidget *owner);
 
 // The open-file dialog of the import command: starts in the folder of the setting "Import" (the
 // user's profile folder when it is not set or no longer exists) and remembers the chosen file's

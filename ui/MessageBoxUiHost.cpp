@@ -4,6 +4,7 @@
 #include <QFontDatabase>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace sv {
 
@@ -20,6 +21,48 @@ MsgAnswer MessageBoxUiHost::messageBox(const QString &text, MsgButtons buttons, 
 }
 
 namespace {
+
+QMessageBox::Icon boxIcon(MsgIcon icon)
+{
+    switch (icon) {
+    case MsgIcon::None:
+        return QMessageBox::NoIcon;
+    case MsgIcon::Information:
+        return QMessageBox::Information;
+    case MsgIcon::Warning:
+        return QMessageBox::Warning;
+    case MsgIcon::Critical:
+        return QMessageBox::Critical;
+    case MsgIcon::Question:
+        return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+// Title, text and icon as every box of the program has them.
+void prepareBox(QMessageBox &box, const QString &text, MsgIcon icon, const QString &title)
+{
+    box.setWindowTitle(title.isEmpty() ? QCoreApplication::applicationName() : title);
+    // Our texts break lines with CR LF; a lone LF is what the box expects.
+    box.setText(QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+    box.setIcon(boxIcon(icon));
+    if (text.contains(QLatin1Char('\t'))) {
+        if (auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label")))
+            label->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    }
+}
+
+// Runs the box with the arrow pointer, so it is readable while a busy cursor is set.
+int runBox(QMessageBox &box)
+{
+    const bool busy = QApplication::overrideCursor() != nullptr;
+    if (busy)
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
+    const int answer = box.exec();
+    if (busy)
+        QApplication::restoreOverrideCursor();
+    return answer;
+}
 
 QMessageBox::StandardButton standardButton(MsgAnswer answer)
 {
@@ -42,26 +85,7 @@ MsgAnswer showMessageBox(QWidget *parent, const QString &text, MsgButtons button
                          const QString &title, std::optional<MsgAnswer> defaultButton)
 {
     QMessageBox box(parent);
-    box.setWindowTitle(title.isEmpty() ? QCoreApplication::applicationName() : title);
-    // Our texts break lines with CR LF; a lone LF is what the box expects.
-    box.setText(QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")));
-    switch (icon) {
-    case MsgIcon::None:
-        box.setIcon(QMessageBox::NoIcon);
-        break;
-    case MsgIcon::Information:
-        box.setIcon(QMessageBox::Information);
-        break;
-    case MsgIcon::Warning:
-        box.setIcon(QMessageBox::Warning);
-        break;
-    case MsgIcon::Critical:
-        box.setIcon(QMessageBox::Critical);
-        break;
-    case MsgIcon::Question:
-        box.setIcon(QMessageBox::Question);
-        break;
-    }
+    prepareBox(box, text, icon, title);
     switch (buttons) {
     case MsgButtons::Ok:
         box.setStandardButtons(QMessageBox::Ok);
@@ -77,18 +101,7 @@ MsgAnswer showMessageBox(QWidget *parent, const QString &text, MsgButtons button
         break;
     }
     box.setDefaultButton(standardButton(defaultAnswer(buttons, defaultButton)));
-    if (text.contains(QLatin1Char('\t'))) {
-        if (auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label")))
-            label->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    }
-    // The box must be readable while a busy cursor is set.
-    const bool busy = QApplication::overrideCursor() != nullptr;
-    if (busy)
-        QApplication::setOverrideCursor(Qt::ArrowCursor);
-    const int answer = box.exec();
-    if (busy)
-        QApplication::restoreOverrideCursor();
-    switch (answer) {
+    switch (runBox(box)) {
     case QMessageBox::Cancel:
         return MsgAnswer::Cancel;
     case QMessageBox::Yes:
@@ -98,6 +111,32 @@ MsgAnswer showMessageBox(QWidget *parent, const QString &text, MsgButtons button
     default:
         return buttons == MsgButtons::YesNo ? MsgAnswer::No : MsgAnswer::Ok;
     }
+}
+
+int showChoiceBox(QWidget *parent, const QString &text, const QStringList &buttons, int defaultIndex,
+                  MsgIcon icon, const QString &title)
+{
+    QMessageBox box(parent);
+    prepareBox(box, text, icon, title);
+    QList<QAbstractButton *> added;
+    for (int i = 0; i < buttons.size(); ++i) {
+        const bool last = i == buttons.size() - 1;
+        QPushButton *button =
+            box.addButton(buttons.at(i), last ? QMessageBox::RejectRole : QMessageBox::AcceptRole);
+        if (i == defaultIndex)
+            box.setDefaultButton(button);
+        added << button;
+    }
+    if (!buttons.isEmpty())
+        box.setEscapeButton(added.last());
+    runBox(box);
+    return int(added.indexOf(box.clickedButton()));
+}
+
+int MessageBoxUiHost::choiceBox(const QString &text, const QStringList &buttons, int defaultIndex,
+                                MsgIcon icon, const QString &title)
+{
+    return showChoiceBox(nullptr, text, buttons, defaultIndex, icon, title);
 }
 
 void MessageBoxUiHost::setBusyCursor(bool busy)

@@ -15,6 +15,10 @@ namespace sv {
 MsgAnswer showMessageBox(QWidget *parent, const QString &text, MsgButtons buttons, MsgIcon icon,
                          const QString &title, std::optional<MsgAnswer> defaultButton = std::nullopt);
 
+// A real box whose buttons carry texts of their own; the last button is the one Esc presses.
+int showChoiceBox(QWidget *parent, const QString &text, const QStringList &buttons, int defaultIndex,
+                  MsgIcon icon, const QString &title);
+
 class MessageBoxUiHost : public UiHost {
 public:
     void setProgressRange(int minimum, int maximum) override;
@@ -26,6 +30,8 @@ public:
     QString statusText() const override { return m_status; }
     MsgAnswer messageBox(const QString &text, MsgButtons buttons, MsgIcon icon, const QString &title,
                          std::optional<MsgAnswer> defaultButton) override;
+    int choiceBox(const QString &text, const QStringList &buttons, int defaultIndex, MsgIcon icon,
+                  const QString &title) override;
     void setBusyCursor(bool busy) override;
     void setMainCaption(const QString &caption) override { m_caption = caption; }
     QString mainCaption() const override { return m_caption; }

@@ -3,6 +3,7 @@
 // Files run in the order given (the build sorts them by name). A .sql file is executed as it stands;
 // a .csv file named NN_<table>[.<part>].csv is loaded into <table>: its header names the columns,
 // an empty unquoted field is NULL and "" is the empty text.
+#include "core/ConfigDatabase.h"
 #include "core/db/Database.h"
 
 #include <QCoreApplication>
@@ -167,6 +168,7 @@ int main(int argc, char **argv)
             }
             tx.commit();
             current.clear();
+            sv::ensureKonfigIdIndexes(db);
             buildTransfer(db, transferTmp);
         }
         for (const auto &[tmp, final] :

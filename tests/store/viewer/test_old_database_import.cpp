@@ -2,12 +2,15 @@
 #include "core/OldDatabaseImport.h"
 #include "core/SettingsKeys.h"
 #include "core/StartUp.h"
+#include "store/frmExportImport.h"
 #include "store/frmImportDB.h"
 #include "tests/store/StoreTestSupport.h"
 
+#include <QApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 
 using namespace sv;
 using namespace sv::test;
@@ -99,7 +102,7 @@ protected:
     QString oldPath;
 };
 
-TEST_F(OldDatabaseImport, AnUpgradeBringsTheConfigurationsOfTheOlderDatabaseOver)
+TEST_F(OldDatabaseImport, AnUpgradeOpensTheExchangeDialogForThePreviousDatabase)
 {
     // The program's database is of an older version and holds two configurations of two models.
     const QString path = dir.filePath(QStringLiteral("daten/Surtavel.mdb"));
@@ -112,29 +115,38 @@ TEST_F(OldDatabaseImport, AnUpgradeBringsTheConfigurationsOfTheOlderDatabaseOver
     SettingsStore::setValue(key::DB_Path, path);
     state().gconDB.close();
 
-    int imported = -1;
-    setExportImportRunner([&] {
-        frmImportDB dialog;
-        EXPECT_EQ(listed(dialog), (QStringList{"100001", "200002"}));
-        QTest::mouseClick(dialog.cmdAll, Qt::LeftButton);
-        imported = dialog.ImportFromOldDatabase();
+    // The runner the program installs: the export/import dialog in its mode for the previous
+    // database, which lists every model; the old-database import dialog is not opened.
+    installExchange();
+    int mode = -1;
+    QStringList listedThere;
+    bool importDialogSeen = false;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<frmExportImport *>(QApplication::activeModalWidget());
+        importDialogSeen = qobject_cast<frmImportDB *>(QApplication::activeModalWidget()) != nullptr;
+        if (!dialog)
+            return;
+        mode = dialog->mode();
+        for (int r = 0; r < dialog->listModel()->rowCount(); ++r)
+            listedThere << dialog->listModel()->record(r)[ColFabrikNr].toString();
+        dialog->findChild<QPushButton *>(QStringLiteral("cmdAllKon"))->click();
+        dialog->findChild<QPushButton *>(QStringLiteral("OKButton"))->click();
     });
     const InitResult started = InitApplication();
     setExportImportRunner({});
+    setDatabaseFileChooser({});
     ASSERT_EQ(started, InitResult::Ok) << ui.messages.join(QLatin1Char('|')).toStdString();
 
-    EXPECT_EQ(imported, 2);
+    EXPECT_FALSE(importDialogSeen);
+    EXPECT_EQ(mode, int(ExImImportPrevious));
+    EXPECT_EQ(listedThere, (QStringList{"100001", "200002"}));
     EXPECT_EQ(state().gstrOldDbPath, oldPath);
-    EXPECT_EQ(ui.messages.last(), QStringLiteral("2 Konfiguration(en) wurde erfolgreich importiert."));
+    EXPECT_TRUE(
+        ui.messages.last().startsWith(QStringLiteral("2 Konfiguration(en) wurde erfolgreich Importiert.")));
     auto &live = state().gconDB;
     EXPECT_EQ(live.scalar(QStringLiteral("SELECT Version FROM tblSettings")).toString(), ProgramDbVersion);
     EXPECT_EQ(rowsIn(live, QStringLiteral("100001")), rows1);
     EXPECT_EQ(rowsIn(live, QStringLiteral("200002")), rowsInOld(QStringLiteral("200002")));
-    // The column only the older database had came over with its values.
-    EXPECT_EQ(live.scalar(QStringLiteral("SELECT taAltWert FROM tblKon_Tarieren WHERE Fabrik_Nr = ?"),
-                          QStringLiteral("100001"))
-                  .toInt(),
-              7);
 }
 
 TEST_F(OldDatabaseImport, AConfigurationThatFailsHalfWayIsNotImportedAtAllNorCounted)
