@@ -24,9 +24,12 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 
 namespace sv {
@@ -116,6 +119,9 @@ frmExportImport::frmExportImport(QWidget *parent)
     grdKonfigurationen->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdKonfigurationen->horizontalHeader()->setSectionsClickable(true);
     grdKonfigurationen->verticalHeader()->setDefaultSectionSize(px(285));
+    // The marks are the dialog's to set (see the click), not the check box delegate's.
+    m_model->setMarksShownOnly(true);
+    grdKonfigurationen->viewport()->installEventFilter(this);
     connect(grdKonfigurationen, &QTableView::clicked, this,
             [this](const QModelIndex &index) { grdKonfigurationen_Click(index); });
     connect(grdKonfigurationen, &QTableView::doubleClicked, this, [this] { grdKonfigurationen_DblClick(); });
@@ -124,8 +130,10 @@ frmExportImport::frmExportImport(QWidget *parent)
     // A mark set or cleared in the check box column shows in the caption line at once.
     connect(m_model, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex &, const QModelIndex &, const QList<int> &roles) {
-                if (roles.contains(Qt::CheckStateRole))
+                if (roles.contains(Qt::CheckStateRole)) {
                     captionMarked();
+                    updateButtons();
+                }
             });
 
     txtExImHelp = new QPlainTextEdit(this);
@@ -251,6 +259,8 @@ void frmExportImport::showList(std::vector<ConfigRecord> records)
             records, [this](const ConfigRecord &r) { return m_inReplica.contains(GetText(r[ColKonfigId])); });
     m_model->setRecords(std::move(records));
     grdKonfigurationen->horizontalHeader()->setSortIndicatorShown(false);
+    // Dates with their time, names and numbers whole.
+    grdKonfigurationen->resizeColumnsToContents();
     captionCount();
 }
 
@@ -266,16 +276,24 @@ void frmExportImport::BuildSearchQuery()
         uiHost().messageBox(e.message());
         return;
     }
+    // A search without hits leaves nothing to click: the list goes grey with OK and "Alle markieren".
+    grdKonfigurationen->setEnabled(m_model->rowCount() > 0);
     updateButtons();
 }
 
 void frmExportImport::grdKonfigurationen_Click(const QModelIndex &index)
 {
-    // The check box column toggles by itself; a click anywhere else in a row marks it.
     if (!index.isValid())
         return;
-    if (index.column() != ColName)
-        m_model->setMarked(index.row(), true);
+    // The check box toggles its row's mark; a click anywhere else on a row marks it.
+    QStyleOptionViewItem option;
+    option.initFrom(grdKonfigurationen);
+    option.rect = grdKonfigurationen->visualRect(m_model->index(index.row(), ColName));
+    option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    const QRect checkBox = grdKonfigurationen->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator,
+                                                                       &option, grdKonfigurationen);
+    const bool onCheckBox = index.column() == ColName && checkBox.contains(m_pressPosition);
+    m_model->setMarked(index.row(), onCheckBox ? !m_model->isMarked(index.row()) : true);
     captionMarked();
 }
 
@@ -308,7 +326,7 @@ void frmExportImport::cmdAllKon_Click()
 
 void frmExportImport::OKButton_Click()
 {
-    if (m_running || !m_listOpen)
+    if (m_running || !m_listOpen || m_model->markedRows().isEmpty())
         return;
     auto &s = state();
     QString second;
@@ -394,7 +412,8 @@ void frmExportImport::runCopy(const QString &secondPath)
     if (!result.openError.isEmpty())
         uiHost().messageBox(result.openError, MsgButtons::Ok, MsgIcon::Critical);
 
-    // The configuration to load after an import: the first marked one that was really copied.
+    // The configuration to load after an import: the one marked first among those really imported
+    // (a duplicate kept at the question was not).
     const bool wantLoad =
         chkKonLaden->isChecked() && (m_mode == ExImImportFile || m_mode == ExImImportReplica);
     QString loadFabrikNr, loadDate;
@@ -445,14 +464,23 @@ void frmExportImport::captionMarked()
 
 void frmExportImport::updateButtons()
 {
+    // Nothing marked, nothing to copy: OK waits for a mark, so a run never reports 0 configurations
+    // as copied successfully.
     const bool any = m_listOpen && m_model->rowCount() > 0;
-    OKButton->setEnabled(any);
+    OKButton->setEnabled(any && !m_model->markedRows().isEmpty());
     cmdAllKon->setEnabled(any);
 }
 
 void frmExportImport::showError(int number, const QString &description)
 {
     uiHost().messageBox(QString::number(number) + QStringLiteral("\r\n") + description);
+}
+
+bool frmExportImport::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == grdKonfigurationen->viewport() && event->type() == QEvent::MouseButtonPress)
+        m_pressPosition = static_cast<QMouseEvent *>(event)->position().toPoint();
+    return QDialog::eventFilter(watched, event);
 }
 
 void frmExportImport::closeEvent(QCloseEvent *event)

@@ -36,6 +36,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void Form_Load();
@@ -74,6 +75,7 @@ private:
     QSet<QString> m_inReplica;
     bool m_listOpen = false;
     bool m_running = false;
+    QPoint m_pressPosition; // where the last mouse press in the list was, in its viewport
 };
 
 // Shows the dialog modally in the mode of gbytExImMode; returns when it closed.

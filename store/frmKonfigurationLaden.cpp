@@ -30,6 +30,10 @@ constexpr int kDesignHeight = 6630;
 
 const QString QuestionTitle = QStringLiteral("Bitte beachten Sie");
 
+// The direction of the last header click. It belongs to the dialog, not to one opening of it: the
+// first click after the next opening sorts the other way.
+bool mblnSortAsc = false;
+
 } // namespace
 
 frmKonfigurationLaden::frmKonfigurationLaden(QWidget *parent)
@@ -122,6 +126,8 @@ void frmKonfigurationLaden::Form_Load()
     }
     grdKonfigurationen->setColumnHidden(ColKonfigId, true);
     grdKonfigurationen->setColumnHidden(ColIndicatorId, true);
+    // Dates with their time, names and numbers whole.
+    grdKonfigurationen->resizeColumnsToContents();
     bindCaption();
 
     if (m_model->rowCount() == 0) {
@@ -143,6 +149,7 @@ void frmKonfigurationLaden::BuildSearchQuery()
     }
     grdKonfigurationen->setEnabled(m_model->rowCount() > 0);
     grdKonfigurationen->horizontalHeader()->setSortIndicatorShown(false);
+    grdKonfigurationen->resizeColumnsToContents();
     bindCaption();
     updateOk();
 }

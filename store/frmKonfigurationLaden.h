@@ -49,7 +49,6 @@ private:
     QPushButton *cmdCancel = nullptr;
 
     ConfigListModel *m_model = nullptr;
-    bool mblnSortAsc = false;
 };
 
 // Runs the load dialog modally; afterwards gblnLoadChosen tells whether a configuration was chosen.

@@ -57,7 +57,10 @@ TEST_F(ConfigList, MarksFollowTheirRowsThroughASort)
     ASSERT_EQ(m.markedRows(), QList<int>{1});
     EXPECT_EQ(m.record(1)[ColFabrikNr].toString(), QStringLiteral("100001"));
     m.setAllMarked(true);
-    EXPECT_EQ(m.markedRows(), (QList<int>{0, 1}));
+    EXPECT_EQ(m.markedRows(), (QList<int>{1, 0})) << "in the order marked: the one marked first leads";
+    m.setMarked(1, false);
+    m.setMarked(1, true);
+    EXPECT_EQ(m.markedRows(), (QList<int>{0, 1})) << "marked again, it goes last";
     m.search(state().gconDB, ConfigSearch{});
     EXPECT_TRUE(m.markedRows().isEmpty());
 }
