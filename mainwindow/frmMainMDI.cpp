@@ -18,7 +18,6 @@
 #include "core/link/ParameterAccess.h"
 #include "pages/common/AreaPage.h"
 #include "pages/common/ConfigTree.h"
-#include "pages/common/PageRegistry.h"
 #include "ui/ApplyLanguage.h"
 
 #include <QActionGroup>
@@ -619,8 +618,8 @@ void frmMainMDI::buildTree()
 
 void frmMainMDI::showStartPage()
 {
-    if (!ShowLoadedForm(QStringLiteral("frmStart")) && isPageRegistered(QStringLiteral("frmStart")))
-        LoadFrmChild(QString(), QString());
+    // By its class: also when no tree row names the start page.
+    ShowPageByClass(QStringLiteral("frmStart"));
     setTitleText(QStringLiteral("  "));
 }
 
