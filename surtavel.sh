@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(cmake ninja-build g++ pkg-config ccache clang-format qt6-base-dev qt6-serialport-dev
-          libsqlcipher-dev libgtest-dev libbenchmark-dev libgl-dev)
+          libsqlcipher-dev libgtest-dev libbenchmark-dev libgl-dev qt6-translations-l10n)
 BUILD_DIR=${BUILD_DIR:-build}
 
 install_missing() {

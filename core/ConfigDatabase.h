@@ -62,9 +62,17 @@ QString KonfigId(int model, const QString &fabrikNr, const QDateTime &date);
 // Returns how many were made; throws db::DbError (a read-only file, for one) and then made none.
 int ensureKonfigIdIndexes(db::Database &db, const QString &schema = QStringLiteral("main"));
 
-// Compacts a keyed database file in place. Returns an empty text on success, otherwise why it failed;
-// the original file is then untouched.
-QString CompressDB(const QString &path);
+// Why an operation on a database file failed: an error number and a description in the interface
+// language. An empty one (number 0, no description) means it did not fail.
+struct DbFailure {
+    int number = 0;
+    QString description;
+    explicit operator bool() const { return !description.isEmpty(); }
+};
+
+// Compacts a keyed database file in place, with the hourglass while it runs. On failure the original
+// file is untouched.
+DbFailure CompressDB(const QString &path);
 
 QString GetUserName();
 QString GetComuterName();

@@ -190,7 +190,7 @@ void loadConnectionAndLanguage(const SettingsRow &row)
 
 void showError(const StartError &error)
 {
-    uiHost().messageBox(QString::number(error.number) + QStringLiteral("\r\n") + error.description);
+    showErrorBox(error.number, error.description);
 }
 
 void copyTemplateTo(const QString &target)

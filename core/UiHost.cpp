@@ -37,6 +37,12 @@ UiHost &uiHost()
     return g_host ? *g_host : fallback();
 }
 
+void showErrorBox(int number, const QString &description, const QString &title)
+{
+    uiHost().messageBox(QString::number(number) + QStringLiteral("\r\n") + description, MsgButtons::Ok,
+                        MsgIcon::None, title);
+}
+
 void setUiHost(UiHost *host)
 {
     g_host = host;

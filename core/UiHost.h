@@ -99,6 +99,9 @@ private:
     QString m_caption;
 };
 
+// The program's error box: the error number, a line break and the description (OK, no icon).
+void showErrorBox(int number, const QString &description, const QString &title = QString());
+
 // The host in use; never null (a HeadlessUiHost until a window installs itself).
 UiHost &uiHost();
 void setUiHost(UiHost *host);

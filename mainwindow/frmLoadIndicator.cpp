@@ -9,6 +9,7 @@
 #include "core/UiHost.h"
 #include "mainwindow/Pictures.h"
 #include "ui/ApplyLanguage.h"
+#include "ui/QtTranslations.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -95,6 +96,7 @@ void frmLoadIndicator::Form_Load()
         return;
     }
     s.gintLanguageNr = languageNr;
+    applyQtTranslations(s.gintLanguageNr);
     ApplyLanguage(this, s.gintLanguageNr);
 
     if (model >= 1 && model <= 4)

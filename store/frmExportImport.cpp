@@ -445,9 +445,8 @@ void frmExportImport::runCopy(const QString &secondPath)
 
     // A transfer file that took the whole run is compacted; the dialog is gone by then.
     if (m_mode == ExImExportFile && result.done && result.openError.isEmpty()) {
-        const QString error = CompressDB(secondPath);
-        if (!error.isEmpty())
-            uiHost().messageBox(error, MsgButtons::Ok, MsgIcon::Critical);
+        if (const DbFailure failure = CompressDB(secondPath))
+            showErrorBox(failure.number, failure.description, QStringLiteral("CompressDB"));
     }
 }
 
@@ -473,7 +472,7 @@ void frmExportImport::updateButtons()
 
 void frmExportImport::showError(int number, const QString &description)
 {
-    uiHost().messageBox(QString::number(number) + QStringLiteral("\r\n") + description);
+    showErrorBox(number, description);
 }
 
 bool frmExportImport::eventFilter(QObject *watched, QEvent *event)

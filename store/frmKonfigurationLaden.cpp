@@ -264,7 +264,7 @@ void frmKonfigurationLaden::bindCaption()
 
 void frmKonfigurationLaden::showError(int number, const QString &description)
 {
-    uiHost().messageBox(QString::number(number) + QStringLiteral("\r\n") + description);
+    showErrorBox(number, description);
 }
 
 void frmKonfigurationLaden::resizeEvent(QResizeEvent *event)

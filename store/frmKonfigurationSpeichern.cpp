@@ -8,6 +8,7 @@
 #include "core/SharedState.h"
 #include "core/Texts.h"
 #include "core/UiHost.h"
+#include "pages/common/ConfigTree.h"
 #include "ui/ApplyLanguage.h"
 #include "ui/WidgetAdapters.h"
 
@@ -386,6 +387,7 @@ void frmKonfigurationSpeichern::cmdOK_Click()
     request.vorgang = cboVorgang->currentText();
     request.bemerkungen = txtBemerkungen->toPlainText();
     request.mode = overwrite ? SaveOverwrite : SaveNew;
+    request.progressMaximum = treeNodeCount();
 
     // Config_Save has shown why a save failed; the dialog stays open with everything as it was.
     if (!Config_Save(request))
@@ -489,8 +491,7 @@ void frmKonfigurationSpeichern::collapsePanel()
 
 void frmKonfigurationSpeichern::showError(const QString &title, int number, const QString &description)
 {
-    uiHost().messageBox(QString::number(number) + LineBreak + description, MsgButtons::Ok, MsgIcon::None,
-                        title);
+    showErrorBox(number, description, title);
 }
 
 bool frmKonfigurationSpeichern::eventFilter(QObject *watched, QEvent *event)

@@ -251,8 +251,7 @@ int LoadFrmChild(const QString &nodeKey, const QString &nodeText)
     const int level = levels.value(nodeKey.at(0));
     // Number, line break, description, as every error box of the program.
     const auto report = [](int number, const QString &description) {
-        uiHost().messageBox(QString::number(number) + QStringLiteral("\r\n") + description, MsgButtons::Ok,
-                            MsgIcon::None, QStringLiteral("LoadFrmChild"));
+        showErrorBox(number, description, QStringLiteral("LoadFrmChild"));
     };
     constexpr int NoCurrentRow = 3021; // the tree holds no row for the node
     constexpr int NoSuchClass = 424;   // the row names a page this program does not have
@@ -279,6 +278,16 @@ int LoadFrmChild(const QString &nodeKey, const QString &nodeText)
                                        QStringLiteral("The area tree cannot be read.")));
     }
     return 0;
+}
+
+int treeNodeCount()
+{
+    PageHost *host = pageHost();
+    int nodes = 0;
+    if (host && host->treeView())
+        for (QTreeWidgetItemIterator it(host->treeView()); *it; ++it)
+            ++nodes;
+    return nodes;
 }
 
 void activatePage(AreaPage *page)

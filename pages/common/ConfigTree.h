@@ -24,6 +24,9 @@ AreaPage *findPage(const QString &form);
 // Unloads every page (before a rebuild and when the program ends).
 void closeAllPages();
 
+// How many nodes the area tree holds (the progress maximum of a save).
+int treeNodeCount();
+
 // Selects the page's tree node and sets the title label, as when the page becomes active.
 void activatePage(AreaPage *page);
 

@@ -1,4 +1,5 @@
 #include "core/ConfigDatabase.h"
+#include "core/UiHost.h"
 #include "core/db/Database.h"
 #include "tests/TestSupport.h"
 
@@ -179,8 +180,16 @@ TEST_F(DatabaseTest, CompressDbReplacesTheFileInPlaceAndKeepsThePassword)
     stale.write("stale");
     stale.close();
 
+    // The hourglass shows while the file is compacted and goes when it is done.
+    struct CursorHost : HeadlessUiHost {
+        QList<bool> busy;
+        void setBusyCursor(bool on) override { busy << on; }
+    } host;
+    setUiHost(&host);
     const qint64 before = QFileInfo(file).size();
-    EXPECT_EQ(CompressDB(file), QString());
+    EXPECT_FALSE(CompressDB(file));
+    setUiHost(nullptr);
+    EXPECT_EQ(host.busy, (QList<bool>{true, false}));
     EXPECT_LT(QFileInfo(file).size(), before);
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("Surtavel_Compress.mdb"))));
     auto d = Database::open(file);
@@ -194,7 +203,9 @@ TEST_F(DatabaseTest, FailedCompressionLeavesTheOriginalUntouched)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(QByteArray(4096, 'z'));
     f.close();
-    EXPECT_FALSE(CompressDB(file).isEmpty());
+    const DbFailure failure = CompressDB(file);
+    EXPECT_TRUE(failure);
+    EXPECT_NE(failure.number, 0);
     EXPECT_EQ(QFileInfo(file).size(), 4096);
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("Surtavel_Compress.mdb"))));
 }

@@ -215,4 +215,13 @@ TEST_F(MainWindowTest, CompactionClosesCompactsAndReopensTheDatabase)
     ASSERT_TRUE(state().gconDB.isOpen());
     EXPECT_EQ(state().gconDB.scalar(QStringLiteral("SELECT count(*) FROM tblKonfigurationen")).toInt() > 0,
               true);
+
+    // A compaction that cannot run (its copy's name is taken by a folder) says why, number first,
+    // and the database is open again as it was.
+    QDir().mkpath(QFileInfo(path).absoluteDir().filePath(QStringLiteral("Surtavel_Compress.mdb/x")));
+    window->menuItem(QStringLiteral("mnuCompressDB"))->trigger();
+    ASSERT_EQ(answers.messages.size(), 1);
+    EXPECT_TRUE(answers.messages.first().startsWith(QStringLiteral("CompressDB: 75\r\n")))
+        << answers.messages.first().toStdString();
+    EXPECT_TRUE(state().gconDB.isOpen());
 }
