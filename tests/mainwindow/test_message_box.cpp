@@ -2,11 +2,13 @@
 // (tab-aligned lines) is shown in the fixed-pitch font.
 #include "tests/TestSupport.h"
 #include "ui/MessageBoxUiHost.h"
+#include "ui/QtTranslations.h"
 
 #include <QApplication>
 #include <QFontInfo>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -78,6 +80,27 @@ TEST(MessageBox, ProtocolBlocksUseTheFixedPitchFont)
                 fixed = QFontInfo(label->font()).fixedPitch();
         });
         EXPECT_EQ(fixed, block);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(QtTexts, FollowTheInterfaceLanguage)
+{
+    // German: Qt's own buttons and dialogs speak it (the translations Debian ships with Qt).
+    ASSERT_TRUE(applyQtTranslations(0)) << "qt6-translations-l10n is part of the set-up";
+    QString yes;
+    answerWithKey(QStringLiteral("Wollen Sie?"), MsgButtons::YesNo, MsgAnswer::No, Qt::Key_Escape,
+                  [&yes](QMessageBox *box) { yes = box->button(QMessageBox::Yes)->text(); });
+    EXPECT_EQ(yes.remove(QLatin1Char('&')), QStringLiteral("Ja"));
+    // English and Polish: Qt's own English.
+    for (const int language : {1, 2}) {
+        EXPECT_FALSE(applyQtTranslations(language));
+        answerWithKey(QStringLiteral("Do you?"), MsgButtons::YesNo, MsgAnswer::No, Qt::Key_Escape,
+                      [&yes](QMessageBox *box) { yes = box->button(QMessageBox::Yes)->text(); });
+        EXPECT_EQ(yes.remove(QLatin1Char('&')), QStringLiteral("Yes"));
     }
 }
 
