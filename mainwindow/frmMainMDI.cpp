@@ -123,12 +123,15 @@ frmMainMDI::frmMainMDI(QWidget *parent) : QMainWindow(parent)
     leftLayout->setSpacing(2);
     cboIndicator = new QComboBox(left);
     cboIndicator->setObjectName(QStringLiteral("cboIndicator"));
-    // The pale yellow of the box would also tint its list; the highlighted entry keeps the system's
-    // selection colours so it stays readable.
-    cboIndicator->setStyleSheet(QStringLiteral(
-        "QComboBox { background: #FFFFC0; font-weight: bold; }"
-        "QComboBox QAbstractItemView { background: #FFFFC0; selection-background-color: palette(highlight); "
-        "selection-color: palette(highlighted-text); }"));
+    // Pale yellow and bold, set by palette and font: a style sheet on the box would also paint its
+    // list and leave the highlighted entry white on yellow.
+    QPalette modelColours = cboIndicator->palette();
+    modelColours.setColor(QPalette::Button, QColor(0xFF, 0xFF, 0xC0));
+    modelColours.setColor(QPalette::Base, QColor(0xFF, 0xFF, 0xC0));
+    cboIndicator->setPalette(modelColours);
+    QFont modelFont = cboIndicator->font();
+    modelFont.setBold(true);
+    cboIndicator->setFont(modelFont);
     leftLayout->addWidget(cboIndicator);
     tvTreeView = new QTreeWidget(left);
     tvTreeView->setObjectName(QStringLiteral("tvTreeView"));

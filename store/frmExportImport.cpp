@@ -13,6 +13,7 @@
 #include "store/ConfigSearchFrame.h"
 #include "store/frmKonExited.h"
 #include "ui/ApplyLanguage.h"
+#include "ui/FitTexts.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -31,6 +32,9 @@
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTableView>
+#include <QTextDocument>
+
+#include <cmath>
 
 namespace sv {
 
@@ -170,6 +174,7 @@ void frmExportImport::Form_Load()
     auto &s = state();
     uiHost().setBusyCursor(false);
     ApplyLanguage(this, s.gintLanguageNr);
+    fitTextControls(fraSuchen);
     m_mode = s.gbytExImMode;
     switch (m_mode) {
     case ExImExportFile:
@@ -498,13 +503,24 @@ void frmExportImport::resizeEvent(QResizeEvent *event)
     const int w = width(), h = height();
     const int dW = w - px(kDesignWidth), dH = h - px(kDesignHeight);
     const int captionHeight = lblCaption->sizeHint().height();
+    // The help takes the lines its text needs at this width (the list gives up the room), so it
+    // never needs a scroll bar.
+    QTextDocument help;
+    help.setDefaultFont(txtExImHelp->font());
+    help.setDocumentMargin(txtExImHelp->document()->documentMargin());
+    help.setPlainText(txtExImHelp->toPlainText());
+    help.setTextWidth(px(10335) + dW - 2 * txtExImHelp->frameWidth());
+    const int helpHeight =
+        std::max(px(735), int(std::ceil(help.size().height())) + 2 * txtExImHelp->frameWidth() + 2);
+    const int helpExtra = helpHeight - px(735);
     fraSuchen->resize(px(10335) + dW, fraSuchen->height());
     // The caption line heads the list, inside the list's designed place.
     lblCaption->setGeometry(px(120), px(1200), px(10335) + dW, captionHeight);
     grdKonfigurationen->setGeometry(px(120), px(1200) + captionHeight, px(10335) + dW,
-                                    px(3975) + dH - captionHeight);
-    txtExImHelp->setGeometry(px(120), px(5280) + dH, px(10335) + dW, px(735));
-    chkKonLaden->setGeometry(px(120), px(6120) + dH, px(4815), px(375));
+                                    px(3975) + dH - captionHeight - helpExtra);
+    txtExImHelp->setGeometry(px(120), px(5280) + dH - helpExtra, px(10335) + dW, helpHeight);
+    chkKonLaden->setGeometry(px(120), px(6120) + dH, std::max(px(4815), textWidthNeeded(chkKonLaden)),
+                             px(375));
     cmdAllKon->setGeometry(px(5760) + dW, px(6120) + dH, px(1815), px(375));
     OKButton->setGeometry(px(7920) + dW, px(6120) + dH, px(1215), px(375));
     CancelButton->setGeometry(px(9240) + dW, px(6120) + dH, px(1215), px(375));

@@ -9,6 +9,7 @@
 #include "core/UiHost.h"
 #include "store/ConfigSearchFrame.h"
 #include "ui/ApplyLanguage.h"
+#include "ui/FitTexts.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -61,13 +62,9 @@ frmKonfigurationLaden::frmKonfigurationLaden(QWidget *parent)
         fraSuchen->textLabel(i)->setGeometry(px(textLeft[i]), px(240), px(1335), px(255));
         fraSuchen->textBox(i)->setGeometry(px(textLeft[i]), px(boxTop[i]), px(1575), px(315));
     }
-    const int joinLeft[2] = {3800, 4500};
-    const int joinWidth[2] = {600, 650};
-    for (int i = 0; i < 2; ++i) {
-        QRadioButton *join = fraSuchen->joinButton(i);
-        join->setLayoutDirection(Qt::RightToLeft);
-        join->setGeometry(px(joinLeft[i]), px(500), px(joinWidth[i]) + 10, px(255));
-    }
+    // "und" and "oder", captions on the left; placed once their texts are known (Form_Load).
+    for (int i = 0; i < 2; ++i)
+        fraSuchen->joinButton(i)->setLayoutDirection(Qt::RightToLeft);
 
     lblCaption = new QLabel(this);
     lblCaption->setObjectName(QStringLiteral("lblCaption"));
@@ -106,6 +103,8 @@ void frmKonfigurationLaden::Form_Load()
 {
     auto &s = state();
     ApplyLanguage(this, s.gintLanguageNr);
+    placeJoinButtons();
+    fitTextControls(fraSuchen);
     s.gblnLoadChosen = false;
 
     QList<SearchField> fields;
@@ -244,6 +243,25 @@ void frmKonfigurationLaden::cmdOK_Click()
     s.gstrFabrikNr = GetText(record[ColFabrikNr]);
     s.gblnLoadChosen = true;
     accept();
+}
+
+void frmKonfigurationLaden::placeJoinButtons()
+{
+    // Between the first text box and the second half, each as wide as its caption; the second half
+    // moves right when the two need more room than the design gave them.
+    int left = fraSuchen->textBox(0)->geometry().right() + 1 + px(90);
+    for (int i = 0; i < 2; ++i) {
+        QRadioButton *join = fraSuchen->joinButton(i);
+        join->setGeometry(left, px(500), join->sizeHint().width(), px(255));
+        left = join->geometry().right() + 1 + px(60);
+    }
+    const int shift = left + px(60) - fraSuchen->fieldLabel(1)->x();
+    if (shift > 0)
+        for (QWidget *w :
+             {static_cast<QWidget *>(fraSuchen->fieldLabel(1)),
+              static_cast<QWidget *>(fraSuchen->fieldBox(1)), static_cast<QWidget *>(fraSuchen->textLabel(1)),
+              static_cast<QWidget *>(fraSuchen->textBox(1))})
+            w->move(w->x() + shift, w->y());
 }
 
 int frmKonfigurationLaden::selectedRow() const

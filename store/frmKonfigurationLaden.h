@@ -39,6 +39,7 @@ private:
     // The row the user has selected, or -1.
     int selectedRow() const;
     void updateOk();
+    void placeJoinButtons();
     void bindCaption();
     void showError(int number, const QString &description);
 

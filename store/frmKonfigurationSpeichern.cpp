@@ -10,6 +10,7 @@
 #include "core/UiHost.h"
 #include "pages/common/ConfigTree.h"
 #include "ui/ApplyLanguage.h"
+#include "ui/FitTexts.h"
 #include "ui/WidgetAdapters.h"
 
 #include <QCheckBox>
@@ -276,6 +277,9 @@ void frmKonfigurationSpeichern::Form_Load()
     default:
         break;
     }
+
+    // The texts of the language chosen, whole.
+    fitTextControls(this);
 
     for (PickList list : {Editors, Processes}) {
         m_lists[list] = splitPickList(readSetting(pickListKey(list)));

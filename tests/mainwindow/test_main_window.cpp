@@ -16,11 +16,13 @@
 #include "tests/Installation.h"
 #include "tests/TestSupport.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -365,4 +367,21 @@ TEST_F(MainWindowTest, TheStartPageComesToTheFrontEvenWhenNoTreeRowNamesIt)
     window.reset();
     for (const char *form : {"frmStart", "frmGeraeteKonfig", "frmJustage", "frmAblaufe"})
         unregisterPage(QString::fromLatin1(form));
+}
+
+TEST_F(MainWindowTest, TheHighlightedModelInTheListIsReadable)
+{
+    open(1);
+    window->cboIndicator->showPopup();
+    QCoreApplication::processEvents();
+    QAbstractItemView *list = window->cboIndicator->view();
+    const QRect row = list->visualRect(list->currentIndex());
+    ASSERT_TRUE(row.isValid());
+    const QImage shown = list->viewport()->grab().toImage();
+    window->cboIndicator->hidePopup();
+    // The highlighted entry is drawn on the highlight colour (where its text is drawn in the
+    // highlighted-text colour), not on the box's pale yellow.
+    const QColor background = shown.pixelColor(row.left() + 1, row.center().y());
+    EXPECT_EQ(background, list->palette().color(QPalette::Highlight)) << background.name().toStdString();
+    EXPECT_NE(background, QColor(0xFF, 0xFF, 0xC0));
 }
