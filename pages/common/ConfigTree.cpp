@@ -69,9 +69,8 @@ void addToPageArea(AreaPage *page)
     window->setWidget(page);
     window->setWindowFlags(Qt::FramelessWindowHint);
     window->setAttribute(Qt::WA_DeleteOnClose);
-    // A page never shrinks below what its controls need: in a small main window the page area
-    // scrolls instead of cutting the page off.
-    window->setMinimumSize(window->minimumSizeHint());
+    // A page never shrinks below what its controls need (its window's layout holds it at its
+    // minimum): in a small main window the page area scrolls instead of cutting the page off.
     QMdiArea *area = host->pageArea();
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -28,6 +28,7 @@
 #include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -384,4 +385,20 @@ TEST_F(MainWindowTest, TheHighlightedModelInTheListIsReadable)
     const QColor background = shown.pixelColor(row.left() + 1, row.center().y());
     EXPECT_EQ(background, list->palette().color(QPalette::Highlight)) << background.name().toStdString();
     EXPECT_NE(background, QColor(0xFF, 0xFF, 0xC0));
+}
+
+TEST_F(MainWindowTest, APageScrollsWhenTheWindowIsTooSmallForIt)
+{
+    open(1);
+    window->setWindowState(Qt::WindowNoState);
+    window->resize(window->minimumWidth(), 260);
+    LoadFrmChild(QStringLiteral("b100119"), QStringLiteral("Hinterleuchtung"));
+    QCoreApplication::processEvents();
+    AreaPage *light = findPage(QStringLiteral("frmLicht"));
+    ASSERT_NE(light, nullptr);
+    // The page keeps the room its controls need; the page area scrolls to show the rest.
+    EXPECT_GE(light->width(), light->minimumSizeHint().width());
+    EXPECT_GE(light->height(), light->minimumSizeHint().height());
+    QMdiArea *area = window->pageArea();
+    EXPECT_TRUE(area->horizontalScrollBar()->maximum() > 0 || area->verticalScrollBar()->maximum() > 0);
 }
