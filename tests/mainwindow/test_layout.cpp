@@ -289,29 +289,18 @@ TEST_P(Layout, MainWindowAndItsDialogsShowTheirTextsWhole)
             QString(59, QLatin1Char('-')));
         check(&protocol, QStringLiteral("protocol"));
     }
-    {
-        frmPasswort password;
-        check(&password, QStringLiteral("password"));
-    }
-    {
-        frmIndicatorFeatures features;
-        check(&features, QStringLiteral("device_properties"));
-    }
-    {
-        frmAboutZerlo about;
-        check(&about, QStringLiteral("about"));
-    }
-    {
-        frmWarnmeldung warning;
-        check(&warning, QStringLiteral("warning"));
-    }
-    {
-        frmOptions options;
-        check(&options, QStringLiteral("options"));
-    }
-    {
-        frmReplikationsManager manager;
-        check(&manager, QStringLiteral("replication_manager"));
+    // The small windows as they open.
+    const std::pair<const char *, std::function<std::unique_ptr<QWidget>()>> windows[] = {
+        {"password", [] { return std::make_unique<frmPasswort>(); }},
+        {"device_properties", [] { return std::make_unique<frmIndicatorFeatures>(); }},
+        {"about", [] { return std::make_unique<frmAboutZerlo>(); }},
+        {"warning", [] { return std::make_unique<frmWarnmeldung>(); }},
+        {"options", [] { return std::make_unique<frmOptions>(); }},
+        {"replication_manager", [] { return std::make_unique<frmReplikationsManager>(); }},
+    };
+    for (const auto &[name, make] : windows) {
+        const auto window = make();
+        check(window.get(), QString::fromLatin1(name));
     }
     {
         registerTextPages();

@@ -15,6 +15,7 @@
 #include "pages/common/PageRegistry.h"
 #include "tests/Installation.h"
 #include "tests/TestSupport.h"
+#include "tests/mainwindow/RecordingLine.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -239,25 +240,6 @@ TEST_F(MainWindowTest, CompactionClosesCompactsAndReopensTheDatabase)
     EXPECT_TRUE(state().gconDB.isOpen());
 }
 
-namespace {
-
-// An open line that does nothing: what the main window shows while a line is up.
-class OpenLine final : public link::Link {
-public:
-    Kind kind() const override { return Kind::Tcp; }
-    bool isOpen() const override { return true; }
-    qint64 outBufferCount() const override { return 0; }
-    qint64 inBufferCount() const override { return 0; }
-    void clearOutput() override {}
-    void clearInput() override {}
-    bool ctsHeld() const override { return true; }
-    void send(const QByteArray &) override {}
-    QByteArray takeInput() override { return {}; }
-    void close() override {}
-};
-
-} // namespace
-
 TEST_F(MainWindowTest, ArrowKeysInTheTreeOpenTheSelectedNodesPage)
 {
     open(1);
@@ -328,7 +310,7 @@ TEST_F(MainWindowTest, TheSettingsPanelFollowsTheSettingsOnlyWhileTheLineIsClose
     window->show();
     EXPECT_EQ(window->panelText(QStringLiteral("Settings")), QStringLiteral("192.168.001.020"));
 
-    OpenLine line;
+    test::RecordingLine line;
     link::setActiveLink(&line);
     state().gintComPort = 3;
     state().gstrComSettings = QStringLiteral("9600,N,8,1");
