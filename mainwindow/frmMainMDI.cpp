@@ -761,14 +761,11 @@ void frmMainMDI::Form_Activate()
     // The panel names the settings the next connect will use; while the line is open it keeps
     // naming the line in use.
     const link::Link *line = link::activeLink();
-    if (line && line->isOpen()) {
-        // unchanged
-    } else if (s.gintComPort != 0) {
-        setPanelText(QStringLiteral("Settings"), QStringLiteral(" Com") + QString::number(s.gintComPort) +
-                                                     QStringLiteral(": ") + s.gstrComSettings +
-                                                     QLatin1Char(' '));
-    } else {
-        setPanelText(QStringLiteral("Settings"), s.gstrComSettings.section(QLatin1Char(':'), 0, 0));
+    if (!line || !line->isOpen()) {
+        setPanelText(QStringLiteral("Settings"),
+                     s.gintComPort != 0 ? QStringLiteral(" Com") + QString::number(s.gintComPort) +
+                                              QStringLiteral(": ") + s.gstrComSettings + QLatin1Char(' ')
+                                        : s.gstrComSettings.section(QLatin1Char(':'), 0, 0));
     }
     for (int i = 0; i < m_languageItems.size(); ++i)
         m_languageItems[i]->setChecked(i == s.gintLanguageNr);
