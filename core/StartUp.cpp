@@ -313,26 +313,21 @@ bool provideSoundDatabase(QString &dbPath)
         }
         offered << Leave;
         buttons << textFor(QStringLiteral("Beenden"), QStringLiteral("Quit"));
-        if (offered.size() > 1) {
-            text += QStringLiteral("\r\n\r\n");
-            if (offered.contains(ChooseOther))
-                text += textFor(QStringLiteral("Sie können eine andere Datenbankdatei wählen"),
-                                QStringLiteral("You can choose another database file"));
-            if (offered.contains(ChooseOther) && offered.contains(StartFresh))
-                text += textFor(QStringLiteral(" oder "), QStringLiteral(" or "));
-            if (offered.contains(StartFresh))
-                text += textFor(QStringLiteral(
-                                    "%1mit einer neuen Datenbank aus der Vorlage beginnen; die beschädigte "
-                                    "Datei wird dann als\r\n%2\r\naufbewahrt"),
-                                QStringLiteral(
-                                    "%1start with a new database from the template; the damaged file is "
-                                    "then kept as\r\n%2"))
-                            .arg(offered.contains(ChooseOther)
-                                     ? QString()
-                                     : textFor(QStringLiteral("Sie können "), QStringLiteral("You can ")),
-                                 QDir::toNativeSeparators(aside));
-            text += QLatin1Char('.');
-        }
+        QStringList what;
+        if (offered.contains(ChooseOther))
+            what << textFor(QStringLiteral("eine andere Datenbankdatei wählen"),
+                            QStringLiteral("choose another database file"));
+        if (offered.contains(StartFresh))
+            what << textFor(
+                        QStringLiteral("mit einer neuen Datenbank aus der Vorlage beginnen; die beschädigte "
+                                       "Datei wird dann als\r\n%1\r\naufbewahrt"),
+                        QStringLiteral("start with a new database from the template; the damaged file is "
+                                       "then kept as\r\n%1"))
+                        .arg(QDir::toNativeSeparators(aside));
+        if (!what.isEmpty())
+            text += QStringLiteral("\r\n\r\n") +
+                    textFor(QStringLiteral("Sie können "), QStringLiteral("You can ")) +
+                    what.join(textFor(QStringLiteral(" oder "), QStringLiteral(" or "))) + QLatin1Char('.');
         // Enter leaves: neither of the other choices is taken by accident.
         const int index = uiHost().choiceBox(text, buttons, int(buttons.size()) - 1, MsgIcon::Critical);
         const Choice choice = index >= 0 && index < offered.size() ? offered.at(index) : Leave;
