@@ -12,6 +12,8 @@
 #include <QTableView>
 #include <QTimer>
 
+#include <optional>
+
 using namespace sv;
 using namespace sv::test;
 
@@ -170,7 +172,7 @@ TEST_F(OldDatabaseImport, AConfigurationThatFailsHalfWayIsNotImportedAtAllNorCou
 
 struct DuplicateCase {
     const char *name;
-    MsgAnswer answer;
+    std::optional<MsgAnswer> answer; // none: Enter, the box's default
     int copied;
     bool replaced;
     bool summary;
@@ -194,8 +196,12 @@ TEST_P(OldDatabaseDuplicate, TheUserDecidesAndAnOverwriteIsWhole)
     auto d = open();
     d->grdKonfigurationen->selectRow(0);
     ui.messages.clear();
-    ui.answers = {c.answer};
+    ui.defaults.clear();
+    ui.answers.clear();
+    if (c.answer)
+        ui.answers << *c.answer;
     EXPECT_EQ(d->ImportFromOldDatabase(), c.copied);
+    EXPECT_EQ(ui.defaults.value(0), MsgAnswer::No) << "one Enter never overwrites";
     EXPECT_TRUE(ui.messages.value(0).startsWith(QStringLiteral("Eine Konfiguration vom: '1100001")));
     EXPECT_EQ(ui.messages.size(), c.summary ? 2 : 1);
     const QString remark = state()
@@ -212,7 +218,8 @@ TEST_P(OldDatabaseDuplicate, TheUserDecidesAndAnOverwriteIsWhole)
 INSTANTIATE_TEST_SUITE_P(Answers, OldDatabaseDuplicate,
                          ::testing::Values(DuplicateCase{"Yes", MsgAnswer::Yes, 1, true, true},
                                            DuplicateCase{"No", MsgAnswer::No, 0, false, true},
-                                           DuplicateCase{"Cancel", MsgAnswer::Cancel, 0, false, false}),
+                                           DuplicateCase{"Cancel", MsgAnswer::Cancel, 0, false, false},
+                                           DuplicateCase{"Enter", std::nullopt, 0, false, true}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(OldDatabaseImport, LoadingBringsTheColumnsUpOnceAndAMissingAreaTableIsPassedOver)
