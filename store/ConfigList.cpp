@@ -374,6 +374,7 @@ void ConfigListModel::setRecords(std::vector<ConfigRecord> records)
 {
     beginResetModel();
     m_rows.clear();
+    m_markedCount = 0;
     m_rows.reserve(records.size());
     for (auto &r : records)
         m_rows.push_back({std::move(r), 0});
@@ -385,6 +386,8 @@ void ConfigListModel::removeRecord(int row)
     if (row < 0 || row >= rowCount())
         return;
     beginRemoveRows({}, row, row);
+    if (isMarked(row))
+        --m_markedCount;
     m_rows.erase(m_rows.begin() + row);
     endRemoveRows();
 }
@@ -424,14 +427,23 @@ void ConfigListModel::setMarked(int row, bool marked)
     if (row < 0 || row >= rowCount() || isMarked(row) == marked)
         return;
     m_rows[std::size_t(row)].markedAs = marked ? ++m_marks : 0;
+    m_markedCount += marked ? 1 : -1;
     const QModelIndex i = index(row, ColName);
     emit dataChanged(i, i, {Qt::CheckStateRole});
 }
 
 void ConfigListModel::setAllMarked(bool marked)
 {
-    for (int r = 0; r < rowCount(); ++r)
-        setMarked(r, marked);
+    if (rowCount() == 0)
+        return;
+    for (Row &row : m_rows) {
+        if ((row.markedAs != 0) == marked)
+            continue;
+        row.markedAs = marked ? ++m_marks : 0;
+        m_markedCount += marked ? 1 : -1;
+    }
+    // One notice for the whole list, not one per row.
+    emit dataChanged(index(0, ColName), index(rowCount() - 1, ColName), {Qt::CheckStateRole});
 }
 
 QList<int> ConfigListModel::markedRows() const

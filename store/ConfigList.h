@@ -128,6 +128,7 @@ public:
     // In the order the rows were marked, whatever the list's order now: the configurations are
     // copied in that order, and the one marked first is the one loaded after an import.
     QList<int> markedRows() const;
+    int markedCount() const { return m_markedCount; }
 
 private:
     struct Row {
@@ -139,6 +140,7 @@ private:
     bool m_markable = false;
     bool m_marksShownOnly = false;
     quint64 m_marks = 0;
+    int m_markedCount = 0;
 };
 
 // The configuration-features viewer, opened by a double click in a list; it reads the current row

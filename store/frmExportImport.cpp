@@ -331,7 +331,7 @@ void frmExportImport::cmdAllKon_Click()
 
 void frmExportImport::OKButton_Click()
 {
-    if (m_running || !m_listOpen || m_model->markedRows().isEmpty())
+    if (m_running || !m_listOpen || m_model->markedCount() == 0)
         return;
     auto &s = state();
     QString second;
@@ -462,7 +462,7 @@ void frmExportImport::captionCount()
 
 void frmExportImport::captionMarked()
 {
-    lblCaption->setText(uiText(3680) + QString::number(m_model->markedRows().size()) + QLatin1Char('/') +
+    lblCaption->setText(uiText(3680) + QString::number(m_model->markedCount()) + QLatin1Char('/') +
                         QString::number(m_model->rowCount()));
 }
 
@@ -471,7 +471,7 @@ void frmExportImport::updateButtons()
     // Nothing marked, nothing to copy: OK waits for a mark, so a run never reports 0 configurations
     // as copied successfully.
     const bool any = m_listOpen && m_model->rowCount() > 0;
-    OKButton->setEnabled(any && !m_model->markedRows().isEmpty());
+    OKButton->setEnabled(any && m_model->markedCount() > 0);
     cmdAllKon->setEnabled(any);
 }
 

@@ -61,8 +61,10 @@ TEST_F(ConfigList, MarksFollowTheirRowsThroughASort)
     m.setMarked(1, false);
     m.setMarked(1, true);
     EXPECT_EQ(m.markedRows(), (QList<int>{0, 1})) << "marked again, it goes last";
+    EXPECT_EQ(m.markedCount(), 2);
     m.search(state().gconDB, ConfigSearch{});
     EXPECT_TRUE(m.markedRows().isEmpty());
+    EXPECT_EQ(m.markedCount(), 0);
 }
 
 TEST_F(ConfigList, AnAttachedFileIsListedAndDeletedFromItsOwnTables)
