@@ -69,7 +69,6 @@ int main(int argc, char **argv)
             current.clear();
             sv::templ::finishTemplate(db);
             tx.commit();
-            current.clear();
             sv::ensureKonfigIdIndexes(db);
             buildTransfer(db, transferTmp);
         }
