@@ -102,6 +102,13 @@ inline void chooseData(QComboBox *box, int itemData)
     box->setCurrentIndex(index);
     emit box->activated(index);
 }
+// A page shown and active, so that the focus moves and field checks run as on screen.
+inline void showActive(QWidget *page)
+{
+    page->show();
+    QApplication::setActiveWindow(page);
+    QApplication::processEvents();
+}
 // A list's entries as "text=item data".
 inline QStringList listEntries(const QComboBox *box)
 {

@@ -36,13 +36,6 @@ protected:
     {
         loadWorkingCopy(kTable, assignments, values);
     }
-    // The page shown and active, so that focus moves and field checks happen as on screen.
-    void showPage()
-    {
-        page->show();
-        QApplication::setActiveWindow(page.get());
-        QApplication::processEvents();
-    }
     void sealProtect(const char *id)
     {
         state().gconDB.run(
@@ -210,7 +203,7 @@ TEST_F(SstPage, AMissingRowEmptiesEverythingAndNamesTheArea)
 TEST_F(SstPage, OctetEditsStoreOnlyAWholeAddress)
 {
     open(2);
-    showPage();
+    test::showActive(page.get());
     state().gblnOriginal = true;
     type("txtIP_1", QStringLiteral("300")); // more than an octet holds
     EXPECT_EQ(box("txtIP_1")->text(), QStringLiteral("255"));
@@ -228,7 +221,7 @@ TEST_F(SstPage, OctetEditsStoreOnlyAWholeAddress)
 TEST_F(SstPage, LeavingASubnetBoxChecksItsBitsAgainstTheOctetBefore)
 {
     open(2);
-    showPage();
+    test::showActive(page.get());
     struct Case {
         const char *b1, *b2, *b3;
         int left;             // the box left
@@ -280,7 +273,7 @@ TEST_F(SstPage, LeavingASubnetBoxChecksItsBitsAgainstTheOctetBefore)
 TEST_F(SstPage, PortAndProfibusAreCheckedAgainstTheirLimitsWhenLeft)
 {
     open(1);
-    showPage();
+    test::showActive(page.get());
     struct Case {
         const char *box, *frame, *typed;
         int column;
@@ -312,7 +305,7 @@ TEST_F(SstPage, PortAndProfibusAreCheckedAgainstTheirLimitsWhenLeft)
 TEST_F(SstPage, TheScriptEditorShowsBlanksAsDotsCountsAndStopsAt196)
 {
     open(4);
-    showPage();
+    test::showActive(page.get());
     MiddleDotEdit *fifo = script();
     fifo->setFocus();
     QTest::keyClicks(fifo, QStringLiteral("A B"));

@@ -35,13 +35,6 @@ protected:
     {
         loadWorkingCopy(kTable, assignments, values);
     }
-    // The page shown and active, so that focus moves and field checks happen as on screen.
-    void showPage()
-    {
-        page->show();
-        QApplication::setActiveWindow(page.get());
-        QApplication::processEvents();
-    }
     QRadioButton *option(int n) const
     {
         return w<QRadioButton>(QStringLiteral("optDruckTaste_%1").arg(n).toLatin1());
@@ -118,7 +111,7 @@ TEST_F(PrinterPage, AStoredTypeNoEntryCarriesIsAddedOnceAndStays)
 TEST_F(PrinterPage, PrinterTypeAndTicketsDecideTheOtherFieldsAfterEveryChoice)
 {
     open(2);
-    showPage();
+    test::showActive(page.get());
     loadWith(QStringLiteral("druTyp1 = 1, druAnzahl1 = 3, druWarteZeit1 = 4000"));
     EXPECT_EQ(box("txtWarteZeit_0")->text(), QStringLiteral("4"));
     EXPECT_TRUE(box("txtWarteZeit_0")->isEnabled());
@@ -163,7 +156,7 @@ TEST_F(PrinterPage, TheDataLineBoxesRebuildTheColumnAndFollowTheSwitch)
     for (int model : {2, 3}) {
         SCOPED_TRACE(model);
         open(model);
-        showPage();
+        test::showActive(page.get());
         loadWith(QStringLiteral("konEDVCom = '5;12;34', konEDVComAktiv = 0"));
         EXPECT_EQ(box("txtEDV_0")->text(), model == 3 ? QStringLiteral("005") : QStringLiteral("05"));
         EXPECT_FALSE(box("txtEDV_2")->isEnabled());
@@ -192,7 +185,7 @@ TEST_F(PrinterPage, TheDataLineBoxesRebuildTheColumnAndFollowTheSwitch)
 TEST_F(PrinterPage, ThePrintKeysOptionsAndItsName)
 {
     open(1);
-    showPage();
+    test::showActive(page.get());
     loadWith(QStringLiteral("druDruckTaste = '12'"));
     EXPECT_TRUE(option(1)->isChecked());
     EXPECT_EQ(box("txtName")->text(), QStringLiteral("12"));
@@ -222,7 +215,7 @@ TEST_F(PrinterPage, ThePrintKeysOptionsAndItsName)
 TEST_F(PrinterPage, ARunningNumberOutsideItsRangeStartsAgainAt1)
 {
     open(2);
-    showPage();
+    test::showActive(page.get());
     box("txtLfdNr")->setFocus();
     type("txtLfdNr", QStringLiteral("0"));
     state().gblnOriginal = true;
