@@ -1,5 +1,9 @@
 #include "pages/PageCatalog.h"
 
+#include "pages/housekeeping/frmBatteriebetrieb.h"
+#include "pages/housekeeping/frmClock.h"
+#include "pages/housekeeping/frmLicht.h"
+#include "pages/housekeeping/frmTastenSperre.h"
 #include "pages/weighing_range/frmWBEinstellungen.h"
 
 namespace sv {
@@ -7,6 +11,10 @@ namespace sv {
 void registerAreaPages()
 {
     registerWeighingRangePage();
+    registerBacklightPage();
+    registerBatteryPage();
+    registerClockPage();
+    registerKeyLockPage();
 }
 
 } // namespace sv

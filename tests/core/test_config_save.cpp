@@ -35,7 +35,7 @@ public:
 };
 
 // A live database in a temporary folder whose area tables carry one parameter column of every kind
-// (the template's tables hold only the key), plus a replica made from it.
+// after the columns the template gives it, plus a replica made from it.
 class ConfigSaveTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
@@ -76,11 +76,30 @@ protected:
     {
         return {QStringLiteral("old"), 9, QStringLiteral("000000"), QVariant(), 7, text, num, flag, date};
     }
+    // The probe columns follow the parameter columns the template gives a table.
+    int probeColumn(const QString &table)
+    {
+        if (!db().hasTable(table))
+            return 5; // a table a test dropped
+        const auto columns = db().columns(table);
+        for (size_t i = 0; i < columns.size(); ++i)
+            if (columns[i].name == QLatin1String("pText"))
+                return int(i);
+        return -1;
+    }
+    // pageValues() laid out for a table: the key junk, Null for the template's own columns, then the
+    // probe values.
+    ValueArray placed(const QString &table, const ValueArray &values)
+    {
+        ValueArray v = values.mid(0, 5);
+        v.resize(probeColumn(table));
+        return v + values.mid(5);
+    }
     void fillPages(int model, const ValueArray &values)
     {
         state().gintIndicatorID = model;
         for (const auto *area : areaTablesForModel(model))
-            state().gvarKon(area->valueArray) = values;
+            state().gvarKon(area->valueArray) = placed(area->table, values);
     }
 
     static ConfigSaveRequest newRequest(const QString &fab = Fab, const QString &date = SaveText)
@@ -227,7 +246,7 @@ TEST_F(ConfigSaveTest, HeaderRowKeyCaptionAndArraysAfterANewSave)
     EXPECT_EQ(arr.value(2).toString(), Fab);
     EXPECT_EQ(arr.value(3).toDateTime(), SaveDt);
     EXPECT_EQ(arr.value(4).toInt(), 0);
-    EXPECT_EQ(arr.value(5).toString(), QStringLiteral("t"));
+    EXPECT_EQ(arr.value(probeColumn(QStringLiteral("tblKon_Uhr"))).toString(), QStringLiteral("t"));
     // Areas the model has no row of keep their arrays untouched.
     EXPECT_TRUE(state().gvarKon(QStringLiteral("gvarKonStatistik")).isEmpty());
 }
@@ -237,9 +256,10 @@ TEST_F(ConfigSaveTest, AreaValuesAreWrittenByColumnKind)
     fillPages(2, pageValues(QStringLiteral("it's \"quoted\""), QStringLiteral("12,5"), true,
                             QStringLiteral("31.12.2001 12:00:00")));
     state().gvarKon(QStringLiteral("gvarKonTier")) =
-        pageValues(QVariant(), QVariant(), QVariant(), QVariant());
+        placed(QStringLiteral("tblKon_Tier"), pageValues(QVariant(), QVariant(), QVariant(), QVariant()));
     state().gvarKon(QStringLiteral("gvarKonLicht")) =
-        pageValues(QStringLiteral(""), QStringLiteral("abc"), 0, QStringLiteral("kein Datum"));
+        placed(QStringLiteral("tblKon_Licht"),
+               pageValues(QStringLiteral(""), QStringLiteral("abc"), 0, QStringLiteral("kein Datum")));
     // A page that was never loaded: only the key is known.
     state().gvarKon(QStringLiteral("gvarKonUhr")).clear();
     ASSERT_TRUE(Config_Save(newRequest()).ok);
