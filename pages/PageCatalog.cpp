@@ -4,6 +4,9 @@
 #include "pages/housekeeping/frmClock.h"
 #include "pages/housekeeping/frmLicht.h"
 #include "pages/housekeeping/frmTastenSperre.h"
+#include "pages/statistics/frmAlibiSp.h"
+#include "pages/statistics/frmInformation.h"
+#include "pages/statistics/frmStatistik.h"
 #include "pages/weighing_range/frmWBEinstellungen.h"
 
 namespace sv {
@@ -15,6 +18,9 @@ void registerAreaPages()
     registerBatteryPage();
     registerClockPage();
     registerKeyLockPage();
+    registerInformationPage();
+    registerAlibiMemoryPage();
+    registerStatisticsPage();
 }
 
 } // namespace sv

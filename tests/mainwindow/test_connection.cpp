@@ -6,6 +6,10 @@
 #include "core/link/ParameterAccess.h"
 #include "pages/common/AreaPage.h"
 #include "pages/common/PageRegistry.h"
+#include "pages/housekeeping/frmClock.h"
+#include "pages/housekeeping/frmLicht.h"
+#include "pages/statistics/frmAlibiSp.h"
+#include "pages/statistics/frmInformation.h"
 #include "tests/mainwindow/MainWindowFixture.h"
 
 #include <QAction>
@@ -18,19 +22,25 @@ using namespace sv;
 
 namespace {
 
-const QStringList kForms = {"frmClock", "frmAlibiSp", "frmAnalogAusgang", "frmInformation", "frmLicht"};
+// The pages built so far take part as they are; the others stand in as bare pages.
+const QStringList kRealPages = {"frmClock", "frmAlibiSp", "frmInformation", "frmLicht"};
+const QStringList kStandIns = {"frmAnalogAusgang"};
 
 class ConnectionTest : public ::testing::TestWithParam<test::Line>, public test::MainWindowFixture {
 protected:
     void SetUp() override
     {
-        for (const auto &form : kForms)
+        registerClockPage();
+        registerAlibiMemoryPage();
+        registerInformationPage();
+        registerBacklightPage();
+        for (const auto &form : kStandIns)
             registerPage(form, [] { return new AreaPage(PageDefinition{}); });
     }
     void TearDown() override
     {
         stopProgram();
-        for (const auto &form : kForms)
+        for (const auto &form : kRealPages + kStandIns)
             unregisterPage(form);
     }
     // Stands in for the identification: configuration mode on, device data as the test sets it.
