@@ -8,7 +8,9 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QLineEdit>
 #include <QLocale>
+#include <QTest>
 
 #include <memory>
 
@@ -74,6 +76,15 @@ public:
     void spoilRead(const char *id)
     {
         sim->addFault({sim::Fault::Reply, readFrame(id), 0, QStringLiteral("<KLxxxx1>")});
+    }
+    // What a user types over the whole text of a box (nothing: the text deleted).
+    static void type(QLineEdit *box, const QString &text)
+    {
+        box->selectAll();
+        if (text.isEmpty())
+            QTest::keyClick(box, Qt::Key_Backspace);
+        else
+            QTest::keyClicks(box, text);
     }
     // The focus leaving a field, as a user's Tab would make it.
     static void leave(QWidget *widget)

@@ -164,9 +164,7 @@ TEST_F(BatterySwitch, AClickSwitchesTheTimesAndTheyAreStillWritten)
 TEST_F(BatterySwitch, ATimeFieldTakesSixDigitsAndChecksItsLimitsOnLeaving)
 {
     auto *timer = w<QLineEdit>("txtBatTimer");
-    timer->clear();
-    timer->setFocus();
-    QTest::keyClicks(timer, QStringLiteral("12-3,4567890"));
+    type(timer, QStringLiteral("12-3,4567890"));
     EXPECT_EQ(timer->text(), QStringLiteral("123456"));
     EXPECT_EQ(column(7).toString(), QStringLiteral("123456"));
 

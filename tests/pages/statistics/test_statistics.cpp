@@ -224,15 +224,7 @@ protected:
     void SetUp() override { setUpPage(2, test::Line::Tcp); }
     void TearDown() override { tearDownPage(); }
     QLineEdit *box(const char *name) const { return w<QLineEdit>(name); }
-    void type(const char *name, const QString &text)
-    {
-        QLineEdit *e = box(name);
-        e->selectAll();
-        if (text.isEmpty())
-            QTest::keyClick(e, Qt::Key_Backspace);
-        else
-            QTest::keyClicks(e, text);
-    }
+    void type(const char *name, const QString &text) { AreaPageFixture::type(box(name), text); }
     bool settingsEnabled() const
     {
         for (const char *name :
