@@ -1,5 +1,9 @@
 #include "pages/PageCatalog.h"
 
+#include "pages/calibration/frmAllgemein.h"
+#include "pages/calibration/frmSummieren.h"
+#include "pages/calibration/frmTarieren.h"
+#include "pages/calibration/frmTier.h"
 #include "pages/housekeeping/frmBatteriebetrieb.h"
 #include "pages/housekeeping/frmClock.h"
 #include "pages/housekeeping/frmLicht.h"
@@ -14,6 +18,10 @@ namespace sv {
 void registerAreaPages()
 {
     registerWeighingRangePage();
+    registerTaringPage();
+    registerTotalisingPage();
+    registerGeneralPage();
+    registerAnimalPage();
     registerBacklightPage();
     registerBatteryPage();
     registerClockPage();

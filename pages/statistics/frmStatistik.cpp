@@ -246,6 +246,11 @@ QLineEdit *frmStatistik::box(const char *name) const
     return control<QLineEdit>(name);
 }
 
+void frmStatistik::preparePage()
+{
+    m_memoryActive = std::make_unique<CheckBinding>(control<QCheckBox>("chkStOnOff"));
+}
+
 std::unique_ptr<ValueBinding> frmStatistik::makeBinding(const ParamDefinition &param)
 {
     if (param.bind != Bind::Custom)
@@ -311,9 +316,8 @@ void frmStatistik::readStep(const TransferStep &step)
         return AreaPage::readStep(step);
     // Shown only: no column keeps it.
     auto *active = control<QCheckBox>("chkStOnOff");
-    const QVariant answer =
-        access(link::OpRead, kMemoryActive, QVariant(), active->text(), active, 2.0, link::DtPlain);
-    CheckBinding(active).show(answer);
+    m_memoryActive->show(
+        access(link::OpRead, kMemoryActive, QVariant(), active->text(), active, 2.0, link::DtPlain));
 }
 
 void frmStatistik::afterRead()

@@ -30,6 +30,7 @@ public:
     statistics::Reference reference() const;
 
 protected:
+    void preparePage() override;
     std::unique_ptr<ValueBinding> makeBinding(const ParamDefinition &param) override;
     void afterLoad(bool rowFound) override;
     void readStep(const TransferStep &step) override;
@@ -44,6 +45,8 @@ private:
     void checkLimitBox(const ParamDefinition &param);
     void referenceChosen(int reference);
     QLineEdit *box(const char *name) const;
+
+    std::unique_ptr<ValueBinding> m_memoryActive; // chkStOnOff, shown only
 };
 
 void registerStatisticsPage();

@@ -35,7 +35,7 @@ public:
 };
 
 // A live database in a temporary folder whose area tables carry one parameter column of every kind
-// after the columns the template gives it, plus a replica made from it.
+// (the template's tables hold only the key), plus a replica made from it.
 class ConfigSaveTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
@@ -76,24 +76,21 @@ protected:
     {
         return {QStringLiteral("old"), 9, QStringLiteral("000000"), QVariant(), 7, text, num, flag, date};
     }
-    // The probe columns follow the parameter columns the template gives a table.
-    int probeColumn(const QString &table)
+    // The probe values (elements 5..8 of pageValues) at the probe columns of the table, which follow
+    // whatever parameter columns the template gives it; elements 0..4 as given, the rest Null.
+    static ValueArray placed(const QString &table, const ValueArray &values)
     {
-        if (!db().hasTable(table))
-            return 5; // a table a test dropped
-        const auto columns = db().columns(table);
-        for (size_t i = 0; i < columns.size(); ++i)
-            if (columns[i].name == QLatin1String("pText"))
-                return int(i);
-        return -1;
-    }
-    // pageValues() laid out for a table: the key junk, Null for the template's own columns, then the
-    // probe values.
-    ValueArray placed(const QString &table, const ValueArray &values)
-    {
-        ValueArray v = values.mid(0, 5);
-        v.resize(probeColumn(table));
-        return v + values.mid(5);
+        static const QStringList probe{QStringLiteral("pText"), QStringLiteral("pNum"),
+                                       QStringLiteral("pFlag"), QStringLiteral("pDate")};
+        if (!state().gconDB.hasTable(table))
+            return values; // a case dropped it
+        const auto columns = state().gconDB.columns(table);
+        ValueArray out(qsizetype(columns.size()));
+        for (qsizetype i = 0; i < out.size(); ++i) {
+            const qsizetype k = probe.indexOf(columns[size_t(i)].name);
+            out[i] = i < 5 ? values.value(i) : (k >= 0 ? values.value(5 + k) : QVariant());
+        }
+        return out;
     }
     void fillPages(int model, const ValueArray &values)
     {
@@ -246,7 +243,11 @@ TEST_F(ConfigSaveTest, HeaderRowKeyCaptionAndArraysAfterANewSave)
     EXPECT_EQ(arr.value(2).toString(), Fab);
     EXPECT_EQ(arr.value(3).toDateTime(), SaveDt);
     EXPECT_EQ(arr.value(4).toInt(), 0);
-    EXPECT_EQ(arr.value(probeColumn(QStringLiteral("tblKon_Uhr"))).toString(), QStringLiteral("t"));
+    // The probe text stands behind the clock's own columns.
+    qsizetype text = 0;
+    while (db().columns(QStringLiteral("tblKon_Uhr"))[size_t(text)].name != QLatin1String("pText"))
+        ++text;
+    EXPECT_EQ(arr.value(text).toString(), QStringLiteral("t"));
     // Areas the model has no row of keep their arrays untouched.
     EXPECT_TRUE(state().gvarKon(QStringLiteral("gvarKonStatistik")).isEmpty());
 }

@@ -5,12 +5,9 @@
 
 #include "core/ConfigDatabase.h"
 #include "tests/link/LinkFixture.h"
+#include "tests/pages/PageTestSupport.h"
 
-#include <QApplication>
-#include <QFocusEvent>
-#include <QLineEdit>
 #include <QLocale>
-#include <QTest>
 
 #include <memory>
 
@@ -77,22 +74,6 @@ public:
     {
         sim->addFault({sim::Fault::Reply, readFrame(id), 0, QStringLiteral("<KLxxxx1>")});
     }
-    // What a user types over the whole text of a box (nothing: the text deleted).
-    static void type(QLineEdit *box, const QString &text)
-    {
-        box->selectAll();
-        if (text.isEmpty())
-            QTest::keyClick(box, Qt::Key_Backspace);
-        else
-            QTest::keyClicks(box, text);
-    }
-    // The focus leaving a field, as a user's Tab would make it.
-    static void leave(QWidget *widget)
-    {
-        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-        QApplication::sendEvent(widget, &out);
-    }
-
     std::unique_ptr<Page> page;
 };
 

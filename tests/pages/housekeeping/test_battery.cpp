@@ -164,19 +164,19 @@ TEST_F(BatterySwitch, AClickSwitchesTheTimesAndTheyAreStillWritten)
 TEST_F(BatterySwitch, ATimeFieldTakesSixDigitsAndChecksItsLimitsOnLeaving)
 {
     auto *timer = w<QLineEdit>("txtBatTimer");
-    type(timer, QStringLiteral("12-3,4567890"));
+    test::typeInto(timer, QStringLiteral("12-3,4567890"));
     EXPECT_EQ(timer->text(), QStringLiteral("123456"));
     EXPECT_EQ(column(7).toString(), QStringLiteral("123456"));
 
     state().gconDB.run(QStringLiteral("UPDATE tblAdressen SET Max = '500' WHERE ID = '83'"));
     timer->setText(QStringLiteral("501"));
-    leave(timer);
+    test::leaveField(timer);
     EXPECT_EQ(foreColor(w("lblBatTimer")), colorFromBgr(255));
     ASSERT_EQ(host.messages.size(), 1);
     EXPECT_TRUE(host.messages.first().contains(uiText(490) + QStringLiteral(" = 501")));
     EXPECT_EQ(column(7).toString(), QStringLiteral("123456")); // the check changes no column
     timer->setText(QStringLiteral("90"));
-    leave(timer);
+    test::leaveField(timer);
     EXPECT_EQ(foreColor(w("lblBatTimer")), colorFromBgr(0));
 }
 

@@ -224,7 +224,7 @@ protected:
     void SetUp() override { setUpPage(2, test::Line::Tcp); }
     void TearDown() override { tearDownPage(); }
     QLineEdit *box(const char *name) const { return w<QLineEdit>(name); }
-    void type(const char *name, const QString &text) { AreaPageFixture::type(box(name), text); }
+    void type(const char *name, const QString &text) { test::typeInto(box(name), text); }
     bool settingsEnabled() const
     {
         for (const char *name :
@@ -316,14 +316,14 @@ TEST_F(StatisticsPage, PrepackageBoundsFollowTheSetPointAsItStandsAfterALoad)
 
     type("txtTU1", QStringLiteral("980")); // below 1000 - 15
     host.messages.clear();
-    leave(box("txtTU1"));
+    test::leaveField(box("txtTU1"));
     ASSERT_EQ(host.messages.size(), 1);
     EXPECT_EQ(host.messages.first(), uiText(4250) + QStringLiteral("\r\n\r\nMin. = 985\r\nMax. = 1000"));
     EXPECT_EQ(column(17).toString(), QStringLiteral("980")); // typed numbers reach the array
 
     type("txtTU1", QStringLiteral("990"));
     host.messages.clear();
-    leave(box("txtTU1"));
+    test::leaveField(box("txtTU1"));
     EXPECT_TRUE(host.messages.isEmpty());
     EXPECT_EQ(column(17).toString(), QStringLiteral("990"));
 }
@@ -332,18 +332,18 @@ TEST_F(StatisticsPage, LeavingEmptyBoxesGivesThemTheirColumnsBack)
 {
     type("txtTO2", QString());
     EXPECT_EQ(column(14).toString(), QStringLiteral("268")); // no number: the column keeps its value
-    leave(box("txtTO2"));
+    test::leaveField(box("txtTO2"));
     EXPECT_EQ(box("txtTO2")->text(), QStringLiteral("268"));
 
     type("txtTO2", QStringLiteral("258")); // below TO-1
     host.messages.clear();
-    leave(box("txtTO2"));
+    test::leaveField(box("txtTO2"));
     ASSERT_EQ(host.messages.size(), 1);
     EXPECT_TRUE(host.messages.first().endsWith(QStringLiteral("Max. = 999999")));
     EXPECT_EQ(foreColor(box("txtTO2")), colorFromBgr(0)); // an edit of TO-2 turns it black
 
     type("txtTara", QString());
     EXPECT_EQ(column(13).toInt(), 0);
-    leave(box("txtTara"));
+    test::leaveField(box("txtTara"));
     EXPECT_EQ(box("txtTara")->text(), QStringLiteral("0"));
 }
