@@ -108,7 +108,11 @@ TEST_P(Clock, TheSendButtonsSetTheIndicatorsClockAndFactor)
     page->connectionChanged(true);
     box("txtDate")->setText(QStringLiteral("05.03.2024"));
     box("txtTime")->setText(QStringLiteral("14:07"));
+    bool busyWhileSent = false; // the send holds the gate that keeps every other transfer off the line
+    sim->setLogSink([&busyWhileSent](const QString &) { busyWhileSent = state().gblnBusy; });
     w<QPushButton>("cmdDateSend")->click();
+    sim->setLogSink({});
+    EXPECT_TRUE(busyWhileSent);
     EXPECT_EQ(sim->framesIn(), QStringList{QStringLiteral("<KB6005.03.2024 14:07>")});
     EXPECT_TRUE(page->protocolText().isEmpty()) << page->protocolText().toStdString();
     EXPECT_EQ(host.progressMaximum(), 2);
