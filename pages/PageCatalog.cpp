@@ -1,5 +1,7 @@
 #include "pages/PageCatalog.h"
 
+#include "pages/auto_output/frmAutoAusgabe.h"
+#include "pages/auto_output/frmAutoAusgabeOld.h"
 #include "pages/calibration/frmAllgemein.h"
 #include "pages/calibration/frmSummieren.h"
 #include "pages/calibration/frmTarieren.h"
@@ -8,6 +10,8 @@
 #include "pages/housekeeping/frmClock.h"
 #include "pages/housekeeping/frmLicht.h"
 #include "pages/housekeeping/frmTastenSperre.h"
+#include "pages/io/frmAnalogAusgang.h"
+#include "pages/io/frmDigitalIO.h"
 #include "pages/statistics/frmAlibiSp.h"
 #include "pages/statistics/frmInformation.h"
 #include "pages/statistics/frmStatistik.h"
@@ -22,6 +26,10 @@ void registerAreaPages()
     registerTotalisingPage();
     registerGeneralPage();
     registerAnimalPage();
+    registerDigitalIOPage();
+    registerAnalogOutputPage();
+    registerAutoOutputPage();
+    registerSingleAutoOutputPage();
     registerBacklightPage();
     registerBatteryPage();
     registerClockPage();

@@ -287,13 +287,22 @@ void AreaPage::loadParam(const ParamDefinition &param, const QVariant &stored)
         const QVariant checked = access(link::OpLoadCheck, param.addressId, *shown, paramCaption(param),
                                         stateWidget(param), 2.0, param.types.forLoad());
         if (b)
-            b->show(b->fromShown(checked));
+            markUnknownValue(param, stored, b->show(b->fromShown(checked)));
     }
     if (m_definition.policy.sealMarking && state().gblnAdrEichsiegelschutz) {
         for (QWidget *w : b ? b->widgets() : QList<QWidget *>{valueWidget(param)})
             markSealProtected(w);
         mblnSealData = true;
     }
+}
+
+void AreaPage::markUnknownValue(const ParamDefinition &param, const QVariant &value, bool shown)
+{
+    if (!m_definition.policy.markUnknownValues || link::isNullValue(value))
+        return;
+    ValueBinding *b = binding(param);
+    if (!shown || !b || b->value().isNull())
+        setForeColor(stateWidget(param), link::ColorRed);
 }
 
 // ------------------------------------------------------------------ read and write
@@ -346,6 +355,7 @@ void AreaPage::runPlan(const std::vector<TransferStep> &plan, bool write, std::s
             const ParamDefinition *p = paramOfStep(step);
             touched.insert(step.column >= 0 ? step.column : (p ? p->column : -1));
         }
+        touched.insert(step.fills.begin(), step.fills.end());
         for (int i = 0; i < step.progress; ++i)
             StepProgress();
     }
@@ -380,6 +390,8 @@ QVariant AreaPage::showAnswer(const ParamDefinition &param, const QVariant &answ
 {
     ValueBinding *b = binding(param);
     const bool shown = b && b->show(answer);
+    if (b)
+        markUnknownValue(param, answer, shown);
     switch (m_definition.policy.refusedAnswer) {
     case RefusedAnswer::KeepAnswer:
         return answer;
