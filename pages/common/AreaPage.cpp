@@ -59,13 +59,6 @@ private:
     QWidget *m_widget;
 };
 
-// Number, line break and description, as the page's procedures show an unexpected failure.
-QString failureText(const db::DbError &e)
-{
-    return e.engineCode() != 0 ? QString::number(e.engineCode()) + QStringLiteral("\r\n") + e.message()
-                               : e.message();
-}
-
 } // namespace
 
 bool TransferStep::forModel(int model) const
@@ -261,7 +254,7 @@ void AreaPage::LoadKonfig(int mode)
             loadColumn(i, st.value(i));
         afterLoad(true);
     } catch (const db::DbError &e) {
-        uiHost().messageBox(failureText(e), MsgButtons::Ok, MsgIcon::Critical);
+        showErrorBox(e.engineCode(), e.message());
     }
     update();
 }
