@@ -6,10 +6,17 @@
 #include "pages/calibration/frmSummieren.h"
 #include "pages/calibration/frmTarieren.h"
 #include "pages/calibration/frmTier.h"
+#include "pages/housekeeping/frmBatteriebetrieb.h"
+#include "pages/housekeeping/frmClock.h"
+#include "pages/housekeeping/frmLicht.h"
+#include "pages/housekeeping/frmTastenSperre.h"
 #include "pages/interfaces/frmSchnittstellen.h"
 #include "pages/io/frmAnalogAusgang.h"
 #include "pages/io/frmDigitalIO.h"
 #include "pages/printing/frmDruckEinstellungen.h"
+#include "pages/statistics/frmAlibiSp.h"
+#include "pages/statistics/frmInformation.h"
+#include "pages/statistics/frmStatistik.h"
 #include "pages/weighing_range/frmWBEinstellungen.h"
 
 namespace sv {
@@ -25,6 +32,13 @@ void registerAreaPages()
     registerAnalogOutputPage();
     registerAutoOutputPage();
     registerSingleAutoOutputPage();
+    registerBacklightPage();
+    registerBatteryPage();
+    registerClockPage();
+    registerKeyLockPage();
+    registerInformationPage();
+    registerAlibiMemoryPage();
+    registerStatisticsPage();
     registerInterfacesPage();
     registerPrinterSettingsPage();
 }

@@ -368,8 +368,12 @@ int AreaPage::writeProgressMaximum() const
 void AreaPage::runPlan(const std::vector<TransferStep> &plan, bool write, std::set<int> &touched)
 {
     for (const TransferStep &step : plan) {
-        if (!stepRuns(step))
+        if (!stepRuns(step)) {
+            if (step.progressWhenSkipped)
+                for (int i = 0; i < step.progress; ++i)
+                    StepProgress();
             continue;
+        }
         if (step.picture >= 0)
             selectPicture(step.picture);
         if (write)
@@ -414,23 +418,24 @@ QVariant AreaPage::readParam(const ParamDefinition &param, const TransferStep &s
     const QVariant answer =
         access(link::OpRead, step.addressId.isEmpty() ? param.addressId : step.addressId, QVariant(),
                stepCaption(&param, step), stepMark(&param, step), timeout, dataType, !step.quiet);
+    storeColumn(step.column >= 0 ? step.column : param.column, showAnswer(param, answer));
+    return answer;
+}
+
+QVariant AreaPage::showAnswer(const ParamDefinition &param, const QVariant &answer)
+{
     ValueBinding *b = binding(param);
     const bool shown = b && b->show(answer);
     if (b)
         markUnknownValue(param, answer, shown);
-    QVariant kept = answer;
     switch (m_definition.policy.refusedAnswer) {
     case RefusedAnswer::KeepAnswer:
-        break;
+        return answer;
     case RefusedAnswer::StoreNull:
-        if (!shown)
-            kept = QVariant();
-        break;
+        return shown ? answer : QVariant();
     case RefusedAnswer::ControlState:
-        kept = b ? b->value() : QVariant();
-        break;
+        return b ? b->value() : QVariant();
     }
-    storeColumn(step.column >= 0 ? step.column : param.column, kept);
     return answer;
 }
 
@@ -442,17 +447,15 @@ void AreaPage::readStep(const TransferStep &step)
             readParam(*p, step);
         break;
     case StepOp::Command: {
+        // A command whose answer a column keeps is named in the protocol as that column's parameter.
+        const ParamDefinition *p = step.column >= 0 ? m_definition.paramForColumn(step.column) : nullptr;
+        const QString caption = step.caption.isEmpty() && p ? paramCaption(*p) : step.caption;
         const QVariant answer =
-            access(link::OpCommand, step.addressId, QVariant(), stepCaption(nullptr, step), nullptr,
-                   step.timeout >= 0 ? step.timeout : 2.0, step.dataType >= 0 ? step.dataType : link::DtNone,
-                   !step.quiet);
-        m_answers.insert(step.addressId, answer);
-        if (step.column >= 0) {
-            storeColumn(step.column, answer);
-            if (const ParamDefinition *p = m_definition.paramForColumn(step.column))
-                if (ValueBinding *b = binding(*p))
-                    b->show(answer);
-        }
+            access(link::OpCommand, step.addressId, QVariant(), caption, nullptr,
+                   step.timeout >= 0 ? step.timeout : 2.0, step.dataType >= 0 ? step.dataType : link::DtNone);
+        // The answer is kept as the answer of a read is.
+        if (step.column >= 0)
+            storeColumn(step.column, p ? showAnswer(*p, answer) : answer);
         break;
     }
     case StepOp::Custom:
@@ -704,7 +707,7 @@ bool AreaPage::eventFilter(QObject *watched, QEvent *event)
     }
     const ParamDefinition &param = m_definition.params[size_t(*it)];
     if (checksOnLeaving(param, widget))
-        validateParam(param, widget);
+        fieldCheck(param);
     return false;
 }
 

@@ -76,6 +76,8 @@ protected:
     virtual void writeStep(const TransferStep &step);
     // After a user edit has been stored in the value array.
     virtual void afterUserEdit(const ParamDefinition &param) { Q_UNUSED(param); }
+    // The check when the focus leaves a field: the range check of the address row.
+    virtual void fieldCheck(const ParamDefinition &param) { validateParam(param); }
     virtual int readProgressMaximum() const;
     virtual int writeProgressMaximum() const;
 
@@ -87,6 +89,8 @@ protected:
     void markUnknownValue(const ParamDefinition &param, const QVariant &value, bool shown);
     // Reads one parameter into its controls and its column, as the policy keeps a refused answer.
     QVariant readParam(const ParamDefinition &param, const TransferStep &step);
+    // Shows an answer in the parameter's controls; returns what its column keeps by the policy.
+    QVariant showAnswer(const ParamDefinition &param, const QVariant &answer);
     // The value a write of the parameter sends (from the array or the controls, by the policy).
     QVariant writeValue(const ParamDefinition &param) const;
     // The caption the protocol and the marks use: the text of the state control, after the title of

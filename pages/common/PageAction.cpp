@@ -3,6 +3,7 @@
 #include "core/SharedState.h"
 #include "core/link/BusyGate.h"
 #include "core/link/Link.h"
+#include "core/link/ParameterAccess.h"
 
 namespace sv {
 
@@ -25,6 +26,27 @@ ActionOutcome runPageAction(const std::function<void()> &action)
     action();
     state().gblnBusy = false;
     return ActionOutcome::Ran;
+}
+
+QString protocolBlock(const QStringList &lines)
+{
+    const QString crLf = QStringLiteral("\r\n");
+    QString text;
+    for (const QString &line : lines)
+        text += line + crLf;
+    return text + link::protocolRule() + crLf;
+}
+
+QString ownProtocolBlock(const QString &process, const QString &parameter, const QString &value,
+                         const QStringList &description)
+{
+    auto line = [](const char *head, const QString &text) {
+        return QString::fromLatin1(head).leftJustified(14, QLatin1Char(' ')) + text;
+    };
+    QStringList lines{line("Vorgang:", process), line("Parameter:", parameter), line("Wert:", value)};
+    for (qsizetype i = 0; i < description.size(); ++i)
+        lines << line(i == 0 ? "Beschreibung:" : "", description.at(i));
+    return protocolBlock(lines);
 }
 
 } // namespace sv

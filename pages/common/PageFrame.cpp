@@ -5,7 +5,6 @@
 #include "core/Texts.h"
 #include "core/UiHost.h"
 #include "core/link/BusyGate.h"
-#include "core/link/ParameterAccess.h"
 #include "pages/common/PageHost.h"
 #include "pages/common/TabMap.h"
 
@@ -36,20 +35,6 @@ const QStyle::StandardPixmap kToolbarIcons[10] = {
     QStyle::SP_BrowserReload, QStyle::SP_DialogResetButton};
 
 } // namespace
-
-QString ownProtocolBlock(const QString &process, const QString &parameter, const QString &value,
-                         const QStringList &description)
-{
-    constexpr int kHead = 14;
-    const QString crLf = QStringLiteral("\r\n");
-    auto line = [&](const char *head, const QString &text) {
-        return QString::fromLatin1(head).leftJustified(kHead, QLatin1Char(' ')) + text + crLf;
-    };
-    QString block = line("Vorgang:", process) + line("Parameter:", parameter) + line("Wert:", value);
-    for (qsizetype i = 0; i < description.size(); ++i)
-        block += line(i == 0 ? "Beschreibung:" : "", description.at(i));
-    return block + link::protocolRule() + crLf;
-}
 
 PageFrame::PageFrame(QWidget *parent) : QWidget(parent)
 {

@@ -4,7 +4,6 @@
 // the parameter access on behalf of this page. AreaPage adds the load, read and write skeleton.
 #pragma once
 
-#include <QStringList>
 #include <QWidget>
 
 class QAction;
@@ -18,12 +17,6 @@ class QToolBar;
 namespace sv {
 
 class TabMap;
-
-// A protocol block of the page's own in the form of the parameter access's blocks: the line heads
-// "Vorgang:", "Parameter:", "Wert:" and "Beschreibung:" (German in every language) padded to 14
-// characters, further description lines indented as far, then the closing rule of 59 dashes.
-QString ownProtocolBlock(const QString &process, const QString &parameter, const QString &value,
-                         const QStringList &description);
 
 class PageFrame : public QWidget {
     Q_OBJECT

@@ -4,7 +4,7 @@
 #include "core/UiHost.h"
 #include "core/link/Validation.h"
 #include "pages/common/AreaPage.h"
-#include "pages/common/PageFrame.h"
+#include "pages/common/PageAction.h"
 #include "pages/common/PlainTextBox.h"
 #include "pages/common/ValueBinding.h"
 

@@ -4,6 +4,7 @@
 // pages share: octet forms, the subnet rule, multi-line text boxes and a page's own protocol block.
 #include "core/Texts.h"
 #include "pages/common/AreaPage.h"
+#include "pages/common/PageAction.h"
 #include "pages/common/PageLayout.h"
 #include "pages/common/PlainTextBox.h"
 #include "pages/common/ValueBinding.h"
