@@ -195,7 +195,7 @@ QString AreaPage::stepCaption(const ParamDefinition *param, const TransferStep &
     if (!step.stateControl.isEmpty())
         if (const auto caption = captionOfWidget(findChild<QWidget *>(step.stateControl)))
             return *caption;
-    return param ? paramCaption(*param) : step.addressId;
+    return param ? paramCaption(*param) : step.caption;
 }
 
 QVariant AreaPage::access(int operation, const QString &addressId, const QVariant &value,
@@ -449,10 +449,10 @@ void AreaPage::readStep(const TransferStep &step)
     case StepOp::Command: {
         // A command whose answer a column keeps is named in the protocol as that column's parameter.
         const ParamDefinition *p = step.column >= 0 ? m_definition.paramForColumn(step.column) : nullptr;
-        const QString caption = step.caption.isEmpty() && p ? paramCaption(*p) : step.caption;
-        const QVariant answer =
-            access(link::OpCommand, step.addressId, QVariant(), caption, nullptr,
-                   step.timeout >= 0 ? step.timeout : 2.0, step.dataType >= 0 ? step.dataType : link::DtNone);
+        const QVariant answer = access(link::OpCommand, step.addressId, QVariant(), stepCaption(p, step),
+                                       nullptr, step.timeout >= 0 ? step.timeout : 2.0,
+                                       step.dataType >= 0 ? step.dataType : link::DtNone, !step.quiet);
+        m_answers.insert(step.addressId, answer);
         // The answer is kept as the answer of a read is.
         if (step.column >= 0)
             storeColumn(step.column, p ? showAnswer(*p, answer) : answer);
@@ -487,7 +487,9 @@ void AreaPage::writeStep(const TransferStep &step)
 {
     const ParamDefinition *p = paramOfStep(step);
     const double timeout = step.timeout >= 0 ? step.timeout : (p ? p->timeout : 2.0);
-    const QString caption = stepCaption(p, step);
+    QString caption = stepCaption(p, step);
+    if (caption.isEmpty() && !p)
+        caption = step.addressId; // a step with neither caption nor parameter is named by its address
     QWidget *mark = step.quiet ? nullptr : stepMark(p, step);
     switch (step.op) {
     case StepOp::Write:
@@ -638,9 +640,8 @@ void AreaPage::onUserEdit(const ParamDefinition &param)
     afterUserEdit(param);
 }
 
-void AreaPage::validateParam(const ParamDefinition &param, QWidget *left)
+void AreaPage::validateParam(const ParamDefinition &param)
 {
-    Q_UNUSED(left);
     ValueBinding *b = binding(param);
     access(link::OpValidate, param.addressId, b ? b->shownValue() : QVariant(), paramCaption(param),
            stateWidget(param), 2.0, param.types.forValidate());
@@ -706,8 +707,11 @@ bool AreaPage::eventFilter(QObject *watched, QEvent *event)
             return false;
     }
     const ParamDefinition &param = m_definition.params[size_t(*it)];
-    if (checksOnLeaving(param, widget))
+    if (checksOnLeaving(param, widget)) {
+        m_leftControl = widget;
         fieldCheck(param);
+        m_leftControl = nullptr;
+    }
     return false;
 }
 

@@ -102,8 +102,10 @@ protected:
     // nowhere when protocol is false).
     QVariant access(int operation, const QString &addressId, const QVariant &value, const QString &caption,
                     QWidget *markControl, double timeout, int dataType, bool protocol = true);
-    // The field check of a parameter when the focus leaves one of its controls.
-    virtual void validateParam(const ParamDefinition &param, QWidget *left = nullptr);
+    void validateParam(const ParamDefinition &param);
+    // During a field check: the control whose leaving runs it (a parameter over several boxes);
+    // nullptr otherwise.
+    QWidget *leftControl() const { return m_leftControl; }
     // The control a step marks and the caption it names the parameter by: the step's own where it
     // has them, otherwise the parameter's.
     QWidget *stepMark(const ParamDefinition *param, const TransferStep &step) const;
@@ -139,6 +141,7 @@ private:
     std::vector<std::unique_ptr<ValueBinding>> m_bindings; // by parameter index
     QHash<QObject *, int> m_paramOfWidget;                 // value control -> parameter index
     QHash<QString, QVariant> m_answers;                    // command -> answer, this transfer
+    QWidget *m_leftControl = nullptr;
 };
 
 } // namespace sv

@@ -278,12 +278,12 @@ void frmSchnittstellen::applyXonXoffRule(const QString &process)
     appendProtocol(sst::xonXoffBlock(process, control<QGroupBox>("fraProtkoll1")->title()));
 }
 
-void frmSchnittstellen::validateParam(const ParamDefinition &param, QWidget *left)
+void frmSchnittstellen::fieldCheck(const ParamDefinition &param)
 {
     if (param.column == sst::SubnetColumn)
-        checkSubnetBox(left);
+        checkSubnetBox(leftControl());
     else
-        AreaPage::validateParam(param, left);
+        AreaPage::fieldCheck(param);
 }
 
 void frmSchnittstellen::checkSubnetBox(QWidget *box)

@@ -18,7 +18,7 @@ protected:
     std::unique_ptr<ValueBinding> makeBinding(const ParamDefinition &param) override;
     void loadColumn(int column, const QVariant &stored) override;
     void readStep(const TransferStep &step) override;
-    void validateParam(const ParamDefinition &param, QWidget *left) override;
+    void fieldCheck(const ParamDefinition &param) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -326,13 +326,13 @@ void frmDruckEinstellungen::afterUserEdit(const ParamDefinition &param)
         ApplyEdvSetting(textOf(column(c)), 1);
 }
 
-void frmDruckEinstellungen::validateParam(const ParamDefinition &param, QWidget *left)
+void frmDruckEinstellungen::fieldCheck(const ParamDefinition &param)
 {
     switch (param.column) {
     case dru::DataLineColumn:
         // Only the start character is checked; the block names have no range.
-        if (left == control<QWidget>("txtEDV_0"))
-            AreaPage::validateParam(param, left);
+        if (leftControl() == control<QWidget>("txtEDV_0"))
+            AreaPage::fieldCheck(param);
         break;
     case dru::PrintKeyColumn: {
         // No name left: the standard ticket (the box stays as it is).
@@ -343,7 +343,7 @@ void frmDruckEinstellungen::validateParam(const ParamDefinition &param, QWidget 
         break;
     }
     case dru::RunningNumberColumn:
-        AreaPage::validateParam(param, left);
+        AreaPage::fieldCheck(param);
         if (state().gvarStatus.toInt() == link::StInvalid) {
             // A running number outside its range starts again at 1, as the user's own edit.
             auto *number = control<QLineEdit>("txtLfdNr");
@@ -352,7 +352,7 @@ void frmDruckEinstellungen::validateParam(const ParamDefinition &param, QWidget 
         }
         break;
     default:
-        AreaPage::validateParam(param, left);
+        AreaPage::fieldCheck(param);
         break;
     }
 }

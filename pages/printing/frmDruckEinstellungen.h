@@ -29,7 +29,7 @@ protected:
     void readStep(const TransferStep &step) override;
     void afterRead() override;
     void afterUserEdit(const ParamDefinition &param) override;
-    void validateParam(const ParamDefinition &param, QWidget *left) override;
+    void fieldCheck(const ParamDefinition &param) override;
 
 private:
     void buildPictures();
