@@ -1,5 +1,6 @@
 #include "pages/PageCatalog.h"
 
+#include "pages/printing/frmKopfFusstexte.h"
 #include "pages/weighing_range/frmWBEinstellungen.h"
 
 namespace sv {
@@ -7,6 +8,7 @@ namespace sv {
 void registerAreaPages()
 {
     registerWeighingRangePage();
+    registerPrintTextsPage();
 }
 
 } // namespace sv

@@ -469,7 +469,7 @@ void AreaPage::KonfigRead()
     ResetControls(0);
     rtbProtokoll->clear();
     beginTransfer(110, readProgressMaximum());
-    const int remembered = tbsBereich->currentIndex();
+    const int remembered = m_transferTab = tbsBereich->currentIndex();
     tbsBereich->setCurrentIndex(0);
     tbsBereich->repaint();
     StepProgress();
@@ -488,11 +488,11 @@ bool AreaPage::skippedInWriteAll() const
 
 void AreaPage::KonfigWrite()
 {
-    if (skippedInWriteAll())
+    if (skippedInWriteAll() || !precheckWrite())
         return;
     rtbProtokoll->clear();
     beginTransfer(120, writeProgressMaximum());
-    const int remembered = tbsBereich->currentIndex();
+    const int remembered = m_transferTab = tbsBereich->currentIndex();
     tbsBereich->setCurrentIndex(0);
     tbsBereich->repaint();
     StepProgress();

@@ -65,6 +65,9 @@ protected:
     virtual void afterLoad(bool rowFound) { Q_UNUSED(rowFound); }
     virtual void readStep(const TransferStep &step);
     virtual void afterRead() {}
+    // Before anything of a write shows (protocol, status, progress): false ends the write and leaves
+    // the page as it was (a memory check that refuses). Runs after the skip rule.
+    virtual bool precheckWrite() { return true; }
     // Before the first parameter is sent; false ends the write (nothing is sent).
     virtual bool beforeWrite() { return true; }
     virtual void writeStep(const TransferStep &step);
@@ -74,6 +77,9 @@ protected:
     virtual int writeProgressMaximum() const;
 
     // ---- what the steps use
+    // The tab that was selected when the running transfer began; the transfer selects it again at
+    // its end (a step that needs it earlier may select it itself).
+    int transferTab() const { return m_transferTab; }
     // Checks and shows one parameter's stored value (the load of one column without the array).
     void loadParam(const ParamDefinition &param, const QVariant &stored);
     // Reads one parameter into its controls and its column, as the policy keeps a refused answer.
@@ -119,6 +125,7 @@ private:
     std::vector<TransferStep> m_writePlan;
     std::vector<std::unique_ptr<ValueBinding>> m_bindings; // by parameter index
     QHash<QObject *, int> m_paramOfWidget;                 // value control -> parameter index
+    int m_transferTab = -1;
 };
 
 } // namespace sv

@@ -1,5 +1,6 @@
 #include "tools/simulator/Simulator.h"
 #include "core/ConfigDatabase.h"
+#include "tools/simulator/TextMemories.h"
 
 #include "core/db/Database.h"
 #include "core/link/WireCodec.h"
@@ -74,6 +75,7 @@ bool Simulator::load(QString *error)
 {
     m_values.clear();
     m_idOfParam.clear();
+    m_idOfAddress.clear();
     m_commands.clear();
     m_valueCommands.clear();
     m_lower.clear();
@@ -91,6 +93,7 @@ bool Simulator::load(QString *error)
             if (!id.startsWith(QLatin1Char('B'))) {
                 // Parameters (and the other keys such as "48_S") are read and written by address.
                 m_idOfParam.insert(id, adresse);
+                m_idOfAddress.insert(adresse, id);
                 if (!m_values.contains(adresse))
                     m_values.insert(adresse, st.value(2).toString());
             } else if (allDigits(adresse)) {
@@ -113,6 +116,28 @@ bool Simulator::load(QString *error)
     setValue(QStringLiteral("2"), m_config.factoryNumber);
     setValue(QStringLiteral("114"), m_config.sealClosed ? QStringLiteral("1") : QStringLiteral("0"));
     setValue(QStringLiteral("178"), m_config.revision);
+    resetTextMemories();
+    return true;
+}
+
+void Simulator::resetTextMemories()
+{
+    // The factory rows hold these memories as stored images; the indicator starts with them empty.
+    for (const QString &id : textMemoryIds())
+        setValue(id, emptyTextMemory(id));
+}
+
+bool Simulator::writeTextMemory(const QString &frame, const QString &adresse, const QString &value)
+{
+    MemoryRules rules{m_config.model, m_config.sealClosed, m_config.refusedBlocks,
+                      [this](const QString &id) { return this->value(id); }};
+    const auto write = sv::sim::writeTextMemory(m_idOfAddress.value(adresse), value, rules);
+    if (!write)
+        return false;
+    // The memory changes only when the acknowledgement goes out as planned (a fault may replace it).
+    if (answer(frame, write->reply) == write->reply && write->reply == QLatin1String("<KS>") &&
+        !write->id.isEmpty())
+        setValue(write->id, write->value);
     return true;
 }
 
@@ -291,6 +316,8 @@ void Simulator::process()
             m_input.remove(0, m_valueLength);
             m_valueLength = -1;
             record(true, value);
+            if (writeTextMemory(value, m_valueAddress, value))
+                continue;
             if (answer(value, QStringLiteral("<KS>")) == QLatin1String("<KS>"))
                 m_values.insert(m_valueAddress, value);
             continue;
@@ -365,6 +392,8 @@ void Simulator::handleFrame(const QString &frame)
         }
         const int n = length.toInt();
         if (n == 0) {
+            if (writeTextMemory(frame, adresse, QString()))
+                return;
             // Declaration and initialisation in one: the value becomes empty.
             m_values.insert(adresse, QString());
             answer(frame, QStringLiteral("<KS>"));

@@ -64,6 +64,8 @@ struct Config {
     // What a command answers before its acknowledgement, by its tblAdressen ID (B48 -> "12.12.2026");
     // a command not named here answers the acknowledgement alone.
     QHash<QString, QString> commandData;
+    // Command-block names (without padding) whose writes the indicator refuses with "<KS?>".
+    QStringList refusedBlocks;
     int lowerValueGapMs = 60;     // the end of a lower-case write's value: this long without data
     int adStreamIntervalMs = 100; // one AD value this often while the stream runs
 };
@@ -118,6 +120,10 @@ private:
     void handleFrame(const QString &frame);
     void handleCommand(const QString &frame, const QString &id, const QString &value);
     void finishLowerValue();
+    // The text memories (TextMemories.h): empty after a load; a write to one follows their rules.
+    // False when the address is no text memory.
+    void resetTextMemories();
+    bool writeTextMemory(const QString &frame, const QString &adresse, const QString &value);
     // Sends the answer as this run's faults make it; returns what goes out (empty: nothing).
     QString answer(const QString &frame, QString text);
     void writeOut(const QString &text, int generation);
@@ -129,12 +135,13 @@ private:
     QString paramValue(const QString &adresse) const { return m_values.value(adresse); }
 
     Config m_config;
-    QHash<QString, QString> m_values;    // Adresse -> value
-    QHash<QString, QString> m_idOfParam; // ID -> Adresse of parameters
-    QHash<QString, QString> m_commands;  // whole frame -> ID
-    QList<Row> m_valueCommands;          // frame heads
-    QHash<QString, QString> m_lower;     // whole lower-case declaration -> ID
-    QHash<int, QString> m_controlBytes;  // code -> ID
+    QHash<QString, QString> m_values;      // Adresse -> value
+    QHash<QString, QString> m_idOfParam;   // ID -> Adresse of parameters
+    QHash<QString, QString> m_idOfAddress; // Adresse -> ID of parameters
+    QHash<QString, QString> m_commands;    // whole frame -> ID
+    QList<Row> m_valueCommands;            // frame heads
+    QHash<QString, QString> m_lower;       // whole lower-case declaration -> ID
+    QHash<int, QString> m_controlBytes;    // code -> ID
 
     QTcpServer *m_server = nullptr;
     QPointer<QTcpSocket> m_client;
