@@ -1,6 +1,7 @@
 #include "pages/PageCatalog.h"
 
 #include "pages/printing/frmKopfFusstexte.h"
+#include "pages/variables_blocks/frmVariablen.h"
 #include "pages/weighing_range/frmWBEinstellungen.h"
 
 namespace sv {
@@ -9,6 +10,7 @@ void registerAreaPages()
 {
     registerWeighingRangePage();
     registerPrintTextsPage();
+    registerVariablesPage();
 }
 
 } // namespace sv

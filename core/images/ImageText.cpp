@@ -19,7 +19,7 @@ QString digits(qint64 value, int width)
 
 std::optional<int> numberAt(const QString &text, qsizetype pos, int width)
 {
-    if (pos < 0 || width <= 0 || pos + width > text.size())
+    if (pos < 0 || width <= 0 || width > 9 || pos + width > text.size())
         return std::nullopt;
     int value = 0;
     for (qsizetype i = pos; i < pos + width; ++i) {

@@ -18,8 +18,8 @@ QString dotsToBlanks(QString text);
 // The value as decimal digits with leading zeros to the width (more digits when it is larger).
 QString digits(qint64 value, int width);
 
-// The decimal field of exactly `width` digits at `pos`; nothing when the text ends before it or the
-// field holds anything but the digits 0-9.
+// The decimal field of exactly `width` (1 to 9) digits at `pos`; nothing when the text ends before
+// it or the field holds anything but the digits 0-9.
 std::optional<int> numberAt(const QString &text, qsizetype pos, int width);
 
 // The largest number a four-digit length field holds.

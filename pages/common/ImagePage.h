@@ -9,6 +9,14 @@
 
 namespace sv {
 
+// A step of a page's own in its read or write plan, run on the page of its class.
+template <class Page> TransferStep pageStep(std::function<void(Page &)> run)
+{
+    return {.op = StepOp::Custom, .progress = 0, .custom = [run](AreaPage &page) {
+                run(static_cast<Page &>(page));
+            }};
+}
+
 class ImagePage : public AreaPage {
     Q_OBJECT
 public:

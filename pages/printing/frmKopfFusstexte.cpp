@@ -36,11 +36,6 @@ enum Picture { PicEditor = 0, PicUnused = 1, PicOverview = 2 };
 
 PageDefinition frmKopfFusstexte::makeDefinition()
 {
-    auto step = [](void (frmKopfFusstexte::*run)()) {
-        return TransferStep{.op = StepOp::Custom, .progress = 0, .custom = [run](AreaPage &page) {
-                                (static_cast<frmKopfFusstexte &>(page).*run)();
-                            }};
-    };
     PageDefinition d;
     d.form = QStringLiteral("frmKopfFusstexte");
     d.areaTable = QStringLiteral("tblKon_KopfFusstexte");
@@ -52,13 +47,10 @@ PageDefinition frmKopfFusstexte::makeDefinition()
                 {.column = 6, .addressId = QStringLiteral("43"), .bind = Bind::Custom}};
     d.readPlan = {{.op = StepOp::Read, .addressId = QStringLiteral("41"), .column = 5, .progress = 0},
                   {.op = StepOp::Read, .addressId = QStringLiteral("43"), .column = 6, .progress = 0}};
-    d.writePlan = {step(&frmKopfFusstexte::clearMemories),
-                   {.op = StepOp::Custom,
-                    .progress = 0,
-                    .custom = [](AreaPage &page) { static_cast<frmKopfFusstexte &>(page).writeArea(1); }},
-                   {.op = StepOp::Custom, .progress = 0, .custom = [](AreaPage &page) {
-                        static_cast<frmKopfFusstexte &>(page).writeArea(2);
-                    }}};
+    d.writePlan = {
+        pageStep<frmKopfFusstexte>(&frmKopfFusstexte::clearMemories),
+        pageStep<frmKopfFusstexte>([](frmKopfFusstexte &page) { page.writeArea(images::AreaHeader); }),
+        pageStep<frmKopfFusstexte>([](frmKopfFusstexte &page) { page.writeArea(images::AreaFooter); })};
     d.readProgressMaximum = 4;
     d.writeProgressMaximum = 20;
     return d;

@@ -2,6 +2,7 @@
 // answer and a stored image back into it, the value one entry's write sends, and what a malformed
 // image leaves behind.
 #include "core/images/PrintTextImage.h"
+#include "tests/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -19,12 +19,6 @@ protected:
     int model() const { return std::get<0>(GetParam()); }
 };
 
-std::string caseName(const ::testing::TestParamInfo<std::tuple<int, test::Line>> &info)
-{
-    return "Model" + std::to_string(std::get<0>(info.param)) +
-           (std::get<1>(info.param) == test::Line::Tcp ? "Tcp" : "Pty");
-}
-
 // The header memory: the text "A B" of kind 3 and the block name 123 of kind 10, as the indicator
 // keeps them (real blanks, in the order they were written).
 const QString kHeaderAnswer = QStringLiteral("020006103A B0006010123");
@@ -85,7 +79,7 @@ TEST_P(PrintTextsTransfer, AFailedReadLeavesItsAreaEmptyAndNullAndTheOtherIsStil
 INSTANTIATE_TEST_SUITE_P(Models, PrintTextsTransfer,
                          ::testing::Combine(::testing::Values(1, 2, 3, 4),
                                             ::testing::Values(test::Line::Tcp, test::Line::Pty)),
-                         caseName);
+                         test::modelLineName);
 
 // Single cases on one model and the TCP line.
 class PrintTextsCase : public ::testing::Test, public test::PrintTextsPageBase {
