@@ -49,14 +49,6 @@ public:
     QVariant column(int c) const { return page->values().value(c); }
     // A click on a tab, as the user makes it.
     void clickTab(int tab) { emit page->tbsBereich->tabBarClicked(tab); }
-    // The user's choice in a list by item data (the user-only signal the page listens to).
-    void choose(QComboBox *box, qint64 data)
-    {
-        const int index = box->findData(QVariant::fromValue<qint64>(data));
-        ASSERT_GE(index, 0) << box->objectName().toStdString() << " " << data;
-        box->setCurrentIndex(index);
-        emit box->activated(index);
-    }
     // Sets columns of the working copy of the current model ("konA = ?, konB = ?") and loads it.
     template <typename... Args>
     void loadWorkingCopy(const QString &table, const QString &assignments, const Args &...args)

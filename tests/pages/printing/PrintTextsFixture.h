@@ -23,7 +23,7 @@ public:
         return w<QComboBox>(area == 1 ? "cboDruckbelegArtKt" : "cboDruckbelegArtFt");
     }
     QString cell(int area, int type, int kind) const { return page->texts().cell(area, type, kind); }
-    void chooseKind(int area, int kind) { choose(kinds(area), kind); }
+    void chooseKind(int area, int kind) { chooseData(kinds(area), kind); }
     void typeText(const QString &text) { QTest::keyClicks(editor(), text); }
     // Sets the working copy's two images (a null QVariant stores Null) and loads it.
     void loadWorkingCopy(const QVariant &header, const QVariant &footer)

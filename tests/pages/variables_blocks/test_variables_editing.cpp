@@ -34,11 +34,6 @@ protected:
             names << r.mid(4, 3) + images::recordFields(r).value(0);
         return names;
     }
-    void leave(QLineEdit *edit)
-    {
-        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-        QApplication::sendEvent(edit, &out);
-    }
     QComboBox *combo(const char *name) const { return w<QComboBox>(name); }
 };
 
@@ -144,7 +139,7 @@ TEST_F(VariablesEditing, TheLengthListsFollowTheMaximum)
     EXPECT_EQ(combo("cboMax")->count(), 7);
 
     // A maximum below the minimum takes the minimum with it; a default value too long is shown.
-    choose(combo("cboMax"), 2);
+    test::chooseData(combo("cboMax"), 2);
     EXPECT_EQ(combo("cboMin")->count(), 3);
     EXPECT_EQ(combo("cboMin")->currentIndex(), 2);
     ASSERT_EQ(host.messages.size(), 1) << host.messages.join('|').toStdString();
@@ -155,7 +150,7 @@ TEST_F(VariablesEditing, TheLengthListsFollowTheMaximum)
     EXPECT_EQ(fields.value(8), QStringLiteral("2"));
 
     // Leaving the box cuts it to the maximum.
-    leave(box("txtStandardWert"));
+    test::leaveField(box("txtStandardWert"));
     EXPECT_EQ(box("txtStandardWert")->text(), QStringLiteral("AB"));
     EXPECT_EQ(host.messages.last(), uiText(4300));
 }
@@ -165,7 +160,7 @@ TEST_F(VariablesEditing, LeavingTheDefaultValueNeverCutsAnEscapeInHalf)
     // Mended: the cut counted characters and left "\0" behind.
     loadImage(images::buildVariablesImage(
         {images::buildRecord(1, QStringLiteral("A;;;2;0;1;;1;5;2;AB\\013;6;0;0;0").split(';'))}));
-    leave(box("txtStandardWert"));
+    test::leaveField(box("txtStandardWert"));
     EXPECT_EQ(box("txtStandardWert")->text(), QStringLiteral("AB"));
     EXPECT_EQ(images::recordFields(images::splitVariables(image().mid(4)).records.first()).value(10),
               QStringLiteral("AB"));
