@@ -8,8 +8,8 @@
 namespace sv {
 
 enum class MsgIcon { None, Information, Warning, Critical, Question };
-enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
-enum class MsgAnswer { Ok, Cancel, Yes, No };
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
+enum class MsgAnswer { Ok, Cancel, Yes, No, Retry };
 
 class UiHost {
 public:
@@ -52,6 +52,8 @@ public:
         messages << (title.isEmpty() ? text : title + QStringLiteral(": ") + text);
         if (!answers.isEmpty())
             return answers.takeFirst();
+        if (buttons == MsgButtons::RetryCancel)
+            return MsgAnswer::Retry;
         return buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoCancel ? MsgAnswer::Yes
                                                                                   : MsgAnswer::Ok;
     }

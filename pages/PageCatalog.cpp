@@ -5,6 +5,7 @@
 #include "pages/calibration/frmTarieren.h"
 #include "pages/calibration/frmTier.h"
 #include "pages/printing/frmKopfFusstexte.h"
+#include "pages/variables_blocks/frmMakros.h"
 #include "pages/variables_blocks/frmVariablen.h"
 #include "pages/weighing_range/frmWBEinstellungen.h"
 
@@ -15,6 +16,7 @@ void registerAreaPages()
     registerWeighingRangePage();
     registerPrintTextsPage();
     registerVariablesPage();
+    registerCommandBlocksPage();
     registerTaringPage();
     registerTotalisingPage();
     registerGeneralPage();

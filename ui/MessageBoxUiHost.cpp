@@ -54,6 +54,9 @@ MsgAnswer showMessageBox(QWidget *parent, const QString &text, MsgButtons button
     case MsgButtons::YesNoCancel:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
+    case MsgButtons::RetryCancel:
+        box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel);
+        break;
     }
     // The box must be readable while a busy cursor is set.
     const bool busy = QApplication::overrideCursor() != nullptr;
@@ -69,6 +72,8 @@ MsgAnswer showMessageBox(QWidget *parent, const QString &text, MsgButtons button
         return MsgAnswer::Yes;
     case QMessageBox::No:
         return MsgAnswer::No;
+    case QMessageBox::Retry:
+        return MsgAnswer::Retry;
     default:
         return buttons == MsgButtons::YesNo ? MsgAnswer::No : MsgAnswer::Ok;
     }

@@ -26,6 +26,8 @@
 #include <QTextEdit>
 #include <QTreeWidget>
 
+#include <utility>
+
 namespace sv {
 
 namespace {
@@ -471,7 +473,8 @@ void AreaPage::KonfigRead()
     ResetControls(0);
     rtbProtokoll->clear();
     beginTransfer(110, readProgressMaximum());
-    const int remembered = m_transferTab = tbsBereich->currentIndex();
+    // A transfer inside another (the read-back that ends a write) keeps the outer one's tab.
+    const int outerTab = std::exchange(m_transferTab, tbsBereich->currentIndex());
     tbsBereich->setCurrentIndex(0);
     tbsBereich->repaint();
     StepProgress();
@@ -479,7 +482,7 @@ void AreaPage::KonfigRead()
     runPlan(m_readPlan, false, touched);
     keepUntouched(before, touched);
     afterRead();
-    endTransfer(remembered);
+    endTransfer(std::exchange(m_transferTab, outerTab));
 }
 
 bool AreaPage::skippedInWriteAll() const
@@ -494,7 +497,8 @@ void AreaPage::KonfigWrite()
         return;
     rtbProtokoll->clear();
     beginTransfer(120, writeProgressMaximum());
-    const int remembered = m_transferTab = tbsBereich->currentIndex();
+    // A transfer inside another (the read-back that ends a write) keeps the outer one's tab.
+    const int outerTab = std::exchange(m_transferTab, tbsBereich->currentIndex());
     tbsBereich->setCurrentIndex(0);
     tbsBereich->repaint();
     StepProgress();
@@ -509,7 +513,7 @@ void AreaPage::KonfigWrite()
             StepProgress();
         }
     }
-    endTransfer(remembered);
+    endTransfer(std::exchange(m_transferTab, outerTab));
 }
 
 bool AreaPage::needsSealNotice() const

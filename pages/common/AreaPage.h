@@ -78,8 +78,10 @@ protected:
 
     // ---- what the steps use
     // The tab that was selected when the running transfer began; the transfer selects it again at
-    // its end (a step that needs it earlier may select it itself).
+    // its end (a step that needs it earlier may select it itself). A step may name another tab to
+    // end on, or -1 to leave the tabs as the step left them.
     int transferTab() const { return m_transferTab; }
+    void returnToTab(int tab) { m_transferTab = tab; }
     // Checks and shows one parameter's stored value (the load of one column without the array).
     void loadParam(const ParamDefinition &param, const QVariant &stored);
     // Reads one parameter into its controls and its column, as the policy keeps a refused answer.

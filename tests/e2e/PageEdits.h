@@ -5,8 +5,12 @@
 
 #include <QString>
 
+#include <functional>
+
 #include <initializer_list>
 #include <vector>
+
+class QWidget;
 
 namespace sv::test {
 
@@ -17,6 +21,8 @@ struct PageEdit {
     QString addressId; // the parameter the write-all sends it to
     QString sent;      // what the simulator holds afterwards
     std::vector<int> models; // empty: every model that shows the page
+    // What the technician does on the page first (a button that makes the control editable).
+    std::function<void(QWidget *page)> prepare;
 };
 
 std::vector<PageEdit> &pageEdits();

@@ -235,6 +235,8 @@ TEST_P(EndToEnd, ReadChangeWriteSaveRestartLoadDisconnect)
     ASSERT_FALSE(edits.empty());
     for (const auto &[edit, w] : edits) {
         ASSERT_NE(w, nullptr) << edit.form.toStdString() << " " << edit.control.toStdString();
+        if (edit.prepare)
+            edit.prepare(findPage(edit.form));
         applyEdit(w, edit.value);
     }
     EXPECT_FALSE(state().gblnOriginal);
