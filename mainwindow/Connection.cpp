@@ -303,26 +303,8 @@ void Connection::pConnectState(bool online)
         if (QAction *write = page->toolbarButton(4))
             write->setEnabled(online);
         page->connectionChanged(online);
-        // The pages below are not built on the page hooks yet.
-        if (name == QLatin1String("frmClock")) {
-            bool date = false, calib = false;
-            if (online) {
-                const bool card = s.gbytOptClock != 0;
-                date = card || s.gintIndicatorID != 1;
-                calib = card || s.gintIndicatorID == 2 || s.gintIndicatorID == 4;
-            }
-            setEnabledIf(child<QWidget>(page, QStringLiteral("cmdDateSend")), date);
-            setEnabledIf(child<QWidget>(page, QStringLiteral("cmdKalibSend")), calib);
-        } else if (online &&
-                   (name == QLatin1String("frmInformation") || name == QLatin1String("frmAlibiSp"))) {
-            page->toolbarButton(4)->setEnabled(false);
-            if (name == QLatin1String("frmAlibiSp") && s.gintIndicatorID != 3 && s.glngFirmwareNr >= 10130) {
-                if (auto *c = child<QWidget>(page, QStringLiteral("chkUeberschreiben")))
-                    c->setVisible(false);
-                if (auto *l = child<QWidget>(page, QStringLiteral("lblUeberschreiben")))
-                    l->setVisible(false);
-            }
-        } else if (name == QLatin1String("frmWBJustage")) {
+        // The page below is not built on the page hooks yet.
+        if (name == QLatin1String("frmWBJustage")) {
             auto *points = child<QComboBox>(page, QStringLiteral("cboJustagepunkte"));
             const int p = points ? points->currentIndex() : -1;
             for (int i = 0; i < 5; ++i) {

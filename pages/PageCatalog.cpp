@@ -1,10 +1,21 @@
 #include "pages/PageCatalog.h"
 
+#include "pages/auto_output/frmAutoAusgabe.h"
+#include "pages/auto_output/frmAutoAusgabeOld.h"
 #include "pages/calibration/frmAllgemein.h"
 #include "pages/calibration/frmSummieren.h"
 #include "pages/calibration/frmTarieren.h"
 #include "pages/calibration/frmTier.h"
+#include "pages/housekeeping/frmBatteriebetrieb.h"
+#include "pages/housekeeping/frmClock.h"
+#include "pages/housekeeping/frmLicht.h"
+#include "pages/housekeeping/frmTastenSperre.h"
+#include "pages/io/frmAnalogAusgang.h"
+#include "pages/io/frmDigitalIO.h"
 #include "pages/printing/frmKopfFusstexte.h"
+#include "pages/statistics/frmAlibiSp.h"
+#include "pages/statistics/frmInformation.h"
+#include "pages/statistics/frmStatistik.h"
 #include "pages/variables_blocks/frmMakros.h"
 #include "pages/variables_blocks/frmVariablen.h"
 #include "pages/weighing_range/frmWBEinstellungen.h"
@@ -21,6 +32,17 @@ void registerAreaPages()
     registerTotalisingPage();
     registerGeneralPage();
     registerAnimalPage();
+    registerDigitalIOPage();
+    registerAnalogOutputPage();
+    registerAutoOutputPage();
+    registerSingleAutoOutputPage();
+    registerBacklightPage();
+    registerBatteryPage();
+    registerClockPage();
+    registerKeyLockPage();
+    registerInformationPage();
+    registerAlibiMemoryPage();
+    registerStatisticsPage();
 }
 
 } // namespace sv

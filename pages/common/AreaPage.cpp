@@ -61,13 +61,6 @@ private:
     QWidget *m_widget;
 };
 
-// Number, line break and description, as the page's procedures show an unexpected failure.
-QString failureText(const db::DbError &e)
-{
-    return e.engineCode() != 0 ? QString::number(e.engineCode()) + QStringLiteral("\r\n") + e.message()
-                               : e.message();
-}
-
 } // namespace
 
 bool TransferStep::forModel(int model) const
@@ -263,7 +256,7 @@ void AreaPage::LoadKonfig(int mode)
             loadColumn(i, st.value(i));
         afterLoad(true);
     } catch (const db::DbError &e) {
-        uiHost().messageBox(failureText(e), MsgButtons::Ok, MsgIcon::Critical);
+        showErrorBox(e.engineCode(), e.message());
     }
     update();
 }
@@ -289,13 +282,22 @@ void AreaPage::loadParam(const ParamDefinition &param, const QVariant &stored)
         const QVariant checked = access(link::OpLoadCheck, param.addressId, *shown, paramCaption(param),
                                         stateWidget(param), 2.0, param.types.forLoad());
         if (b)
-            b->show(b->fromShown(checked));
+            markUnknownValue(param, stored, b->show(b->fromShown(checked)));
     }
     if (m_definition.policy.sealMarking && state().gblnAdrEichsiegelschutz) {
         for (QWidget *w : b ? b->widgets() : QList<QWidget *>{valueWidget(param)})
             markSealProtected(w);
         mblnSealData = true;
     }
+}
+
+void AreaPage::markUnknownValue(const ParamDefinition &param, const QVariant &value, bool shown)
+{
+    if (!m_definition.policy.markUnknownValues || link::isNullValue(value))
+        return;
+    ValueBinding *b = binding(param);
+    if (!shown || !b || b->value().isNull())
+        setForeColor(stateWidget(param), link::ColorRed);
 }
 
 // ------------------------------------------------------------------ read and write
@@ -328,8 +330,12 @@ int AreaPage::writeProgressMaximum() const
 void AreaPage::runPlan(const std::vector<TransferStep> &plan, bool write, std::set<int> &touched)
 {
     for (const TransferStep &step : plan) {
-        if (!stepRuns(step))
+        if (!stepRuns(step)) {
+            if (step.progressWhenSkipped)
+                for (int i = 0; i < step.progress; ++i)
+                    StepProgress();
             continue;
+        }
         if (step.picture >= 0)
             selectPicture(step.picture);
         if (write)
@@ -344,6 +350,7 @@ void AreaPage::runPlan(const std::vector<TransferStep> &plan, bool write, std::s
             const ParamDefinition *p = paramOfStep(step);
             touched.insert(step.column >= 0 ? step.column : (p ? p->column : -1));
         }
+        touched.insert(step.fills.begin(), step.fills.end());
         for (int i = 0; i < step.progress; ++i)
             StepProgress();
     }
@@ -370,21 +377,24 @@ QVariant AreaPage::readParam(const ParamDefinition &param, const TransferStep &s
     const double timeout = step.timeout >= 0 ? step.timeout : param.timeout;
     const QVariant answer = access(link::OpRead, step.addressId.isEmpty() ? param.addressId : step.addressId,
                                    QVariant(), paramCaption(param), stateWidget(param), timeout, dataType);
+    storeColumn(step.column >= 0 ? step.column : param.column, showAnswer(param, answer));
+    return answer;
+}
+
+QVariant AreaPage::showAnswer(const ParamDefinition &param, const QVariant &answer)
+{
     ValueBinding *b = binding(param);
     const bool shown = b && b->show(answer);
-    QVariant kept = answer;
+    if (b)
+        markUnknownValue(param, answer, shown);
     switch (m_definition.policy.refusedAnswer) {
     case RefusedAnswer::KeepAnswer:
-        break;
+        return answer;
     case RefusedAnswer::StoreNull:
-        if (!shown)
-            kept = QVariant();
-        break;
+        return shown ? answer : QVariant();
     case RefusedAnswer::ControlState:
-        kept = b ? b->value() : QVariant();
-        break;
+        return b ? b->value() : QVariant();
     }
-    storeColumn(step.column >= 0 ? step.column : param.column, kept);
     return answer;
 }
 
@@ -396,15 +406,15 @@ void AreaPage::readStep(const TransferStep &step)
             readParam(*p, step);
         break;
     case StepOp::Command: {
+        // A command whose answer a column keeps is named in the protocol as that column's parameter.
+        const ParamDefinition *p = step.column >= 0 ? m_definition.paramForColumn(step.column) : nullptr;
+        const QString caption = step.caption.isEmpty() && p ? paramCaption(*p) : step.caption;
         const QVariant answer =
-            access(link::OpCommand, step.addressId, QVariant(), step.caption, nullptr,
+            access(link::OpCommand, step.addressId, QVariant(), caption, nullptr,
                    step.timeout >= 0 ? step.timeout : 2.0, step.dataType >= 0 ? step.dataType : link::DtNone);
-        if (step.column >= 0) {
-            storeColumn(step.column, answer);
-            if (const ParamDefinition *p = m_definition.paramForColumn(step.column))
-                if (ValueBinding *b = binding(*p))
-                    b->show(answer);
-        }
+        // The answer is kept as the answer of a read is.
+        if (step.column >= 0)
+            storeColumn(step.column, p ? showAnswer(*p, answer) : answer);
         break;
     }
     case StepOp::Custom:
@@ -644,7 +654,7 @@ bool AreaPage::eventFilter(QObject *watched, QEvent *event)
     }
     const ParamDefinition &param = m_definition.params[size_t(*it)];
     if (checksOnLeaving(param, widget))
-        validateParam(param);
+        fieldCheck(param);
     return false;
 }
 

@@ -73,6 +73,8 @@ protected:
     virtual void writeStep(const TransferStep &step);
     // After a user edit has been stored in the value array.
     virtual void afterUserEdit(const ParamDefinition &param) { Q_UNUSED(param); }
+    // The check when the focus leaves a field: the range check of the address row.
+    virtual void fieldCheck(const ParamDefinition &param) { validateParam(param); }
     virtual int readProgressMaximum() const;
     virtual int writeProgressMaximum() const;
 
@@ -84,8 +86,13 @@ protected:
     void returnToTab(int tab) { m_transferTab = tab; }
     // Checks and shows one parameter's stored value (the load of one column without the array).
     void loadParam(const ParamDefinition &param, const QVariant &stored);
+    // A value that is not Null but that the controls could not take, or that no entry or button of
+    // theirs stands for: its caption turns red when the policy marks unknown values.
+    void markUnknownValue(const ParamDefinition &param, const QVariant &value, bool shown);
     // Reads one parameter into its controls and its column, as the policy keeps a refused answer.
     QVariant readParam(const ParamDefinition &param, const TransferStep &step);
+    // Shows an answer in the parameter's controls; returns what its column keeps by the policy.
+    QVariant showAnswer(const ParamDefinition &param, const QVariant &answer);
     // The value a write of the parameter sends (from the array or the controls, by the policy).
     QVariant writeValue(const ParamDefinition &param) const;
     // The caption the protocol and the marks use: the text of the state control, after the title of

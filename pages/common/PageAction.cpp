@@ -3,6 +3,7 @@
 #include "core/SharedState.h"
 #include "core/link/BusyGate.h"
 #include "core/link/Link.h"
+#include "core/link/ParameterAccess.h"
 
 namespace sv {
 
@@ -25,6 +26,15 @@ ActionOutcome runPageAction(const std::function<void()> &action)
     action();
     state().gblnBusy = false;
     return ActionOutcome::Ran;
+}
+
+QString protocolBlock(const QStringList &lines)
+{
+    const QString crLf = QStringLiteral("\r\n");
+    QString text;
+    for (const QString &line : lines)
+        text += line + crLf;
+    return text + link::protocolRule() + crLf;
 }
 
 } // namespace sv

@@ -3,6 +3,8 @@
 // open; while it runs it holds the busy gate and gblnBusy, so nothing else talks on the line.
 #pragma once
 
+#include <QStringList>
+
 #include <functional>
 
 namespace sv {
@@ -14,5 +16,8 @@ ActionOutcome runPageAction(const std::function<void()> &action);
 
 // The active line is open.
 bool lineIsOpen();
+
+// A block in the form of the parameter access's protocol blocks: the lines, then the closing rule.
+QString protocolBlock(const QStringList &lines);
 
 } // namespace sv

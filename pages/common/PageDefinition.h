@@ -98,11 +98,15 @@ struct TransferStep {
     int picture = -1;        // picture brought to the front before the step (when the model has its tab)
     int dataType = -1;       // -1: the parameter's type for the operation (DtNone for commands)
     double timeout = -1;     // -1: the parameter's (2 s for commands)
-    QString caption;         // a fixed caption (commands); empty: the parameter's
+    QString caption;         // a fixed caption; empty: the parameter's (of a command: of its column)
     std::vector<int> models; // empty: every model
     std::function<bool(const AreaPage &)> when; // a further gate (firmware, revision, an earlier answer)
     int progress = 1;                           // progress steps after it
+    bool progressWhenSkipped = false;           // a step its gate leaves out still steps the bar
     std::function<void(AreaPage &)> custom;     // StepOp::Custom
+    // Further columns a read step fills besides its own (one answer that lands in two columns), so
+    // that the read does not give them back their earlier values.
+    std::vector<int> fills;
     bool forModel(int model) const;
 };
 
@@ -136,6 +140,9 @@ struct PagePolicy {
     bool sealMarking = true;
     // The seal flag, once a load has set it, lasts while the page lives (the weighing range).
     bool sealDataLasts = false;
+    // A loaded or read value that no list entry or option button stands for (or that the control
+    // cannot take) turns the parameter's caption red; the load or read goes on.
+    bool markUnknownValues = false;
 
     // The weighing-function pages (taring, totalising, general, animal weighing, calibration).
     static PagePolicy weighingFunction()

@@ -209,7 +209,10 @@ void frmMakros::onNameListClicked(int row)
                            "Befehlsblöcke ohne Namen oder ohne Inhalt (Befehle) werden gelöscht.\r\n\r\n"
                            "'Wiederholen', um den Befehlsblock zu vervollständigen.\r\n"
                            "'Abbrechen', um den Befehlsblock zu löschen.");
-        if (uiHost().messageBox(text, MsgButtons::RetryCancel, MsgIcon::Warning) == MsgAnswer::Retry) {
+        // Only Cancel deletes: Enter (Retry) and closing the box keep the block.
+        const int choice = uiHost().choiceBox(
+            text, {QStringLiteral("Wiederholen"), QStringLiteral("Abbrechen")}, 0, MsgIcon::Warning);
+        if (choice != 1) {
             (m_txtMakroName->text().isEmpty() ? static_cast<QWidget *>(m_txtMakroName) : m_txtMakroDaten)
                 ->setFocus();
             m_list->select(shown);

@@ -243,7 +243,11 @@ TEST_F(ConfigSaveTest, HeaderRowKeyCaptionAndArraysAfterANewSave)
     EXPECT_EQ(arr.value(2).toString(), Fab);
     EXPECT_EQ(arr.value(3).toDateTime(), SaveDt);
     EXPECT_EQ(arr.value(4).toInt(), 0);
-    EXPECT_EQ(arr.value(5).toString(), QStringLiteral("t"));
+    // The probe text stands behind the clock's own columns.
+    qsizetype text = 0;
+    while (db().columns(QStringLiteral("tblKon_Uhr"))[size_t(text)].name != QLatin1String("pText"))
+        ++text;
+    EXPECT_EQ(arr.value(text).toString(), QStringLiteral("t"));
     // Areas the model has no row of keep their arrays untouched.
     EXPECT_TRUE(state().gvarKon(QStringLiteral("gvarKonStatistik")).isEmpty());
 }
@@ -436,6 +440,7 @@ TEST_F(ConfigSaveTest, OverwriteMovesTheCurrentConfigurationToTheNewKey)
 // Every refused save: a message, and the database, the arrays, the caption and the key as before.
 TEST_F(ConfigSaveTest, RefusedSavesChangeNothing)
 {
+    state().gintLanguageNr = 1; // the messages below in English
     fillPages(2, pageValues(QStringLiteral("first"), 1, true, QVariant()));
     ASSERT_TRUE(Config_Save(newRequest()).ok);
 

@@ -191,9 +191,16 @@ TEST_F(ExchangeEngine, ReportsTheProgramsColumnsTheOtherFileLacks)
     {
         // The transfer file's clock table lacks a column of ours and has one we do not know.
         auto t = db::Database::open(transferPath);
-        t.execScript(QStringLiteral("DROP TABLE tblKon_Uhr;"
-                                    "CREATE TABLE tblKon_Uhr (Konfig_ID TEXT, IndicatorID INTEGER, "
-                                    "Fabrik_Nr TEXT, konDate DATETIME, konZeit INTEGER, konFremd INTEGER)"));
+        QStringList kept;
+        for (const auto &c : t.columns(QStringLiteral("tblKon_Uhr")))
+            if (c.name != QLatin1String("konReserve"))
+                kept << c.name;
+        t.execScript(
+            QStringLiteral("CREATE TABLE tblKon_Uhr2 AS SELECT %1 FROM tblKon_Uhr; DROP TABLE tblKon_Uhr;"
+                           "ALTER TABLE tblKon_Uhr2 RENAME TO tblKon_Uhr;"
+                           "ALTER TABLE tblKon_Uhr ADD COLUMN konZeit INTEGER;"
+                           "ALTER TABLE tblKon_Uhr ADD COLUMN konFremd INTEGER")
+                .arg(kept.join(QStringLiteral(", "))));
     }
     const auto r = exportTo(transferPath, {k1, k2});
     EXPECT_EQ(r.copied, 2);

@@ -10,6 +10,7 @@
 #include "pages/common/PageHost.h"
 #include "pages/common/PageRegistry.h"
 #include "tests/mainwindow/MainWindowFixture.h"
+#include "tests/pages/PageTestSupport.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -62,9 +63,10 @@ struct Area {
     const char *form, *table, *array, *id, *adresse, *command, *frame;
     int skip;
 };
-// Backlight (any value 0..9) and calibration (left out by "Ohne Justage"), on model 1.
+// Backlight (any value 0..9) and calibration (left out by "Ohne Justage"), on model 1. The backlight
+// page keeps its value in a table of the test's own: the real one holds the page's columns.
 const Area kAreas[] = {
-    {"frmLicht", "tblKon_Licht", "gvarKonLicht", "165", "0165", "B9", "<KB09>", 0},
+    {"frmLicht", "tblKon_Probe", "gvarKonLicht", "165", "0165", "B9", "<KB09>", 0},
     {"frmWBJustage", "tblKon_WBJustage", "gvarKonWBJustage", "60", "0060", "B20", "<KB20>", 1},
 };
 
@@ -80,16 +82,20 @@ protected:
             });
         startProgram(1);
         auto &db = state().gconDB;
+        test::createProbeTable(db, {QStringLiteral("konWert TEXT")});
         for (const Area &a : kAreas) {
-            db.execScript(
-                QStringLiteral("ALTER TABLE %1 ADD COLUMN konWert TEXT").arg(QLatin1String(a.table)));
+            if (QLatin1String(a.table) != QLatin1String("tblKon_Probe"))
+                db.execScript(
+                    QStringLiteral("ALTER TABLE %1 ADD COLUMN konWert TEXT").arg(QLatin1String(a.table)));
             db.run(QStringLiteral(
-                       "INSERT INTO tblAdressen (ID, IndicatorID, Adresse, Min, Max, \"Default\", "
+                       "INSERT OR REPLACE INTO tblAdressen (ID, IndicatorID, Adresse, Min, Max, \"Default\", "
                        "Eichsiegelschutz) VALUES (?, 1, ?, '0', '9', '1', 0), (?, 1, ?, '', '', '', 0)"),
                    QLatin1String(a.id), QLatin1String(a.adresse), QLatin1String(a.command),
                    QLatin1String(a.frame));
         }
+        // The first tree was built before the test's table existed.
         window->buildTree();
+        answers.messages.clear();
         startIndicator(GetParam());
         mainWindowServices().showProtocol = [this](const QString &text) { protocols << text; };
         window->connection()->toggle();
@@ -285,7 +291,7 @@ TEST_P(AllAreasTest, AReadAllStoppedByALostLineLeavesTheConfigurationAsItWas)
     EXPECT_EQ(saves, 0);
 
     // Loading a stored configuration needs no line: it still fills every page.
-    state().gconDB.run(QStringLiteral("UPDATE tblKon_Licht SET konWert = '6' WHERE Fabrik_Nr = ? AND "
+    state().gconDB.run(QStringLiteral("UPDATE tblKon_Probe SET konWert = '6' WHERE Fabrik_Nr = ? AND "
                                       "IndicatorID = 1"),
                        RowFactoryDefault);
     state().gstrFabrikNr = RowFactoryDefault;

@@ -10,6 +10,10 @@
 #include "pages/common/AreaPage.h"
 #include "pages/common/PageHost.h"
 #include "pages/common/PageRegistry.h"
+#include "pages/housekeeping/frmClock.h"
+#include "pages/housekeeping/frmLicht.h"
+#include "pages/statistics/frmAlibiSp.h"
+#include "pages/statistics/frmInformation.h"
 #include "tests/mainwindow/MainWindowFixture.h"
 
 #include <QAction>
@@ -22,7 +26,9 @@ using namespace sv;
 
 namespace {
 
-const QStringList kForms = {"frmClock", "frmAlibiSp", "frmAnalogAusgang", "frmInformation", "frmLicht"};
+// The pages built so far take part as they are; the others stand in as bare pages.
+const QStringList kRealPages = {"frmClock", "frmAlibiSp", "frmInformation", "frmLicht"};
+const QStringList kStandIns = {"frmAnalogAusgang"};
 const QString kConverterOn = QString(QChar(2));
 
 // Lets the window's deferred work run (the lost-line message waits until nothing runs).
@@ -38,7 +44,11 @@ class ConnectionTest : public ::testing::TestWithParam<test::Line>, public test:
 protected:
     void SetUp() override
     {
-        for (const auto &form : kForms)
+        registerClockPage();
+        registerAlibiMemoryPage();
+        registerInformationPage();
+        registerBacklightPage();
+        for (const auto &form : kStandIns)
             registerPage(form, [] { return new AreaPage(PageDefinition{}); });
         // The window runs the identification the program installs.
         pageServices().identifyIndicator = [] { return IdentifyIndicator(); };
@@ -48,7 +58,7 @@ protected:
         stopProgram();
         pageServices().identifyIndicator = nullptr;
         mainWindowServices() = MainWindowServices{};
-        for (const auto &form : kForms)
+        for (const auto &form : kRealPages + kStandIns)
             unregisterPage(form);
     }
     // The simulator reports the option cards clock, alibi memory and analog output as given.

@@ -5,6 +5,7 @@
 #include "core/db/Database.h"
 #include "core/link/WireCodec.h"
 
+#include <QDateTime>
 #include <QSocketNotifier>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -456,10 +457,34 @@ void Simulator::handleCommand(const QString &frame, const QString &id, const QSt
     } else if (id == QLatin1String("B54")) {
         m_adTimer.stop();
         return;
+    } else if (!m_config.commandData.contains(id) && clockCommand(frame, id, value)) {
+        return;
     } else {
         data = m_config.commandData.value(id);
     }
     answer(frame, data + kCommandAck);
+}
+
+bool Simulator::clockCommand(const QString &frame, const QString &id, const QString &value)
+{
+    // The indicator's clock: B48 and B49 tell its date and time, B60 sets both ("dd.MM.yyyy HH:mm").
+    const QDateTime now = QDateTime::currentDateTime().addSecs(m_clockOffset);
+    if (id == QLatin1String("B48")) {
+        answer(frame, now.toString(QStringLiteral("dd.MM.yyyy")) + kCommandAck);
+    } else if (id == QLatin1String("B49")) {
+        answer(frame, now.toString(QStringLiteral("HH:mm")) + kCommandAck);
+    } else if (id == QLatin1String("B60")) {
+        const QDateTime set = QDateTime::fromString(value, QStringLiteral("dd.MM.yyyy HH:mm"));
+        if (!set.isValid()) {
+            answer(frame, kRefusal);
+            return true;
+        }
+        m_clockOffset = QDateTime::currentDateTime().secsTo(set);
+        answer(frame, kCommandAck);
+    } else {
+        return false;
+    }
+    return true;
 }
 
 QString Simulator::answer(const QString &frame, QString text)

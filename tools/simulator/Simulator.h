@@ -119,6 +119,8 @@ private:
     void process();
     void handleFrame(const QString &frame);
     void handleCommand(const QString &frame, const QString &id, const QString &value);
+    // The clock commands; false for any other command.
+    bool clockCommand(const QString &frame, const QString &id, const QString &value);
     void finishLowerValue();
     // The text memories (TextMemories.h): empty after a load; a write to one follows their rules.
     // False when the address is no text memory.
@@ -161,6 +163,7 @@ private:
     int m_adCount = 0;
     bool m_configMode = false;
     bool m_converterOn = true;
+    qint64 m_clockOffset = 0; // seconds between the indicator's clock and the PC's
 
     QStringList m_log, m_in, m_out;
     std::function<void(const QString &)> m_sink;

@@ -56,7 +56,7 @@ TEST_F(BlocksEditing, AnIncompleteBlockAsksBeforeAnotherIsShown)
     EXPECT_TRUE(host.messages.first().startsWith(QStringLiteral("Der neu angelegte Befehlsblock")));
     EXPECT_EQ(names()->currentRow(), 1);
     // Cancel deletes it and shows the block clicked.
-    host.answers = {MsgAnswer::Cancel};
+    host.choices = {1};
     names()->setCurrentRow(0);
     EXPECT_EQ(entries(names()), QStringList{"12"});
     EXPECT_EQ(nameBox()->text(), QStringLiteral("12"));

@@ -1,0 +1,139 @@
+// The alibi memory page against the simulator of every model over both lines: the overwrite switch
+// read only from models 1, 2 and 4 up to firmware 10129, a write that sends nothing, WRITE disabled
+// at every activation and connect, the overwrite pair hidden, and a Max./Min. answer that names
+// neither option.
+#include "pages/statistics/frmAlibiSp.h"
+#include "tests/pages/AreaPageFixture.h"
+#include "ui/ControlMarks.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+using namespace sv;
+
+namespace {
+
+struct FirmwareCase {
+    int model;
+    qint64 firmware;
+    test::Line line;
+};
+
+std::string firmwareCaseName(const ::testing::TestParamInfo<FirmwareCase> &info)
+{
+    return "Model" + std::to_string(info.param.model) + "Firmware" + std::to_string(info.param.firmware) +
+           (info.param.line == test::Line::Tcp ? "Tcp" : "Pty");
+}
+
+class Alibi : public ::testing::TestWithParam<FirmwareCase>, public test::AreaPageFixture<frmAlibiSp> {
+protected:
+    void SetUp() override
+    {
+        setUpPage(GetParam().model, GetParam().line);
+        state().glngFirmwareNr = GetParam().firmware;
+    }
+    void TearDown() override { tearDownPage(); }
+    bool readsOverwrite() const { return GetParam().model != 3 && GetParam().firmware <= 10129; }
+};
+
+} // namespace
+
+TEST_P(Alibi, ReadsTheOverwriteSwitchOnlyWhereItExists)
+{
+    sim->setValue(QStringLiteral("155"), QStringLiteral("0"));
+    sim->setValue(QStringLiteral("197"), QStringLiteral("1"));
+    page->KonfigRead();
+    QStringList frames{test::readFrame("152"), QStringLiteral("<KB31>"), test::readFrame("153"),
+                       test::readFrame("154"), test::readFrame("155"),   test::readFrame("197")};
+    if (!readsOverwrite())
+        frames.removeAt(4);
+    EXPECT_EQ(sim->framesIn(), frames);
+    EXPECT_TRUE(page->protocolText().isEmpty()) << page->protocolText().toStdString();
+    EXPECT_EQ(column(9).toInt(), readsOverwrite() ? 0 : 1); // not read: the memory overwrites
+    EXPECT_EQ(column(6).toString(), QStringLiteral("1"));
+    EXPECT_TRUE(w<QCheckBox>("chkOptAlibiSp")->isChecked());
+    EXPECT_EQ(w<QLineEdit>("txtMaxSpPlatz")->text(), QStringLiteral("10000"));
+    EXPECT_TRUE(w<QRadioButton>("optSettings_AS_1")->isChecked());
+    EXPECT_EQ(host.progressMaximum(), 5);
+    EXPECT_EQ(host.progressValue(), 5);
+
+    sim->clearLog();
+    page->appendProtocol(QStringLiteral("old"));
+    page->KonfigWrite();
+    EXPECT_TRUE(sim->framesIn().isEmpty());
+    EXPECT_TRUE(page->protocolText().isEmpty());
+    EXPECT_EQ(column(10).toString(), QStringLiteral("1"));
+}
+
+TEST_P(Alibi, WriteStaysDisabledAndTheOverwritePairHidesAboveFirmware10129)
+{
+    QAction *write = page->toolbarButton(4);
+    write->setEnabled(true);
+    page->onActivated();
+    EXPECT_FALSE(write->isEnabled());
+    write->setEnabled(true);
+    page->connectionChanged(true);
+    EXPECT_FALSE(write->isEnabled());
+    // The Quintor's page hid the pair with the working copy already.
+    const bool hidden = GetParam().model == 3 || GetParam().firmware >= 10130;
+    EXPECT_EQ(w("chkUeberschreiben")->isHidden(), hidden);
+    EXPECT_EQ(w("lblUeberschreiben")->isHidden(), hidden);
+    // Nothing shows it again.
+    page->connectionChanged(false);
+    state().glngFirmwareNr = 10000;
+    page->connectionChanged(true);
+    EXPECT_EQ(w("chkUeberschreiben")->isHidden(), hidden);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Models, Alibi,
+    ::testing::Values(FirmwareCase{1, 10129, test::Line::Tcp}, FirmwareCase{1, 10130, test::Line::Pty},
+                      FirmwareCase{2, 10129, test::Line::Pty}, FirmwareCase{2, 10130, test::Line::Tcp},
+                      FirmwareCase{3, 10129, test::Line::Tcp}, FirmwareCase{3, 10129, test::Line::Pty},
+                      FirmwareCase{4, 10129, test::Line::Tcp}, FirmwareCase{4, 10130, test::Line::Pty}),
+    firmwareCaseName);
+
+namespace {
+
+class AlibiPage : public ::testing::Test, public test::AreaPageFixture<frmAlibiSp> {
+protected:
+    void TearDown() override { tearDownPage(); }
+};
+
+} // namespace
+
+TEST_F(AlibiPage, AMaxMinAnswerThatNamesNeitherIsMarkedAndKept)
+{
+    // Mended: it neither ends the read nor leaves the array without the answer.
+    setUpPage(2, test::Line::Tcp);
+    sim->setValue(QStringLiteral("197"), QStringLiteral("5"));
+    page->KonfigRead();
+    EXPECT_EQ(sim->framesIn().size(), 6);
+    EXPECT_FALSE(w<QRadioButton>("optSettings_AS_0")->isChecked());
+    EXPECT_FALSE(w<QRadioButton>("optSettings_AS_1")->isChecked());
+    EXPECT_EQ(foreColor(w("optSettings_AS_0")), colorFromBgr(255));
+    EXPECT_EQ(foreColor(w("optSettings_AS_1")), colorFromBgr(255));
+    EXPECT_EQ(column(10).toString(), QStringLiteral("5"));
+    EXPECT_TRUE(page->protocolText().contains(QStringLiteral("Max./Min.")));
+
+    setRow(QStringLiteral("konMaxMin = 7, konUeberschreiben = 1"));
+    page->LoadKonfig(LkWorkingCopy);
+    EXPECT_EQ(column(10).toInt(), 7);
+    EXPECT_EQ(foreColor(w("optSettings_AS_1")), colorFromBgr(255));
+    // A stored overwrite of 1 hides the pair.
+    EXPECT_TRUE(w("chkUeberschreiben")->isHidden());
+}
+
+TEST_F(AlibiPage, QuintorLoadsOverwriteAsOneWithoutACheck)
+{
+    setUpPage(3, test::Line::Tcp);
+    setRow(QStringLiteral("konUeberschreiben = NULL"));
+    page->LoadKonfig(LkWorkingCopy);
+    EXPECT_EQ(column(9).toInt(), 1);
+    EXPECT_TRUE(page->protocolText().isEmpty()) << page->protocolText().toStdString();
+    EXPECT_TRUE(w("lblUeberschreiben")->isHidden());
+}
