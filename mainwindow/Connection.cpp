@@ -274,16 +274,6 @@ void Connection::pConnectState(bool online)
                 if (auto *l = child<QWidget>(page, QStringLiteral("lblUeberschreiben")))
                     l->setVisible(false);
             }
-        } else if (name == QLatin1String("frmWBJustage")) {
-            auto *points = child<QComboBox>(page, QStringLiteral("cboJustagepunkte"));
-            const int p = points ? points->currentIndex() : -1;
-            for (int i = 0; i < 5; ++i) {
-                auto *button = child<QWidget>(page, QStringLiteral("cmdADWerte_%1").arg(i));
-                if (!online)
-                    setEnabledIf(button, false);
-                else if (p >= 0 && p <= 3)
-                    setEnabledIf(button, i < p + 2);
-            }
         }
     }
 

@@ -1,5 +1,6 @@
 #include "pages/PageCatalog.h"
 
+#include "pages/calibration/frmWBJustage.h"
 #include "pages/weighing_range/frmWBEinstellungen.h"
 
 namespace sv {
@@ -7,6 +8,7 @@ namespace sv {
 void registerAreaPages()
 {
     registerWeighingRangePage();
+    registerCalibrationPage();
 }
 
 } // namespace sv

@@ -78,7 +78,7 @@ protected:
             db.execScript(
                 QStringLiteral("ALTER TABLE %1 ADD COLUMN konWert TEXT").arg(QLatin1String(a.table)));
             db.run(QStringLiteral(
-                       "INSERT INTO tblAdressen (ID, IndicatorID, Adresse, Min, Max, \"Default\", "
+                       "INSERT OR REPLACE INTO tblAdressen (ID, IndicatorID, Adresse, Min, Max, \"Default\", "
                        "Eichsiegelschutz) VALUES (?, 1, ?, '0', '9', '1', 0), (?, 1, ?, '', '', '', 0)"),
                    QLatin1String(a.id), QLatin1String(a.adresse), QLatin1String(a.command),
                    QLatin1String(a.frame));
