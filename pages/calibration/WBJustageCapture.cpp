@@ -11,6 +11,7 @@
 #include "pages/calibration/frmWBJustage.h"
 #include "pages/common/PageAction.h"
 
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -23,7 +24,15 @@ void frmWBJustage::cmdADWerte_Click(int index)
     mintADIndex = index;
     frmADWert dialog(this);
     m_dialog = &dialog;
-    dialog.exec(); // returns when the window is closed and the stream has been stopped
+    dialog.show();
+    // The capture runs while the window is up and ends with the stream stopped, after the window
+    // has been closed - or at once, with the window left open, when the line is not open.
+    ADWerte_Ermitteln();
+    if (dialog.isVisible()) {
+        QEventLoop wait;
+        connect(&dialog, &QDialog::finished, &wait, &QEventLoop::quit);
+        wait.exec();
+    }
     m_dialog = nullptr;
     if (!mblnOK)
         return;

@@ -17,7 +17,7 @@ frmADWert::frmADWert(frmWBJustage *page) : QDialog(page), m_page(page)
     setWindowTitle(QStringLiteral("AD-Wert"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
-    setModal(true);
+    setWindowModality(Qt::ApplicationModal);
 
     auto *display = new QGroupBox;
     auto *displayLayout = new QVBoxLayout(display);
@@ -61,16 +61,6 @@ void frmADWert::showValue(const QString &value)
 {
     txtADWert->setText(value);
     cmdOK->setEnabled(true);
-}
-
-void frmADWert::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (m_started)
-        return;
-    m_started = true;
-    // Once the window is up, from its own event loop; it returns when the capture has ended.
-    QMetaObject::invokeMethod(m_page, &frmWBJustage::ADWerte_Ermitteln, Qt::QueuedConnection);
 }
 
 } // namespace sv

@@ -1,7 +1,7 @@
 // The small modal window of the live AD-value capture: it shows the newest value the indicator
 // sends, "Übernehmen" takes it over, "Abbrechen" (or closing the window) ends the capture without a
-// value. The capture itself runs on the calibration page as soon as the window is up; the window
-// and the page talk through the page's mblnOK and mblnCancel.
+// value. The capture itself runs on the calibration page while the window is up; the window and
+// the page talk through the page's mblnOK and mblnCancel.
 #pragma once
 
 #include <QDialog>
@@ -25,12 +25,8 @@ public:
     QPushButton *cmdOK = nullptr;
     QPushButton *cmdCancel = nullptr;
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     frmWBJustage *m_page;
-    bool m_started = false;
 };
 
 } // namespace sv

@@ -33,10 +33,9 @@ public:
     void onActivated() override;
     void connectionChanged(bool online) override;
 
-    // The live capture of one point's AD value: the click of its button, and the capture itself,
-    // which the dialog runs when it is shown.
+    // The live capture of one point's AD value: the click of its button opens the capture window
+    // and runs the capture while the window is up.
     void cmdADWerte_Click(int index);
-    void ADWerte_Ermitteln();
     // The capture's timing; tests shorten it.
     void setCaptureTiming(link::RawStream::Timing timing) { m_captureTiming = timing; }
 
@@ -60,6 +59,7 @@ private:
     void setAdButtonEnabled(int index, bool enabled);
     // The number of points the list shows (2 when nothing is selected).
     int chosenPoints() const;
+    void ADWerte_Ermitteln();
     void takeCapturedValue(int index);
 
     QLineEdit *weightBox(int index) const;
