@@ -61,6 +61,17 @@ protected:
             m_act = nullptr;
         }
     }
+    // "Übernehmen" once the window shows the value (any value when none is given).
+    void takeOverWhenShown(const QString &value = QString())
+    {
+        onWindow([value](frmADWert &window) {
+            const QString shown = window.txtADWert->text();
+            if (shown.isEmpty() || (!value.isEmpty() && shown != value))
+                return false;
+            QTest::mouseClick(window.cmdOK, Qt::LeftButton);
+            return true;
+        });
+    }
     void capture(int point)
     {
         m_clock.invalidate();
@@ -84,12 +95,7 @@ std::string lineName(const ::testing::TestParamInfo<test::Line> &info)
 
 TEST_P(JustageCapture, TakingOverPutsTheValueShownLastIntoTheBoxWithTheLocalSeparator)
 {
-    onWindow([](frmADWert &window) {
-        if (window.txtADWert->text() != QLatin1String("5001.5"))
-            return false;
-        QTest::mouseClick(window.cmdOK, Qt::LeftButton);
-        return true;
-    });
+    takeOverWhenShown(QStringLiteral("5001.5"));
     capture(2);
 
     EXPECT_EQ(ad(2)->text(), QStringLiteral("5001,5"));
@@ -106,12 +112,7 @@ TEST_P(JustageCapture, TakingOverPutsTheValueShownLastIntoTheBoxWithTheLocalSepa
 TEST_P(JustageCapture, TakenValueIsCheckedAgainstTheLimitsOfItsPoint)
 {
     sim->config().adStream = {QStringLiteral("123456789;")};
-    onWindow([](frmADWert &window) {
-        if (window.txtADWert->text().isEmpty())
-            return false;
-        QTest::mouseClick(window.cmdOK, Qt::LeftButton);
-        return true;
-    });
+    takeOverWhenShown();
     capture(0);
     // Warned about, and kept all the same.
     ASSERT_EQ(host.messages.size(), 1);
@@ -155,12 +156,7 @@ TEST_P(JustageCapture, ClosingTheWindowAtOnceStillStopsTheStream)
 TEST_P(JustageCapture, StartOnAClosedLineNeverHandsOverAnEarlierValue)
 {
     sim->config().adStream = {QStringLiteral("5000;")};
-    onWindow([](frmADWert &window) {
-        if (window.txtADWert->text().isEmpty())
-            return false;
-        QTest::mouseClick(window.cmdOK, Qt::LeftButton);
-        return true;
-    });
+    takeOverWhenShown();
     capture(0);
     ASSERT_EQ(ad(0)->text(), QStringLiteral("5000")) << "the first capture takes a value";
 
