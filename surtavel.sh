@@ -3,11 +3,12 @@
 #   ./surtavel.sh run    installs what is missing, builds, starts the program
 #   ./surtavel.sh test   installs what is missing, builds, checks the formatting, runs every test
 #   ./surtavel.sh sim    builds and starts the indicator simulator (see README)
+#   ./surtavel.sh fuzz [SECONDS]   builds the fuzz targets with clang and runs each for SECONDS (default 60)
 set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(cmake ninja-build g++ pkg-config ccache clang-format qt6-base-dev qt6-serialport-dev
-          libsqlcipher-dev libgtest-dev libbenchmark-dev libgl-dev)
+          libsqlcipher-dev libgtest-dev libbenchmark-dev libgl-dev clang libclang-rt-dev)
 BUILD_DIR=${BUILD_DIR:-build}
 
 install_missing() {
@@ -28,6 +29,30 @@ build() {
     cmake --build "$BUILD_DIR" --parallel "$(nproc)"
 }
 
+# Each fuzz target runs for a while over a scratch copy of its corpus (FUZZ_SEED 0: a new seed each run); an input that fails is kept in
+# fuzz/regressions/<target>/ (the ordinary tests then run it for good) and the run fails.
+fuzz() {
+    local seconds=${1:-60}
+    local dir=${FUZZ_BUILD_DIR:-build-fuzz}
+    CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSURTAVEL_FUZZ=ON >/dev/null
+    cmake --build "$dir" --parallel "$(nproc)"
+    local failed=0
+    for bin in "$dir"/fuzzbin/fuzz_*; do
+        local target=${bin##*/fuzz_}
+        local scratch
+        scratch=$(mktemp -d)
+        cp -r "fuzz/corpus/$target/." "$scratch/"
+        echo "fuzz: $target for ${seconds}s"
+        if ! QT_QPA_PLATFORM=offscreen "$bin" -max_total_time="$seconds" -seed="${FUZZ_SEED:-0}" -timeout=10 -rss_limit_mb=2048 \
+                -artifact_prefix="fuzz/regressions/$target/" -print_final_stats=0 "$scratch" >"$scratch.log" 2>&1; then
+            tail -n 40 "$scratch.log"
+            failed=1
+        fi
+        rm -rf "$scratch" "$scratch.log"
+    done
+    return $failed
+}
+
 check_format() {
     local files
     files=$(git ls-files '*.cpp' '*.h' 2>/dev/null || find core mainwindow store pages tools tests bench -name '*.cpp' -o -name '*.h')
@@ -46,8 +71,9 @@ test)
     install_missing
     check_format
     build
-    cd "$BUILD_DIR"
-    ctest --output-on-failure --parallel "$(nproc)" --timeout 300
+    (cd "$BUILD_DIR" && ctest --output-on-failure --parallel "$(nproc)" --timeout 300)
+    # A fixed seed: the test command's short run repeats the same search.
+    FUZZ_SEED=${FUZZ_SEED:-1} fuzz "${FUZZ_SECONDS:-8}"
     ;;
 sim)
     install_missing
@@ -55,8 +81,13 @@ sim)
     shift
     exec "$BUILD_DIR/bin/surtavel-sim" "$@"
     ;;
+fuzz)
+    install_missing
+    shift
+    fuzz "${1:-60}"
+    ;;
 *)
-    echo "usage: $0 run|test|sim" >&2
+    echo "usage: $0 run|test|sim|fuzz" >&2
     exit 2
     ;;
 esac

@@ -6,7 +6,6 @@
 #include "core/Texts.h"
 #include "core/UiHost.h"
 #include "core/link/BusyGate.h"
-#include "core/link/Link.h"
 #include "core/link/ParameterAccess.h"
 #include "core/link/Validation.h"
 
@@ -102,42 +101,18 @@ public:
     bool run();
 
 private:
-    QVariant step(const QString &id, int operation, const QString &caption, double timeOut,
-                  const QVariant &value = QVariant())
-    {
-        QVariant result = query(id, operation, caption, timeOut, value);
-        if (!link::isNullValue(result))
-            m_answered = true;
-        return result;
-    }
     bool fail(int pauseMs);
-    void leaveConfigurationMode();
-
-    bool m_converterOff = false; // "B0" went out
-    bool m_answered = false;     // the indicator acknowledged something after "B40" went out
 };
 
-// A failed identification must not leave the indicator in configuration mode (it would stay locked
-// against its own keys) nor with the data converter off: the caller closes the line right after us
-// without closing commands of its own.
-void Sequence::leaveConfigurationMode()
-{
-    if (m_answered) {
-        const link::Link *line = link::activeLink();
-        const bool serial = line && line->kind() == link::Link::Kind::Serial;
-        query(QStringLiteral("B41"), link::OpCommand, QStringLiteral("Konfig-Mod.(OFF)"), serial ? 5 : 2);
-    }
-    // Long enough for the byte to leave over the network; the answer is not looked at.
-    if (m_converterOff)
-        query(QStringLiteral("B50"), link::OpControlByte, QStringLiteral("Datenkonverter-ON"), 0.5);
-}
-
+// The indicator did not answer as the chosen model: the caller closes the line without closing
+// commands, since "B41" and "B50" must not go to a device that has just proved to be another.
 bool Sequence::fail(int pauseMs)
 {
-    leaveConfigurationMode();
     runProgressToEnd(pauseMs);
     finishDisplay();
-    uiHost().messageBox(ExpandText(uiText(4340)), MsgButtons::Ok, MsgIcon::Critical);
+    // A lost line has its own message; the queries after the loss did not fail on the indicator.
+    if (!state().gblnLineLost)
+        uiHost().messageBox(ExpandText(uiText(4340)), MsgButtons::Ok, MsgIcon::Critical);
     return false;
 }
 
@@ -165,16 +140,14 @@ bool Sequence::run()
     bool result = true;
 
     // The Quintor has no data converter to switch off.
-    if (s.gintIndicatorID != 3) {
+    if (s.gintIndicatorID != 3)
         query(QStringLiteral("B0"), link::OpControlByte, QStringLiteral("Datenkonverter-Off"), 0);
-        m_converterOff = true;
-    }
     StepProgress();
 
-    step(QStringLiteral("B40"), link::OpCommand, QStringLiteral("Konfig-Mod.(ON)"), 2);
+    query(QStringLiteral("B40"), link::OpCommand, QStringLiteral("Konfig-Mod.(ON)"), 2);
     StepProgress();
 
-    const QVariant firmware = step(QStringLiteral("B44"), link::OpCommand, QStringLiteral("Firmware"), 2);
+    const QVariant firmware = query(QStringLiteral("B44"), link::OpCommand, QStringLiteral("Firmware"), 2);
     if (!link::isNullValue(firmware))
         s.gstrFirmware = firmware.toString();
     if (commandFailed())
@@ -185,7 +158,7 @@ bool Sequence::run()
         s.glngFirmwareNr = firmwareNr;
     StepProgress();
 
-    const QVariant type = step(QStringLiteral("B42"), link::OpCommand, QStringLiteral("Geräte-Typ"), 2);
+    const QVariant type = query(QStringLiteral("B42"), link::OpCommand, QStringLiteral("Geräte-Typ"), 2);
     if (commandFailed())
         return fail(0);
     if (!link::isNullValue(type)) {
@@ -198,21 +171,21 @@ bool Sequence::run()
     StepProgress();
 
     if (const auto revision =
-            toByte(step(QStringLiteral("178"), link::OpRead, QStringLiteral("Revisions-Nr."), 2)))
+            toByte(query(QStringLiteral("178"), link::OpRead, QStringLiteral("Revisions-Nr."), 2)))
         s.gbytRevision = *revision;
     StepProgress();
 
     if (const auto seal =
-            number(step(QStringLiteral("114"), link::OpRead, QStringLiteral("Eichsigel-Zustand"), 2)))
+            number(query(QStringLiteral("114"), link::OpRead, QStringLiteral("Eichsigel-Zustand"), 2)))
         s.gblnSealClosed = *seal != 0;
     StepProgress();
 
-    const QVariant factoryNr = step(QStringLiteral("2"), link::OpRead, QStringLiteral("Fabrik-Nr."), 2);
+    const QVariant factoryNr = query(QStringLiteral("2"), link::OpRead, QStringLiteral("Fabrik-Nr."), 2);
     if (!link::isNullValue(factoryNr))
         s.gstrDeviceFabrikNr = factoryNr.toString();
     StepProgress();
 
-    const QVariant board = step(QStringLiteral("B43"), link::OpCommand, QStringLiteral("Platinen-Nr."), 2);
+    const QVariant board = query(QStringLiteral("B43"), link::OpCommand, QStringLiteral("Platinen-Nr."), 2);
     if (!commandFailed() && !link::isNullValue(board))
         s.gstrPlatinenNr = board.toString();
     StepProgress();
@@ -220,8 +193,8 @@ bool Sequence::run()
     // The factory number is the indicator's password until someone sets another.
     if (s.gstrDevicePassword.isEmpty())
         s.gstrDevicePassword = s.gstrDeviceFabrikNr;
-    const QVariant login = step(QStringLiteral("B45"), link::OpCommandValue, QStringLiteral("Passwort"), 2,
-                                s.gstrDevicePassword);
+    const QVariant login = query(QStringLiteral("B45"), link::OpCommandValue, QStringLiteral("Passwort"), 2,
+                                 s.gstrDevicePassword);
     const auto loginNumber = number(login);
     if (loginNumber && *loginNumber == 0) {
         s.gblnPasswordOk = false;
@@ -250,15 +223,14 @@ bool Sequence::run()
     for (const Card &card : cards) {
         StepProgress();
         if (const auto present = toByte(
-                step(QString::fromLatin1(card.id), link::OpCommand, QString::fromUtf8(card.caption), 2)))
+                query(QString::fromLatin1(card.id), link::OpCommand, QString::fromUtf8(card.caption), 2)))
             s.*card.flag = *present;
     }
 
-    if (!result)
-        leaveConfigurationMode();
     StepProgress();
     finishDisplay();
-    return result;
+    // Every query after a lost line returned at once without an answer: nothing was identified.
+    return result && !s.gblnLineLost;
 }
 
 } // namespace

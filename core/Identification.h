@@ -24,8 +24,9 @@ QString expectedTypeCode(int model);
 // True when the indicator answered as the chosen model and took the password (or asked for none).
 // False after a failed firmware or type query or a wrong type code (with the box "Verbindung
 // fehlgeschlagen."), after a refused password that the dialog did not replace (no box), or when
-// another transfer holds the link. A failure after configuration mode was switched on switches it
-// off again ("B41", and "B50" where "B0" went out), so the caller can close the line at once.
+// another transfer holds the link, or when the line was lost on the way (no box of its own: the lost
+// line has its message). A failure sends no closing commands; the connect command closes the line
+// without them.
 bool IdentifyIndicator();
 
 } // namespace sv

@@ -73,6 +73,12 @@ void frmMainMDI::toolbarClicked(const QString &key)
         }
         ReadAllAreas();
         SharedState &s = state();
+        // Stopped by a lost line: what the pages hold is not the indicator's configuration, so it
+        // is neither marked as read nor offered for saving. The lost line has its own message.
+        if (s.gblnLineLost) {
+            s.gblnBusy = false;
+            return;
+        }
         s.glngKonfigFirmware = s.glngFirmwareNr;
         s.gblnOriginal = true;
         s.gblnBusy = false;
@@ -115,14 +121,20 @@ void frmMainMDI::toolbarClicked(const QString &key)
     }
 }
 
+// Walks the pages in tree order. A lost line stops the walk at once: the pages not reached keep
+// their values, and neither the gathered protocol nor the success box is shown (the lost line has
+// its own message).
 static void runOverPages(frmMainMDI *window, bool write)
 {
+    const SharedState &s = state();
     QString protocol;
     for (AreaPage *page : openPages()) {
         pause(1);
         if (isTextOnlyPage(page))
             continue;
         pause(10);
+        if (s.gblnLineLost)
+            return;
         // A page the area chooser leaves out is not touched and adds nothing to the protocol.
         if (write && page->skippedInWriteAll())
             continue;
@@ -132,6 +144,8 @@ static void runOverPages(frmMainMDI *window, bool write)
             page->KonfigWrite();
         else
             page->KonfigRead();
+        if (s.gblnLineLost)
+            return;
         gather(protocol, page);
         link::BusyGate::processEvents();
     }

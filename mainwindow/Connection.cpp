@@ -22,6 +22,8 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPalette>
+#include <QPointer>
+#include <QThread>
 #include <QTreeWidget>
 
 namespace sv {
@@ -107,23 +109,13 @@ void Connection::toggle()
 void Connection::connectTcp()
 {
     dropLine();
-    const SharedState &s = state();
+    SharedState &s = state();
+    s.gblnLineLost = false;
     const QString host = s.gstrComSettings.section(QLatin1Char(':'), 0, 0);
     bool ok = false;
     const int port = s.gstrComSettings.section(QLatin1Char(':'), 1).toInt(&ok);
     m_window->setPanelText(QStringLiteral("Settings"), host);
     auto tcp = std::make_unique<link::TcpLink>();
-    // A peer that closes the connection takes the program offline.
-    connect(tcp.get(), &link::TcpLink::peerClosed, this, [this] {
-        dropLine();
-        pConnectState(false);
-    });
-    connect(tcp.get(), &link::TcpLink::lineError, this, [this] {
-        if (!m_line)
-            return;
-        pConnectState(false);
-        state().gblnLinkOpen = false;
-    });
     link::BusyGate::Hold hold;
     // The connect waits, bounded, for the connection or an error.
     if (!ok || port < 1 || port > 65535 || !tcp->connectTo(host, quint16(port))) {
@@ -137,7 +129,8 @@ void Connection::connectTcp()
 void Connection::connectSerial()
 {
     dropLine();
-    const SharedState &s = state();
+    SharedState &s = state();
+    s.gblnLineLost = false;
     m_window->setPanelText(QStringLiteral("Settings"),
                            QStringLiteral(" Com") + QString::number(s.gintComPort) + QStringLiteral(": ") +
                                s.gstrComSettings + QLatin1Char(' '));
@@ -154,6 +147,8 @@ void Connection::connectSerial()
 
 void Connection::identifyOnOpenLine()
 {
+    // Queued: the line reports its loss from deep inside its own event handling.
+    connect(m_line.get(), &link::Link::lost, this, &Connection::lineLost, Qt::QueuedConnection);
     link::setActiveLink(m_line.get());
     state().gblnLinkOpen = true;
     if (identify && identify()) {
@@ -177,7 +172,7 @@ void Connection::disconnect()
         uiHost().setStatusText(uiText(4170));
     }
     if (!serial || m_line->ctsHeld())
-        closingCommands(serial ? 5 : 2);
+        closingCommands(serial ? 5 : 2, 2);
     if (serial)
         flushAndClose();
     else
@@ -187,12 +182,30 @@ void Connection::disconnect()
     uiHost().setStatusText(QStringLiteral("Status:"));
 }
 
-void Connection::closingCommands(double firstTimeout)
+void Connection::closingCommands(double configModeTimeout, double converterTimeout)
 {
     link::Get_VLCSRE(state().gvarStatus, QStringLiteral("B41"), QVariant(), link::OpCommand,
-                     QStringLiteral("Konfig-Mod.(OFF)"), nullptr, nullptr, -1, firstTimeout, 0);
+                     QStringLiteral("Konfig-Mod.(OFF)"), nullptr, nullptr, -1, configModeTimeout, 0);
     link::Get_VLCSRE(state().gvarStatus, QStringLiteral("B50"), QVariant(), link::OpControlByte,
-                     QStringLiteral("Datenkonverter-ON"), nullptr, nullptr, -1, 2, 0);
+                     QStringLiteral("Datenkonverter-ON"), nullptr, nullptr, -1, converterTimeout, 0);
+}
+
+void Connection::closeForLeaving()
+{
+    if (!lineUp())
+        return;
+    link::BusyGate::Hold hold;
+    if (!hold)
+        return;
+    const bool serial = m_line->kind() == link::Link::Kind::Serial;
+    // Nobody looks at an answer to "B50" (the indicator gives none): the exchange ends as soon as
+    // the byte has left, instead of holding the program's exit for the full 2 s.
+    if (!serial || m_line->ctsHeld())
+        closingCommands(2, 0);
+    if (serial)
+        flushAndClose();
+    else
+        dropLine();
 }
 
 void Connection::flushAndClose()
@@ -204,9 +217,44 @@ void Connection::flushAndClose()
         while (serial->isOpen() && serial->outBufferCount() != 0 && bounded.elapsed() < 2000) {
             link::BusyGate::processEvents();
             serial->clearOutput();
+            QThread::msleep(1);
         }
     }
     dropLine();
+}
+
+void Connection::lineLost()
+{
+    // Offline, the line let go and the one message wait until the transfer that met the loss has
+    // stopped; at once when nothing runs. A connect whose identification met the loss has already
+    // closed the line by then, and still owes the message.
+    QPointer<link::Link> lostLine = qobject_cast<link::Link *>(sender());
+    QPointer<Connection> self(this);
+    link::BusyGate::whenFree([self, lostLine] {
+        // Gone with the window, or a newer line has taken over since.
+        if (!self || (self->m_line && self->m_line.get() != lostLine))
+            return;
+        self->dropLine();
+        self->pConnectState(false);
+        uiHost().messageBox(lineLostMessage(), MsgButtons::Ok, MsgIcon::Warning);
+    });
+}
+
+QString Connection::lineLostMessage()
+{
+    const SharedState &s = state();
+    const QString line =
+        s.gintComPort != 0 ? QStringLiteral("Com") + QString::number(s.gintComPort) : s.gstrComSettings;
+    if (s.gintLanguageNr == 0)
+        return QStringLiteral("Die Verbindung zum Gerät (%1) ist unterbrochen.\r\n"
+                              "Eine laufende Übertragung wurde abgebrochen; Werte, die noch nicht "
+                              "übertragen waren, sind unverändert.\r\n"
+                              "Bitte Kabel und Gerät prüfen und neu verbinden.")
+            .arg(line);
+    return QStringLiteral("The connection to the indicator (%1) was lost.\r\n"
+                          "A running transfer was stopped; values not yet transferred are unchanged.\r\n"
+                          "Please check the cable and the indicator and connect again.")
+        .arg(line);
 }
 
 void Connection::dropLine()

@@ -1,7 +1,8 @@
 // The connect command of the main window and the online/offline display: opens the serial port or the
 // TCP connection, identifies the indicator, switches the window and every page online, shows the device
 // properties and greys the areas the indicator cannot serve; disconnecting sends the closing commands
-// and closes the line.
+// and closes the line. A line lost under the program (peer closed, port gone) takes it offline with
+// one message.
 #pragma once
 
 #include <QObject>
@@ -34,6 +35,10 @@ public:
 
     link::Link *line() const { return m_line.get(); }
     bool lineUp() const;
+    // The leaving of the program: the closing commands while the line is up, then the line closed.
+    void closeForLeaving();
+    // The message of a lost line, in the interface language.
+    static QString lineLostMessage();
 
     // Runs the identification; IdentifyIndicator once it is installed.
     std::function<bool()> identify;
@@ -43,8 +48,10 @@ private:
     void connectSerial();
     void identifyOnOpenLine();
     void disconnect();
-    void closingCommands(double firstTimeout);
+    void closingCommands(double configModeTimeout, double converterTimeout);
     void flushAndClose();
+    // The active line went away: offline and one message, once nothing runs any more.
+    void lineLost();
     void dropLine();
     void setPageButtons(const QString &form, bool read, bool write);
 

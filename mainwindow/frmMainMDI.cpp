@@ -14,8 +14,6 @@
 #include "core/SharedState.h"
 #include "core/Texts.h"
 #include "core/link/BusyGate.h"
-#include "core/link/Link.h"
-#include "core/link/ParameterAccess.h"
 #include "pages/common/AreaPage.h"
 #include "pages/common/ConfigTree.h"
 #include "pages/common/PageRegistry.h"
@@ -26,7 +24,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMdiArea>
@@ -736,32 +733,7 @@ void frmMainMDI::Form_Unload()
     savePlacement();
     SettingsStore::setValue(key::Indicator, QString::number(state().gintIndicatorID));
     SettingsStore::setValue(key::Languages, QString::number(state().gintLanguageNr));
-    sendClosingCommands();
-}
-
-void frmMainMDI::sendClosingCommands()
-{
-    link::Link *line = link::activeLink();
-    if (!line || !line->isOpen())
-        return;
-    auto command = [](const QString &id, int op, const QString &caption) {
-        link::Get_VLCSRE(state().gvarStatus, id, QVariant(), op, caption, nullptr, nullptr, -1, 2, 0);
-    };
-    const bool serial = line->kind() == link::Link::Kind::Serial;
-    if (!serial || line->ctsHeld()) {
-        command(QStringLiteral("B41"), link::OpCommand, QStringLiteral("Konfig-Mod.(OFF)"));
-        command(QStringLiteral("B50"), link::OpControlByte, QStringLiteral("Datenkonverter-ON"));
-    }
-    if (serial) {
-        // Whatever is still queued goes out or is dropped before the port closes.
-        QElapsedTimer drain;
-        drain.start();
-        while (line->outBufferCount() != 0 && drain.elapsed() < 2000) {
-            QCoreApplication::processEvents();
-            line->clearOutput();
-        }
-    }
-    line->close();
+    m_connection->closeForLeaving();
 }
 
 } // namespace sv

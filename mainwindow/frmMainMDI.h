@@ -126,7 +126,6 @@ private:
     void Form_Unload();
     void restorePlacement();
     void savePlacement();
-    void sendClosingCommands();
     AreaPage *activePage() const;
     bool refusedWhileBusy() const;
     QAction *addMenuItem(QMenu *menu, const QString &name, int textId, const QString &fixedText = QString());

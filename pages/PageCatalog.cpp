@@ -1,5 +1,9 @@
 #include "pages/PageCatalog.h"
 
+#include "pages/calibration/frmAllgemein.h"
+#include "pages/calibration/frmSummieren.h"
+#include "pages/calibration/frmTarieren.h"
+#include "pages/calibration/frmTier.h"
 #include "pages/calibration/frmWBJustage.h"
 #include "pages/weighing_range/frmWBEinstellungen.h"
 
@@ -8,6 +12,10 @@ namespace sv {
 void registerAreaPages()
 {
     registerWeighingRangePage();
+    registerTaringPage();
+    registerTotalisingPage();
+    registerGeneralPage();
+    registerAnimalPage();
     registerCalibrationPage();
 }
 

@@ -9,6 +9,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTextList>
 
 #include <cctype>
@@ -529,8 +530,12 @@ QString documentHtml(const QTextDocument &document)
     // A paragraph keeps the character format that was current when it was begun; the HTML export
     // writes it onto the paragraph, where it would dress text that never had it (an underline
     // running on into the next bullet). The text's own formats are all the description needs.
-    std::unique_ptr<QTextDocument> copy(document.clone());
+    // Copied through a fragment, not clone(): Qt's clone() crashes on a document whose only paragraph
+    // is an empty bullet (found by fuzzing the reader).
+    auto copy = std::make_unique<QTextDocument>();
+    copy->setDefaultFont(document.defaultFont());
     QTextCursor cursor(copy.get());
+    cursor.insertFragment(QTextDocumentFragment(&document));
     for (QTextBlock block = copy->begin(); block.isValid(); block = block.next()) {
         cursor.setPosition(block.position());
         cursor.setBlockCharFormat(QTextCharFormat());

@@ -237,8 +237,10 @@ QVariant Statement::value(int column) const
 // ---------------------------------------------------------------- Database
 
 Database::Database(Database &&other) noexcept
-    : m_db(std::exchange(other.m_db, nullptr)), m_path(std::move(other.m_path))
+    : m_db(std::exchange(other.m_db, nullptr)), m_path(std::move(other.m_path)),
+      m_cached(std::move(other.m_cached))
 {
+    other.m_cached.clear();
 }
 
 Database &Database::operator=(Database &&other) noexcept
@@ -247,6 +249,8 @@ Database &Database::operator=(Database &&other) noexcept
         close();
         m_db = std::exchange(other.m_db, nullptr);
         m_path = std::move(other.m_path);
+        m_cached = std::move(other.m_cached);
+        other.m_cached.clear();
     }
     return *this;
 }
@@ -258,6 +262,8 @@ Database::~Database()
 
 void Database::close()
 {
+    // Kept statements first: a connection closes for good only when none is left.
+    m_cached.clear();
     if (m_db) {
         sqlite3_close_v2(m_db);
         m_db = nullptr;
@@ -326,6 +332,15 @@ Statement Database::prepare(const QString &sql)
         throw errorFrom(m_db, rc, sql.left(120));
     }
     return Statement(m_db, stmt, sql);
+}
+
+Statement &Database::cached(const QString &sql)
+{
+    auto it = m_cached.find(sql);
+    if (it == m_cached.end())
+        it = m_cached.emplace(sql, prepare(sql)).first;
+    it->second.reset();
+    return it->second;
 }
 
 int Database::changes() const

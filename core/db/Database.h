@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -114,6 +115,10 @@ public:
     // Runs one or more statements that take no values (schema scripts).
     void execScript(const QString &sql);
     Statement prepare(const QString &sql);
+    // A statement prepared once and kept while this connection stays open, for a query that runs
+    // very often. It is handed out reset, its values unbound; reset it again when done (a stepped
+    // statement holds a read lock). close(), and another file moved into this object, finalize it.
+    Statement &cached(const QString &sql);
 
     template <typename... Args> void run(const QString &sql, const Args &...args)
     {
@@ -145,6 +150,7 @@ public:
 private:
     sqlite3 *m_db = nullptr;
     QString m_path;
+    std::map<QString, Statement> m_cached;
 };
 
 // Begins on construction, rolls back on destruction unless commit() ran.

@@ -1,11 +1,23 @@
 #include "core/link/Link.h"
 
+#include "core/SharedState.h"
+
 #include <QPointer>
 
 namespace sv::link {
 
 namespace {
 QPointer<Link> g_active;
+}
+
+void Link::markLost()
+{
+    if (m_lost)
+        return;
+    m_lost = true;
+    if (g_active == this)
+        state().gblnLineLost = true;
+    emit lost();
 }
 
 Link *activeLink()
@@ -16,6 +28,8 @@ Link *activeLink()
 void setActiveLink(Link *link)
 {
     g_active = link;
+    if (link)
+        state().gblnLineLost = link->wasLost();
 }
 
 } // namespace sv::link

@@ -15,7 +15,7 @@ public:
     using QObject::QObject;
 
     virtual Kind kind() const = 0;
-    // Serial: the port is open. TCP: the socket is connected.
+    // Serial: the port is open. TCP: the socket is connected. False once the line is lost.
     virtual bool isOpen() const = 0;
     // Bytes not yet handed to the line, and bytes received but not yet taken.
     virtual qint64 outBufferCount() const = 0;
@@ -32,15 +32,27 @@ public:
     virtual QByteArray takeInput() = 0;
     virtual void close() = 0;
 
+    // The line went away under us: the peer closed the connection, the port vanished (a pulled USB
+    // adapter, a pseudo-terminal whose other side closed), or an exchange found it closed. When
+    // this is the active line, gblnLineLost is set at once, so the exchange that met the loss and
+    // every one after it ends without waiting; lost() follows once per line.
+    void markLost();
+    bool wasLost() const { return m_lost; }
+
 signals:
     // Data arrived. A TcpLink has already appended it to the shared receive buffer.
     void dataArrived();
     // Everything handed to send() has gone to the line. A TcpLink has already set the shared flag.
     void sendComplete();
+    // Emitted once, by markLost().
+    void lost();
+
+private:
+    bool m_lost = false;
 };
 
 Link *activeLink();
-// Not owned; pass nullptr when the link goes away.
+// Not owned; pass nullptr when the link goes away. A new line clears gblnLineLost.
 void setActiveLink(Link *link);
 
 } // namespace sv::link

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <limits>
+#include <optional>
 
 namespace sv::link {
 
@@ -100,14 +101,28 @@ struct Call {
     }
 };
 
+bool sendsFrames(int operation)
+{
+    return operation == OpRead || operation == OpWrite || operation == OpCommand ||
+           operation == OpCommandValue || operation == OpControlByte || operation == OpWriteLower ||
+           operation == OpRawCommand;
+}
+
 // Reads the address record into the shared address variables; the status on failure.
 std::optional<int> lookUp(const QString &addressId)
 {
     SharedState &s = state();
     try {
-        auto st =
-            s.gconDB.prepare(QStringLiteral("SELECT Adresse, Min, Max, \"Default\", Eichsiegelschutz, "
-                                            "Firmware FROM tblAdressen WHERE ID = ? AND IndicatorID = ?"));
+        // Every parameter of every transfer comes through here: the statement is prepared once for
+        // the open database, not once per call.
+        db::Statement &st =
+            s.gconDB.cached(QStringLiteral("SELECT Adresse, Min, Max, \"Default\", Eichsiegelschutz, "
+                                           "Firmware FROM tblAdressen WHERE ID = ? AND IndicatorID = ?"));
+        // A stepped statement holds a read lock on the file; let go of it however we leave.
+        struct Release {
+            db::Statement &st;
+            ~Release() { st.reset(); }
+        } release{st};
         st.bindAll(addressId, s.gintIndicatorID);
         if (!st.next())
             return StNoAddressRow;
@@ -140,6 +155,18 @@ QString protocolRule()
     return QString(59, QLatin1Char('-'));
 }
 
+ReadAnswer judgeReadAnswer(const QString &answer)
+{
+    // "<KL" + four digits of length + the value + ">": anything shorter, or a length that does not
+    // fit the answer, is no value.
+    if (answer.size() <= 7)
+        return {StReadShort, {}};
+    const QString field = answer.mid(3, 4);
+    if (!isAllDigits(field) || field.toInt() + 8 != answer.size())
+        return {StReadLength, {}};
+    return {StOk, answer.mid(7, field.toInt())};
+}
+
 QVariant Get_VLCSRE(QVariant &Status, const QString &AddressID, const QVariant &Value, int Operation,
                     const QString &Caption, ProtocolSink *Form, ControlMark *Control, int Index,
                     double TimeOut, int DataType)
@@ -156,6 +183,12 @@ QVariant Get_VLCSRE(QVariant &Status, const QString &AddressID, const QVariant &
     s.gblnAdrEichsiegelschutz = false;
     s.glngAdrFirmware = 0;
 
+    // A lost line takes no more frames: the transfer that meets it stops at once.
+    if (sendsFrames(Operation) && s.gblnLineLost) {
+        Status = int(StLineLost);
+        return {};
+    }
+
     QVariant value = Value;
     if (isDecimalType(DataType) && !isNullValue(value))
         value = valueText(value).replace(s.gstrDecSep[1], s.gstrDecSep[0]);
@@ -170,6 +203,15 @@ QVariant Get_VLCSRE(QVariant &Status, const QString &AddressID, const QVariant &
     const bool firmwareTooOld = s.glngFirmwareNr < s.glngAdrFirmware;
     auto validate = [&](const QVariant &v) {
         return ValidateValue(v, s.gstrAdrMin, s.gstrAdrMax, s.gstrAdrDefault, Caption, Operation, DataType);
+    };
+    // One exchange of this call; nothing when the line was lost under it.
+    auto exchange = [&](int mode, const QString &frame) -> std::optional<QString> {
+        QString answer = Get_SendReceive(mode, frame, TimeOut, Caption);
+        if (s.gblnLineLost) {
+            Status = int(StLineLost);
+            return std::nullopt;
+        }
+        return answer;
     };
 
     switch (Operation) {
@@ -200,22 +242,19 @@ QVariant Get_VLCSRE(QVariant &Status, const QString &AddressID, const QVariant &
             call.strike();
             return {};
         }
-        QString answer =
-            Get_SendReceive(GsrLength, QStringLiteral("<KL") + adr + QLatin1Char('>'), TimeOut, Caption);
+        const auto exchanged = exchange(GsrLength, QStringLiteral("<KL") + adr + QLatin1Char('>'));
+        if (!exchanged)
+            return {};
+        QString answer = *exchanged;
         if (isDecimalType(DataType))
             answer.replace(s.gstrDecSep[1], s.gstrDecSep[0]);
-        if (answer.size() <= 7) {
-            call.fail(StReadShort, call.valueBlock(3980, answer));
+        const ReadAnswer judged = judgeReadAnswer(answer);
+        if (judged.status != StOk) {
+            call.fail(judged.status, call.valueBlock(3980, answer));
             call.red();
             return {};
         }
-        const QString field = answer.mid(3, 4);
-        if (!isAllDigits(field) || field.toInt() + 8 != answer.size()) {
-            call.fail(StReadLength, call.valueBlock(3980, answer));
-            call.red();
-            return {};
-        }
-        const QString read = answer.mid(7, field.toInt());
+        const QString &read = judged.value;
         if (!validate(read)) {
             call.fail(StReadInvalid, call.valueBlock(3980, read));
             call.red();
@@ -247,7 +286,10 @@ QVariant Get_VLCSRE(QVariant &Status, const QString &AddressID, const QVariant &
         const QString declaration = QStringLiteral("<KS") + adr +
                                     QStringLiteral("%1").arg(text.size(), 4, 10, QLatin1Char('0')) +
                                     QLatin1Char('>');
-        QString answer = Get_SendReceive(mode, declaration, TimeOut, Caption);
+        const auto declared = exchange(mode, declaration);
+        if (!declared)
+            return {};
+        QString answer = *declared;
         if (mode == GsrEcho && answer != QLatin1String("<KS&>")) {
             call.fail(StDeclNak, call.answerBlock(4090, answer));
             call.red();
@@ -261,8 +303,12 @@ QVariant Get_VLCSRE(QVariant &Status, const QString &AddressID, const QVariant &
         // The indicator always takes a decimal point.
         if (isDecimalType(DataType))
             text.replace(QLatin1Char(','), QLatin1Char('.'));
-        if (mode == GsrEcho)
-            answer = Get_SendReceive(GsrKsAck, text, TimeOut, Caption);
+        if (mode == GsrEcho) {
+            const auto sent = exchange(GsrKsAck, text);
+            if (!sent)
+                return {};
+            answer = *sent;
+        }
         if (AddressID != QLatin1String("48_S") && answer != QLatin1String("<KS>")) {
             call.fail(StValueNak, call.answerBlock(4130, answer));
             call.red();
@@ -278,7 +324,10 @@ QVariant Get_VLCSRE(QVariant &Status, const QString &AddressID, const QVariant &
             return {};
         }
         const QString frame = withValue ? adr + valueText(value) + QLatin1Char('>') : adr;
-        const QString answer = Get_SendReceive(GsrCmdAck, frame, TimeOut, Caption);
+        const auto exchanged = exchange(GsrCmdAck, frame);
+        if (!exchanged)
+            return {};
+        const QString &answer = *exchanged;
         if (answer.lastIndexOf(adr.left(3) + QLatin1Char('>')) >= 0)
             return answer.left(answer.size() - 4);
         call.fail(withValue ? StCmdValueNak : StCmdNak, call.answerBlock(4130, answer));
@@ -294,7 +343,8 @@ QVariant Get_VLCSRE(QVariant &Status, const QString &AddressID, const QVariant &
         const int code = adr.trimmed().toInt(&ok);
         if (!ok || code < 0 || code > 255)
             return QString();
-        return Get_SendReceive(GsrRaw, fromWire(QByteArray(1, char(code))), TimeOut, Caption);
+        const auto answer = exchange(GsrRaw, fromWire(QByteArray(1, char(code))));
+        return answer ? QVariant(*answer) : QVariant();
     }
 
     case OpWriteLower: {
@@ -302,13 +352,19 @@ QVariant Get_VLCSRE(QVariant &Status, const QString &AddressID, const QVariant &
             call.fail(StWriteLowerFirmware, call.firmwareBlock(3980));
             return {};
         }
-        QString answer = Get_SendReceive(GsrEcho, adr, TimeOut, Caption);
+        const auto declared = exchange(GsrEcho, adr);
+        if (!declared)
+            return {};
+        QString answer = *declared;
         if (answer != QLatin1String("<Ks&>")) {
             call.fail(StDeclNak, call.answerBlock(4090, answer));
             call.red();
             return {};
         }
-        answer = Get_SendReceive(GsrKsAck, valueText(value), TimeOut, Caption);
+        const auto sent = exchange(GsrKsAck, valueText(value));
+        if (!sent)
+            return {};
+        answer = *sent;
         if (answer != QLatin1String("<Ks>")) {
             call.fail(StValueNak, call.answerBlock(4130, answer));
             call.red();
@@ -316,12 +372,14 @@ QVariant Get_VLCSRE(QVariant &Status, const QString &AddressID, const QVariant &
         return answer;
     }
 
-    case OpRawCommand:
+    case OpRawCommand: {
         if (firmwareTooOld) {
             call.fail(StRawFirmware, call.firmwareBlock(3980));
             return {};
         }
-        return Get_SendReceive(GsrRaw, adr, TimeOut, Caption);
+        const auto answer = exchange(GsrRaw, adr);
+        return answer ? QVariant(*answer) : QVariant();
+    }
 
     default:
         return {};

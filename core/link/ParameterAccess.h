@@ -46,6 +46,11 @@ enum Status : int {
     StCmdValueNak = 20,
     StRawFirmware = 21,
     StWriteLowerFirmware = 22,
+    // Ours, after the codes 1 to 22: the line to the indicator is lost (gblnLineLost: the peer
+    // closed the connection, the port went away). Every operation that would send a frame - also the
+    // one whose exchange met the loss - returns Null with this status at once: no frame, no wait, no
+    // protocol block, no mark. The transfer stops and the parameters not yet read keep their values.
+    StLineLost = 23,
 };
 
 // Colours as the pages keep them (BGR): red text marks a failure, black a valid value.
@@ -71,10 +76,18 @@ public:
     virtual void setStrikeOut(int index, bool on) = 0;
 };
 
+// How a read answer is judged: the value between the length field and the closing character, or the
+// status of a short answer (StReadShort) or a length that does not fit (StReadLength).
+struct ReadAnswer {
+    int status = StOk;
+    QString value;
+};
+ReadAnswer judgeReadAnswer(const QString &answer);
+
 // Status receives the status code (always pass state().gvarStatus). Value: a null QVariant is Null.
 // TimeOut in seconds for each exchange. Returns the value or answer of the operation, Null on
 // failure. Refused without touching anything (status included) when called from an event handler
-// while another exchange runs.
+// while another exchange runs. On a lost line see StLineLost.
 QVariant Get_VLCSRE(QVariant &Status, const QString &AddressID, const QVariant &Value, int Operation,
                     const QString &Caption, ProtocolSink *Form, ControlMark *Control, int Index,
                     double TimeOut, int DataType);

@@ -63,6 +63,29 @@ SerialLink::SerialLink(QObject *parent) : Link(parent)
         if (m_port.bytesToWrite() == 0)
             emit sendComplete();
     });
+    connect(&m_port, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError error) {
+        if (!portFailed(error) || !m_port.isOpen() || wasLost())
+            return;
+        markLost();
+        // A port whose device is gone keeps reporting itself readable: left open, it would keep the
+        // event loop busy at full load. Closed from the event loop, not from inside the port's own
+        // notification.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (m_port.isOpen())
+                    m_port.close();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+bool SerialLink::portFailed(QSerialPort::SerialPortError error)
+{
+    // Qt 6 no longer reports framing, parity or break; what it does report on an open port means the
+    // device cannot be read or written any more.
+    return error == QSerialPort::ResourceError || error == QSerialPort::ReadError ||
+           error == QSerialPort::WriteError || error == QSerialPort::DeviceNotFoundError;
 }
 
 SerialLink::~SerialLink() = default;
@@ -83,6 +106,8 @@ bool SerialLink::openDevice(const QString &devicePath, const QString &settings, 
 {
     if (m_port.isOpen())
         m_port.close();
+    if (wasLost())
+        return false; // a lost line is not opened again: the caller makes a new one
     m_port.setPortName(devicePath);
     // A settings string the port cannot take leaves the previous settings; the open decides.
     if (const auto s = parseLineSettings(settings)) {
@@ -115,7 +140,7 @@ bool SerialLink::modemLinesReadable() const
 
 qint64 SerialLink::outBufferCount() const
 {
-    if (!m_port.isOpen())
+    if (!isOpen())
         return 0;
     qint64 count = m_port.bytesToWrite();
 #ifdef Q_OS_UNIX
@@ -129,18 +154,18 @@ qint64 SerialLink::outBufferCount() const
 
 qint64 SerialLink::inBufferCount() const
 {
-    return m_port.isOpen() ? m_port.bytesAvailable() : 0;
+    return isOpen() ? m_port.bytesAvailable() : 0;
 }
 
 void SerialLink::clearOutput()
 {
-    if (m_port.isOpen())
+    if (isOpen())
         m_port.clear(QSerialPort::Output);
 }
 
 void SerialLink::clearInput()
 {
-    if (!m_port.isOpen())
+    if (!isOpen())
         return;
     m_port.clear(QSerialPort::Input);
     m_port.readAll();
@@ -148,7 +173,7 @@ void SerialLink::clearInput()
 
 bool SerialLink::ctsHeld() const
 {
-    if (!m_port.isOpen())
+    if (!isOpen())
         return false;
 #ifdef Q_OS_UNIX
     int lines = 0;
@@ -162,7 +187,7 @@ bool SerialLink::ctsHeld() const
 
 void SerialLink::send(const QByteArray &bytes)
 {
-    if (!m_port.isOpen())
+    if (!isOpen())
         return;
     m_port.write(bytes);
     m_port.flush();
@@ -170,7 +195,7 @@ void SerialLink::send(const QByteArray &bytes)
 
 QByteArray SerialLink::takeInput()
 {
-    return m_port.isOpen() ? m_port.readAll() : QByteArray();
+    return isOpen() ? m_port.readAll() : QByteArray();
 }
 
 void SerialLink::close()

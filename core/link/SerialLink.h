@@ -1,5 +1,6 @@
 // The serial line on QSerialPort: port number to device, the settings string "9600,N,8,1",
-// handshake and RTS, and the buffer and CTS queries of the frame transport.
+// handshake and RTS, and the buffer and CTS queries of the frame transport. A port that fails under
+// us (a pulled USB adapter, a pseudo-terminal whose other side closed) is closed and the line lost.
 #pragma once
 
 #include "core/link/Link.h"
@@ -43,7 +44,7 @@ public:
     void setHandshaking(int handshaking);
 
     Kind kind() const override { return Kind::Serial; }
-    bool isOpen() const override { return m_port.isOpen(); }
+    bool isOpen() const override { return !wasLost() && m_port.isOpen(); }
     qint64 outBufferCount() const override;
     qint64 inBufferCount() const override;
     void clearOutput() override;
@@ -54,6 +55,9 @@ public:
     void close() override;
 
 private:
+    // Errors of an open port after which it cannot be used any more.
+    static bool portFailed(QSerialPort::SerialPortError error);
+
     QSerialPort m_port;
 };
 

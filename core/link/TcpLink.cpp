@@ -37,16 +37,22 @@ TcpLink::TcpLink(QObject *parent) : Link(parent)
             emit sendComplete();
         }
     });
-    connect(&m_socket, &QTcpSocket::connected, this, &TcpLink::connectedToIndicator);
-    connect(&m_socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
-        // The peer closing the connection is reported as its own event, not as a line error.
-        if (error == QAbstractSocket::RemoteHostClosedError)
-            return;
-        emit lineError();
+    connect(&m_socket, &QTcpSocket::connected, this, [this] {
+        m_connected = true;
+        // Frames are a few bytes each and every one waits for its answer: without this the
+        // unanswered ESC before "<KB40>" holds the next frame back until the peer's delayed ACK.
+        m_socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        emit connectedToIndicator();
+    });
+    // Whatever ends a connection we did not close ourselves - the peer closing it, a reset, a
+    // network error - loses the line. An error that leaves the socket connected does not.
+    connect(&m_socket, &QTcpSocket::errorOccurred, this, [this] {
+        if (m_connected && !m_closing && m_socket.state() != QAbstractSocket::ConnectedState)
+            markLost();
     });
     connect(&m_socket, &QTcpSocket::disconnected, this, [this] {
-        if (!m_closing)
-            emit peerClosed();
+        if (m_connected && !m_closing)
+            markLost();
     });
 }
 
@@ -55,6 +61,7 @@ bool TcpLink::connectTo(const QString &storedHost, quint16 port, int waitMs)
     m_closing = true;
     m_socket.abort();
     m_closing = false;
+    m_connected = false;
     m_socket.connectToHost(hostAddressFromStored(storedHost), port);
     QElapsedTimer clock;
     clock.start();

@@ -1,7 +1,7 @@
 // The TCP line on QTcpSocket. It plays the socket events the frame transport waits on: arrived data
 // is appended to the shared receive buffer (gstrRxBuffer), and the shared send-complete flag
-// (gblnSendComplete) is set once everything sent has gone to the network. The window listens to
-// connectedToIndicator / lineError / peerClosed for its own state.
+// (gblnSendComplete) is set once everything sent has gone to the network. A connection that breaks
+// after it was made (the peer closed it, a network error) marks the line lost.
 #pragma once
 
 #include "core/link/Link.h"
@@ -24,7 +24,7 @@ public:
     QTcpSocket &socket() { return m_socket; }
 
     Kind kind() const override { return Kind::Tcp; }
-    bool isOpen() const override { return m_socket.state() == QAbstractSocket::ConnectedState; }
+    bool isOpen() const override { return !wasLost() && m_socket.state() == QAbstractSocket::ConnectedState; }
     qint64 outBufferCount() const override { return m_socket.bytesToWrite(); }
     qint64 inBufferCount() const override { return m_socket.bytesAvailable(); }
     void clearOutput() override {}
@@ -36,12 +36,11 @@ public:
 
 signals:
     void connectedToIndicator();
-    void lineError();
-    void peerClosed();
 
 private:
     QTcpSocket m_socket;
     bool m_closing = false;
+    bool m_connected = false; // the connection was made; a break after it is a lost line
 };
 
 } // namespace sv::link

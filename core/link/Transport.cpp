@@ -10,6 +10,7 @@
 #include "core/link/WireCodec.h"
 
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QThread>
 #include <QTimer>
 
@@ -21,12 +22,31 @@ namespace {
 
 // More than this for one character on the serial line ends the exchange.
 constexpr qint64 kCharacterBoundMs = 2000;
+// After an exchange that ended without its answer, the line has to stay this long without input
+// before the next frame goes out, so that an answer which comes late is thrown away instead of
+// becoming the answer of the next parameter.
+constexpr qint64 kSettleQuietMs = 200;
+// A line that never goes quiet (a raw value stream) holds the next frame back no longer than this.
+constexpr qint64 kSettleBoundMs = 1500;
 
-void StepProgress()
+// The line whose last exchange ended without its answer, and since when it has been quiet.
+QPointer<Link> g_unsettled;
+QElapsedTimer g_quietSince;
+
+void unsettle(Link *link)
 {
-    UiHost &host = uiHost();
-    if (host.progressValue() < host.progressMaximum())
-        host.setProgressValue(host.progressValue() + 1);
+    g_unsettled = link;
+    g_quietSince.start();
+}
+
+// Sleeps until the next event arrives or ms have passed, running what arrives.
+void waitForEventsUpTo(QTimer &wake, qint64 ms)
+{
+    if (ms <= 0)
+        return;
+    if (!wake.isActive())
+        wake.start(int(std::min<qint64>(ms, 1 << 30)));
+    BusyGate::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 // The clock of one TCP exchange and the wait between its passes. Waiting on the event loop instead
@@ -40,20 +60,10 @@ public:
         m_wake.setTimerType(Qt::PreciseTimer);
     }
     void restart() { m_clock.start(); }
-    qint64 elapsed() const { return m_clock.elapsed(); }
     bool expired() const { return m_clock.elapsed() >= m_timeOutMs; }
-    // Sleeps until the next event arrives or the deadline passes, running what arrives. Callers
-    // test their condition before they wait: what came during earlier event processing must not
-    // sit unnoticed until the deadline.
-    void waitForEvents()
-    {
-        const qint64 remaining = m_timeOutMs - m_clock.elapsed();
-        if (remaining <= 0)
-            return;
-        if (!m_wake.isActive())
-            m_wake.start(int(std::min<qint64>(remaining, 1 << 30)));
-        BusyGate::processEvents(QEventLoop::WaitForMoreEvents);
-    }
+    // Callers test their condition before they wait: what came during earlier event processing
+    // must not sit unnoticed until the deadline.
+    void waitForEvents() { waitForEventsUpTo(m_wake, m_timeOutMs - m_clock.elapsed()); }
 
 private:
     qint64 m_timeOutMs;
@@ -68,29 +78,90 @@ qint64 toMs(double seconds)
     return qint64(std::llround(seconds * 1000.0));
 }
 
-QString serialExchange(Link &link, int mode, const QString &frame, qint64 timeOutMs)
+// The line went away (peer closed, port gone) or was found closed: the exchange ends at once.
+bool lineGone(const QPointer<Link> &link)
 {
-    if (!link.isOpen())
-        return {};
-    link.clearOutput();
-    link.clearInput();
+    if (link && !link->isOpen())
+        link->markLost();
+    return !link || state().gblnLineLost;
+}
+
+// Input that arrives now belongs to an exchange that has already ended: it is thrown away until the
+// line has been quiet for a while.
+void settle(const QPointer<Link> &link)
+{
+    if (!link || g_unsettled != link)
+        return;
+    g_unsettled = nullptr;
+    SharedState &s = state();
+    QElapsedTimer bound;
+    bound.start();
+    QElapsedTimer quiet = g_quietSince;
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.setTimerType(Qt::PreciseTimer);
+    for (;;) {
+        BusyGate::processEvents();
+        if (lineGone(link))
+            return;
+        bool arrived = !link->takeInput().isEmpty();
+        if (!s.gstrRxBuffer.isEmpty()) {
+            s.gstrRxBuffer.clear();
+            arrived = true;
+        }
+        if (arrived)
+            quiet.start();
+        const qint64 left = std::min(kSettleQuietMs - quiet.elapsed(), kSettleBoundMs - bound.elapsed());
+        if (left <= 0)
+            return;
+        waitForEventsUpTo(wake, left);
+    }
+}
+
+QString describeInvalidLength(const QString &answer)
+{
+    return state().gintLanguageNr == 0
+               ? QStringLiteral("Typen unverträglich: die Längenangabe der Antwort ist keine Zahl (%1)")
+                     .arg(answer)
+               : QStringLiteral("Type mismatch: the length field of the answer is not a number (%1)")
+                     .arg(answer);
+}
+
+// A failure inside the exchange: the box, then the empty answer. The rest of the broken answer may
+// still be on its way.
+QString failedExchange(Link *link, const QString &answer)
+{
+    unsettle(link);
+    uiHost().messageBox(QStringLiteral("Get_SendReceive\r\n13\r\n") + describeInvalidLength(answer),
+                        MsgButtons::Ok, MsgIcon::None);
+    return {};
+}
+
+QString serialExchange(const QPointer<Link> &link, int mode, const QString &frame, qint64 timeOutMs)
+{
+    link->clearOutput();
+    link->clearInput();
     BusyGate::processEvents();
 
     QString sent;
     for (const QChar c : frame) {
-        link.clearInput();
-        if (link.isOpen()) {
-            link.send(toWire(QString(c)));
-            sent += c;
-            QElapsedTimer character;
-            character.start();
-            for (;;) {
-                if (character.elapsed() > kCharacterBoundMs)
-                    return {};
-                BusyGate::processEvents();
-                if (link.outBufferCount() == 0 && link.ctsHeld())
-                    break;
-            }
+        if (lineGone(link))
+            return {};
+        link->clearInput();
+        link->send(toWire(QString(c)));
+        sent += c;
+        QElapsedTimer character;
+        character.start();
+        for (;;) {
+            BusyGate::processEvents();
+            if (lineGone(link))
+                return {};
+            if (link->outBufferCount() == 0 && link->ctsHeld())
+                break;
+            if (character.elapsed() > kCharacterBoundMs)
+                return {};
+            // One character takes about a millisecond at 9600 baud; nothing to do meanwhile.
+            QThread::msleep(1);
         }
         BusyGate::processEvents();
     }
@@ -101,11 +172,14 @@ QString serialExchange(Link &link, int mode, const QString &frame, qint64 timeOu
     BusyGate::processEvents();
     QByteArray received;
     int lengthField = 0;
+    Completion done = Completion::Incomplete;
     for (;;) {
         QThread::msleep(1);
         BusyGate::processEvents();
-        received += link.takeInput();
-        const Completion done = completionOf(mode, frame, fromWire(received), lengthField);
+        if (lineGone(link))
+            return {};
+        received += link->takeInput();
+        done = completionOf(mode, frame, fromWire(received), lengthField);
         if (done != Completion::Incomplete)
             break;
         if (mode == GsrKsAck) {
@@ -117,42 +191,51 @@ QString serialExchange(Link &link, int mode, const QString &frame, qint64 timeOu
         if (clock.elapsed() >= timeOutMs)
             break;
     }
-    link.clearOutput();
-    link.clearInput();
+    if (done == Completion::Invalid)
+        return failedExchange(link, fromWire(received));
+    link->clearOutput();
+    link->clearInput();
+    if (done == Completion::Incomplete && mode != GsrRaw)
+        unsettle(link);
     const QString answer = fromWire(received);
     Save_Communication(QStringLiteral("In: ") + answer);
     return answer;
 }
 
-QString tcpExchange(Link *link, int mode, const QString &frame, qint64 timeOutMs)
+QString tcpExchange(const QPointer<Link> &link, int mode, const QString &frame, qint64 timeOutMs)
 {
     SharedState &s = state();
     s.gstrRxBuffer.clear();
     Pump pump(timeOutMs);
     pump.restart();
-    if (link && link->isOpen()) {
-        s.gblnSendComplete = false;
-        link->send(toWire(frame));
-        // Bounded: a connection that breaks while sending never reports send-complete.
-        while (!s.gblnSendComplete) {
-            BusyGate::processEvents();
-            if (s.gblnSendComplete)
-                break;
-            if (!link->isOpen() || pump.expired())
-                return {};
-            pump.waitForEvents();
-        }
+    s.gblnSendComplete = false;
+    link->send(toWire(frame));
+    // Bounded: a connection that breaks while sending never reports send-complete.
+    while (!s.gblnSendComplete) {
+        BusyGate::processEvents();
+        if (s.gblnSendComplete)
+            break;
+        if (lineGone(link) || pump.expired())
+            return {};
+        pump.waitForEvents();
     }
     pump.restart();
     BusyGate::processEvents();
     int lengthField = 0;
+    Completion done = Completion::Incomplete;
     for (;;) {
         BusyGate::processEvents();
-        const Completion done = completionOf(mode, frame, fromWire(s.gstrRxBuffer), lengthField);
+        if (lineGone(link))
+            return {};
+        done = completionOf(mode, frame, fromWire(s.gstrRxBuffer), lengthField);
         if (done != Completion::Incomplete || pump.expired())
             break;
         pump.waitForEvents();
     }
+    if (done == Completion::Invalid)
+        return failedExchange(link, fromWire(s.gstrRxBuffer));
+    if (done == Completion::Incomplete && mode != GsrRaw)
+        unsettle(link);
     return fromWire(s.gstrRxBuffer);
 }
 
@@ -190,12 +273,17 @@ QString Get_SendReceive(int mode, const QString &frame, double timeOutSeconds, c
     BusyGate::Hold hold;
     if (!hold)
         return {};
+    // No line, or one that is closed or lost: nothing goes out and nothing is waited for.
+    const QPointer<Link> link = activeLink();
+    if (lineGone(link))
+        return {};
+    settle(link);
+    if (lineGone(link))
+        return {};
     const qint64 timeOutMs = toMs(timeOutSeconds);
-    if (state().gintComPort != 0) {
-        Link *link = activeLink();
-        return link ? serialExchange(*link, mode, frame, timeOutMs) : QString();
-    }
-    return tcpExchange(activeLink(), mode, frame, timeOutMs);
+    if (state().gintComPort != 0)
+        return serialExchange(link, mode, frame, timeOutMs);
+    return tcpExchange(link, mode, frame, timeOutMs);
 }
 
 } // namespace sv::link

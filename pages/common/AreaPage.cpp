@@ -200,7 +200,8 @@ void AreaPage::ResetControls(int foreColor)
         } else if (auto *combo = qobject_cast<QComboBox *>(w)) {
             combo->setCurrentIndex(-1);
         } else if (auto *check = qobject_cast<QCheckBox *>(w)) {
-            check->setCheckState(Qt::Unchecked);
+            check->setCheckState(check->property(kGreyWhenEmpty).toBool() ? Qt::PartiallyChecked
+                                                                          : Qt::Unchecked);
         } else if (auto *radio = qobject_cast<QRadioButton *>(w)) {
             const bool exclusive = radio->autoExclusive();
             radio->setAutoExclusive(false);
@@ -325,9 +326,6 @@ int AreaPage::writeProgressMaximum() const
 void AreaPage::runPlan(const std::vector<TransferStep> &plan, bool write, std::set<int> &touched)
 {
     for (const TransferStep &step : plan) {
-        // A line lost under the transfer ends it at once; what was not reached keeps its value.
-        if (state().gblnLineLost)
-            return;
         if (!stepRuns(step))
             continue;
         if (step.picture >= 0)
@@ -336,6 +334,10 @@ void AreaPage::runPlan(const std::vector<TransferStep> &plan, bool write, std::s
             writeStep(step);
         else
             readStep(step);
+        // A line lost under the transfer ends it at once; the step that met the loss and every one
+        // after it keep what they held.
+        if (state().gblnLineLost)
+            return;
         if (step.op == StepOp::Read || (step.op == StepOp::Command && step.column >= 0)) {
             const ParamDefinition *p = paramOfStep(step);
             touched.insert(step.column >= 0 ? step.column : (p ? p->column : -1));

@@ -147,7 +147,17 @@ QVariant ScaledTextBinding::shownValue() const
 
 // ------------------------------------------------------------------ check box
 
-CheckBinding::CheckBinding(QCheckBox *box) : m_box(box), m_greyForUnknown(box->isTristate()) {}
+CheckBinding::CheckBinding(QCheckBox *box) : m_box(box), m_greyForUnknown(box->isTristate())
+{
+    if (m_greyForUnknown)
+        box->setProperty(kGreyWhenEmpty, true);
+    // A box that shows grey is tristate from then on, and a tristate box's clicks would pass through
+    // grey; connected before any edit handler, so the edit sees ticked.
+    QObject::connect(box, &QCheckBox::clicked, box, [box] {
+        if (box->checkState() == Qt::PartiallyChecked)
+            box->setCheckState(Qt::Checked);
+    });
+}
 
 bool CheckBinding::show(const QVariant &stored)
 {
@@ -171,6 +181,11 @@ QVariant CheckBinding::value() const
     default:
         return {};
     }
+}
+
+QVariant CheckBinding::shownValue() const
+{
+    return m_box->checkState() == Qt::PartiallyChecked ? QVariant(2) : value();
 }
 
 QList<QWidget *> CheckBinding::widgets() const

@@ -81,12 +81,16 @@ private:
 };
 
 // A check box: 0 off, 1 on, 2 grey. Grey is no value (Null): a grey box is never written. A box the
-// page made tristate shows a value it cannot take (a failed read, a Null load) as grey.
+// page made tristate shows a value it cannot take (a failed read, a Null load) as grey, and grey is
+// its empty state after a reset (kGreyWhenEmpty). Grey comes only from a value, never from a click:
+// a click that would land on grey goes on to ticked.
 class CheckBinding : public ValueBinding {
 public:
     explicit CheckBinding(QCheckBox *box);
     bool show(const QVariant &stored) override;
     QVariant value() const override;
+    // The field check compares the box's state as a number: 0, 1 or 2 for grey.
+    QVariant shownValue() const override;
     QList<QWidget *> widgets() const override;
     void onUserEdit(QObject *context, std::function<void()> callback) const override;
 
@@ -176,6 +180,10 @@ public:
 private:
     Functions m_f;
 };
+
+// Property of a check box whose empty state (after ResetControls) is grey: set by CheckBinding on a
+// box the page made tristate.
+inline constexpr char kGreyWhenEmpty[] = "greyWhenEmpty";
 
 // The stock binding a parameter row asks for, on the controls found under root; nullptr when its
 // value control does not exist (Bind::Custom always gives nullptr: the page makes those).

@@ -76,11 +76,27 @@ protected:
     {
         return {QStringLiteral("old"), 9, QStringLiteral("000000"), QVariant(), 7, text, num, flag, date};
     }
+    // The probe values (elements 5..8 of pageValues) at the probe columns of the table, which follow
+    // whatever parameter columns the template gives it; elements 0..4 as given, the rest Null.
+    static ValueArray placed(const QString &table, const ValueArray &values)
+    {
+        static const QStringList probe{QStringLiteral("pText"), QStringLiteral("pNum"),
+                                       QStringLiteral("pFlag"), QStringLiteral("pDate")};
+        if (!state().gconDB.hasTable(table))
+            return values; // a case dropped it
+        const auto columns = state().gconDB.columns(table);
+        ValueArray out(qsizetype(columns.size()));
+        for (qsizetype i = 0; i < out.size(); ++i) {
+            const qsizetype k = probe.indexOf(columns[size_t(i)].name);
+            out[i] = i < 5 ? values.value(i) : (k >= 0 ? values.value(5 + k) : QVariant());
+        }
+        return out;
+    }
     void fillPages(int model, const ValueArray &values)
     {
         state().gintIndicatorID = model;
         for (const auto *area : areaTablesForModel(model))
-            state().gvarKon(area->valueArray) = values;
+            state().gvarKon(area->valueArray) = placed(area->table, values);
     }
 
     static ConfigSaveRequest newRequest(const QString &fab = Fab, const QString &date = SaveText)
@@ -237,9 +253,10 @@ TEST_F(ConfigSaveTest, AreaValuesAreWrittenByColumnKind)
     fillPages(2, pageValues(QStringLiteral("it's \"quoted\""), QStringLiteral("12,5"), true,
                             QStringLiteral("31.12.2001 12:00:00")));
     state().gvarKon(QStringLiteral("gvarKonTier")) =
-        pageValues(QVariant(), QVariant(), QVariant(), QVariant());
+        placed(QStringLiteral("tblKon_Tier"), pageValues(QVariant(), QVariant(), QVariant(), QVariant()));
     state().gvarKon(QStringLiteral("gvarKonLicht")) =
-        pageValues(QStringLiteral(""), QStringLiteral("abc"), 0, QStringLiteral("kein Datum"));
+        placed(QStringLiteral("tblKon_Licht"),
+               pageValues(QStringLiteral(""), QStringLiteral("abc"), 0, QStringLiteral("kein Datum")));
     // A page that was never loaded: only the key is known.
     state().gvarKon(QStringLiteral("gvarKonUhr")).clear();
     ASSERT_TRUE(Config_Save(newRequest()).ok);

@@ -5,6 +5,7 @@
 #include "core/link/ParameterAccess.h"
 #include "tests/identification/IdentFixture.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 
 namespace sv::test {
@@ -101,26 +102,24 @@ protected:
         setPasswordPrompt({});
         tearDownLink();
     }
-    // The closing frames of a failure, and the indicator out of configuration mode.
-    void expectLeftConfigurationMode(const QStringList &tail)
+    // A failed identification sends no closing commands: no "B41", no "B50" to a device that has
+    // just proved not to be the chosen model.
+    void expectNoClosingFrames()
     {
         const QStringList in = sim->framesIn();
-        ASSERT_GE(in.size(), tail.size());
-        EXPECT_EQ(in.mid(in.size() - tail.size()), tail);
-        EXPECT_FALSE(sim->configurationMode());
-        EXPECT_TRUE(sim->converterOn());
+        EXPECT_FALSE(in.contains("<KB41>"));
+        EXPECT_FALSE(in.contains(kConverterOn));
     }
 };
 
-TEST_P(Identify, WrongTypeCodeFailsWithTheBoxAndLeavesConfigurationMode)
+TEST_P(Identify, WrongTypeCodeFailsWithTheBoxAndNoClosingCommands)
 {
     setUpLink(GetParam(), 1, [](sim::Config &c) { c.typeCode = "M1R"; });
 
     EXPECT_FALSE(IdentifyIndicator());
 
-    EXPECT_EQ(sim->framesIn(),
-              (QStringList{kConverterOff, "<KB40>", "<KB44>", "<KB42>", "<KB41>", kConverterOn}));
-    expectLeftConfigurationMode({"<KB41>", kConverterOn});
+    EXPECT_EQ(sim->framesIn(), (QStringList{kConverterOff, "<KB40>", "<KB44>", "<KB42>"}));
+    expectNoClosingFrames();
     EXPECT_EQ(host.messages, QStringList{"Verbindung fehlgeschlagen."});
     EXPECT_EQ(host.progressValue(), 17);
     expectDisplayReset(host);
@@ -132,8 +131,8 @@ TEST_P(Identify, RefusedFirmwareQueryKeepsTheFirmwareUnknown)
 
     EXPECT_FALSE(IdentifyIndicator());
 
-    EXPECT_EQ(sim->framesIn(), (QStringList{kConverterOff, "<KB40>", "<KB44>", "<KB41>", kConverterOn}));
-    expectLeftConfigurationMode({"<KB41>", kConverterOn});
+    EXPECT_EQ(sim->framesIn(), (QStringList{kConverterOff, "<KB40>", "<KB44>"}));
+    expectNoClosingFrames();
     EXPECT_EQ(state().glngFirmwareNr, 99999);
     EXPECT_TRUE(state().gstrFirmware.isEmpty());
     EXPECT_EQ(host.messages, QStringList{"Verbindung fehlgeschlagen."});
@@ -146,7 +145,7 @@ TEST_P(Identify, SilentIndicatorFailsOnTheFirmwareQuery)
 
     EXPECT_FALSE(IdentifyIndicator());
 
-    // Nothing answered, so there is no configuration mode to leave; the Quintor has no converter.
+    // The Quintor has no converter to switch off.
     EXPECT_EQ(sim->framesIn(), (QStringList{"<KB40>", "<KB44>"}));
     EXPECT_EQ(state().glngFirmwareNr, 99999);
     EXPECT_EQ(host.messages, QStringList{"Verbindung fehlgeschlagen."});
@@ -169,9 +168,8 @@ TEST_P(Identify, RefusedPasswordAndCancelStillReadsTheOptionCards)
     EXPECT_FALSE(IdentifyIndicator());
 
     EXPECT_EQ(prompts, 1);
-    EXPECT_EQ(sim->framesIn(),
-              (framesUpToPassword(4, "123456") + optionFrames() + QStringList{"<KB41>", kConverterOn}));
-    expectLeftConfigurationMode({"<KB41>", kConverterOn});
+    EXPECT_EQ(sim->framesIn(), framesUpToPassword(4, "123456") + optionFrames());
+    expectNoClosingFrames();
     EXPECT_EQ(state().gbytOptAlibi, 1);
     EXPECT_TRUE(host.messages.isEmpty());
     EXPECT_EQ(host.progressValue(), 17);
@@ -213,6 +211,25 @@ TEST_P(Identify, UnansweredPasswordCountsAsAccepted)
     EXPECT_EQ(sim->framesIn(), framesUpToPassword(2, "123456") + optionFrames());
 }
 
+TEST_P(Identify, ALineLostOnTheWayEndsItAtOnceWithoutAnotherFrameOrABox)
+{
+    // Pseudo-terminal: the indicator's side of it closes; TCP: the peer resets the connection.
+    setUpLink(GetParam(), 1, [](sim::Config &c) { c.faults << sim::Fault{sim::Fault::Drop, "<KL0178>"}; });
+
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(IdentifyIndicator());
+    // Nine queries were still to come, each with 2 s: none of them waits.
+    EXPECT_LT(clock.elapsed(), 1500);
+
+    EXPECT_TRUE(state().gblnLineLost);
+    EXPECT_EQ(state().gvarStatus.toInt(), link::StLineLost);
+    EXPECT_EQ(sim->framesIn(), (QStringList{kConverterOff, "<KB40>", "<KB44>", "<KB42>", "<KL0178>"}));
+    // The lost line has its own message (the main window's); "Verbindung fehlgeschlagen." is not it.
+    EXPECT_TRUE(host.messages.isEmpty());
+    expectDisplayReset(host);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothLines, Identify, ::testing::Values(Line::Tcp, Line::Pty),
                          [](const auto &info) { return std::string(lineName(info.param)); });
 
@@ -236,7 +253,7 @@ TEST_P(TypeCode, IsComparedExactly)
 {
     EXPECT_EQ(IdentifyIndicator(), GetParam().accepted);
     EXPECT_EQ(host.messages.size(), GetParam().accepted ? 0 : 1);
-    EXPECT_EQ(sim->configurationMode(), GetParam().accepted);
+    EXPECT_FALSE(sim->framesIn().contains("<KB41>"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, TypeCode,

@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <memory>
 
 namespace sv::test {
@@ -34,6 +35,14 @@ inline void ensureApp()
     static char *argv[] = {name, nullptr};
     if (!QCoreApplication::instance())
         new QCoreApplication(argc, argv);
+}
+
+// Processor time this thread has used, in milliseconds: a wait that spins shows here.
+inline qint64 threadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return qint64(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
 inline std::string lineName(const ::testing::TestParamInfo<Line> &info)
@@ -90,13 +99,13 @@ public:
         {
             auto d = db::Database::open(dbPath);
             for (const auto &r : kExtraRows)
-                d.run(QStringLiteral(
-                          "INSERT OR REPLACE INTO tblAdressen (ID, IndicatorID, Adresse, Min, Max, "
-                          "\"Default\", "
-                          "Eichsiegelschutz, Beschreibung, Firmware) VALUES (?, 1, ?, ?, ?, ?, ?, '', ?)"),
-                      QString::fromUtf8(r.id), QString::fromUtf8(r.adresse), QString::fromUtf8(r.min),
-                      QString::fromUtf8(r.max), QString::fromUtf8(r.def), r.seal,
-                      QString::fromUtf8(r.firmware));
+                d.run(
+                    QStringLiteral("INSERT OR REPLACE INTO tblAdressen (ID, IndicatorID, Adresse, Min, Max, "
+                                   "\"Default\", Eichsiegelschutz, Beschreibung, Firmware) "
+                                   "VALUES (?, 1, ?, ?, ?, ?, ?, '', ?)"),
+                    QString::fromUtf8(r.id), QString::fromUtf8(r.adresse), QString::fromUtf8(r.min),
+                    QString::fromUtf8(r.max), QString::fromUtf8(r.def), r.seal,
+                    QString::fromUtf8(r.firmware));
         }
         SharedState &s = state();
         s.gintIndicatorID = model;

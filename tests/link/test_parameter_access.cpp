@@ -4,7 +4,9 @@
 
 #include "core/link/BusyGate.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QThread>
 #include <QTimer>
 
 using namespace sv;
@@ -65,26 +67,36 @@ TEST_P(OverBothLines, ReadFailuresSetTheirStatusBlockAndRedMark)
         double timeOut;
         int status;
         QString blockValue;
+        bool transportBox;
     } cases[] = {
-        {"silent device", fault(Fault::Silence, ""), 0.3, StReadShort, ""},
-        {"one character too many", fault(Fault::WrongLength, ""), 0.3, StReadLength, "<KL0006123456X>"},
-        // Not a number where the length stands: an invalid answer, not an error box.
-        {"length field not a number", fault(Fault::Reply, "", 0, "<KL00x6123456>"), 0.3, StReadLength,
-         "<KL00x6123456>"},
-        {"short answer", fault(Fault::Reply, "", 0, "<KS?>"), 0.3, StReadShort, "<KS?>"},
-        {"answer after the time-out", fault(Fault::Late, "", 600), 0.2, StReadShort, ""},
+        {"silent device", fault(Fault::Silence, ""), 0.3, StReadShort, "", false},
+        {"one character too many", fault(Fault::WrongLength, ""), 0.3, StReadLength, "<KL0006123456X>",
+         false},
+        // Not a number where the length stands: the transport fails with its box and gives the
+        // empty answer, so the read ends as a short one.
+        {"length field not a number", fault(Fault::Reply, "", 0, "<KL00x6123456>"), 0.3, StReadShort, "",
+         true},
+        {"short answer", fault(Fault::Reply, "", 0, "<KS?>"), 0.3, StReadShort, "<KS?>", false},
+        {"answer after the time-out", fault(Fault::Late, "", 600), 0.2, StReadShort, "", false},
     };
     for (auto &c : cases) {
         SCOPED_TRACE(c.name);
         sim->config().faults = {c.f};
         page.text.clear();
         mark.color.clear();
+        host.messages.clear();
         EXPECT_FALSE(call("2", {}, OpRead, c.timeOut).isValid());
         EXPECT_EQ(status(), c.status);
         EXPECT_EQ(page.text, valueBlock(kRead, c.blockValue, "0", "999999999", "0"));
         EXPECT_EQ(mark.color.value(-1, -1), ColorRed);
+        if (c.transportBox) {
+            ASSERT_EQ(host.messages.size(), 1);
+            EXPECT_TRUE(host.messages.first().startsWith(QStringLiteral("Get_SendReceive\r\n13\r\n")));
+            EXPECT_TRUE(host.messages.first().contains(QStringLiteral("<KL00x6123456>")));
+        } else {
+            EXPECT_TRUE(host.messages.isEmpty());
+        }
     }
-    EXPECT_TRUE(host.messages.isEmpty());
 }
 
 TEST_P(OverBothLines, SplitAndLateAnswersWithinTheTimeOutAreComplete)
@@ -312,14 +324,99 @@ TEST_P(OverBothLines, LowerCaseDeclarationThenValue)
     EXPECT_EQ(mark.color.value(-1), ColorRed);
 }
 
-TEST_P(OverBothLines, DroppedConnectionGivesAnEmptyAnswerAndNothingIsSentAfterwards)
+// The pseudo-terminal's other side closes (as when a USB adapter is pulled); over TCP the peer
+// resets the connection.
+TEST_P(OverBothLines, ALostLineEndsEveryDeviceOperationAtOnceWithoutAProtocol)
 {
     sim->config().faults = {fault(Fault::Drop, "<KL0002>")};
     QElapsedTimer clock;
     clock.start();
-    EXPECT_FALSE(call("2", {}, OpRead, 0.5).isValid());
+    EXPECT_FALSE(call("2", {}, OpRead, 2).isValid());
+    EXPECT_LT(clock.elapsed(), 1000); // not the 2 s time-out
+    EXPECT_EQ(status(), StLineLost);
+    EXPECT_TRUE(state().gblnLineLost);
+
+    struct Case {
+        const char *id;
+        QVariant value;
+        int op;
+    } traffic[] = {{"2", {}, OpRead},         {"900", QStringLiteral("5"), OpWrite},
+                   {"B44", {}, OpCommand},    {"B45", QStringLiteral("1"), OpCommandValue},
+                   {"B0", {}, OpControlByte}, {"B58", QStringLiteral("X"), OpWriteLower},
+                   {"B53", {}, OpRawCommand}, {"900", {}, OpWrite}};
+    clock.restart();
+    for (const auto &c : traffic) {
+        SCOPED_TRACE(c.op);
+        EXPECT_FALSE(call(QString::fromLatin1(c.id), c.value, c.op, 2).isValid());
+        EXPECT_EQ(status(), StLineLost);
+    }
+    EXPECT_LT(clock.elapsed(), 500);
+    // No protocol block per parameter, no mark, no box: the transfer stops and the one message
+    // about the line is the window's.
+    EXPECT_TRUE(page.text.isEmpty());
+    EXPECT_TRUE(mark.color.isEmpty());
+    EXPECT_TRUE(host.messages.isEmpty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sim->framesIn(), QStringList{"<KL0002>"});
+
+    // Checks without traffic still work: a configuration can be loaded from the database offline.
+    EXPECT_EQ(call("900", QStringLiteral("5"), OpLoadCheck), QVariant(QStringLiteral("5")));
+    EXPECT_EQ(status(), StOk);
+
+    // A new line clears the flag.
+    setActiveLink(nullptr);
+    EXPECT_TRUE(state().gblnLineLost);
+    TcpLink fresh;
+    setActiveLink(&fresh);
+    EXPECT_FALSE(state().gblnLineLost);
+    setActiveLink(nullptr);
+}
+
+TEST_P(OverBothLines, ALineLostWhileIdleIsNoticedAndLeavesTheProcessorAlone)
+{
+    // The indicator's side goes away between two transfers (the simulator closes its end of the
+    // pseudo-terminal, or resets the connection). A serial port whose device vanished keeps
+    // reporting itself readable; the program must notice the loss and stop reading it.
+    sim->stop();
+    QThread::msleep(50);
+    const qint64 before = test::threadCpuMs();
+    QElapsedTimer clock;
+    clock.start();
+    QTimer wake;
+    wake.start(10);
+    while (clock.elapsed() < 500)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    EXPECT_LT(test::threadCpuMs() - before, 100);
+    EXPECT_TRUE(state().gblnLineLost);
+    EXPECT_FALSE(linkObject->isOpen());
+    EXPECT_FALSE(call("2", {}, OpRead, 2).isValid());
+    EXPECT_EQ(status(), StLineLost);
+}
+
+// A slow indicator answers every read after 150 ms, and once after 400 ms: 100 ms after the 300 ms
+// time-out. Without the settle that late answer would complete the next read, whose own answer would
+// complete the one after it, and so on: every later parameter would get its predecessor's value.
+TEST_P(OverBothLines, ALateAnswerNeverBecomesTheAnswerOfALaterParameter)
+{
+    sim->setValue(QStringLiteral("900"), QStringLiteral("42"));
+    sim->setValue(QStringLiteral("903"), QStringLiteral("150"));
+    sim->setValue(QStringLiteral("901"), QStringLiteral("7"));
+    sim->config().faults = {Fault{Fault::Late, QString(), 150}, Fault{Fault::Late, "<KL0900>", 250, {}, 1}};
+    EXPECT_FALSE(call("900", {}, OpRead, 0.3).isValid());
     EXPECT_EQ(status(), StReadShort);
-    EXPECT_LT(clock.elapsed(), 3000);
+    page.text.clear();
+    struct Read {
+        const char *id, *value;
+    } reads[] = {{"903", "150"}, {"901", "7"}, {"2", "123456"}, {"900", "42"}};
+    for (const auto &r : reads) {
+        SCOPED_TRACE(r.id);
+        EXPECT_EQ(call(QString::fromLatin1(r.id), {}, OpRead, 0.3).toString(), QString::fromLatin1(r.value));
+        EXPECT_EQ(status(), StOk);
+    }
+    EXPECT_TRUE(page.text.isEmpty());
+    // The late answer did arrive, before any later one, and was thrown away.
+    EXPECT_EQ(sim->framesOut().value(0), QStringLiteral("<KL000242>"));
+    EXPECT_EQ(sim->framesIn(), (QStringList{"<KL0900>", "<KL0903>", "<KL0901>", "<KL0002>", "<KL0900>"}));
 }
 
 TEST_P(OverBothLines, AnEventHandlerCannotStartASecondExchangeWhileOneRuns)

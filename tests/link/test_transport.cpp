@@ -7,6 +7,10 @@
 
 #include <QElapsedTimer>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 using namespace sv;
 using namespace sv::link;
 using sv::sim::Fault;
@@ -85,19 +89,30 @@ TEST_P(OverBothLines, TimeOutZeroMakesExactlyOnePass)
     EXPECT_EQ(sim->framesIn(), QStringList{"<KL0002>"});
 }
 
-TEST_P(OverBothLines, ClosedLineSendsNothingAndAnswersEmpty)
+TEST_P(OverBothLines, ClosedLineSendsNothingAndAnswersEmptyAtOnce)
 {
     linkObject->close();
     QElapsedTimer clock;
     clock.start();
-    EXPECT_EQ(Get_SendReceive(GsrCmdAck, QStringLiteral("<KB44>"), 0.3, QString()), QString());
-    // Serial: at once; TCP: after its time-out, on the empty buffer.
-    if (GetParam() == Line::Pty)
-        EXPECT_LT(clock.elapsed(), 250);
-    else
-        EXPECT_GE(clock.elapsed(), 300);
+    EXPECT_EQ(Get_SendReceive(GsrCmdAck, QStringLiteral("<KB44>"), 2, QString()), QString());
+    // Mended for TCP, where the exchange would wait its time-out on a socket that cannot answer.
+    EXPECT_LT(clock.elapsed(), 250);
+    EXPECT_TRUE(state().gblnLineLost);
     QCoreApplication::processEvents();
     EXPECT_TRUE(sim->framesIn().isEmpty());
+    EXPECT_TRUE(host.messages.isEmpty());
+}
+
+TEST_P(OverBothLines, ALengthFieldThatIsNoNumberShowsTheTransportBoxAndAnswersEmpty)
+{
+    sim->config().faults = {reply(QStringLiteral("<KL00x6123456>"))};
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(Get_SendReceive(GsrLength, QStringLiteral("<KL0002>"), 2, QStringLiteral("Cap")), QString());
+    EXPECT_LT(clock.elapsed(), 1000);
+    const QString description =
+        QStringLiteral("Typen unverträglich: die Längenangabe der Antwort ist keine Zahl (<KL00x6123456>)");
+    EXPECT_EQ(host.messages, QStringList{QStringLiteral("Get_SendReceive\r\n13\r\n") + description});
 }
 
 TEST_P(OverBothLines, TrafficLogHoldsOneOutAndOneInLinePerSerialExchange)
@@ -131,6 +146,20 @@ TEST_P(OverBothLines, WireCarriesWindows1252)
     EXPECT_EQ(sim->framesIn(), (QStringList{"<KS09000004>", value}));
     EXPECT_EQ(link::Get_VLCSRE(state().gvarStatus, "900", {}, OpRead, "Cap", nullptr, nullptr, -1, 2, 0),
               QVariant(value));
+}
+
+TEST(TcpLine, SendsSmallFramesWithoutDelay)
+{
+    test::LinkFixture f;
+    f.setUpLink(Line::Tcp);
+    auto &socket = static_cast<TcpLink *>(f.linkObject.get())->socket();
+    EXPECT_EQ(socket.socketOption(QAbstractSocket::LowDelayOption).toInt(), 1);
+    // What the system really does with the socket: no Nagle delay behind the unanswered ESC of "B0".
+    int noDelay = 0;
+    socklen_t size = sizeof noDelay;
+    ASSERT_EQ(::getsockopt(int(socket.socketDescriptor()), IPPROTO_TCP, TCP_NODELAY, &noDelay, &size), 0);
+    EXPECT_NE(noDelay, 0);
+    f.tearDownLink();
 }
 
 TEST(SerialKsAck, EveryUnansweredPassMovesTheProgressBar)
@@ -211,12 +240,14 @@ TEST(BusyGate, NestedHoldsFromTheHoldersCodeAndRefusalInsideItsPump)
 }
 
 namespace {
-// A line whose send-complete never comes (a connection that breaks while sending).
+// A line whose output never drains: send-complete never comes (a connection that breaks while
+// sending), or the serial output buffer stays full (CTS held back by the indicator).
 class StuckLine : public Link {
 public:
+    explicit StuckLine(Kind kind = Kind::Tcp) : m_kind(kind) {}
     bool open = true;
     int sent = 0;
-    Kind kind() const override { return Kind::Tcp; }
+    Kind kind() const override { return m_kind; }
     bool isOpen() const override { return open; }
     qint64 outBufferCount() const override { return 1; }
     qint64 inBufferCount() const override { return 0; }
@@ -226,6 +257,9 @@ public:
     void send(const QByteArray &) override { ++sent; }
     QByteArray takeInput() override { return {}; }
     void close() override { open = false; }
+
+private:
+    Kind m_kind;
 };
 } // namespace
 
@@ -247,5 +281,38 @@ TEST(SendComplete, TheWaitEndsAtTheTimeOutOrWhenTheLineDrops)
     clock.restart();
     EXPECT_EQ(Get_SendReceive(GsrRaw, QStringLiteral("<KB44>"), 10, QString()), QString());
     EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_TRUE(state().gblnLineLost);
     setActiveLink(nullptr);
+}
+
+// The serial line waits after every character until it has left; more than 2 s ends the exchange,
+// a line that drops ends it at once, and the wait sleeps instead of spinning.
+TEST(SerialCharacterWait, EndsAfterTwoSecondsOrWhenTheLineDropsWithoutSpinning)
+{
+    test::ensureApp();
+    struct Case {
+        const char *name;
+        int dropAfterMs; // -1: never
+        qint64 atLeastMs, belowMs;
+    } cases[] = {{"output never drains", -1, 2000, 3000}, {"line drops meanwhile", 100, 100, 600}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        resetSharedState();
+        state().gintComPort = 1;
+        StuckLine line(Link::Kind::Serial);
+        setActiveLink(&line);
+        if (c.dropAfterMs >= 0)
+            QTimer::singleShot(c.dropAfterMs, [&] { line.open = false; });
+        const qint64 cpuBefore = test::threadCpuMs();
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(Get_SendReceive(GsrCmdAck, QStringLiteral("<KB44>"), 2, QString()), QString());
+        const qint64 elapsed = clock.elapsed();
+        EXPECT_GE(elapsed, c.atLeastMs);
+        EXPECT_LT(elapsed, c.belowMs);
+        EXPECT_EQ(line.sent, 1); // the first character never left
+        EXPECT_LT(test::threadCpuMs() - cpuBefore, elapsed / 2);
+        EXPECT_EQ(state().gblnLineLost, c.dropAfterMs >= 0);
+        setActiveLink(nullptr);
+    }
 }

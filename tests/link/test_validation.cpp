@@ -2,6 +2,9 @@
 // device (load check, field check, lookup failures, protocol blocks).
 #include "tests/link/LinkFixture.h"
 
+#include <QDirIterator>
+#include <QFileInfo>
+
 using namespace sv;
 using namespace sv::link;
 
@@ -161,6 +164,57 @@ TEST_F(Validation, LookupFailuresSendNothingAndWriteNoBlock)
     EXPECT_TRUE(page.text.isEmpty());
     QCoreApplication::processEvents();
     EXPECT_TRUE(sim->framesIn().isEmpty());
+}
+
+namespace {
+// How many of this process's file descriptors point at the file.
+int descriptorsOn(const QString &path)
+{
+    const QString file = QFileInfo(path).canonicalFilePath();
+    int n = 0;
+    QDirIterator it(QStringLiteral("/proc/self/fd"), QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    while (it.hasNext())
+        if (QFile::symLinkTarget(it.next()) == file)
+            ++n;
+    return n;
+}
+} // namespace
+
+// The lookup keeps one prepared statement for the open database. It must see changes to the table,
+// hold no read lock between calls, follow the database when it is closed or replaced, and never keep
+// a closed file open.
+TEST_F(Validation, TheKeptAddressLookupFollowsTheDatabase)
+{
+    auto limitCheck = [this](const char *id, const char *value) {
+        call(QString::fromLatin1(id), QString::fromLatin1(value), OpLoadCheck, 2, DtPlain);
+        return status();
+    };
+    EXPECT_EQ(limitCheck("900", "150"), StLoadInvalid); // Max 100
+
+    // Another connection changes the row between two calls: no lock stands in its way.
+    {
+        auto other = db::Database::open(dbPath);
+        EXPECT_NO_THROW(other.run(QStringLiteral("UPDATE tblAdressen SET Max = '200' WHERE ID = '900'")));
+    }
+    EXPECT_EQ(limitCheck("900", "150"), StOk);
+    state().gconDB.run(QStringLiteral("INSERT INTO tblAdressen (ID, IndicatorID, Adresse, Min, Max, "
+                                      "\"Default\", Eichsiegelschutz) VALUES ('907', 1, '0907', '0', '5', "
+                                      "'1', 0)"));
+    EXPECT_EQ(limitCheck("907", "6"), StLoadInvalid);
+
+    state().gconDB.close();
+    EXPECT_EQ(descriptorsOn(dbPath), 0);
+    EXPECT_EQ(limitCheck("900", "150"), StNoAddress);
+
+    // Another file in its place: its rows count, not the old ones.
+    const QString otherPath = test::copyTemplate(dir, QStringLiteral("Other.mdb"));
+    state().gconDB = db::Database::open(otherPath);
+    state().gconDB.run(QStringLiteral("INSERT INTO tblAdressen (ID, IndicatorID, Adresse, Min, Max, "
+                                      "\"Default\", Eichsiegelschutz) VALUES ('900', 1, '0900', '0', '300', "
+                                      "'1', 0)"));
+    EXPECT_EQ(limitCheck("900", "250"), StOk);
+    EXPECT_EQ(limitCheck("907", "1"), StNoAddressRow);
+    EXPECT_EQ(descriptorsOn(dbPath), 0);
 }
 
 TEST_F(Validation, WithoutAPageTheStatusIsSetAll)

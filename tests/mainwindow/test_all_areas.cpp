@@ -1,14 +1,19 @@
-// The main toolbar's all-area commands through the real window against the simulator: read-all and
-// write-all over the pages in tree order with the gathered protocol or the success box, the area
-// chooser's skip, load-all, and the click refusal while busy.
+// The main toolbar's all-area commands through the real window against the simulator, over TCP and a
+// pseudo-terminal, with the real identification: read-all and write-all over the pages in tree order
+// with the gathered protocol or the success box, the area chooser's skip, load-all, the click
+// refusal while busy, and a line lost in the middle of a transfer.
 #include "core/ConfigDatabase.h"
+#include "core/Identification.h"
 #include "core/Texts.h"
 #include "core/link/ParameterAccess.h"
 #include "pages/common/AreaPage.h"
+#include "pages/common/PageHost.h"
 #include "pages/common/PageRegistry.h"
 #include "tests/mainwindow/MainWindowFixture.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -63,10 +68,11 @@ const Area kAreas[] = {
     {"frmWBJustage", "tblKon_WBJustage", "gvarKonWBJustage", "60", "0060", "B20", "<KB20>", 1},
 };
 
-class AllAreasTest : public ::testing::Test, public test::MainWindowFixture {
+class AllAreasTest : public ::testing::TestWithParam<test::Line>, public test::MainWindowFixture {
 protected:
     void SetUp() override
     {
+        pageServices().identifyIndicator = [] { return IdentifyIndicator(); };
         for (const Area &a : kAreas)
             registerPage(QLatin1String(a.form), [a] {
                 return new OneValuePage(QLatin1String(a.form), QLatin1String(a.table), QLatin1String(a.array),
@@ -84,14 +90,15 @@ protected:
                    QLatin1String(a.frame));
         }
         window->buildTree();
-        startIndicator(test::Line::Tcp);
-        window->connection()->identify = [] { return true; };
+        startIndicator(GetParam());
         mainWindowServices().showProtocol = [this](const QString &text) { protocols << text; };
         window->connection()->toggle();
+        ASSERT_TRUE(state().gblnOnline);
         sim->clearLog();
     }
     void TearDown() override
     {
+        pageServices().identifyIndicator = nullptr;
         mainWindowServices() = MainWindowServices{};
         stopProgram();
         for (const Area &a : kAreas)
@@ -101,18 +108,34 @@ protected:
     {
         return static_cast<OneValuePage *>(findPage(QLatin1String(form)));
     }
+    // What the simulator received after the identification that every read-all and write-all runs
+    // first (it ends with the Profibus card's query).
+    QStringList transferFrames() const
+    {
+        const QStringList in = sim->framesIn();
+        return in.mid(in.lastIndexOf(QStringLiteral("<KB34>")) + 1);
+    }
+    // Lets the window's deferred work run (the lost-line message waits until the transfer stopped).
+    static void settleEvents()
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 100)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
     QStringList protocols;
 };
 
 } // namespace
 
-TEST_F(AllAreasTest, ReadAllWalksThePagesAndEndsWithTheSuccessBox)
+TEST_P(AllAreasTest, ReadAllWalksThePagesAndEndsWithTheSuccessBox)
 {
     sim->setValue(QStringLiteral("165"), QStringLiteral("4"));
     sim->setValue(QStringLiteral("60"), QStringLiteral("7"));
     answers.answers = {MsgAnswer::Ok};
     window->toolbarClicked(QStringLiteral("PCIN"));
-    EXPECT_EQ(sim->framesIn(), (QStringList{QStringLiteral("<KL0060>"), QStringLiteral("<KL0165>")}));
+    EXPECT_EQ(sim->framesIn().mid(0, 2), (QStringList{QString(QChar(27)), QStringLiteral("<KB40>")}));
+    EXPECT_EQ(transferFrames(), (QStringList{QStringLiteral("<KL0060>"), QStringLiteral("<KL0165>")}));
     EXPECT_EQ(page("frmLicht")->edit->text(), QStringLiteral("4"));
     EXPECT_EQ(page("frmWBJustage")->edit->text(), QStringLiteral("7"));
     EXPECT_EQ(answers.messages.last(), uiText(4180));
@@ -122,7 +145,7 @@ TEST_F(AllAreasTest, ReadAllWalksThePagesAndEndsWithTheSuccessBox)
     EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("Zerlo-Surtavel  [ID-")));
 }
 
-TEST_F(AllAreasTest, FailuresGatherIntoOneProtocolHeadedByThePageCaption)
+TEST_P(AllAreasTest, FailuresGatherIntoOneProtocolHeadedByThePageCaption)
 {
     sim->setValue(QStringLiteral("165"), QStringLiteral("12")); // above 9
     answers.answers = {MsgAnswer::Ok};
@@ -133,7 +156,7 @@ TEST_F(AllAreasTest, FailuresGatherIntoOneProtocolHeadedByThePageCaption)
     EXPECT_FALSE(answers.messages.contains(uiText(4180)));
 }
 
-TEST_F(AllAreasTest, WriteAllLeavesOutWhatTheChooserExcludedWithoutItsProtocol)
+TEST_P(AllAreasTest, WriteAllLeavesOutWhatTheChooserExcludedWithoutItsProtocol)
 {
     page("frmLicht")->edit->setText(QStringLiteral("3"));
     page("frmWBJustage")->edit->setText(QStringLiteral("5"));
@@ -141,13 +164,13 @@ TEST_F(AllAreasTest, WriteAllLeavesOutWhatTheChooserExcludedWithoutItsProtocol)
     mainWindowServices().showAreaChooser = [] { state().gintSkipArea[1] = -1; };
     answers.answers = {MsgAnswer::Ok};
     window->toolbarClicked(QStringLiteral("PCOUT"));
-    EXPECT_EQ(sim->framesIn(),
+    EXPECT_EQ(transferFrames(),
               (QStringList{QStringLiteral("<KS01650001>"), QStringLiteral("3"), QStringLiteral("<KB09>")}));
     EXPECT_TRUE(protocols.isEmpty()); // the excluded page's old protocol is not gathered
     EXPECT_EQ(answers.messages.last(), uiText(4190));
 }
 
-TEST_F(AllAreasTest, WriteAllQuestionCarriesTheSealNoticeAndCancelSendsNothing)
+TEST_P(AllAreasTest, WriteAllQuestionCarriesTheSealNoticeAndCancelSendsNothing)
 {
     state().gblnSealClosed = true;
     answers.answers = {MsgAnswer::Cancel};
@@ -156,7 +179,7 @@ TEST_F(AllAreasTest, WriteAllQuestionCarriesTheSealNoticeAndCancelSendsNothing)
     EXPECT_TRUE(sim->framesIn().isEmpty());
 }
 
-TEST_F(AllAreasTest, LoadAllLoadsEveryPageQuietly)
+TEST_P(AllAreasTest, LoadAllLoadsEveryPageQuietly)
 {
     for (const Area &a : kAreas)
         state().gconDB.run(
@@ -173,7 +196,7 @@ TEST_F(AllAreasTest, LoadAllLoadsEveryPageQuietly)
     EXPECT_TRUE(sim->framesIn().isEmpty());
 }
 
-TEST_F(AllAreasTest, ToolbarIgnoresClicksWhileATransferRuns)
+TEST_P(AllAreasTest, ToolbarIgnoresClicksWhileATransferRuns)
 {
     state().gblnBusy = true;
     window->toolbarClicked(QStringLiteral("PCIN"));
@@ -183,7 +206,7 @@ TEST_F(AllAreasTest, ToolbarIgnoresClicksWhileATransferRuns)
     EXPECT_TRUE(state().gblnOnline);
 }
 
-TEST_F(AllAreasTest, AutoSaveOpensTheSaveDialogAfterReadAllOnlyWhenSetToOne)
+TEST_P(AllAreasTest, AutoSaveOpensTheSaveDialogAfterReadAllOnlyWhenSetToOne)
 {
     int saves = 0;
     mainWindowServices().showSaveDialog = [&saves] { ++saves; };
@@ -197,3 +220,79 @@ TEST_F(AllAreasTest, AutoSaveOpensTheSaveDialogAfterReadAllOnlyWhenSetToOne)
     for (int i = 0; i < window->tvTreeView->topLevelItemCount(); ++i)
         EXPECT_FALSE(window->tvTreeView->topLevelItem(i)->isExpanded());
 }
+
+// The indicator's side goes away at the first page's first frame (the peer resets the connection,
+// or the simulator closes its end of the pseudo-terminal) during a read-all and a write-all. The
+// command stops at once: nothing more goes out, not even the second page's update command; one
+// message says why and the program is offline.
+TEST_P(AllAreasTest, ALineLostInTheMiddleStopsTheCommandAtOnceWithOneMessage)
+{
+    struct Case {
+        const char *key, *lostAt, *lastFrame;
+        int question;
+    } cases[] = {{"PCIN", "<KL0060>", "<KL0060>", 3260}, {"PCOUT", "<KS0060", "<KS00600001>", 3270}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.key);
+        if (!state().gblnOnline) {
+            sim->stop();
+            startIndicator(GetParam());
+            window->connection()->toggle();
+            ASSERT_TRUE(state().gblnOnline);
+        }
+        page("frmWBJustage")->edit->setText(QStringLiteral("5"));
+        page("frmLicht")->edit->setText(QStringLiteral("3"));
+        sim->config().faults = {sim::Fault{sim::Fault::Drop, QString::fromLatin1(c.lostAt)}};
+        sim->clearLog();
+        answers.messages.clear();
+        answers.answers = {MsgAnswer::Ok};
+        QElapsedTimer clock;
+        clock.start();
+        window->toolbarClicked(QString::fromLatin1(c.key));
+        // A silent indicator costs 2 s per frame; a lost line costs nothing.
+        EXPECT_LT(clock.elapsed(), 1500);
+        settleEvents();
+        EXPECT_EQ(transferFrames(), QStringList{QString::fromLatin1(c.lastFrame)});
+        EXPECT_EQ(answers.messages, (QStringList{uiText(c.question), Connection::lineLostMessage()}));
+        EXPECT_TRUE(protocols.isEmpty());
+        EXPECT_TRUE(state().gblnLineLost);
+        EXPECT_FALSE(state().gblnOnline);
+        EXPECT_EQ(window->panelText(QStringLiteral("ConnectTime")), QStringLiteral("Offline"));
+        EXPECT_FALSE(window->toolbarKey(QStringLiteral("PCIN"))->isEnabled());
+        EXPECT_FALSE(state().gblnBusy);
+    }
+}
+
+// A read-all that the lost line stopped has not read the configuration: the page it did not reach
+// keeps its value, and nothing marks the configuration as freshly read or offers it for saving.
+TEST_P(AllAreasTest, AReadAllStoppedByALostLineLeavesTheConfigurationAsItWas)
+{
+    page("frmLicht")->edit->setText(QStringLiteral("8"));
+    const ValueArray untouched = state().gvarKon(QStringLiteral("gvarKonLicht"));
+    const QString caption = window->windowTitle();
+    int saves = 0;
+    mainWindowServices().showSaveDialog = [&saves] { ++saves; };
+    SettingsStore::setValue(key::AutoSaveKonfig, QStringLiteral("1"));
+    sim->config().faults = {sim::Fault{sim::Fault::Drop, QStringLiteral("<KL0060>")}};
+    answers.answers = {MsgAnswer::Ok};
+    window->toolbarClicked(QStringLiteral("PCIN"));
+    settleEvents();
+    ASSERT_TRUE(state().gblnLineLost);
+    EXPECT_EQ(page("frmLicht")->edit->text(), QStringLiteral("8"));
+    EXPECT_EQ(state().gvarKon(QStringLiteral("gvarKonLicht")), untouched);
+    EXPECT_EQ(window->windowTitle(), caption);
+    EXPECT_FALSE(state().gblnOriginal);
+    EXPECT_FALSE(state().gblnFreshFromDevice);
+    EXPECT_EQ(saves, 0);
+
+    // Loading a stored configuration needs no line: it still fills every page.
+    state().gconDB.run(QStringLiteral("UPDATE tblKon_Licht SET konWert = '6' WHERE Fabrik_Nr = ? AND "
+                                      "IndicatorID = 1"),
+                       RowFactoryDefault);
+    state().gstrFabrikNr = RowFactoryDefault;
+    state().gstrKonfigDatum = regionalDateText(RowSpecialDate());
+    window->AllLoad();
+    EXPECT_EQ(page("frmLicht")->edit->text(), QStringLiteral("6"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, AllAreasTest, ::testing::Values(test::Line::Tcp, test::Line::Pty),
+                         test::lineName);

@@ -1,10 +1,14 @@
 // Connect and disconnect through the main window against the simulator, over TCP and a
-// pseudo-terminal: online/offline display, closing frames, greying of unavailable areas, a dropped
-// peer, a port that cannot open.
+// pseudo-terminal, with the real identification: online/offline display, closing frames, greying of
+// unavailable areas, a failed identification, a line lost under the program, a port that cannot
+// open, and leaving the program.
+#include "core/Identification.h"
 #include "core/Texts.h"
 #include "core/link/BusyGate.h"
+#include "core/link/Link.h"
 #include "core/link/ParameterAccess.h"
 #include "pages/common/AreaPage.h"
+#include "pages/common/PageHost.h"
 #include "pages/common/PageRegistry.h"
 #include "tests/mainwindow/MainWindowFixture.h"
 
@@ -19,6 +23,16 @@ using namespace sv;
 namespace {
 
 const QStringList kForms = {"frmClock", "frmAlibiSp", "frmAnalogAusgang", "frmInformation", "frmLicht"};
+const QString kConverterOn = QString(QChar(2));
+
+// Lets the window's deferred work run (the lost-line message waits until nothing runs).
+void settleEvents(int ms = 100)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
 
 class ConnectionTest : public ::testing::TestWithParam<test::Line>, public test::MainWindowFixture {
 protected:
@@ -26,31 +40,24 @@ protected:
     {
         for (const auto &form : kForms)
             registerPage(form, [] { return new AreaPage(PageDefinition{}); });
+        // The window runs the identification the program installs.
+        pageServices().identifyIndicator = [] { return IdentifyIndicator(); };
     }
     void TearDown() override
     {
         stopProgram();
+        pageServices().identifyIndicator = nullptr;
+        mainWindowServices() = MainWindowServices{};
         for (const auto &form : kForms)
             unregisterPage(form);
     }
-    // Stands in for the identification: configuration mode on, device data as the test sets it.
-    void identifyAs(bool succeed)
-    {
-        connection().identify = [succeed] {
-            link::Get_VLCSRE(state().gvarStatus, QStringLiteral("B40"), QVariant(), link::OpCommand,
-                             QStringLiteral("Konfig-Mod.(ON)"), nullptr, nullptr, -1, 2, 0);
-            return succeed;
-        };
-    }
+    // The simulator reports the option cards clock, alibi memory and analog output as given.
     void connectNow(int model, int clock = 1, int alibi = 1, int analog = 1)
     {
         startProgram(model);
-        startIndicator(GetParam());
-        identifyAs(true);
-        state().gbytOptClock = clock;
-        state().gbytOptAlibi = alibi;
-        state().gbytOptAnalog = analog;
-        state().glngFirmwareNr = 10123;
+        sim::Config config;
+        config.optionCards = QStringLiteral("%1%2%311").arg(clock).arg(alibi).arg(analog);
+        startIndicator(GetParam(), config);
         connection().toggle();
     }
     bool readOn(const char *form) { return findPage(QLatin1String(form))->toolbarButton(2)->isEnabled(); }
@@ -60,6 +67,7 @@ protected:
         return QStringLiteral("b") + QString::number(state().gintIndicatorID) +
                QString::number(state().gintLanguageNr) + QLatin1String(node);
     }
+    bool serial() const { return GetParam() == test::Line::Pty; }
     int deviceProperties = 0;
 };
 
@@ -69,7 +77,9 @@ TEST_P(ConnectionTest, ConnectGoesOnlineAndDisconnectSendsTheClosingFrames)
 {
     mainWindowServices().showDeviceProperties = [this] { ++deviceProperties; };
     connectNow(2);
-    EXPECT_TRUE(state().gblnOnline);
+    ASSERT_TRUE(state().gblnOnline) << answers.messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(sim->framesIn().mid(0, 4), (QStringList{QString(QChar(27)), "<KB40>", "<KB44>", "<KB42>"}));
+    EXPECT_EQ(state().glngFirmwareNr, 10123);
     EXPECT_EQ(window->panelText(QStringLiteral("ConnectTime")), QStringLiteral("Online"));
     EXPECT_TRUE(window->menuItem(QStringLiteral("mnuComOnOff"))->isChecked());
     EXPECT_FALSE(window->menuItem(QStringLiteral("mnuSettings"))->isEnabled());
@@ -82,17 +92,17 @@ TEST_P(ConnectionTest, ConnectGoesOnlineAndDisconnectSendsTheClosingFrames)
     EXPECT_FALSE(writeOn("frmInformation"));
     EXPECT_EQ(deviceProperties, 1);
     EXPECT_TRUE(sim->configurationMode());
+    EXPECT_TRUE(answers.messages.isEmpty());
 
     sim->clearLog();
     connection().toggle();
-    EXPECT_EQ(sim->framesIn(), (QStringList{QStringLiteral("<KB41>"), QString(QChar(2))}));
+    EXPECT_EQ(sim->framesIn(), (QStringList{QStringLiteral("<KB41>"), kConverterOn}));
     EXPECT_FALSE(sim->configurationMode());
     EXPECT_FALSE(state().gblnOnline);
     EXPECT_EQ(window->panelText(QStringLiteral("ConnectTime")), QStringLiteral("Offline"));
     EXPECT_FALSE(readOn("frmLicht") || writeOn("frmLicht"));
     EXPECT_TRUE(window->toolbarKey(QStringLiteral("Connected"))->isEnabled());
     EXPECT_FALSE(connection().lineUp());
-    mainWindowServices().showDeviceProperties = nullptr;
 }
 
 TEST_P(ConnectionTest, MissingOptionCardsGreyTheirAreasByModel)
@@ -103,6 +113,7 @@ TEST_P(ConnectionTest, MissingOptionCardsGreyTheirAreasByModel)
     } cases[] = {{1, true, true}, {2, false, false}, {3, true, true}};
     for (const auto &c : cases) {
         connectNow(c.model, 0, 0, 0);
+        ASSERT_TRUE(state().gblnOnline) << c.model;
         EXPECT_EQ(isNodeGreyed(key("0117")), c.clockGreyed) << c.model;
         EXPECT_EQ(isNodeGreyed(key("0111")), c.alibiGreyed) << c.model;
         if (c.clockGreyed) {
@@ -115,7 +126,6 @@ TEST_P(ConnectionTest, MissingOptionCardsGreyTheirAreasByModel)
             EXPECT_TRUE(isNodeGreyed(key("0105")));
             EXPECT_TRUE(readOn("frmAnalogAusgang") && writeOn("frmAnalogAusgang"));
         }
-        connection().toggle();
         stopProgram();
     }
 }
@@ -129,11 +139,9 @@ TEST_P(ConnectionTest, AreasThatNeedNewerFirmwareAreGreyedWithBothButtonsOff)
     state().gconDB.run(QStringLiteral("UPDATE tblLevel_3 SET Feld_5 = ? WHERE Level_3_ID = ?"),
                        QStringLiteral("10123"), 100118);
     window->buildTree();
-    startIndicator(GetParam());
-    identifyAs(true);
-    state().glngFirmwareNr = 10123;
-    state().gbytOptClock = state().gbytOptAlibi = state().gbytOptAnalog = 1;
+    startIndicator(GetParam()); // firmware V1.01.23
     connection().toggle();
+    ASSERT_TRUE(state().gblnOnline);
     EXPECT_TRUE(isNodeGreyed(QStringLiteral("b100119")));
     EXPECT_FALSE(readOn("frmLicht") || writeOn("frmLicht"));
     EXPECT_FALSE(isNodeGreyed(QStringLiteral("b100118"))); // equal firmware passes
@@ -148,13 +156,94 @@ TEST_P(ConnectionTest, AreasThatNeedNewerFirmwareAreGreyedWithBothButtonsOff)
 TEST_P(ConnectionTest, FailedIdentificationClosesTheLineWithoutClosingFrames)
 {
     startProgram(4);
-    startIndicator(GetParam());
-    identifyAs(false);
+    sim::Config config;
+    config.typeCode = QStringLiteral("T1V"); // a Tolva answers where a Sarvent was chosen
+    startIndicator(GetParam(), config);
     connection().toggle();
+    EXPECT_EQ(sim->framesIn(), (QStringList{QString(QChar(27)), "<KB40>", "<KB44>", "<KB42>"}));
+    EXPECT_EQ(answers.messages, QStringList{ExpandText(uiText(4340))});
     EXPECT_FALSE(state().gblnOnline);
     EXPECT_FALSE(state().gblnLinkOpen);
     EXPECT_FALSE(connection().lineUp());
+    // Neither now nor when the program is left later.
+    window->close();
     EXPECT_FALSE(sim->framesIn().contains(QStringLiteral("<KB41>")));
+    EXPECT_FALSE(sim->framesIn().contains(kConverterOn));
+}
+
+// A peer that closes the connection, a pseudo-terminal whose other side goes away (what a pulled
+// USB adapter looks like to the program): offline with one message, and the next connect works.
+TEST_P(ConnectionTest, ALineLostWhileOnlineTakesTheProgramOfflineWithOneMessage)
+{
+    connectNow(2);
+    ASSERT_TRUE(state().gblnOnline);
+    sim->stop();
+    QElapsedTimer wait;
+    wait.start();
+    while (state().gblnOnline && wait.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_LT(wait.elapsed(), 1000);
+    settleEvents();
+    EXPECT_FALSE(state().gblnOnline);
+    EXPECT_TRUE(state().gblnLineLost);
+    EXPECT_EQ(window->panelText(QStringLiteral("ConnectTime")), QStringLiteral("Offline"));
+    EXPECT_FALSE(connection().lineUp());
+    EXPECT_EQ(link::activeLink(), nullptr);
+    EXPECT_EQ(answers.messages, QStringList{Connection::lineLostMessage()});
+
+    // Connecting again finds the indicator again and forgets the loss.
+    if (serial())
+        SettingsStore::setValue(comDeviceKey(state().gintComPort), sim->openPty());
+    else
+        ASSERT_NE(sim->listenTcp(quint16(state().gstrComSettings.section(QLatin1Char(':'), 1).toUInt())), 0);
+    connection().toggle();
+    EXPECT_TRUE(state().gblnOnline);
+    EXPECT_FALSE(state().gblnLineLost);
+}
+
+TEST_P(ConnectionTest, ALineLostDuringTheConnectsIdentificationGivesItsOneMessage)
+{
+    startProgram(1);
+    sim::Config config;
+    config.faults << sim::Fault{sim::Fault::Drop, QStringLiteral("<KL0178>")};
+    startIndicator(GetParam(), config);
+    QElapsedTimer clock;
+    clock.start();
+    connection().toggle();
+    EXPECT_LT(clock.elapsed(), 1500); // the nine queries left do not wait their 2 s each
+    settleEvents();
+    EXPECT_EQ(sim->framesIn().last(), QStringLiteral("<KL0178>"));
+    // Not "Verbindung fehlgeschlagen.": the indicator was the right one, the line went away.
+    EXPECT_EQ(answers.messages, QStringList{Connection::lineLostMessage()});
+    EXPECT_FALSE(state().gblnOnline);
+    EXPECT_FALSE(connection().lineUp());
+}
+
+// The closing frames go out, and the program does not wait for an answer that never comes; nor does
+// it wait when the indicator's side has just gone away.
+TEST_P(ConnectionTest, LeavingDoesNotWait)
+{
+    for (const bool indicatorGone : {false, true}) {
+        SCOPED_TRACE(indicatorGone ? "indicator gone" : "indicator there");
+        connectNow(1);
+        ASSERT_TRUE(state().gblnOnline);
+        sim->clearLog();
+        if (indicatorGone)
+            sim->stop();
+        QElapsedTimer clock;
+        clock.start();
+        window->close();
+        // "B50" is unanswered by nature; its 2 s time-out used to hold the exit.
+        EXPECT_LT(clock.elapsed(), 1000);
+        QCoreApplication::processEvents();
+        if (!indicatorGone) {
+            EXPECT_EQ(sim->framesIn(), (QStringList{QStringLiteral("<KB41>"), kConverterOn}));
+            EXPECT_FALSE(sim->configurationMode());
+            EXPECT_TRUE(sim->converterOn());
+        }
+        EXPECT_FALSE(connection().lineUp());
+        stopProgram();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, ConnectionTest, ::testing::Values(test::Line::Tcp, test::Line::Pty),
@@ -162,25 +251,16 @@ INSTANTIATE_TEST_SUITE_P(Lines, ConnectionTest, ::testing::Values(test::Line::Tc
 
 class ConnectionFaults : public ::testing::Test, public test::MainWindowFixture {
 protected:
-    void TearDown() override { stopProgram(); }
+    void SetUp() override
+    {
+        pageServices().identifyIndicator = [] { return IdentifyIndicator(); };
+    }
+    void TearDown() override
+    {
+        stopProgram();
+        pageServices().identifyIndicator = nullptr;
+    }
 };
-
-TEST_F(ConnectionFaults, APeerThatDropsTheConnectionTakesTheProgramOffline)
-{
-    startProgram(2);
-    startIndicator(test::Line::Tcp);
-    connection().identify = [] { return true; };
-    connection().toggle();
-    ASSERT_TRUE(state().gblnOnline);
-    sim->stop();
-    QElapsedTimer wait;
-    wait.start();
-    while (state().gblnOnline && wait.elapsed() < 3000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    EXPECT_FALSE(state().gblnOnline);
-    EXPECT_EQ(window->panelText(QStringLiteral("ConnectTime")), QStringLiteral("Offline"));
-    EXPECT_FALSE(connection().lineUp());
-}
 
 TEST_F(ConnectionFaults, APortThatCannotOpenSaysSoAndStaysOffline)
 {
@@ -188,13 +268,10 @@ TEST_F(ConnectionFaults, APortThatCannotOpenSaysSoAndStaysOffline)
     state().gintComPort = 9;
     SettingsStore::setValue(comDeviceKey(9), installation->dir.filePath(QStringLiteral("no-such-device")));
     state().gstrComSettings = QStringLiteral("9600,N,8,1");
-    bool identified = false;
-    connection().identify = [&identified] { return identified = true; };
     connection().toggle();
-    EXPECT_FALSE(identified);
     EXPECT_FALSE(state().gblnOnline);
-    ASSERT_EQ(answers.messages.size(), 1);
-    EXPECT_EQ(answers.messages.first(), ExpandText(uiText(4240)));
+    // The port's own message only: the identification never ran.
+    EXPECT_EQ(answers.messages, QStringList{ExpandText(uiText(4240))});
     EXPECT_EQ(window->panelText(QStringLiteral("Settings")), QStringLiteral(" Com9: 9600,N,8,1 "));
 }
 
@@ -203,9 +280,10 @@ TEST_F(ConnectionFaults, ANobodyListeningAddressStaysOfflineWithoutAMessage)
     startProgram(1);
     state().gintComPort = 0;
     state().gstrComSettings = QStringLiteral("127.000.000.001:1"); // nothing listens on port 1
-    connection().identify = [] { return true; };
     connection().toggle();
+    settleEvents();
     EXPECT_FALSE(state().gblnOnline);
+    EXPECT_FALSE(state().gblnLineLost);
     EXPECT_TRUE(answers.messages.isEmpty());
     EXPECT_EQ(window->panelText(QStringLiteral("Settings")), QStringLiteral("127.000.000.001"));
 }
@@ -214,15 +292,14 @@ TEST_F(ConnectionFaults, ConnectIsRefusedWhileATransferHoldsTheLine)
 {
     startProgram(1);
     startIndicator(test::Line::Tcp);
-    bool identified = false;
-    connection().identify = [&identified] { return identified = true; };
     {
         link::BusyGate::Hold transfer;
         connection().toggle();
     }
-    EXPECT_FALSE(identified);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(sim->framesIn().isEmpty());
     EXPECT_FALSE(connection().lineUp());
     connection().toggle();
-    EXPECT_TRUE(identified);
     EXPECT_TRUE(state().gblnOnline);
+    EXPECT_TRUE(sim->framesIn().contains(QStringLiteral("<KB42>")));
 }

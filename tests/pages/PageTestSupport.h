@@ -10,10 +10,16 @@
 #include "pages/common/PageHost.h"
 #include "tests/TestSupport.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeWidget>
+
+#include <gtest/gtest.h>
 
 namespace sv::test {
 
@@ -83,6 +89,39 @@ inline void createProbeTable(db::Database &d, const QStringList &columns)
                       "INSERT INTO tblKon_Probe (Konfig_ID, IndicatorID, Fabrik_Nr, konDate, konReserve) "
                       "VALUES (?, ?, ?, ?, 0)"),
                   KonfigId(model, fabrik, RowSpecialDate()), model, fabrik, SqlDateFormat(RowSpecialDate()));
+}
+
+// What a user does to a page's controls, through the events and user-only signals a real one sends.
+// The focus leaves the control as a Tab takes it away.
+inline void leaveField(QWidget *widget)
+{
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(widget, &out);
+}
+// Types over the whole text; an empty text deletes it.
+inline void typeInto(QLineEdit *edit, const QString &text)
+{
+    edit->selectAll();
+    if (text.isEmpty())
+        QTest::keyClick(edit, Qt::Key_Backspace);
+    else
+        QTest::keyClicks(edit, text);
+}
+// Chooses the list entry with the item data.
+inline void chooseData(QComboBox *box, int itemData)
+{
+    const int index = box->findData(itemData);
+    ASSERT_GE(index, 0) << box->objectName().toStdString() << " " << itemData;
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+}
+// A list's entries as "text=item data".
+inline QStringList listEntries(const QComboBox *box)
+{
+    QStringList list;
+    for (int i = 0; i < box->count(); ++i)
+        list << box->itemText(i) + QLatin1Char('=') + box->itemData(i).toString();
+    return list;
 }
 
 } // namespace sv::test

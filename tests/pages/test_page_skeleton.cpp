@@ -6,6 +6,7 @@
 #include "core/ConfigSave.h"
 #include "core/Texts.h"
 #include "pages/common/AreaPage.h"
+#include "pages/common/PageHost.h"
 #include "pages/common/PageLayout.h"
 #include "pages/common/PageRegistry.h"
 #include "pages/weighing_range/frmWBEinstellungen.h"
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -304,3 +306,77 @@ TEST_F(SkeletonTest, AColumnOnlyTheTableHasSurvivesTheWorkingCopySave)
             .toString(),
         QStringLiteral("alt"));
 }
+
+TEST_F(SkeletonTest, NoFieldCheckWhenTheFocusGoesToTheTreeOrTheModelBoxOrTheProgramIsLeft)
+{
+    // The tree and the model box belong to the main window; a page host stands in for it.
+    test::TestPageHost host;
+    host.tree.setParent(page.get());
+    host.models.setParent(page.get());
+    setPageHost(&host);
+    QApplication::setActiveWindow(page.get());
+    page->show();
+    auto *label = page->control<QWidget>("lblZahl");
+    auto leaveTo = [&](QWidget *next) {
+        setForeColor(label, link::ColorBlack);
+        this->host.messages.clear();
+        page->zahl()->setText(QStringLiteral("500")); // outside 0..100
+        page->zahl()->setFocus();
+        next->setFocus();
+        QApplication::processEvents();
+        return foreColor(label) == QColor(Qt::red);
+    };
+    EXPECT_FALSE(leaveTo(&host.tree));
+    EXPECT_FALSE(leaveTo(&host.models));
+    EXPECT_TRUE(this->host.messages.isEmpty());
+    state().gblnUnloading = true;
+    EXPECT_FALSE(leaveTo(page->rtfBeschreibung));
+    state().gblnUnloading = false;
+    EXPECT_TRUE(leaveTo(page->rtfBeschreibung)); // any other control: checked
+    EXPECT_EQ(this->host.messages.size(), 1);
+    page->hide();
+    host.tree.setParent(nullptr);
+    host.models.setParent(nullptr);
+    setPageHost(nullptr);
+}
+
+class LostLineTest : public ::testing::TestWithParam<test::Line>, public ProbeFixture {
+protected:
+    void SetUp() override { setUpProbe(GetParam(), PagePolicy{}); }
+    void TearDown() override { tearDownProbe(); }
+};
+
+TEST_P(LostLineTest, AReadStopsAtOnceAndWhatItDidNotReadKeepsItsValue)
+{
+    sim->setValue(QStringLiteral("912"), QStringLiteral("55"));
+    sim->addFault(sim::Fault(sim::Fault::Drop, QStringLiteral("<KL0911>")));
+    QElapsedTimer clock;
+    clock.start();
+    page->KonfigRead();
+    EXPECT_LT(clock.elapsed(), 1500); // not a time-out per parameter
+    EXPECT_TRUE(state().gblnLineLost);
+    EXPECT_EQ(sim->framesIn(), (QStringList{"<KL0912>", "<KL0911>"}));
+    // Read before the loss: the indicator's value. Met by the loss and after it: what the load gave.
+    EXPECT_EQ(page->column(5).toString(), QStringLiteral("55"));
+    EXPECT_EQ(page->column(6).toInt(), 20);
+    EXPECT_EQ(page->column(7).toInt(), 1);
+    EXPECT_EQ(page->liste()->currentData().toInt(), 20);
+    EXPECT_TRUE(page->schalter()->isChecked());
+    EXPECT_EQ(page->column(8).toString(), QStringLiteral("Waage 3"));
+    // No protocol blocks for the parameters that were never asked; the connection says it once.
+    EXPECT_FALSE(page->protocolText().contains(QStringLiteral("910")));
+    EXPECT_FALSE(host.progressVisible());
+}
+
+TEST_P(LostLineTest, AWriteStopsAtOnceWithoutItsUpdateCommand)
+{
+    sim->addFault(sim::Fault(sim::Fault::Drop, QStringLiteral("<KS0911")));
+    page->KonfigWrite();
+    EXPECT_TRUE(state().gblnLineLost);
+    const QStringList frames = sim->framesIn();
+    EXPECT_FALSE(frames.contains(QStringLiteral("<KS09100001>")));
+    EXPECT_FALSE(frames.contains(QStringLiteral("<KB90>")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, LostLineTest, ::testing::Values(test::Line::Tcp, test::Line::Pty),
+                         test::lineName);

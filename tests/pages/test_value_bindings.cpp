@@ -94,6 +94,28 @@ TEST_F(Bindings, CheckBoxGreyIsNoValue)
     EXPECT_FALSE(t.show(QVariant()));
     EXPECT_EQ(tristate.checkState(), Qt::PartiallyChecked);
     EXPECT_TRUE(t.value().isNull());
+    // Its empty state after a reset is grey; the field check sees grey as 2.
+    EXPECT_TRUE(tristate.property(kGreyWhenEmpty).toBool());
+    EXPECT_FALSE(box.property(kGreyWhenEmpty).toBool());
+    EXPECT_EQ(t.shownValue().toInt(), 2);
+}
+
+TEST_F(Bindings, AClickNeverLandsOnGrey)
+{
+    // Grey comes only from a value: from grey, off or on, clicks go between ticked and clear, and
+    // the edit handler already sees the ticked state.
+    for (bool pageMadeTristate : {true, false}) {
+        QCheckBox box;
+        box.setTristate(pageMadeTristate);
+        CheckBinding b(&box);
+        QList<QVariant> edits;
+        b.onUserEdit(&box, [&] { edits << b.value(); });
+        b.show(2);
+        box.click();
+        box.click();
+        box.click();
+        EXPECT_EQ(edits, (QList<QVariant>{1, 0, 1})) << pageMadeTristate;
+    }
 }
 
 TEST_F(Bindings, ListsByDataPositionAndText)

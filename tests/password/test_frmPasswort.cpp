@@ -165,7 +165,8 @@ TEST_F(PasswordDialog, IdentificationFailsWhenTheDialogIsCancelled)
     answerDialogWhenShown("", "cmdCancel");
 
     EXPECT_FALSE(IdentifyIndicator());
-    EXPECT_FALSE(sim->configurationMode());
+    // A refused password fails the identification without closing commands.
+    EXPECT_FALSE(sim->framesIn().contains(QStringLiteral("<KB41>")));
     EXPECT_TRUE(host.messages.isEmpty());
 }
 

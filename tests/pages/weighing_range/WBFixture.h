@@ -59,14 +59,7 @@ public:
     QVariant column(int c) const { return page->values().value(c); }
 
     // A choice the user makes in a list (the user-only signal the page listens to).
-    void choose(const char *name, int itemData)
-    {
-        QComboBox *b = list(name);
-        const int index = b->findData(itemData);
-        ASSERT_GE(index, 0) << name << " " << itemData;
-        b->setCurrentIndex(index);
-        emit b->activated(index);
-    }
+    void choose(const char *name, int itemData) { chooseData(list(name), itemData); }
 
     std::unique_ptr<frmWBEinstellungen> page;
 };

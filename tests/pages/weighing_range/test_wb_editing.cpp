@@ -16,20 +16,8 @@ namespace {
 
 class WbEdit : public ::testing::Test, public test::WbOfflineBase {
 protected:
-    void focusOut(QWidget *widget)
-    {
-        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-        QApplication::sendEvent(widget, &out);
-    }
-    void type(const char *name, const QString &text)
-    {
-        QLineEdit *e = box(name);
-        e->selectAll();
-        if (text.isEmpty())
-            QTest::keyClick(e, Qt::Key_Backspace);
-        else
-            QTest::keyClicks(e, text);
-    }
+    void focusOut(QWidget *widget) { test::leaveField(widget); }
+    void type(const char *name, const QString &text) { test::typeInto(box(name), text); }
     bool enabled(const char *name) const { return w(name)->isEnabled(); }
 };
 

@@ -18,14 +18,6 @@ namespace {
 
 class WbPage : public ::testing::Test, public test::WbOfflineBase {};
 
-QStringList entries(const QComboBox *box)
-{
-    QStringList list;
-    for (int i = 0; i < box->count(); ++i)
-        list << box->itemText(i) + QLatin1Char('=') + box->itemData(i).toString();
-    return list;
-}
-
 } // namespace
 
 TEST_F(WbPage, EachModelKeepsItsTabsAndLists)
@@ -54,9 +46,9 @@ TEST_F(WbPage, EachModelKeepsItsTabsAndLists)
         // The protocol container is picture 6 on every model.
         EXPECT_EQ(page->tabs().picture(page->tabPictures().back())->objectName(),
                   QStringLiteral("picBereich_6"));
-        EXPECT_EQ(entries(list("cboAnzahlBereiche")), r.ranges);
-        EXPECT_EQ(entries(list("cboWandelZeit")), r.conversion);
-        EXPECT_EQ(entries(list("cboGewichtsEinheit")), (QStringList{"kg=0", "g=1"}));
+        EXPECT_EQ(test::listEntries(list("cboAnzahlBereiche")), r.ranges);
+        EXPECT_EQ(test::listEntries(list("cboWandelZeit")), r.conversion);
+        EXPECT_EQ(test::listEntries(list("cboGewichtsEinheit")), (QStringList{"kg=0", "g=1"}));
         EXPECT_EQ(list("cboFilterNr")->count(), r.filterNumbers);
         EXPECT_TRUE(w("cboFilterNr")->isEnabled() || r.model != 3);
         const bool quintor = r.model == 3;

@@ -1,0 +1,122 @@
+#include "pages/calibration/frmTier.h"
+#include "pages/calibration/WFParameters.h"
+
+#include "core/SharedState.h"
+#include "core/link/ParameterAccess.h"
+#include "pages/common/PageLayout.h"
+#include "pages/common/PageRegistry.h"
+#include "ui/ControlMarks.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+namespace sv {
+
+namespace {
+
+// The special ticket: a stored Null is loaded as the empty text, so it is no missing value.
+class TicketBinding final : public TextBinding {
+public:
+    using TextBinding::TextBinding;
+    std::optional<QVariant> toShown(const QVariant &stored) const override
+    {
+        return link::isNullValue(stored) ? QVariant(QString()) : stored;
+    }
+};
+
+// The fields that follow the switch, in the order they are switched.
+const char *const kAnimalFields[] = {"txtTierPr",       "lblDauerTrPr",    "txtMakroTier",
+                                     "lblAnzDauerTier", "txtAnzDauerTier", "lblMakroTier"};
+
+} // namespace
+
+frmTier::frmTier(QWidget *parent) : AreaPage(wf::animalDefinition(), parent)
+{
+    auto *outer = new QVBoxLayout(addAreaTab(1960));
+    // The switch serves as the title of the frame it stands over.
+    outer->addWidget(layout::checkBox("chkTierAktiv", 2000));
+    auto *frame = layout::frame("fraTierPr");
+    auto *grid = new QGridLayout(frame);
+    // Disabled until the first load with a row has set them by the switch.
+    const std::pair<const char *, const char *> rows[] = {{"txtTierPr", "lblDauerTrPr"},
+                                                          {"txtAnzDauerTier", "lblAnzDauerTier"},
+                                                          {"txtMakroTier", "lblMakroTier"}};
+    int textId = 1970;
+    for (const auto &[box, caption] : rows) {
+        layout::addRow(grid, layout::textBox(box, false), layout::label(caption, textId));
+        textId += 10;
+    }
+    grid->setColumnStretch(1, 1);
+    outer->addWidget(frame);
+    outer->addStretch(1);
+}
+
+std::unique_ptr<ValueBinding> frmTier::makeBinding(const ParamDefinition &param)
+{
+    if (param.column == wf::AnimalTicketColumn)
+        if (auto *box = control<QLineEdit>("txtMakroTier"))
+            return std::make_unique<TicketBinding>(box);
+    return AreaPage::makeBinding(param);
+}
+
+void frmTier::EnableAnimalFields()
+{
+    const bool on = control<QCheckBox>("chkTierAktiv")->checkState() != Qt::Unchecked;
+    for (const char *name : kAnimalFields)
+        control<QWidget>(name)->setEnabled(on);
+}
+
+void frmTier::afterLoad(bool rowFound)
+{
+    if (rowFound)
+        EnableAnimalFields();
+}
+
+void frmTier::afterRead()
+{
+    EnableAnimalFields();
+}
+
+bool frmTier::beforeWrite()
+{
+    rtfBeschreibung->setFocus();
+    return true;
+}
+
+void frmTier::afterUserEdit(const ParamDefinition &param)
+{
+    // An edit takes back the red of an earlier failure.
+    setForeColor(stateWidget(param), link::ColorBlack);
+    if (param.column == wf::AnimalActiveColumn)
+        EnableAnimalFields();
+}
+
+bool frmTier::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool handled = AreaPage::eventFilter(watched, event);
+    // Leaving the special ticket is never a range test: its label turns black and its column takes
+    // the text.
+    if (event->type() != QEvent::FocusOut || state().gblnBusy || state().gblnUnloading)
+        return handled;
+    auto *ticket = control<QLineEdit>("txtMakroTier");
+    const auto reason = static_cast<QFocusEvent *>(event)->reason();
+    if (watched == ticket && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+        setForeColor(control<QWidget>("lblMakroTier"), link::ColorBlack);
+        storeColumn(wf::AnimalTicketColumn, ticket->text());
+    }
+    return handled;
+}
+
+void registerAnimalPage()
+{
+    registerPage(QStringLiteral("frmTier"), [] { return new frmTier; });
+}
+
+} // namespace sv

@@ -1,0 +1,237 @@
+// The animal weighing page against the simulator: the three fields follow the switch after a load,
+// a read and a click; the load in the three modes (a special ticket stored without value is no
+// missing value); the write of the switch from its element and of the fields from their texts; the
+// field checks and key rules.
+#include "tests/pages/calibration/WFFixture.h"
+#include "ui/ControlMarks.h"
+
+#include <gtest/gtest.h>
+
+using namespace sv;
+
+namespace {
+
+const char *const kFields[] = {"txtTierPr",       "lblDauerTrPr",    "txtMakroTier",
+                               "lblAnzDauerTier", "txtAnzDauerTier", "lblMakroTier"};
+
+class AnimalBase : public test::wf::WfPageBase {
+protected:
+    // Whether the three fields and their labels are enabled, all alike (-1: they differ).
+    int fieldsEnabled() const
+    {
+        int on = 0;
+        for (const char *f : kFields)
+            on += w(f)->isEnabled() ? 1 : 0;
+        return on == 6 ? 1 : (on == 0 ? 0 : -1);
+    }
+};
+
+class AnimalLoad : public ::testing::TestWithParam<int>, public AnimalBase {
+protected:
+    void SetUp() override { setUpPage(test::wf::maker<frmTier>(), 3, test::Line::Tcp); }
+    void TearDown() override { tearDownPage(); }
+};
+
+class Animal : public ::testing::Test, public AnimalBase {
+protected:
+    void SetUp() override { setUpPage(test::wf::maker<frmTier>(), 1, test::Line::Pty); }
+    void TearDown() override { tearDownPage(); }
+};
+
+} // namespace
+
+TEST_F(Animal, TheFieldsFollowTheSwitch)
+{
+    // How the switch came to its state, and whether the fields are on afterwards.
+    struct Case {
+        const char *how;
+        std::function<void()> act;
+        int enabled;
+    };
+    const Case cases[] = {
+        {"load 1",
+         [&] {
+             storeRow(LkWorkingCopy, {{6, 1}});
+             page->LoadKonfig(LkWorkingCopy);
+         },
+         1},
+        {"load 0",
+         [&] {
+             storeRow(LkWorkingCopy, {{6, 0}});
+             page->LoadKonfig(LkWorkingCopy);
+         },
+         0},
+        {"load 2 (grey)",
+         [&] {
+             storeRow(LkWorkingCopy, {{6, 2}});
+             page->LoadKonfig(LkWorkingCopy);
+         },
+         1},
+        {"click on", [&] { check("chkTierAktiv")->click(); }, 1},
+        {"click off", [&] { check("chkTierAktiv")->click(); }, 0},
+        {"read 2 (grey)",
+         [&] {
+             sim->setValue(QStringLiteral("166"), QStringLiteral("2"));
+             page->KonfigRead();
+         },
+         1},
+        {"read 0",
+         [&] {
+             sim->setValue(QStringLiteral("166"), QStringLiteral("0"));
+             page->KonfigRead();
+         },
+         0},
+        {"read 1",
+         [&] {
+             sim->setValue(QStringLiteral("166"), QStringLiteral("1"));
+             page->KonfigRead();
+         },
+         1},
+        // Code that sets the box is no edit: the fields follow only at the end of a load or read.
+        {"set by code", [&] { check("chkTierAktiv")->setCheckState(Qt::Unchecked); }, 1},
+        {"read 0 again",
+         [&] {
+             sim->setValue(QStringLiteral("166"), QStringLiteral("0"));
+             page->KonfigRead();
+         },
+         0},
+        // A load without a row clears everything but leaves the fields as they were.
+        {"no row",
+         [&] {
+             state().gstrFabrikNr = QStringLiteral("999999");
+             page->LoadKonfig(LkCurrent);
+         },
+         0},
+        {"click on after no row", [&] { check("chkTierAktiv")->click(); }, 1},
+        {"no row again",
+         [&] {
+             state().gstrFabrikNr = QStringLiteral("999999");
+             page->LoadKonfig(LkCurrent);
+         },
+         1},
+    };
+    // At creation the working copy (switch off) has been loaded.
+    EXPECT_EQ(fieldsEnabled(), 0);
+    EXPECT_TRUE(check("chkTierAktiv")->isEnabled());
+    for (const auto &c : cases) {
+        c.act();
+        EXPECT_EQ(fieldsEnabled(), c.enabled) << c.how;
+        EXPECT_TRUE(check("chkTierAktiv")->isEnabled()) << c.how;
+    }
+}
+
+TEST_P(AnimalLoad, StoredValuesWithNullAndOutOfRangeAndSeal)
+{
+    const int mode = GetParam();
+    setSeal("181", true);
+    storeRow(mode, {{5, QVariant()}, {6, 2}, {7, QVariant()}, {8, 150}});
+    page->LoadKonfig(mode);
+
+    const QString protocol = page->protocolText();
+    // A measuring time without a value: its block, red, empty; a special ticket without a value
+    // loads as an empty field without a line.
+    EXPECT_TRUE(protocol.contains(QStringLiteral("Parameter:\tMesszeit [s]\nWert:\t\tNull")))
+        << protocol.toStdString();
+    EXPECT_EQ(foreColor(w("lblDauerTrPr")), QColor(Qt::red));
+    EXPECT_TRUE(box("txtTierPr")->text().isEmpty());
+    EXPECT_FALSE(protocol.contains(QStringLiteral("Sonderdruckbeleg")));
+    EXPECT_EQ(foreColor(w("lblMakroTier")), QColor(Qt::black));
+    EXPECT_TRUE(column(7).isNull());
+    // The switch stored as 2 is grey (and out of range), the fields are on.
+    EXPECT_EQ(check("chkTierAktiv")->checkState(), Qt::PartiallyChecked);
+    EXPECT_EQ(foreColor(check("chkTierAktiv")), QColor(Qt::red));
+    EXPECT_EQ(fieldsEnabled(), 1);
+    // The display time is out of range and protected by the seal.
+    EXPECT_EQ(box("txtAnzDauerTier")->text(), QStringLiteral("150"));
+    EXPECT_EQ(foreColor(w("lblAnzDauerTier")), QColor(Qt::red));
+    EXPECT_TRUE(isSealMarked(box("txtAnzDauerTier")));
+    EXPECT_FALSE(isSealMarked(check("chkTierAktiv")));
+    EXPECT_TRUE(page->sealData());
+
+    // The write passes the switch's element as it is (2, refused by the limits with the warning
+    // box) and the fields' texts: the empty measuring time is refused, the empty special ticket is
+    // declared empty, the display time out of range is refused.
+    page->KonfigWrite();
+    EXPECT_EQ(sim->framesIn(), (QStringList{"<KS01680000>", "<KB02>"}));
+    EXPECT_EQ(host.messages.size(), 3) << host.messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(host.messages.first().contains(QStringLiteral("Tier-Verwiegung aktiv = 2")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, AnimalLoad, ::testing::Values(LkDefaults, LkWorkingCopy, LkCurrent),
+                         [](const auto &info) { return test::wf::modeName(info.param); });
+
+TEST_F(Animal, TheSwitchIsWrittenFromItsElementTheFieldsFromTheirText)
+{
+    state().gstrFabrikNr = QStringLiteral("999999");
+    page->LoadKonfig(LkCurrent); // no row: every element Null, every field empty
+    check("chkTierAktiv")->click();
+    check("chkTierAktiv")->click(); // on and off again: the element holds the box's 0
+    box("txtTierPr")->setText(QStringLiteral("4"));
+    box("txtAnzDauerTier")->setText(QStringLiteral("9"));
+    box("txtMakroTier")->setText(QStringLiteral("12"));
+    page->KonfigWrite();
+    EXPECT_EQ(sim->framesIn(), (QStringList{"<KS01660001>", "0", "<KS01670001>", "4", "<KS01680002>", "12",
+                                            "<KS01810001>", "9", "<KB02>"}));
+    EXPECT_TRUE(page->protocolText().isEmpty()) << page->protocolText().toStdString();
+    // The write changed no element.
+    EXPECT_TRUE(column(5).isNull());
+    EXPECT_EQ(column(6).toInt(), 0);
+}
+
+TEST_F(Animal, FieldChecksAndKeys)
+{
+    check("chkTierAktiv")->click(); // the fields on
+    struct Check {
+        const char *field;
+        const char *typed;
+        const char *label;
+        bool valid;
+    };
+    const Check checks[] = {
+        {"txtTierPr", "0", "lblDauerTrPr", false},          {"txtTierPr", "12", "lblDauerTrPr", true},
+        {"txtAnzDauerTier", "0", "lblAnzDauerTier", false}, {"txtAnzDauerTier", "", "lblAnzDauerTier", false},
+        {"txtAnzDauerTier", "99", "lblAnzDauerTier", true},
+    };
+    for (const auto &c : checks) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.typed);
+        host.messages.clear();
+        type(c.field, QString::fromLatin1(c.typed));
+        leave(box(c.field));
+        EXPECT_EQ(foreColor(w(c.label)), c.valid ? QColor(Qt::black) : QColor(Qt::red));
+        EXPECT_EQ(host.messages.size(), c.valid ? 0 : 1);
+    }
+
+    // The special ticket is never range-tested: leaving it turns its label black (also after a
+    // failure was shown) and puts its text into column 7.
+    setForeColor(w("lblMakroTier"), link::ColorRed);
+    box("txtMakroTier")->setText(QStringLiteral("999999"));
+    host.messages.clear();
+    leave(box("txtMakroTier"));
+    EXPECT_EQ(foreColor(w("lblMakroTier")), QColor(Qt::black));
+    EXPECT_EQ(column(7).toString(), QStringLiteral("999999"));
+    EXPECT_TRUE(host.messages.isEmpty());
+
+    // An edit takes the red of a failure back at once.
+    setForeColor(w("lblDauerTrPr"), link::ColorRed);
+    type("txtTierPr", QStringLiteral("5"));
+    EXPECT_EQ(foreColor(w("lblDauerTrPr")), QColor(Qt::black));
+    EXPECT_EQ(column(5).toString(), QStringLiteral("5"));
+
+    // Leaving the switch checks its value, grey included, and leaves its element alone.
+    check("chkTierAktiv")->setCheckState(Qt::PartiallyChecked);
+    host.messages.clear();
+    leave(check("chkTierAktiv"));
+    ASSERT_EQ(host.messages.size(), 1);
+    EXPECT_TRUE(host.messages.first().contains(QStringLiteral("Tier-Verwiegung aktiv = 2")));
+    EXPECT_EQ(column(6).toInt(), 1);
+
+    // Digits only; the display time stops at 2 characters, the others at 6.
+    const std::pair<const char *, const char *> keys[] = {
+        {"txtTierPr", "12-3,45678"}, {"txtMakroTier", "1234567"}, {"txtAnzDauerTier", "1,23"}};
+    const char *expected[] = {"123456", "123456", "12"};
+    for (size_t i = 0; i < std::size(keys); ++i) {
+        box(keys[i].first)->clear();
+        QTest::keyClicks(box(keys[i].first), QString::fromLatin1(keys[i].second));
+        EXPECT_EQ(box(keys[i].first)->text(), QString::fromLatin1(expected[i])) << keys[i].first;
+    }
+}

@@ -1,0 +1,305 @@
+// The general settings page against the simulator: the overload-counter reset over both lines and
+// when it is refused, the tilt switch (hidden on two models, grey when its state is unknown), the
+// load in the three modes, and the g value's field rules.
+#include "core/link/BusyGate.h"
+#include "tests/pages/calibration/WFFixture.h"
+#include "ui/ApplyLanguage.h"
+#include "ui/ControlMarks.h"
+
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+using namespace sv;
+
+namespace {
+
+class GeneralBase : public test::wf::WfPageBase {
+protected:
+    QPushButton *resetButton() const { return w<QPushButton>("cmdResetCounter"); }
+};
+
+class GeneralOverLine : public ::testing::TestWithParam<test::Line>, public GeneralBase {
+protected:
+    void SetUp() override { setUpPage(test::wf::maker<frmAllgemein>(), 2, GetParam()); }
+    void TearDown() override { tearDownPage(); }
+};
+
+class GeneralLoad : public ::testing::TestWithParam<int>, public GeneralBase {
+protected:
+    void SetUp() override { setUpPage(test::wf::maker<frmAllgemein>(), 1, test::Line::Tcp); }
+    void TearDown() override { tearDownPage(); }
+};
+
+class General : public ::testing::Test, public GeneralBase {
+protected:
+    void SetUp() override { setUpPage(test::wf::maker<frmAllgemein>(), 1, test::Line::Tcp); }
+    void TearDown() override { tearDownPage(); }
+};
+
+} // namespace
+
+TEST_P(GeneralOverLine, ResetWritesZeroWaitsAndReadsTheCounterBack)
+{
+    // Mended: the specified reset runs only over the serial line; it goes through the link layer, so
+    // it works over TCP as well.
+    sim->setValue(QStringLiteral("132"), QStringLiteral("17"));
+    page->KonfigRead();
+    ASSERT_EQ(box("txtZaehler")->text(), QStringLiteral("17"));
+    page->appendProtocol(QStringLiteral("earlier\n"));
+    state().gblnOriginal = true;
+    sim->clearLog();
+
+    QElapsedTimer clock;
+    clock.start();
+    resetButton()->click();
+    EXPECT_GE(clock.elapsed(), frmAllgemein::ResetSettleMs);
+    EXPECT_EQ(sim->framesIn(), (QStringList{"<KS01320001>", "0", "<KL0132>"}));
+    EXPECT_EQ(box("txtZaehler")->text(), QStringLiteral("0"));
+    EXPECT_EQ(column(6).toString(), QStringLiteral("0"));
+    // No question, no message, no change of the configuration's state; the protocol is kept.
+    EXPECT_TRUE(host.messages.isEmpty());
+    EXPECT_TRUE(state().gblnOriginal);
+    EXPECT_EQ(page->protocolText(), QStringLiteral("earlier\n"));
+    EXPECT_FALSE(state().gblnBusy);
+    EXPECT_FALSE(link::BusyGate::isBusy());
+}
+
+TEST_P(GeneralOverLine, ReadBackWithoutAValueKeepsTheBoxAndNullsTheColumn)
+{
+    sim->setValue(QStringLiteral("132"), QStringLiteral("17"));
+    page->KonfigRead();
+    failRead("132");
+    sim->clearLog();
+    resetButton()->click();
+    EXPECT_EQ(sim->value(QStringLiteral("132")), QStringLiteral("0"));
+    EXPECT_EQ(box("txtZaehler")->text(), QStringLiteral("17"));
+    EXPECT_TRUE(column(6).isNull());
+    EXPECT_EQ(foreColor(w("lblZaehler")), QColor(Qt::red));
+    EXPECT_TRUE(page->protocolText().contains(QStringLiteral("Parameter:\tAnzahl der Überlastungen")))
+        << page->protocolText().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, GeneralOverLine, ::testing::Values(test::Line::Tcp, test::Line::Pty),
+                         test::lineName);
+
+TEST_F(General, ResetIsRefusedWhileATransferRunsAndWithoutALine)
+{
+    // Mended: the specified reset does not look at the busy flag, so a click during another
+    // transfer would interleave two exchanges on one line.
+    const struct {
+        const char *name;
+        std::function<void()> click;
+    } cases[] = {
+        {"busy flag",
+         [&] {
+             state().gblnBusy = true;
+             resetButton()->click();
+             state().gblnBusy = false;
+         }},
+        {"another transfer holds the line",
+         [&] {
+             link::BusyGate::Hold transfer;
+             ASSERT_TRUE(transfer);
+             resetButton()->click();
+         }},
+        {"offline",
+         [&] {
+             linkObject->close();
+             resetButton()->click();
+         }},
+    };
+    sim->setValue(QStringLiteral("132"), QStringLiteral("17"));
+    page->KonfigRead();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        sim->clearLog();
+        c.click();
+        EXPECT_TRUE(sim->framesIn().isEmpty());
+        EXPECT_EQ(sim->value(QStringLiteral("132")), QStringLiteral("17"));
+        EXPECT_EQ(box("txtZaehler")->text(), QStringLiteral("17"));
+        EXPECT_TRUE(host.messages.isEmpty());
+    }
+}
+
+TEST_F(General, ResetOfASealProtectedCounterSendsNothingWhileTheSealIsClosed)
+{
+    sim->setValue(QStringLiteral("132"), QStringLiteral("17"));
+    state().gblnSealClosed = true; // "132" is protected in the template
+    resetButton()->click();
+    EXPECT_EQ(sim->framesIn(), (QStringList{"<KL0132>"}));
+    EXPECT_EQ(box("txtZaehler")->text(), QStringLiteral("17"));
+    EXPECT_TRUE(page->protocolText().isEmpty());
+}
+
+TEST_F(General, TiltSwitchShowsTheDevicesStateAndGreyIsNeverSent)
+{
+    struct Case {
+        const char *answer; // nullptr: the read yields no value
+        Qt::CheckState shown;
+        QVariant kept;
+        const char *sent; // nullptr: nothing sent
+    };
+    const Case cases[] = {
+        {"1", Qt::Checked, 1, "1"},
+        {"0", Qt::Unchecked, 0, "0"},
+        {"2", Qt::PartiallyChecked, QVariant(), nullptr},
+        // Mended: the specified page clears the box, keeps 0 and switches the tilt switch off with
+        // the next write.
+        {nullptr, Qt::PartiallyChecked, QVariant(), nullptr},
+        {"7", Qt::PartiallyChecked, QVariant(), nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.answer ? c.answer : "no value");
+        sim->config().faults.clear();
+        if (c.answer)
+            sim->setValue(QStringLiteral("131"), QString::fromLatin1(c.answer));
+        else
+            failRead("131");
+        page->KonfigRead();
+        EXPECT_EQ(check("chkNeigungsschalter")->checkState(), c.shown);
+        EXPECT_EQ(column(7).isNull(), c.kept.isNull());
+        if (!c.kept.isNull()) {
+            EXPECT_EQ(column(7).toInt(), c.kept.toInt());
+        }
+        sim->clearLog();
+        page->KonfigWrite();
+        const bool sent = sim->framesIn().contains(QStringLiteral("<KS01310001>"));
+        EXPECT_EQ(sent, c.sent != nullptr);
+        if (c.sent) {
+            EXPECT_EQ(sim->value(QStringLiteral("131")), QString::fromLatin1(c.sent));
+        } else {
+            EXPECT_TRUE(
+                page->protocolText().contains(QStringLiteral("Parameter:\tNeigungsschalter\nWert:\t\tNull")))
+                << page->protocolText().toStdString();
+        }
+    }
+}
+
+TEST_F(General, TiltSwitchIsHiddenOnQuintorAndSarventOnly)
+{
+    for (int model = 1; model <= 4; ++model) {
+        state().gintIndicatorID = model;
+        recreatePage();
+        page->show();
+        EXPECT_EQ(w("fraNeigungsschalter")->isVisible(), model <= 2) << model;
+        EXPECT_EQ(w("fraGwert")->isVisible(), true);
+        page->hide();
+    }
+}
+
+TEST_P(GeneralLoad, StoredValuesAndTheTiltSwitchsAbsoluteValue)
+{
+    const int mode = GetParam();
+    struct Case {
+        QVariant gravity, counter, tilt;
+        const char *gravityShown;
+        Qt::CheckState tiltShown;
+        bool gravityRed, counterRed, tiltRed;
+    };
+    const Case cases[] = {
+        {9.81, 3, -1, "9,81", Qt::Checked, false, false, false}, // a stored True
+        {9.8, 0, 1, "9,8", Qt::Checked, false, false, false},
+        {9.75, 2, 0, "9,75", Qt::Unchecked, false, false, false},
+        {12, QVariant(), 2, "12", Qt::Checked, true, true, true}, // a load never shows grey for a value
+        // Mended: a tilt switch stored without a value shows grey and is not sent as "off".
+        {QVariant(), 1, QVariant(), "", Qt::PartiallyChecked, true, false, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.gravityShown);
+        storeRow(mode, {{5, c.gravity}, {6, c.counter}, {7, c.tilt}});
+        page->LoadKonfig(mode);
+        EXPECT_EQ(box("txtGwert")->text(), QString::fromLatin1(c.gravityShown));
+        EXPECT_EQ(check("chkNeigungsschalter")->checkState(), c.tiltShown);
+        EXPECT_EQ(foreColor(w("fraGwert")) == QColor(Qt::red), c.gravityRed);
+        EXPECT_EQ(foreColor(w("lblZaehler")) == QColor(Qt::red), c.counterRed);
+        EXPECT_EQ(foreColor(check("chkNeigungsschalter")) == QColor(Qt::red), c.tiltRed);
+        // The elements keep the stored values as they are.
+        EXPECT_EQ(column(5).isNull(), c.gravity.isNull());
+        if (!c.gravity.isNull()) {
+            EXPECT_DOUBLE_EQ(column(5).toDouble(), c.gravity.toDouble());
+        }
+        EXPECT_EQ(column(7).isNull(), c.tilt.isNull());
+        if (!c.tilt.isNull()) {
+            EXPECT_EQ(column(7).toInt(), c.tilt.toInt());
+        }
+        // The g value and the counter are protected by the seal in the template.
+        EXPECT_TRUE(isSealMarked(box("txtGwert")));
+        EXPECT_TRUE(isSealMarked(box("txtZaehler")));
+        EXPECT_FALSE(isSealMarked(check("chkNeigungsschalter")));
+        EXPECT_TRUE(page->sealData());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, GeneralLoad, ::testing::Values(LkDefaults, LkWorkingCopy, LkCurrent),
+                         [](const auto &info) { return test::wf::modeName(info.param); });
+
+TEST_F(General, GravityValueKeysAndCheck)
+{
+    struct Keys {
+        const char *before;
+        int cursor; // -1: the whole text selected
+        const char *typed;
+        const char *after;
+    };
+    const Keys keys[] = {
+        {"", 0, "9,81", "9,81"},
+        {"9", 1, "-", "9"}, // no minus
+        {"", 0, ",", ""},
+        {"9", -1, ",", "9"},            // not first, not over a selection
+        {"9,8", 3, ",", "9,8"},         // one separator only
+        {"1234567", 7, "8", "1234567"}, // seven characters at most
+        {"9,8066", 6, "5", "9,80665"},
+        {"9,806651", 8, "2", "9,806651"}, // eight with the separator
+    };
+    QLineEdit *g = box("txtGwert");
+    for (const auto &k : keys) {
+        SCOPED_TRACE(std::string(k.before) + " + " + k.typed);
+        g->setMaxLength(32767);
+        g->setText(QString::fromUtf8(k.before));
+        if (k.cursor < 0)
+            g->selectAll();
+        else
+            g->setCursorPosition(k.cursor);
+        QTest::keyClicks(g, QString::fromUtf8(k.typed));
+        EXPECT_EQ(g->text(), QString::fromUtf8(k.after));
+    }
+
+    // Typing is an edit of column 5; leaving checks it against the limits (an empty box too).
+    const struct {
+        const char *typed;
+        bool valid;
+    } checks[] = {{"9,79", true}, {"9,95", false}, {"", false}, {"9,7", true}};
+    for (const auto &c : checks) {
+        SCOPED_TRACE(c.typed);
+        host.messages.clear();
+        type("txtGwert", QString::fromUtf8(c.typed));
+        EXPECT_EQ(column(5).toString(), QString::fromUtf8(c.typed));
+        leave(g);
+        EXPECT_EQ(foreColor(w("fraGwert")), c.valid ? QColor(Qt::black) : QColor(Qt::red));
+        EXPECT_EQ(host.messages.size(), c.valid ? 0 : 1);
+        if (!c.valid) {
+            EXPECT_TRUE(
+                host.messages.first().startsWith(uiText(4250) + QStringLiteral(": Erdbeschleunigung")))
+                << host.messages.first().toStdString();
+        }
+    }
+    // The counter and the tilt switch have no check of their own.
+    host.messages.clear();
+    check("chkNeigungsschalter")->setCheckState(Qt::PartiallyChecked);
+    leave(check("chkNeigungsschalter"));
+    EXPECT_TRUE(host.messages.isEmpty());
+}
+
+TEST_F(General, ResetButtonTipInTheCurrentLanguage)
+{
+    const std::pair<int, const char *> tips[] = {{0, "Überlastzähler zurücksetzen"},
+                                                 {1, "Reset overload counter"}};
+    for (const auto &[language, tip] : tips) {
+        state().gintLanguageNr = language;
+        recreatePage();
+        EXPECT_EQ(resetButton()->toolTip(), QString::fromUtf8(tip));
+    }
+}
