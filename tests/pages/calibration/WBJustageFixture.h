@@ -47,13 +47,7 @@ public:
         }
     }
     // The user's choice of the number of points.
-    void choosePoints(int n)
-    {
-        const int index = points()->findData(n);
-        ASSERT_GE(index, 0) << n;
-        points()->setCurrentIndex(index);
-        emit points()->activated(index);
-    }
+    void choosePoints(int n) { chooseData(points(), n); }
     // Which AD buttons are enabled, as "11000".
     QString enabledButtons() const
     {

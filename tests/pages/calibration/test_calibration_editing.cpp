@@ -34,8 +34,7 @@ protected:
     void type(QLineEdit *box, const QString &text)
     {
         box->setFocus();
-        box->selectAll();
-        QTest::keyClicks(box, text);
+        test::typeInto(box, text);
     }
 };
 
