@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(cmake ninja-build g++ pkg-config ccache clang-format qt6-base-dev qt6-serialport-dev
-          libsqlcipher-dev libgtest-dev libbenchmark-dev libgl-dev clang libclang-rt-dev)
+          libsqlcipher-dev libgtest-dev libbenchmark-dev libgl-dev qt6-translations-l10n clang libclang-rt-dev)
 BUILD_DIR=${BUILD_DIR:-build}
 
 install_missing() {

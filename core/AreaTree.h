@@ -1,6 +1,7 @@
 // Reads the area tree of one model and language from the tree tables: the model list (level 1) and the
 // nodes of levels 2 to 5 in the order the database returns them, each with its key, parent, page form
-// and description. Rows whose parent is not in the tree are dropped with their whole subtree.
+// and description. Rows whose parent is not in the tree are dropped with their whole subtree; a level
+// whose query fails is passed over and the levels below it are still read.
 #pragma once
 
 #include "core/db/Database.h"

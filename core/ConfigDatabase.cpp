@@ -1,5 +1,7 @@
 #include "core/ConfigDatabase.h"
 
+#include "core/Texts.h"
+#include "core/UiHost.h"
 #include "core/db/Database.h"
 
 #include <QDir>
@@ -157,16 +159,66 @@ QString KonfigId(int model, const QString &fabrikNr, const QDateTime &date)
     return QString::number(model) + fabrikNr + regionalDateText(date);
 }
 
-QString CompressDB(const QString &path)
+int ensureKonfigIdIndexes(db::Database &db, const QString &schema)
 {
+    const QString qualifiedSchema = db::quotedIdentifier(schema);
+    QStringList tables;
+    {
+        auto st = db.prepare(QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'table' AND name "
+                                            "LIKE 'tblKon\\_%' ESCAPE '\\' ORDER BY name")
+                                 .arg(qualifiedSchema));
+        while (st.next())
+            tables << st.value(0).toString();
+    }
+    const auto existingIndexes = [&] {
+        auto st = db.prepare(QStringLiteral("SELECT COUNT(*) FROM %1.sqlite_master WHERE type = 'index'")
+                                 .arg(qualifiedSchema));
+        return st.next() ? st.value(0).toInt() : 0;
+    };
+    const int before = existingIndexes();
+    db::Transaction tx(db);
+    for (const QString &table : tables) {
+        const auto columns = db.columns(table, schema);
+        const bool keyed = std::any_of(columns.begin(), columns.end(), [](const db::ColumnInfo &c) {
+            return c.name.compare(QLatin1String("Konfig_ID"), Qt::CaseInsensitive) == 0;
+        });
+        if (!keyed)
+            continue;
+        // Names checked, then written bare: the catalogue keeps the statement as written, and whoever
+        // copies it into another file (the template builder) finds the plain index name there.
+        const QString index = QStringLiteral("ixKonfigId_") + table;
+        db::quotedIdentifier(index);
+        db::quotedIdentifier(table);
+        db.execScript(QStringLiteral("CREATE INDEX IF NOT EXISTS %1.%2 ON %3 (Konfig_ID)")
+                          .arg(qualifiedSchema, index, table));
+    }
+    tx.commit();
+    return existingIndexes() - before;
+}
+
+DbFailure CompressDB(const QString &path)
+{
+    constexpr int FileNotFound = 53;
+    constexpr int FileAccess = 75;
+    const QString file = QDir::toNativeSeparators(path);
     const QFileInfo source(path);
     if (!source.exists() || source.isDir())
-        return QStringLiteral("The database file %1 does not exist.").arg(path);
+        return {FileNotFound, textFor(QStringLiteral("Die Datenbankdatei %1 gibt es nicht."),
+                                      QStringLiteral("The database file %1 does not exist."))
+                                  .arg(file)};
     const QString target = source.absoluteDir().filePath(QStringLiteral("Surtavel_Compress.mdb"));
+    // The hourglass while the file is copied page by page.
+    struct BusyCursor {
+        BusyCursor() { uiHost().setBusyCursor(true); }
+        ~BusyCursor() { uiHost().setBusyCursor(false); }
+    } busy;
+    // A copy left by an earlier, interrupted compaction would make the export fail.
+    if (QFileInfo::exists(target) && !QFile::remove(target))
+        return {FileAccess,
+                textFor(QStringLiteral("Die alte komprimierte Kopie %1 kann nicht entfernt werden."),
+                        QStringLiteral("The old compacted copy %1 cannot be removed."))
+                    .arg(QDir::toNativeSeparators(target))};
     try {
-        // A copy left by an earlier, interrupted compaction would make the export fail.
-        if (QFileInfo::exists(target) && !QFile::remove(target))
-            return QStringLiteral("The old compacted copy %1 cannot be removed.").arg(target);
         {
             auto db = db::Database::open(path);
             db.attach(target, QStringLiteral("compress"), db::Database::AttachMode::Create);
@@ -174,21 +226,28 @@ QString CompressDB(const QString &path)
             db.detach(QStringLiteral("compress"));
         }
         // Proves the copy before it replaces the original.
-        {
-            auto check = db::Database::open(target);
-            auto st = check.prepare(QStringLiteral("PRAGMA integrity_check"));
-            if (!st.next() || st.value(0).toString() != QLatin1String("ok"))
-                throw db::DbError(db::DbError::Kind::NotADatabase,
-                                  QStringLiteral("The compacted copy is damaged."));
-        }
-        // rename() replaces the original in one step: there is never a moment without a database.
-        if (std::rename(QFile::encodeName(target).constData(),
-                        QFile::encodeName(source.absoluteFilePath()).constData()) != 0)
-            throw db::DbError(db::DbError::Kind::Open,
-                              QStringLiteral("The compacted copy cannot replace %1.").arg(path));
+        auto check = db::Database::open(target);
+        auto st = check.prepare(QStringLiteral("PRAGMA integrity_check"));
+        if (!st.next() || st.value(0).toString() != QLatin1String("ok"))
+            throw db::DbError(db::DbError::Kind::NotADatabase, QString());
     } catch (const db::DbError &e) {
         QFile::remove(target);
-        return e.message();
+        return {e.engineCode() != 0 ? e.engineCode() : FileAccess,
+                textFor(QStringLiteral(
+                            "Die Datenbank %1 konnte nicht komprimiert werden; sie bleibt, wie sie war."),
+                        QStringLiteral("The database %1 could not be compacted; it stays as it was."))
+                    .arg(file)};
+    }
+    // rename() replaces the original in one step: there is never a moment without a database.
+    if (std::rename(QFile::encodeName(target).constData(),
+                    QFile::encodeName(source.absoluteFilePath()).constData()) != 0) {
+        QFile::remove(target);
+        return {FileAccess,
+                textFor(QStringLiteral("Die komprimierte Kopie kann %1 nicht ersetzen; die Datenbank "
+                                       "bleibt, wie sie war."),
+                        QStringLiteral("The compacted copy cannot replace %1; the database stays as it "
+                                       "was."))
+                    .arg(file)};
     }
     return {};
 }

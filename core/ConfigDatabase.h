@@ -11,6 +11,10 @@
 
 namespace sv {
 
+namespace db {
+class Database;
+}
+
 inline const QString RowWorkingCopy = QStringLiteral("@@@@@@");
 inline const QString RowFactoryDefault = QStringLiteral("Default");
 QDateTime RowSpecialDate();
@@ -52,9 +56,23 @@ QString SqlDateFormat(const QString &dateText);
 // Model digit, factory number and regional date text, joined without separators.
 QString KonfigId(int model, const QString &fabrikNr, const QDateTime &date);
 
-// Compacts a keyed database file in place. Returns an empty text on success, otherwise why it failed;
-// the original file is then untouched.
-QString CompressDB(const QString &path);
+// Gives every area table (a table named tblKon_...) of `schema` that has a Konfig_ID column an index
+// on it: copy, overwrite and delete find a configuration's rows by Konfig_ID, and without the index
+// each of them reads the whole table. Indexes made earlier stay; the additions are one transaction.
+// Returns how many were made; throws db::DbError (a read-only file, for one) and then made none.
+int ensureKonfigIdIndexes(db::Database &db, const QString &schema = QStringLiteral("main"));
+
+// Why an operation on a database file failed: an error number and a description in the interface
+// language. An empty one (number 0, no description) means it did not fail.
+struct DbFailure {
+    int number = 0;
+    QString description;
+    explicit operator bool() const { return !description.isEmpty(); }
+};
+
+// Compacts a keyed database file in place, with the hourglass while it runs. On failure the original
+// file is untouched.
+DbFailure CompressDB(const QString &path);
 
 QString GetUserName();
 QString GetComuterName();

@@ -153,7 +153,10 @@ int writeRow(Database &db, const std::vector<db::ColumnInfo> &columns, int mode,
              const ValueArray &values, const ConfigKey &oldKey)
 {
     if (columns.empty())
-        throw DbError(DbError::Kind::MissingTable, QStringLiteral("The table %1 has no columns.").arg(table));
+        throw DbError(DbError::Kind::MissingTable,
+                      textFor(QStringLiteral("Die Tabelle %1 hat keine Spalten."),
+                              QStringLiteral("The table %1 has no columns."))
+                          .arg(table));
 
     QStringList names;
     QVector<QVariant> bound;
@@ -226,8 +229,12 @@ bool writeRows(Database &db, ColumnCache &columns, int mode, const std::vector<T
                     if (target == Target::Replica)
                         return false;
                     throw SaveRefused{
-                        QStringLiteral("No stored configuration matches factory number %1, model %2 and "
-                                       "date %3.")
+                        textFor(
+                            QStringLiteral("Keine gespeicherte Konfiguration hat die Fabrik-Nummer %1, das "
+                                           "Modell %2 und "
+                                           "das Datum %3."),
+                            QStringLiteral("No stored configuration matches factory number %1, model %2 and "
+                                           "date %3."))
                             .arg(oldKey.fabrikNr)
                             .arg(oldKey.model)
                             .arg(regionalDateText(oldKey.date))};
@@ -238,7 +245,8 @@ bool writeRows(Database &db, ColumnCache &columns, int mode, const std::vector<T
             }
         } catch (const DbError &e) {
             if (i == 0 && mode == SaveNew && e.kind() == DbError::Kind::Constraint)
-                throw SaveRefused{QStringLiteral("The configuration %1 exists already.")
+                throw SaveRefused{textFor(QStringLiteral("Die Konfiguration %1 gibt es bereits."),
+                                          QStringLiteral("The configuration %1 exists already."))
                                       .arg(row.values.value(0).toString())};
             throw SaveRefused{rowFailure(row.table, e)};
         }
@@ -325,16 +333,23 @@ ConfigSaveResult Config_Save(const ConfigSaveRequest &request)
 
     try {
         if (!s.gconDB.isOpen())
-            throw SaveRefused{QStringLiteral("The configuration database is not open.")};
+            throw SaveRefused{textFor(QStringLiteral("Die Konfigurationsdatenbank ist nicht geöffnet."),
+                                      QStringLiteral("The configuration database is not open."))};
         if (request.fabrikNr.isEmpty() || request.fabrikNr == RowFactoryDefault)
             throw SaveRefused{
-                QStringLiteral("\"%1\" cannot be saved as a factory number.").arg(request.fabrikNr)};
+                textFor(QStringLiteral("\"%1\" kann nicht als Fabrik-Nummer gespeichert werden."),
+                        QStringLiteral("\"%1\" cannot be saved as a factory number."))
+                    .arg(request.fabrikNr)};
         const QDateTime saveDate = parseDateText(request.saveDate);
         if (!saveDate.isValid())
-            throw SaveRefused{QStringLiteral("\"%1\" is not a date.").arg(request.saveDate)};
+            throw SaveRefused{
+                textFor(QStringLiteral("\"%1\" ist kein Datum."), QStringLiteral("\"%1\" is not a date."))
+                    .arg(request.saveDate)};
         const QDateTime creationDate = mode == SaveNew ? saveDate : parseDateText(request.creationDate);
         if (!creationDate.isValid())
-            throw SaveRefused{QStringLiteral("\"%1\" is not a date.").arg(request.creationDate)};
+            throw SaveRefused{
+                textFor(QStringLiteral("\"%1\" ist kein Datum."), QStringLiteral("\"%1\" is not a date."))
+                    .arg(request.creationDate)};
 
         // The rows to overwrite are the current configuration's, found by its old key; the
         // working copy always has its own fixed key.
@@ -349,9 +364,11 @@ ConfigSaveResult Config_Save(const ConfigSaveRequest &request)
         }
         if (mode != SaveNew && !workingCopy &&
             (oldKey.fabrikNr == RowWorkingCopy || oldKey.fabrikNr == RowFactoryDefault))
-            throw SaveRefused{
+            throw SaveRefused{textFor(
+                QStringLiteral("Die Arbeitskopie und die Werkseinstellungen werden nicht von einer "
+                               "gespeicherten Konfiguration überschrieben; bitte als neue speichern."),
                 QStringLiteral("The working copy and the factory defaults are not overwritten by a "
-                               "stored configuration; save it as a new one.")};
+                               "stored configuration; save it as a new one."))};
 
         const QString konfigId = KonfigId(model, request.fabrikNr, saveDate);
 
@@ -397,7 +414,8 @@ ConfigSaveResult Config_Save(const ConfigSaveRequest &request)
             result.replicaAsked = true;
             try {
                 if (s.gstrReplicaPath.isEmpty())
-                    throw SaveRefused{QStringLiteral("No replica database is set.")};
+                    throw SaveRefused{textFor(QStringLiteral("Es ist keine Replikat-Datenbank eingestellt."),
+                                              QStringLiteral("No replica database is set."))};
                 auto replica = Database::open(s.gstrReplicaPath);
                 db::Transaction tx(replica);
                 writeRows(replica, columns, mode, rows, oldKey, workingCopy, Target::Replica);
@@ -410,18 +428,24 @@ ConfigSaveResult Config_Save(const ConfigSaveRequest &request)
             }
             if (!result.replicaOk) {
                 result.replicaMessage =
-                    QStringLiteral("The configuration was saved, but the replica %1 was not written:\r\n%2")
+                    textFor(QStringLiteral(
+                                "Die Konfiguration wurde gespeichert, das Replikat %1 aber nicht:\r\n%2"),
+                            QStringLiteral(
+                                "The configuration was saved, but the replica %1 was not written:\r\n%2"))
                         .arg(s.gstrReplicaPath, result.replicaMessage);
                 ui.messageBox(result.replicaMessage, MsgButtons::Ok, MsgIcon::Warning, SaveTitle);
             }
         }
     } catch (const SaveRefused &e) {
         result.ok = false;
-        result.message = e.message + QStringLiteral("\r\nNothing was saved.");
+        result.message = e.message + textFor(QStringLiteral("\r\nEs wurde nichts gespeichert."),
+                                             QStringLiteral("\r\nNothing was saved."));
     } catch (const DbError &e) {
         result.ok = false;
-        result.message =
-            QStringLiteral("%1\r\n%2\r\nNothing was saved.").arg(e.engineCode()).arg(e.message());
+        result.message = textFor(QStringLiteral("%1\r\n%2\r\nEs wurde nichts gespeichert."),
+                                 QStringLiteral("%1\r\n%2\r\nNothing was saved."))
+                             .arg(e.engineCode())
+                             .arg(e.message());
     }
     if (!result.ok) {
         result.rowsWritten = 0;

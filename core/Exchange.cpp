@@ -5,6 +5,7 @@
 #include "core/SettingsKeys.h"
 #include "core/SharedState.h"
 #include "core/StartUp.h"
+#include "core/Texts.h"
 #include "core/UiHost.h"
 
 #include <QDir>
@@ -106,12 +107,17 @@ QString createTransferFile(const QString &path)
 {
     const QString source = transferTemplatePath();
     if (!QFileInfo(source).isFile())
-        return QStringLiteral("The transfer template %1 was not found.")
+        return textFor(QStringLiteral("Die Transfervorlage %1 wurde nicht gefunden."),
+                       QStringLiteral("The transfer template %1 was not found."))
             .arg(QDir::toNativeSeparators(source));
     if (QFileInfo::exists(path) && !QFile::remove(path))
-        return QStringLiteral("The file %1 cannot be replaced.").arg(QDir::toNativeSeparators(path));
+        return textFor(QStringLiteral("Die Datei %1 kann nicht ersetzt werden."),
+                       QStringLiteral("The file %1 cannot be replaced."))
+            .arg(QDir::toNativeSeparators(path));
     if (!QFile::copy(source, path))
-        return QStringLiteral("The transfer file %1 cannot be created.").arg(QDir::toNativeSeparators(path));
+        return textFor(QStringLiteral("Die Transferdatei %1 kann nicht angelegt werden."),
+                       QStringLiteral("The transfer file %1 cannot be created."))
+            .arg(QDir::toNativeSeparators(path));
     // The template may be installed read-only; the copy is written to at once.
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
     return {};
@@ -151,11 +157,21 @@ ConfigExchange::ConfigExchange(db::Database &live, const QString &secondPath, Ex
     : m_db(live), m_direction(direction)
 {
     if (isLiveDatabase(secondPath) || sameFile(secondPath, live.path()))
-        throw db::DbError(db::DbError::Kind::Usage,
-                          QStringLiteral("%1 is the program's own database; it cannot be the second file.")
-                              .arg(QDir::toNativeSeparators(secondPath)));
+        throw db::DbError(
+            db::DbError::Kind::Usage,
+            textFor(
+                QStringLiteral("%1 ist die Datenbank des Programms; sie kann nicht die zweite Datei sein."),
+                QStringLiteral("%1 is the program's own database; it cannot be the second file."))
+                .arg(QDir::toNativeSeparators(secondPath)));
     m_db.attach(secondPath, SecondAlias);
     try {
+        // A file made by an older build lacks the index by which every copy finds a configuration's
+        // rows; without it an import reads each area table once per configuration. The file's data
+        // stay as they are; a file that cannot be written is copied from all the same, only slower.
+        try {
+            ensureKonfigIdIndexes(m_db, SecondAlias);
+        } catch (const db::DbError &) {
+        }
         prepareCatalogue();
     } catch (...) {
         try {
@@ -192,7 +208,10 @@ void ConfigExchange::prepareCatalogue()
     if (!secondTables.contains(HeaderTable))
         throw db::DbError(
             db::DbError::Kind::MissingTable,
-            QStringLiteral("The file holds no table %1: it is no configuration database.").arg(HeaderTable));
+            textFor(
+                QStringLiteral("Die Datei enthält keine Tabelle %1: sie ist keine Konfigurationsdatenbank."),
+                QStringLiteral("The file holds no table %1: it is no configuration database."))
+                .arg(HeaderTable));
 
     // Which area tables and columns move is decided by the program's own catalogue: its columns
     // that the second file has too. What the second file lacks is reported; what only it has is
@@ -256,8 +275,10 @@ void ConfigExchange::copy(const QString &konfigId, bool overwrite)
                  .arg(qualified(target, HeaderTable), headerList, qualified(source, HeaderTable)),
              konfigId);
     if (m_db.changes() != 1)
-        throw db::DbError(db::DbError::Kind::Sql,
-                          QStringLiteral("The configuration is no longer stored in the source."));
+        throw db::DbError(
+            db::DbError::Kind::Sql,
+            textFor(QStringLiteral("Die Konfiguration ist in der Quelle nicht mehr gespeichert."),
+                    QStringLiteral("The configuration is no longer stored in the source.")));
     for (const AreaCopy &area : m_areas)
         m_db.run(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE Konfig_ID = ?")
                      .arg(qualified(target, area.table), area.columns, qualified(source, area.table)),

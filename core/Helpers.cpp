@@ -124,6 +124,11 @@ void NumericKeyFilter(int &keyAscii, bool allowDecimal, bool allowNegative, int 
 {
     const QString separator = localDecimalSeparator();
     const int separatorCode = separator.isEmpty() ? -1 : separator.at(0).unicode();
+    // The separator of the other kind is taken as the locale's: dropping it would make "12,5" typed
+    // under an English locale 125, a value ten times too large that nobody notices.
+    const int otherSeparator = separatorCode == ',' ? '.' : ',';
+    if (keyAscii == otherSeparator && separatorCode > 0)
+        keyAscii = separatorCode;
     const QString text = box.text();
     const bool hasSeparator = !separator.isEmpty() && text.contains(separator.at(0));
     const bool hasMinus = text.contains(QLatin1Char('-'));

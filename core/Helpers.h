@@ -53,8 +53,9 @@ inline constexpr int KeyEnter = 13;
 inline constexpr int KeyMinus = 45;
 
 // The key-press filter of numeric text boxes. keyAscii is the character code of the key; it is set
-// to 0 when the key is dropped. maxLength counts the characters besides a sign and a separator; the
-// box's maximum length is set so that these two do not count against it.
+// to 0 when the key is dropped, and a decimal separator of the other kind ("," or ".") becomes the
+// locale's, then passes or is dropped by the separator rules. maxLength counts the characters besides
+// a sign and a separator; the box's maximum length is set so that these two do not count against it.
 void NumericKeyFilter(int &keyAscii, bool allowDecimal, bool allowNegative, int maxLength,
                       TextBoxAccess &box);
 

@@ -4,6 +4,7 @@
 #include "core/SettingsKeys.h"
 #include "core/SettingsStore.h"
 #include "core/SharedState.h"
+#include "core/Texts.h"
 #include "core/UiHost.h"
 #include "core/db/Database.h"
 
@@ -33,6 +34,12 @@ ExportImportRunner &exportImportRunner()
     return runner;
 }
 
+DatabaseFileChooser &databaseFileChooser()
+{
+    static DatabaseFileChooser chooser;
+    return chooser;
+}
+
 // An error that stops the start-up; shown as number, CR LF, description.
 struct StartError {
     int number;
@@ -49,9 +56,15 @@ enum ErrorNumber {
 
 [[noreturn]] void typeMismatch(const QString &what, const QString &text)
 {
-    throw StartError{
-        ErrTypeMismatch,
-        QStringLiteral("Type mismatch: %1 holds \"%2\", which is not a number.").arg(what, text)};
+    throw StartError{ErrTypeMismatch,
+                     textFor(QStringLiteral("Typen unverträglich: %1 enthält \"%2\", das ist keine Zahl."),
+                             QStringLiteral("Type mismatch: %1 holds \"%2\", which is not a number."))
+                         .arg(what, text)};
+}
+
+QString settingName(const QString &key)
+{
+    return textFor(QStringLiteral("die Einstellung \"%1\""), QStringLiteral("the setting \"%1\"")).arg(key);
 }
 
 int textToInteger(const QString &text, const QString &what)
@@ -77,7 +90,9 @@ void requireNotNull(const QVariant &value, const QString &what)
 {
     if (value.isNull())
         throw StartError{ErrInvalidNull,
-                         QStringLiteral("Invalid use of Null: %1 is empty (Null).").arg(what)};
+                         textFor(QStringLiteral("Unzulässige Verwendung von Null: %1 ist leer."),
+                                 QStringLiteral("Invalid use of Null: %1 is empty (Null)."))
+                             .arg(what)};
 }
 
 int fieldToInteger(const QVariant &value, const QString &what)
@@ -86,13 +101,17 @@ int fieldToInteger(const QVariant &value, const QString &what)
     if (value.typeId() == QMetaType::Double) {
         const double d = std::nearbyint(value.toDouble());
         if (d < INT_MIN || d > INT_MAX)
-            throw StartError{ErrOverflow, QStringLiteral("Overflow: %1.").arg(what)};
+            throw StartError{
+                ErrOverflow,
+                textFor(QStringLiteral("Überlauf: %1."), QStringLiteral("Overflow: %1.")).arg(what)};
         return int(d);
     }
     if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int) {
         const qlonglong v = value.toLongLong();
         if (v < INT_MIN || v > INT_MAX)
-            throw StartError{ErrOverflow, QStringLiteral("Overflow: %1.").arg(what)};
+            throw StartError{
+                ErrOverflow,
+                textFor(QStringLiteral("Überlauf: %1."), QStringLiteral("Overflow: %1.")).arg(what)};
         return int(v);
     }
     return textToInteger(value.toString(), what);
@@ -105,19 +124,26 @@ public:
     {
         auto st = db.prepare(QStringLiteral("SELECT * FROM tblSettings ORDER BY rowid LIMIT 1"));
         if (!st.next())
-            throw StartError{ErrInvalidNull, QStringLiteral("The table tblSettings holds no row.")};
+            throw StartError{ErrInvalidNull,
+                             textFor(QStringLiteral("Die Tabelle tblSettings enthält keine Zeile."),
+                                     QStringLiteral("The table tblSettings holds no row."))};
         for (int i = 0; i < st.columnCount(); ++i)
             m_values.push_back(st.value(i));
     }
     QVariant field(int position) const
     {
         if (position >= m_values.size())
-            throw StartError{
-                ErrSubscript,
-                QStringLiteral("The table tblSettings has no field at position %1.").arg(position)};
+            throw StartError{ErrSubscript,
+                             textFor(QStringLiteral("Die Tabelle tblSettings hat kein Feld an Position %1."),
+                                     QStringLiteral("The table tblSettings has no field at position %1."))
+                                 .arg(position)};
         return m_values.at(position);
     }
-    static QString name(int position) { return QStringLiteral("tblSettings field %1").arg(position); }
+    static QString name(int position)
+    {
+        return textFor(QStringLiteral("tblSettings Feld %1"), QStringLiteral("tblSettings field %1"))
+            .arg(position);
+    }
 
 private:
     QVector<QVariant> m_values;
@@ -140,7 +166,7 @@ void loadConnectionAndLanguage(const SettingsRow &row)
     auto integerKey = [&](const IntegerKey &k) {
         const QString text = SettingsStore::value(k.name, QString());
         if (!text.isEmpty()) {
-            *k.target = textToInteger(text, QStringLiteral("the setting \"%1\"").arg(k.name));
+            *k.target = textToInteger(text, settingName(k.name));
             return;
         }
         *k.target = fieldToInteger(row.field(k.position), SettingsRow::name(k.position));
@@ -164,17 +190,161 @@ void loadConnectionAndLanguage(const SettingsRow &row)
 
 void showError(const StartError &error)
 {
-    uiHost().messageBox(QString::number(error.number) + QStringLiteral("\r\n") + error.description);
+    showErrorBox(error.number, error.description);
 }
 
 void copyTemplateTo(const QString &target)
 {
     if (!QFile::copy(templateDatabasePath(), target))
-        throw StartError{ErrFileAccess, QStringLiteral("The template %1 could not be copied to %2.")
-                                            .arg(QDir::toNativeSeparators(templateDatabasePath()),
-                                                 QDir::toNativeSeparators(target))};
+        throw StartError{
+            ErrFileAccess,
+            textFor(QStringLiteral("Die Vorlage %1 konnte nicht nach %2 kopiert werden."),
+                    QStringLiteral("The template %1 could not be copied to %2."))
+                .arg(QDir::toNativeSeparators(templateDatabasePath()), QDir::toNativeSeparators(target))};
     // A template installed read-only must not give a read-only database.
     QFile::setPermissions(target, QFile::permissions(target) | QFile::ReadOwner | QFile::WriteOwner);
+}
+
+// A database failure as the technician reads it: what happened to which file, never the statement.
+StartError startErrorFrom(const db::DbError &error, const QString &path)
+{
+    QString description;
+    switch (error.kind()) {
+    case db::DbError::Kind::Full:
+        description =
+            textFor(QStringLiteral("Der Datenträger der Datenbank %1 ist voll; es wurde nichts geschrieben."),
+                    QStringLiteral("The disk of the database %1 is full; nothing was written."));
+        break;
+    case db::DbError::Kind::MissingTable:
+        description = textFor(QStringLiteral("Der Datenbank %1 fehlt eine Tabelle des Programms."),
+                              QStringLiteral("The database %1 lacks a table of the program."));
+        break;
+    default:
+        description = textFor(QStringLiteral("Die Datenbank %1 kann nicht gelesen oder geschrieben werden."),
+                              QStringLiteral("The database %1 cannot be read or written."));
+        break;
+    }
+    return {error.engineCode(), description.arg(QDir::toNativeSeparators(path))};
+}
+
+// The tables no configuration database of ours is without.
+const QStringList &requiredTables()
+{
+    static const QStringList tables{
+        QStringLiteral("tblSettings"),   QStringLiteral("tblKonfigurationen"), QStringLiteral("tblAdressen"),
+        QStringLiteral("tblKonstanten"), QStringLiteral("tblLevel_1"),         QStringLiteral("tblLevel_2"),
+        QStringLiteral("tblLevel_3"),    QStringLiteral("tblLevel_4"),         QStringLiteral("tblLevel_5")};
+    return tables;
+}
+
+// The first free "Surtavel_damaged[n].mdb" beside the file; empty when every name is taken.
+QString damagedBackupPath(const QString &dbPath)
+{
+    const QDir folder = QFileInfo(dbPath).absoluteDir();
+    for (int n = 1; n <= MaxOldDatabaseBackups; ++n) {
+        const QString candidate = folder.filePath(QStringLiteral("Surtavel_damaged[%1].mdb").arg(n));
+        if (!QFileInfo::exists(candidate))
+            return candidate;
+    }
+    return {};
+}
+
+// Moves the damaged file aside, untouched, and puts a fresh copy of the template in its place. False
+// (after a message) when that could not be done; the damaged file is then where it was.
+bool replaceByTemplate(const QString &dbPath, const QString &aside)
+{
+    if (!QFileInfo(templateDatabasePath()).isFile()) {
+        uiHost().messageBox(textFor(QStringLiteral("Die Vorlage %1 wurde nicht gefunden."),
+                                    QStringLiteral("The template %1 was not found."))
+                                .arg(QDir::toNativeSeparators(templateDatabasePath())),
+                            MsgButtons::Ok, MsgIcon::Critical);
+        return false;
+    }
+    if (!QFile::rename(dbPath, aside)) {
+        uiHost().messageBox(textFor(QStringLiteral("Die Datei %1 kann nicht nach %2 verschoben werden."),
+                                    QStringLiteral("The file %1 cannot be moved to %2."))
+                                .arg(QDir::toNativeSeparators(dbPath), QDir::toNativeSeparators(aside)),
+                            MsgButtons::Ok, MsgIcon::Critical);
+        return false;
+    }
+    try {
+        copyTemplateTo(dbPath);
+    } catch (const StartError &error) {
+        QFile::remove(dbPath);
+        QFile::rename(aside, dbPath);
+        showError(error);
+        return false;
+    }
+    return true;
+}
+
+// Makes sure the database at dbPath is sound before anything uses it. A file that fails the check is
+// never opened for work and never changed: the technician chooses another file, starts with a fresh
+// database from the template (the damaged file is kept aside), or leaves. False: leave.
+bool provideSoundDatabase(QString &dbPath)
+{
+    const QString chosenBefore = dbPath;
+    for (;;) {
+        if (checkDatabaseFile(dbPath) == DatabaseFault::None) {
+            if (dbPath != chosenBefore)
+                SettingsStore::setValue(key::DB_Path, dbPath);
+            return true;
+        }
+        const QString aside = damagedBackupPath(dbPath);
+        const QString file = QDir::toNativeSeparators(dbPath);
+        QString text =
+            textFor(QStringLiteral("Die Datenbank\r\n%1\r\nist beschädigt oder keine Surtavel-Datenbank. "
+                                   "Das Programm verwendet sie nicht; an der Datei wurde nichts "
+                                   "geändert."),
+                    QStringLiteral("The database\r\n%1\r\nis damaged or not a Surtavel database. The "
+                                   "program does not use it; nothing was changed in the file."))
+                .arg(file);
+        enum Choice { ChooseOther, StartFresh, Leave };
+        QList<Choice> offered;
+        QStringList buttons;
+        if (databaseFileChooser()) {
+            offered << ChooseOther;
+            buttons << textFor(QStringLiteral("Andere Datei wählen..."),
+                               QStringLiteral("Choose another file..."));
+        }
+        if (!aside.isEmpty()) {
+            offered << StartFresh;
+            buttons << textFor(QStringLiteral("Neue Datenbank"), QStringLiteral("New database"));
+        }
+        offered << Leave;
+        buttons << textFor(QStringLiteral("Beenden"), QStringLiteral("Quit"));
+        QStringList what;
+        if (offered.contains(ChooseOther))
+            what << textFor(QStringLiteral("eine andere Datenbankdatei wählen"),
+                            QStringLiteral("choose another database file"));
+        if (offered.contains(StartFresh))
+            what << textFor(
+                        QStringLiteral("mit einer neuen Datenbank aus der Vorlage beginnen; die beschädigte "
+                                       "Datei wird dann als\r\n%1\r\naufbewahrt"),
+                        QStringLiteral("start with a new database from the template; the damaged file is "
+                                       "then kept as\r\n%1"))
+                        .arg(QDir::toNativeSeparators(aside));
+        if (!what.isEmpty())
+            text += QStringLiteral("\r\n\r\n") +
+                    textFor(QStringLiteral("Sie können "), QStringLiteral("You can ")) +
+                    what.join(textFor(QStringLiteral(" oder "), QStringLiteral(" or "))) + QLatin1Char('.');
+        // Enter leaves: neither of the other choices is taken by accident.
+        const int index = uiHost().choiceBox(text, buttons, int(buttons.size()) - 1, MsgIcon::Critical);
+        const Choice choice = index >= 0 && index < offered.size() ? offered.at(index) : Leave;
+        switch (choice) {
+        case ChooseOther: {
+            const QString other = databaseFileChooser()();
+            if (!other.isEmpty())
+                dbPath = other;
+            break;
+        }
+        case StartFresh:
+            replaceByTemplate(dbPath, aside);
+            break;
+        case Leave:
+            return false;
+        }
+    }
 }
 
 // Moves the database of another version aside, installs a fresh one from the template and lets the
@@ -210,9 +380,11 @@ void upgradeDatabase(const QString &dbPath)
         return;
     }
     if (!QFileInfo(templateDatabasePath()).isFile())
-        throw StartError{ErrFileAccess,
-                         QStringLiteral("The template %1 was not found; the database was not changed.")
-                             .arg(QDir::toNativeSeparators(templateDatabasePath()))};
+        throw StartError{
+            ErrFileAccess,
+            textFor(QStringLiteral("Die Vorlage %1 wurde nicht gefunden; die Datenbank blieb unverändert."),
+                    QStringLiteral("The template %1 was not found; the database was not changed."))
+                .arg(QDir::toNativeSeparators(templateDatabasePath()))};
 
     uiHost().messageBox(
         QStringLiteral("Das Programm wurde erfolgreich aktualisiert.\r\n"
@@ -224,7 +396,8 @@ void upgradeDatabase(const QString &dbPath)
     s.gconDB.close();
     if (!QFile::rename(dbPath, backup))
         throw StartError{ErrFileAccess,
-                         QStringLiteral("The database %1 could not be moved to %2.")
+                         textFor(QStringLiteral("Die Datenbank %1 konnte nicht nach %2 verschoben werden."),
+                                 QStringLiteral("The database %1 could not be moved to %2."))
                              .arg(QDir::toNativeSeparators(dbPath), QDir::toNativeSeparators(backup))};
     s.gstrOldDbPath = backup;
     try {
@@ -281,6 +454,36 @@ void setExportImportRunner(ExportImportRunner runner)
     exportImportRunner() = std::move(runner);
 }
 
+void setDatabaseFileChooser(DatabaseFileChooser chooser)
+{
+    databaseFileChooser() = std::move(chooser);
+}
+
+DatabaseFault checkDatabaseFile(const QString &path)
+{
+    db::Database db;
+    try {
+        db = db::Database::open(path);
+    } catch (const db::DbError &) {
+        return DatabaseFault::Unreadable;
+    }
+    try {
+        auto st = db.prepare(QStringLiteral("PRAGMA quick_check"));
+        if (!st.next() || st.value(0).toString() != QLatin1String("ok"))
+            return DatabaseFault::Damaged;
+    } catch (const db::DbError &) {
+        return DatabaseFault::Damaged;
+    }
+    try {
+        for (const QString &table : requiredTables())
+            if (!db.hasTable(table))
+                return DatabaseFault::Foreign;
+    } catch (const db::DbError &) {
+        return DatabaseFault::Damaged;
+    }
+    return DatabaseFault::None;
+}
+
 void InitDecimalSeparators()
 {
     auto &sep = state().gstrDecSep;
@@ -331,21 +534,30 @@ InitResult InitApplication()
             SettingsStore::setValue(key::DB_Path, dbPath);
         }
 
+        if (!provideSoundDatabase(dbPath))
+            return InitResult::ProgramEnds;
         s.gconDB = db::Database::open(dbPath);
+        // A database made by an older build gets the indexes the exchange needs. A file that cannot be
+        // written (read-only media) works all the same, only slower.
+        try {
+            ensureKonfigIdIndexes(s.gconDB);
+        } catch (const db::DbError &) {
+        }
         const SettingsRow row(s.gconDB);
         loadConnectionAndLanguage(row);
 
         s.gblnShowRTFEditor = textToBoolean(SettingsStore::value(key::ShowRTFEditor, QStringLiteral("0")),
-                                            QStringLiteral("the setting \"ShowRTFEditor\""));
+                                            settingName(key::ShowRTFEditor));
         const QVariant version = row.field(7);
         requireNotNull(version, SettingsRow::name(7));
         s.gstrDbVersion = version.toString();
         const int replication = textToInteger(SettingsStore::value(key::Replication, QStringLiteral("0")),
-                                              QStringLiteral("the setting \"Replication\""));
+                                              settingName(key::Replication));
         if (replication < 0 || replication > 255)
-            throw StartError{
-                ErrOverflow,
-                QStringLiteral("Overflow: the setting \"Replication\" holds %1.").arg(replication)};
+            throw StartError{ErrOverflow, textFor(QStringLiteral("Überlauf: %1 enthält %2."),
+                                                  QStringLiteral("Overflow: %1 holds %2."))
+                                              .arg(settingName(key::Replication))
+                                              .arg(replication)};
         s.gbytReplication = replication;
 
         // "2.01" and "2.0.1" both count as 201: only the digits are compared.
@@ -353,7 +565,9 @@ InitResult InitApplication()
             bool ok = false;
             const qlonglong n = QString(text).remove(QLatin1Char('.')).trimmed().toLongLong(&ok);
             if (!ok)
-                typeMismatch(QStringLiteral("the database version"), text);
+                typeMismatch(
+                    textFor(QStringLiteral("die Datenbankversion"), QStringLiteral("the database version")),
+                    text);
             return n;
         };
         if (versionNumber(s.gstrDbVersion) != versionNumber(ProgramDbVersion))
@@ -362,7 +576,8 @@ InitResult InitApplication()
         showError(error);
         return InitResult::Failed;
     } catch (const db::DbError &error) {
-        showError(StartError{error.engineCode(), error.message()});
+        showError(
+            startErrorFrom(error, s.gconDB.isOpen() ? s.gconDB.path() : SettingsStore::value(key::DB_Path)));
         return InitResult::Failed;
     }
     return InitResult::Ok;

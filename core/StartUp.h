@@ -45,4 +45,19 @@ void setExportImportRunner(ExportImportRunner runner);
 // How many backup names "Surtavel_old[n].mdb" the upgrade tries (n = 1 .. this).
 inline constexpr int MaxOldDatabaseBackups = 999;
 
+// Asks the user for another database file (an open-file dialog); an empty text when cancelled.
+// Installed by the program; without one a damaged database only offers a fresh one or leaving.
+using DatabaseFileChooser = std::function<QString()>;
+void setDatabaseFileChooser(DatabaseFileChooser chooser);
+
+// Why a file cannot serve as the live database.
+enum class DatabaseFault {
+    None,
+    Unreadable, // not a database of ours: a foreign or random file, another password, or unreadable
+    Damaged,    // opens, but fails the integrity check
+    Foreign,    // a sound database that lacks the tables of ours
+};
+// Opens the file and runs the quick integrity check and the check for our tables; writes nothing.
+DatabaseFault checkDatabaseFile(const QString &path);
+
 } // namespace sv

@@ -61,6 +61,11 @@ QString uiText(int base)
     return uiText(base, state().gintLanguageNr);
 }
 
+QString textFor(const QString &german, const QString &english)
+{
+    return state().gintLanguageNr == 0 ? german : english;
+}
+
 QString ExpandText(const QString &text)
 {
     QString result = text;

@@ -15,6 +15,9 @@ std::optional<QString> textEntry(int number);
 QString uiText(int base, int language);
 // The same in the current language (gintLanguageNr).
 QString uiText(int base);
+// A message of ours that the text table has no number for, in the interface language: German for
+// language 0, English otherwise (the Polish texts fall back to English).
+QString textFor(const QString &german, const QString &english);
 // Turns the markers "vbCrLf" and "vbTab" into CR LF and TAB.
 QString ExpandText(const QString &text);
 

@@ -1,8 +1,6 @@
 #include "mainwindow/ProgramServices.h"
 
 #include "core/Identification.h"
-#include "core/SharedState.h"
-#include "core/StartUp.h"
 #include "mainwindow/TextPages.h"
 #include "mainwindow/frmAboutZerlo.h"
 #include "mainwindow/frmComSettings.h"
@@ -15,7 +13,6 @@
 #include "pages/common/PageHost.h"
 #include "store/ConfigList.h"
 #include "store/frmExportImport.h"
-#include "store/frmImportDB.h"
 #include "store/frmKonfigBereich.h"
 #include "store/frmKonfigInfo.h"
 #include "store/frmKonfigurationLaden.h"
@@ -31,14 +28,6 @@ void registerProgramParts()
     pageServices().identifyIndicator = [] { return IdentifyIndicator(); };
     installPasswordPrompt();
     installExchange();
-    // After an upgrade the previous version's configurations come through the old-database import,
-    // which also brings over the columns only the old file has.
-    setExportImportRunner([] {
-        if (state().gbytExImMode == ExImImportPrevious)
-            showImportDB(nullptr);
-        else
-            showExportImport(nullptr);
-    });
     setConfigDetailsViewer(&showKonfigInfoForGrid);
 }
 

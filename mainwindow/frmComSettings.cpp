@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -178,8 +179,16 @@ void frmComSettings::buildLayout()
     txtPort->installEventFilter(this);
     connect(txtPort, &QLineEdit::textEdited, this, &frmComSettings::txtPort_Change);
     connect(txtPort, &QLineEdit::textChanged, this, &frmComSettings::updateOk);
+    // Why OK stays disabled while the port number is outside what a port can be.
+    lblPortRange = new QLabel(
+        textFor(QStringLiteral("Anschlussnummer 1 bis 65535"), QStringLiteral("Port number 1 to 65535")),
+        fraPort);
+    lblPortRange->setObjectName(QStringLiteral("lblPortRange"));
+    lblPortRange->setStyleSheet(QStringLiteral("QLabel { color: rgb(255, 0, 0); }"));
+    lblPortRange->hide();
     auto *portLayout = new QHBoxLayout(fraPort);
     portLayout->addWidget(txtPort);
+    portLayout->addWidget(lblPortRange);
     portLayout->addStretch();
     tcpLayout->addWidget(fraPort);
     tcpLayout->addStretch();
@@ -206,9 +215,10 @@ void frmComSettings::buildLayout()
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdCancel = new QPushButton(QStringLiteral("Abbrechen"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    // No button takes Enter: Enter belongs to the port box.
+    // Enter presses OK, and only while OK is enabled; the other buttons never take it.
     for (QPushButton *button : {cmdDefault, cmdOK, cmdCancel})
         button->setAutoDefault(false);
+    cmdOK->setDefault(true);
     connect(cmdDefault, &QPushButton::clicked, this, &frmComSettings::cmdDefault_Click);
     connect(cmdOK, &QPushButton::clicked, this, &frmComSettings::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -368,7 +378,16 @@ bool frmComSettings::eventFilter(QObject *watched, QEvent *event)
 
     switch (event->type()) {
     case QEvent::FocusIn:
+        // Selected after the click that brought the focus has placed its caret too, so the digits
+        // typed next replace the box's text (a full box would take none).
         edit->selectAll();
+        QTimer::singleShot(0, edit, [this, edit, index] {
+            if (!edit->hasFocus())
+                return;
+            edit->selectAll();
+            if (index >= 0)
+                remember(index);
+        });
         if (index >= 0)
             remember(index);
         break;
@@ -448,6 +467,7 @@ bool frmComSettings::choiceComplete() const
 void frmComSettings::updateOk()
 {
     cmdOK->setEnabled(!state().gblnOnline && choiceComplete());
+    lblPortRange->setVisible(tcpChosen() && !isValidPort(txtPort->text()));
 }
 
 void frmComSettings::cmdOK_Click()

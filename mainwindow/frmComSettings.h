@@ -12,6 +12,7 @@
 
 class QComboBox;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
@@ -73,6 +74,7 @@ private:
     QComboBox *cboComAG = nullptr;
     std::array<QLineEdit *, 4> txtIP{};
     QLineEdit *txtPort = nullptr;
+    QLabel *lblPortRange = nullptr;
     QPushButton *cmdDefault = nullptr;
     QPushButton *cmdOK = nullptr;
     QPushButton *cmdCancel = nullptr;

@@ -9,6 +9,7 @@
 #include "core/UiHost.h"
 #include "mainwindow/Pictures.h"
 #include "ui/ApplyLanguage.h"
+#include "ui/QtTranslations.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -28,6 +29,7 @@ constexpr int kPictureHeight = 2050;
 } // namespace
 
 frmLoadIndicator::frmLoadIndicator(QWidget *parent)
+    // A title and no buttons in it: neither minimise, maximise nor close.
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("frmLoadIndicator"));
@@ -95,6 +97,7 @@ void frmLoadIndicator::Form_Load()
         return;
     }
     s.gintLanguageNr = languageNr;
+    applyQtTranslations(s.gintLanguageNr);
     ApplyLanguage(this, s.gintLanguageNr);
 
     if (model >= 1 && model <= 4)
@@ -119,6 +122,7 @@ void frmLoadIndicator::cmdOK_Click()
 {
     if (!cmdOK->isEnabled())
         return;
+    m_starting = true;
     cmdOK->setEnabled(false);
     uiHost().setBusyCursor(true);
 
@@ -147,8 +151,15 @@ void frmLoadIndicator::cmdOK_Click()
 
 void frmLoadIndicator::closeEvent(QCloseEvent *event)
 {
-    // Only OK ends the chooser.
-    event->ignore();
+    // The window asks for no close box. A window manager that shows one all the same (some keep it
+    // whatever a window asks) must not offer a button that does nothing: before OK it leaves the
+    // program, which has opened nothing yet; once the start-up runs, nothing stops it.
+    if (m_starting) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    done(QDialog::Rejected);
 }
 
 } // namespace sv

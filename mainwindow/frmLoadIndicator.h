@@ -30,7 +30,7 @@ public:
     // What the start-up gave; the chooser is accepted only when it is Ok. Before OK: Failed.
     InitResult startResult() const { return m_result; }
 
-    // There is no way to cancel the chooser.
+    // Esc does not cancel the chooser.
     void reject() override {}
 
 protected:
@@ -50,6 +50,7 @@ private:
     std::function<void()> m_prepare;
     std::function<void()> m_show;
     InitResult m_result = InitResult::Failed;
+    bool m_starting = false; // OK was pressed: the start-up runs
 };
 
 } // namespace sv

@@ -14,17 +14,21 @@
 #include "core/SharedState.h"
 #include "core/Texts.h"
 #include "core/link/BusyGate.h"
+#include "core/link/Link.h"
 #include "pages/common/AreaPage.h"
 #include "pages/common/ConfigTree.h"
-#include "pages/common/PageRegistry.h"
 #include "ui/ApplyLanguage.h"
+#include "ui/QtTranslations.h"
 
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -40,6 +44,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace sv {
 
 namespace {
@@ -47,6 +53,36 @@ namespace {
 // The placement is kept in twips, as the settings always held it.
 constexpr int kMinTreeTwips = 1500;
 constexpr int kMinWindowTwips = 3000;
+
+// Runs the tree's own handling of a key and tells afterwards whether the key moved the selection, so
+// that moving with the arrow keys opens the page of the node, as a click does.
+class TreeKeyWatcher final : public QObject {
+public:
+    TreeKeyWatcher(QTreeWidget *tree, std::function<void(QTreeWidgetItem *)> moved)
+        : QObject(tree), m_tree(tree), m_moved(std::move(moved))
+    {
+        tree->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_tree || event->type() != QEvent::KeyPress || m_inside)
+            return false;
+        QTreeWidgetItem *before = m_tree->currentItem();
+        m_inside = true;
+        QCoreApplication::sendEvent(m_tree, event);
+        m_inside = false;
+        if (m_tree->currentItem() && m_tree->currentItem() != before)
+            m_moved(m_tree->currentItem());
+        return true;
+    }
+
+private:
+    QTreeWidget *m_tree;
+    std::function<void(QTreeWidgetItem *)> m_moved;
+    bool m_inside = false;
+};
 
 int settingNumber(const QString &key, int defaultValue)
 {
@@ -86,11 +122,22 @@ frmMainMDI::frmMainMDI(QWidget *parent) : QMainWindow(parent)
     leftLayout->setSpacing(2);
     cboIndicator = new QComboBox(left);
     cboIndicator->setObjectName(QStringLiteral("cboIndicator"));
-    cboIndicator->setStyleSheet(QStringLiteral("QComboBox { background: #FFFFC0; font-weight: bold; }"));
+    // Pale yellow and bold, set by palette and font: a style sheet on the box would also paint its
+    // list and leave the highlighted entry white on yellow.
+    QPalette modelColours = cboIndicator->palette();
+    modelColours.setColor(QPalette::Button, QColor(0xFF, 0xFF, 0xC0));
+    modelColours.setColor(QPalette::Base, QColor(0xFF, 0xFF, 0xC0));
+    cboIndicator->setPalette(modelColours);
+    QFont modelFont = cboIndicator->font();
+    modelFont.setBold(true);
+    cboIndicator->setFont(modelFont);
     leftLayout->addWidget(cboIndicator);
     tvTreeView = new QTreeWidget(left);
     tvTreeView->setObjectName(QStringLiteral("tvTreeView"));
     tvTreeView->setHeaderHidden(true);
+    // Long node texts are not cut off: the tree scrolls sideways instead.
+    tvTreeView->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    tvTreeView->header()->setStretchLastSection(false);
     leftLayout->addWidget(tvTreeView, 1);
 
     auto *right = new QWidget(m_splitter);
@@ -128,6 +175,10 @@ frmMainMDI::frmMainMDI(QWidget *parent) : QMainWindow(parent)
     });
     connect(tvTreeView, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem *item) { nodeClicked(item); });
+    new TreeKeyWatcher(tvTreeView, [this](QTreeWidgetItem *item) {
+        nodeClicked(item);
+        tvTreeView->setFocus(); // the next arrow key moves on in the tree
+    });
     connect(m_pages, &QMdiArea::subWindowActivated, this, [](QMdiSubWindow *window) {
         if (window)
             if (auto *page = qobject_cast<AreaPage *>(window->widget()))
@@ -315,13 +366,16 @@ void frmMainMDI::buildMenus()
             return;
         const QString path = SettingsStore::value(key::DB_Path);
         state().gconDB.close();
-        const QString failure = CompressDB(path);
-        if (!failure.isEmpty())
-            messageBox(failure, MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("CompressDB"));
+        if (const DbFailure failure = CompressDB(path))
+            showErrorBox(failure.number, failure.description, QStringLiteral("CompressDB"));
         try {
             state().gconDB = db::Database::open(path);
         } catch (const db::DbError &e) {
-            messageBox(e.message(), MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("mnuCompressDB_Click"));
+            showErrorBox(e.engineCode(),
+                         textFor(QStringLiteral("Die Datenbank %1 kann nicht wieder geöffnet werden."),
+                                 QStringLiteral("The database %1 cannot be opened again."))
+                             .arg(QDir::toNativeSeparators(path)),
+                         QStringLiteral("mnuCompressDB_Click"));
         }
     });
     QAction *rtfSep = extras->addSeparator();
@@ -448,6 +502,7 @@ void frmMainMDI::loadChosenImport()
 
 void frmMainMDI::applyTexts()
 {
+    applyQtTranslations(state().gintLanguageNr);
     ApplyLanguage(this, state().gintLanguageNr);
     // Menus keep their numbers and are translated again; the toolbar tips were consumed at the first
     // application, as in every window of the program.
@@ -544,11 +599,20 @@ QString frmMainMDI::statusText() const
     return m_panelStatus->text();
 }
 
-MsgAnswer frmMainMDI::messageBox(const QString &text, MsgButtons buttons, MsgIcon icon, const QString &title)
+MsgAnswer frmMainMDI::messageBox(const QString &text, MsgButtons buttons, MsgIcon icon, const QString &title,
+                                 std::optional<MsgAnswer> defaultButton)
 {
     if (m_messageHost)
-        return m_messageHost->messageBox(text, buttons, icon, title);
-    return showMessageBox(this, text, buttons, icon, title);
+        return m_messageHost->messageBox(text, buttons, icon, title, defaultButton);
+    return showMessageBox(this, text, buttons, icon, title, defaultButton);
+}
+
+int frmMainMDI::choiceBox(const QString &text, const QStringList &buttons, int defaultIndex, MsgIcon icon,
+                          const QString &title)
+{
+    if (m_messageHost)
+        return m_messageHost->choiceBox(text, buttons, defaultIndex, icon, title);
+    return showChoiceBox(this, text, buttons, defaultIndex, icon, title);
 }
 
 void frmMainMDI::setBusyCursor(bool busy)
@@ -607,17 +671,24 @@ void frmMainMDI::buildTree()
 
 void frmMainMDI::showStartPage()
 {
-    if (!ShowLoadedForm(QStringLiteral("frmStart")) && isPageRegistered(QStringLiteral("frmStart")))
-        LoadFrmChild(QString(), QString());
+    // By its class: also when no tree row names the start page.
+    ShowPageByClass(QStringLiteral("frmStart"));
     setTitleText(QStringLiteral("  "));
 }
 
 void frmMainMDI::nodeClicked(QTreeWidgetItem *item)
 {
-    if (!item || refusedWhileBusy())
+    if (!item)
         return;
-    if (AreaPage *page = activePage(); page && page->All_Validate())
+    // A refused move puts the selection back on the page that stays in front.
+    if (refusedWhileBusy()) {
+        activatePage(activePage());
         return;
+    }
+    if (AreaPage *page = activePage(); page && page->All_Validate()) {
+        activatePage(page);
+        return;
+    }
     LoadFrmChild(item->data(0, Qt::UserRole).toString(), item->text(0));
     setTitleText(QStringLiteral("  ") + item->text(0));
 }
@@ -636,6 +707,7 @@ void frmMainMDI::SaveWorkingCopy()
     request.bearbeiter = QStringLiteral("strUser");
     request.vorgang = QStringLiteral("Vorgang1");
     request.mode = SaveOverwrite;
+    request.progressMaximum = treeNodeCount();
     Config_Save(request);
 }
 
@@ -685,12 +757,14 @@ void frmMainMDI::changeEvent(QEvent *event)
 void frmMainMDI::Form_Activate()
 {
     const SharedState &s = state();
-    if (s.gintComPort != 0) {
-        setPanelText(QStringLiteral("Settings"), QStringLiteral(" Com") + QString::number(s.gintComPort) +
-                                                     QStringLiteral(": ") + s.gstrComSettings +
-                                                     QLatin1Char(' '));
-    } else {
-        setPanelText(QStringLiteral("Settings"), s.gstrComSettings.section(QLatin1Char(':'), 0, 0));
+    // The panel names the settings the next connect will use; while the line is open it keeps
+    // naming the line in use.
+    const link::Link *line = link::activeLink();
+    if (!line || !line->isOpen()) {
+        setPanelText(QStringLiteral("Settings"),
+                     s.gintComPort != 0 ? QStringLiteral(" Com") + QString::number(s.gintComPort) +
+                                              QStringLiteral(": ") + s.gstrComSettings + QLatin1Char(' ')
+                                        : s.gstrComSettings.section(QLatin1Char(':'), 0, 0));
     }
     for (int i = 0; i < m_languageItems.size(); ++i)
         m_languageItems[i]->setChecked(i == s.gintLanguageNr);
@@ -700,9 +774,12 @@ void frmMainMDI::Form_Activate()
 
 void frmMainMDI::requestLeave()
 {
-    if (messageBox(QStringLiteral("Programm beenden?"), MsgButtons::YesNo, MsgIcon::Question, QString()) ==
-        MsgAnswer::Yes)
-        close();
+    if (messageBox(QStringLiteral("Programm beenden?"), MsgButtons::YesNo, MsgIcon::Question, QString(),
+                   MsgAnswer::Yes) != MsgAnswer::Yes)
+        return;
+    // Decided: from here on no field check of a page may show its box.
+    state().gblnUnloading = true;
+    close();
 }
 
 void frmMainMDI::closeEvent(QCloseEvent *event)
@@ -719,6 +796,7 @@ void frmMainMDI::closeEvent(QCloseEvent *event)
         }
         return;
     }
+    state().gblnUnloading = true;
     closeAllPages();
     if (!m_unloaded) {
         m_unloaded = true;

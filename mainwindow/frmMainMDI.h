@@ -60,8 +60,10 @@ public:
     void setProgressVisible(bool visible) override;
     void setStatusText(const QString &text) override;
     QString statusText() const override;
-    MsgAnswer messageBox(const QString &text, MsgButtons buttons, MsgIcon icon,
-                         const QString &title) override;
+    MsgAnswer messageBox(const QString &text, MsgButtons buttons, MsgIcon icon, const QString &title,
+                         std::optional<MsgAnswer> defaultButton = std::nullopt) override;
+    int choiceBox(const QString &text, const QStringList &buttons, int defaultIndex, MsgIcon icon,
+                  const QString &title) override;
     void setBusyCursor(bool busy) override;
     void setMainCaption(const QString &caption) override;
     QString mainCaption() const override;

@@ -5,16 +5,13 @@
 #include "core/SharedState.h"
 #include "ui/ApplyLanguage.h"
 
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
 #include <QTextEdit>
 
 namespace sv {
-
-namespace {
-
-} // namespace
 
 frmProtocol::frmProtocol(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
@@ -27,8 +24,11 @@ frmProtocol::frmProtocol(QWidget *parent)
     rtbProtocol = new QTextEdit(this);
     rtbProtocol->setObjectName(QStringLiteral("rtbProtocol"));
     rtbProtocol->setReadOnly(true);
-    // The blocks are laid out in lines and dashes; wrapping would break them up.
+    // The blocks are laid out in lines and dashes; wrapping would break them up. Their columns are
+    // aligned by tabs, which line up only in a fixed-pitch font.
     rtbProtocol->setLineWrapMode(QTextEdit::NoWrap);
+    rtbProtocol->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    rtbProtocol->setTabStopDistance(8 * rtbProtocol->fontMetrics().horizontalAdvance(QLatin1Char(' ')));
     rtbProtocol->setGeometry(px(120), px(120), px(6615), px(6255));
 
     OKButton = new QPushButton(QStringLiteral("OK"), this);

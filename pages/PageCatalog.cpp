@@ -1,10 +1,14 @@
 #include "pages/PageCatalog.h"
 
+#include "pages/auto_output/frmAutoAusgabe.h"
+#include "pages/auto_output/frmAutoAusgabeOld.h"
 #include "pages/calibration/frmAllgemein.h"
 #include "pages/calibration/frmSummieren.h"
 #include "pages/calibration/frmTarieren.h"
 #include "pages/calibration/frmTier.h"
 #include "pages/calibration/frmWBJustage.h"
+#include "pages/io/frmAnalogAusgang.h"
+#include "pages/io/frmDigitalIO.h"
 #include "pages/weighing_range/frmWBEinstellungen.h"
 
 namespace sv {
@@ -17,6 +21,10 @@ void registerAreaPages()
     registerGeneralPage();
     registerAnimalPage();
     registerCalibrationPage();
+    registerDigitalIOPage();
+    registerAnalogOutputPage();
+    registerAutoOutputPage();
+    registerSingleAutoOutputPage();
 }
 
 } // namespace sv

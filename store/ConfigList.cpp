@@ -15,6 +15,7 @@ namespace sv {
 namespace {
 
 const QString HeaderTable = QStringLiteral("tblKonfigurationen");
+constexpr int EnglishLanguage = 1;
 
 // sv_contains(value, text, isDate): true when the value's text contains the text, whatever the case
 // of either (Unicode folding, so "Ö" finds "ö"); Null when either is Null, so a Null column never
@@ -137,11 +138,18 @@ QList<SearchField> readSearchFields(db::Database &db, int model, int language)
     auto st = db.prepare(
         QStringLiteral("SELECT WertName, WertID FROM tblKonstanten WHERE FormName = ? AND "
                        "ControlName = ? AND IndiactorID = ? AND LanguageNr = ? ORDER BY Sort ASC"));
-    st.bindAll(QStringLiteral("frmKonfigurationLaden"), QStringLiteral("cboFeld1"), model, language);
-    QList<SearchField> fields;
-    while (st.next())
-        fields.append({GetText(st.value(0)), st.value(1).toLongLong()});
-    return fields;
+    const auto read = [&st, model](int lang) {
+        st.reset();
+        st.bindAll(QStringLiteral("frmKonfigurationLaden"), QStringLiteral("cboFeld1"), model, lang);
+        QList<SearchField> fields;
+        while (st.next())
+            fields.append({GetText(st.value(0)), st.value(1).toLongLong()});
+        return fields;
+    };
+    // A language without entries of its own (Polish) reads the English ones: without entries the
+    // lists would offer nothing and the columns would be headed by their raw names.
+    const QList<SearchField> fields = read(language);
+    return fields.isEmpty() && language != EnglishLanguage ? read(EnglishLanguage) : fields;
 }
 
 std::vector<ConfigRecord> queryConfigurations(db::Database &db, const ConfigSearch &search,
@@ -289,7 +297,7 @@ QVariant ConfigListModel::data(const QModelIndex &index, int role) const
         }
     case Qt::CheckStateRole:
         if (m_markable && index.column() == ColName)
-            return row.marked ? Qt::Checked : Qt::Unchecked;
+            return row.markedAs != 0 ? Qt::Checked : Qt::Unchecked;
         return {};
     case Qt::UserRole:
         return v;
@@ -319,7 +327,7 @@ Qt::ItemFlags ConfigListModel::flags(const QModelIndex &index) const
     if (!index.isValid())
         return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (m_markable && index.column() == ColName)
+    if (m_markable && !m_marksShownOnly && index.column() == ColName)
         f |= Qt::ItemIsUserCheckable;
     return f;
 }
@@ -366,9 +374,10 @@ void ConfigListModel::setRecords(std::vector<ConfigRecord> records)
 {
     beginResetModel();
     m_rows.clear();
+    m_markedCount = 0;
     m_rows.reserve(records.size());
     for (auto &r : records)
-        m_rows.push_back({std::move(r), false});
+        m_rows.push_back({std::move(r), 0});
     endResetModel();
 }
 
@@ -377,6 +386,8 @@ void ConfigListModel::removeRecord(int row)
     if (row < 0 || row >= rowCount())
         return;
     beginRemoveRows({}, row, row);
+    if (isMarked(row))
+        --m_markedCount;
     m_rows.erase(m_rows.begin() + row);
     endRemoveRows();
 }
@@ -408,30 +419,42 @@ void ConfigListModel::setMarkable(bool markable)
 
 bool ConfigListModel::isMarked(int row) const
 {
-    return row >= 0 && row < rowCount() && m_rows[std::size_t(row)].marked;
+    return row >= 0 && row < rowCount() && m_rows[std::size_t(row)].markedAs != 0;
 }
 
 void ConfigListModel::setMarked(int row, bool marked)
 {
-    if (row < 0 || row >= rowCount() || m_rows[std::size_t(row)].marked == marked)
+    if (row < 0 || row >= rowCount() || isMarked(row) == marked)
         return;
-    m_rows[std::size_t(row)].marked = marked;
+    m_rows[std::size_t(row)].markedAs = marked ? ++m_marks : 0;
+    m_markedCount += marked ? 1 : -1;
     const QModelIndex i = index(row, ColName);
     emit dataChanged(i, i, {Qt::CheckStateRole});
 }
 
 void ConfigListModel::setAllMarked(bool marked)
 {
-    for (int r = 0; r < rowCount(); ++r)
-        setMarked(r, marked);
+    if (rowCount() == 0)
+        return;
+    for (Row &row : m_rows) {
+        if ((row.markedAs != 0) == marked)
+            continue;
+        row.markedAs = marked ? ++m_marks : 0;
+        m_markedCount += marked ? 1 : -1;
+    }
+    // One notice for the whole list, not one per row.
+    emit dataChanged(index(0, ColName), index(rowCount() - 1, ColName), {Qt::CheckStateRole});
 }
 
 QList<int> ConfigListModel::markedRows() const
 {
     QList<int> rows;
     for (int r = 0; r < rowCount(); ++r)
-        if (m_rows[std::size_t(r)].marked)
+        if (isMarked(r))
             rows << r;
+    std::sort(rows.begin(), rows.end(), [this](int a, int b) {
+        return m_rows[std::size_t(a)].markedAs < m_rows[std::size_t(b)].markedAs;
+    });
     return rows;
 }
 

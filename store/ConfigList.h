@@ -55,7 +55,8 @@ struct SearchField {
     QString name;
     qint64 id = 0;
 };
-// The entries for a model and language in their Sort order; throws db::DbError.
+// The entries for a model and language in their Sort order, the English ones for a language that has
+// none; throws db::DbError.
 QList<SearchField> readSearchFields(db::Database &db, int model, int language);
 
 // What a list shows. Without `filtered` the list holds every stored configuration of the model. A
@@ -115,23 +116,31 @@ public:
     // entries for the columns those entries search.
     void setHeaders(const QList<SearchField> &fields, int language);
 
-    // Marking, for lists that hand several configurations on: a check box in the Name column.
+    // Marking, for lists that hand several configurations on: a check box in the Name column. With
+    // marks shown only, the box cannot be ticked in the view; the dialog sets the marks itself.
     void setMarkable(bool markable);
+    void setMarksShownOnly(bool shownOnly) { m_marksShownOnly = shownOnly; }
     bool isMarkable() const { return m_markable; }
     bool isMarked(int row) const;
     void setMarked(int row, bool marked);
+    // Marks every row not marked yet, in list order, after those marked already.
     void setAllMarked(bool marked);
-    // In list order.
+    // In the order the rows were marked, whatever the list's order now: the configurations are
+    // copied in that order, and the one marked first is the one loaded after an import.
     QList<int> markedRows() const;
+    int markedCount() const { return m_markedCount; }
 
 private:
     struct Row {
         ConfigRecord values;
-        bool marked = false;
+        quint64 markedAs = 0; // 0: not marked; otherwise the place in the marking order
     };
     std::vector<Row> m_rows;
     std::array<QString, ConfigColumnCount> m_headers;
     bool m_markable = false;
+    bool m_marksShownOnly = false;
+    quint64 m_marks = 0;
+    int m_markedCount = 0;
 };
 
 // The configuration-features viewer, opened by a double click in a list; it reads the current row

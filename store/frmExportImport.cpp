@@ -13,6 +13,7 @@
 #include "store/ConfigSearchFrame.h"
 #include "store/frmKonExited.h"
 #include "ui/ApplyLanguage.h"
+#include "ui/FitTexts.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -24,10 +25,16 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTableView>
+#include <QTextDocument>
+
+#include <cmath>
 
 namespace sv {
 
@@ -68,12 +75,6 @@ DuplicateAsker &duplicateAsker()
 {
     static DuplicateAsker asker;
     return asker;
-}
-
-QString databaseFileFilter()
-{
-    return state().gintLanguageNr == 0 ? QStringLiteral("Surtavel-Datenbanken (*.mdb);;Alle Dateien (*)")
-                                       : QStringLiteral("Surtavel databases (*.mdb);;All files (*)");
 }
 
 QString defaultChooseExportFile(QWidget *parent, const QString &startFolder)
@@ -122,6 +123,9 @@ frmExportImport::frmExportImport(QWidget *parent)
     grdKonfigurationen->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdKonfigurationen->horizontalHeader()->setSectionsClickable(true);
     grdKonfigurationen->verticalHeader()->setDefaultSectionSize(px(285));
+    // The marks are the dialog's to set (see the click), not the check box delegate's.
+    m_model->setMarksShownOnly(true);
+    grdKonfigurationen->viewport()->installEventFilter(this);
     connect(grdKonfigurationen, &QTableView::clicked, this,
             [this](const QModelIndex &index) { grdKonfigurationen_Click(index); });
     connect(grdKonfigurationen, &QTableView::doubleClicked, this, [this] { grdKonfigurationen_DblClick(); });
@@ -130,8 +134,10 @@ frmExportImport::frmExportImport(QWidget *parent)
     // A mark set or cleared in the check box column shows in the caption line at once.
     connect(m_model, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex &, const QModelIndex &, const QList<int> &roles) {
-                if (roles.contains(Qt::CheckStateRole))
+                if (roles.contains(Qt::CheckStateRole)) {
                     captionMarked();
+                    updateButtons();
+                }
             });
 
     txtExImHelp = new QPlainTextEdit(this);
@@ -168,6 +174,7 @@ void frmExportImport::Form_Load()
     auto &s = state();
     uiHost().setBusyCursor(false);
     ApplyLanguage(this, s.gintLanguageNr);
+    fitTextControls(fraSuchen);
     m_mode = s.gbytExImMode;
     switch (m_mode) {
     case ExImExportFile:
@@ -257,6 +264,8 @@ void frmExportImport::showList(std::vector<ConfigRecord> records)
             records, [this](const ConfigRecord &r) { return m_inReplica.contains(GetText(r[ColKonfigId])); });
     m_model->setRecords(std::move(records));
     grdKonfigurationen->horizontalHeader()->setSortIndicatorShown(false);
+    // Dates with their time, names and numbers whole.
+    grdKonfigurationen->resizeColumnsToContents();
     captionCount();
 }
 
@@ -272,16 +281,24 @@ void frmExportImport::BuildSearchQuery()
         uiHost().messageBox(e.message());
         return;
     }
+    // A search without hits leaves nothing to click: the list goes grey with OK and "Alle markieren".
+    grdKonfigurationen->setEnabled(m_model->rowCount() > 0);
     updateButtons();
 }
 
 void frmExportImport::grdKonfigurationen_Click(const QModelIndex &index)
 {
-    // The check box column toggles by itself; a click anywhere else in a row marks it.
     if (!index.isValid())
         return;
-    if (index.column() != ColName)
-        m_model->setMarked(index.row(), true);
+    // The check box toggles its row's mark; a click anywhere else on a row marks it.
+    QStyleOptionViewItem option;
+    option.initFrom(grdKonfigurationen);
+    option.rect = grdKonfigurationen->visualRect(m_model->index(index.row(), ColName));
+    option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    const QRect checkBox = grdKonfigurationen->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator,
+                                                                       &option, grdKonfigurationen);
+    const bool onCheckBox = index.column() == ColName && checkBox.contains(m_pressPosition);
+    m_model->setMarked(index.row(), onCheckBox ? !m_model->isMarked(index.row()) : true);
     captionMarked();
 }
 
@@ -314,7 +331,7 @@ void frmExportImport::cmdAllKon_Click()
 
 void frmExportImport::OKButton_Click()
 {
-    if (m_running || !m_listOpen)
+    if (m_running || !m_listOpen || m_model->markedCount() == 0)
         return;
     auto &s = state();
     QString second;
@@ -354,8 +371,10 @@ QString frmExportImport::chooseExportFile()
         }
         bool fresh = true;
         if (QFileInfo::exists(path)) {
+            // Yes replaces the file (and every configuration in it) by an empty one: No is the default.
             fresh = uiHost().messageBox(uiText(3840), MsgButtons::YesNo, MsgIcon::Question,
-                                        QStringLiteral("Datei existiert bereits")) == MsgAnswer::Yes;
+                                        QStringLiteral("Datei existiert bereits"),
+                                        MsgAnswer::No) == MsgAnswer::Yes;
         }
         if (fresh) {
             const QString error = createTransferFile(path);
@@ -398,7 +417,8 @@ void frmExportImport::runCopy(const QString &secondPath)
     if (!result.openError.isEmpty())
         uiHost().messageBox(result.openError, MsgButtons::Ok, MsgIcon::Critical);
 
-    // The configuration to load after an import: the first marked one that was really copied.
+    // The configuration to load after an import: the one marked first among those really imported
+    // (a duplicate kept at the question was not).
     const bool wantLoad =
         chkKonLaden->isChecked() && (m_mode == ExImImportFile || m_mode == ExImImportReplica);
     QString loadFabrikNr, loadDate;
@@ -430,9 +450,8 @@ void frmExportImport::runCopy(const QString &secondPath)
 
     // A transfer file that took the whole run is compacted; the dialog is gone by then.
     if (m_mode == ExImExportFile && result.done && result.openError.isEmpty()) {
-        const QString error = CompressDB(secondPath);
-        if (!error.isEmpty())
-            uiHost().messageBox(error, MsgButtons::Ok, MsgIcon::Critical);
+        if (const DbFailure failure = CompressDB(secondPath))
+            showErrorBox(failure.number, failure.description, QStringLiteral("CompressDB"));
     }
 }
 
@@ -443,20 +462,29 @@ void frmExportImport::captionCount()
 
 void frmExportImport::captionMarked()
 {
-    lblCaption->setText(uiText(3680) + QString::number(m_model->markedRows().size()) + QLatin1Char('/') +
+    lblCaption->setText(uiText(3680) + QString::number(m_model->markedCount()) + QLatin1Char('/') +
                         QString::number(m_model->rowCount()));
 }
 
 void frmExportImport::updateButtons()
 {
+    // Nothing marked, nothing to copy: OK waits for a mark, so a run never reports 0 configurations
+    // as copied successfully.
     const bool any = m_listOpen && m_model->rowCount() > 0;
-    OKButton->setEnabled(any);
+    OKButton->setEnabled(any && m_model->markedCount() > 0);
     cmdAllKon->setEnabled(any);
 }
 
 void frmExportImport::showError(int number, const QString &description)
 {
-    uiHost().messageBox(QString::number(number) + QStringLiteral("\r\n") + description);
+    showErrorBox(number, description);
+}
+
+bool frmExportImport::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == grdKonfigurationen->viewport() && event->type() == QEvent::MouseButtonPress)
+        m_pressPosition = static_cast<QMouseEvent *>(event)->position().toPoint();
+    return QDialog::eventFilter(watched, event);
 }
 
 void frmExportImport::closeEvent(QCloseEvent *event)
@@ -475,13 +503,24 @@ void frmExportImport::resizeEvent(QResizeEvent *event)
     const int w = width(), h = height();
     const int dW = w - px(kDesignWidth), dH = h - px(kDesignHeight);
     const int captionHeight = lblCaption->sizeHint().height();
+    // The help takes the lines its text needs at this width (the list gives up the room), so it
+    // never needs a scroll bar.
+    QTextDocument help;
+    help.setDefaultFont(txtExImHelp->font());
+    help.setDocumentMargin(txtExImHelp->document()->documentMargin());
+    help.setPlainText(txtExImHelp->toPlainText());
+    help.setTextWidth(px(10335) + dW - 2 * txtExImHelp->frameWidth());
+    const int helpHeight =
+        std::max(px(735), int(std::ceil(help.size().height())) + 2 * txtExImHelp->frameWidth() + 2);
+    const int helpExtra = helpHeight - px(735);
     fraSuchen->resize(px(10335) + dW, fraSuchen->height());
     // The caption line heads the list, inside the list's designed place.
     lblCaption->setGeometry(px(120), px(1200), px(10335) + dW, captionHeight);
     grdKonfigurationen->setGeometry(px(120), px(1200) + captionHeight, px(10335) + dW,
-                                    px(3975) + dH - captionHeight);
-    txtExImHelp->setGeometry(px(120), px(5280) + dH, px(10335) + dW, px(735));
-    chkKonLaden->setGeometry(px(120), px(6120) + dH, px(4815), px(375));
+                                    px(3975) + dH - captionHeight - helpExtra);
+    txtExImHelp->setGeometry(px(120), px(5280) + dH - helpExtra, px(10335) + dW, helpHeight);
+    chkKonLaden->setGeometry(px(120), px(6120) + dH, std::max(px(4815), textWidthNeeded(chkKonLaden)),
+                             px(375));
     cmdAllKon->setGeometry(px(5760) + dW, px(6120) + dH, px(1815), px(375));
     OKButton->setGeometry(px(7920) + dW, px(6120) + dH, px(1215), px(375));
     CancelButton->setGeometry(px(9240) + dW, px(6120) + dH, px(1215), px(375));
@@ -495,7 +534,10 @@ void showExportImport(QWidget *owner)
 
 void installExchange()
 {
+    // After an upgrade the previous version's configurations come through this dialog, in its mode
+    // for the previous database.
     setExportImportRunner([] { showExportImport(nullptr); });
+    setDatabaseFileChooser([] { return chooseDatabaseFile(nullptr); });
 }
 
 QString startFolderFromSetting(const QString &settingKey)
@@ -512,6 +554,19 @@ QString chooseImportFile(QWidget *owner)
         return {};
     writeSetting(key::Import, QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
     return path;
+}
+
+QString databaseFileFilter()
+{
+    return textFor(QStringLiteral("Surtavel-Datenbanken (*.mdb);;Alle Dateien (*)"),
+                   QStringLiteral("Surtavel databases (*.mdb);;All files (*)"));
+}
+
+QString chooseDatabaseFile(QWidget *owner)
+{
+    return QFileDialog::getOpenFileName(
+        owner, textFor(QStringLiteral("Datenbank wählen"), QStringLiteral("Choose database")),
+        startFolderFromSetting(key::Import), databaseFileFilter());
 }
 
 void setExportFileChooser(ExportFileChooser chooser)

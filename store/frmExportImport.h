@@ -36,6 +36,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void Form_Load();
@@ -74,12 +75,19 @@ private:
     QSet<QString> m_inReplica;
     bool m_listOpen = false;
     bool m_running = false;
+    QPoint m_pressPosition; // where the last mouse press in the list was, in its viewport
 };
 
 // Shows the dialog modally in the mode of gbytExImMode; returns when it closed.
 void showExportImport(QWidget *owner);
-// Lets the start-up's upgrade open the dialog in the mode for the previous database.
+// Lets the start-up's upgrade open the dialog in the mode for the previous database, and a damaged
+// database at start-up be replaced by another file the user chooses.
 void installExchange();
+
+// "Surtavel-Datenbanken (*.mdb)" and all files, in the interface language.
+QString databaseFileFilter();
+// The open-file dialog for a database file; an empty text when the user cancelled.
+QString chooseDatabaseFile(QWidget *owner);
 
 // The open-file dialog of the import command: starts in the folder of the setting "Import" (the
 // user's profile folder when it is not set or no longer exists) and remembers the chosen file's

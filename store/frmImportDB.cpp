@@ -40,6 +40,14 @@ public:
 
 } // namespace
 
+namespace {
+
+// The buttons of the design, widened to hold "Alle markieren" and kept to the window's right margin.
+constexpr int kButtonWidth = 1500;
+constexpr int kButtonLeft = 7680 + 1335 - kButtonWidth;
+
+} // namespace
+
 frmImportDB::frmImportDB(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
@@ -76,15 +84,15 @@ frmImportDB::frmImportDB(QWidget *parent)
 
     cmdAll = new QPushButton(QStringLiteral("Alle markieren"), this);
     cmdAll->setObjectName(QStringLiteral("cmdAll"));
-    cmdAll->setGeometry(px(7680), px(6240), px(1335), px(375));
+    cmdAll->setGeometry(px(kButtonLeft), px(6240), px(kButtonWidth), px(375));
     connect(cmdAll, &QPushButton::clicked, this, [this] { cmdAll_Click(); });
     OKButton = new QPushButton(QStringLiteral("OK"), this);
     OKButton->setObjectName(QStringLiteral("OKButton"));
-    OKButton->setGeometry(px(7680), px(6720), px(1335), px(375));
+    OKButton->setGeometry(px(kButtonLeft), px(6720), px(kButtonWidth), px(375));
     connect(OKButton, &QPushButton::clicked, this, [this] { ImportFromOldDatabase(); });
     CancelButton = new QPushButton(QStringLiteral("Beenden"), this);
     CancelButton->setObjectName(QStringLiteral("CancelButton"));
-    CancelButton->setGeometry(px(7680), px(7200), px(1335), px(375));
+    CancelButton->setGeometry(px(kButtonLeft), px(7200), px(kButtonWidth), px(375));
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
     Form_Load();
@@ -178,7 +186,7 @@ int frmImportDB::ImportFromOldDatabase()
             uiHost().messageBox(QStringLiteral("Eine Konfiguration vom: '") + s.gstrDupKonfigID +
                                     QStringLiteral("' ist bereits vorhanden.\r\nMöchten Sie die vorhandene "
                                                    "Konfiguration überschreiben?"),
-                                MsgButtons::YesNoCancel);
+                                MsgButtons::YesNoCancel, MsgIcon::None, QString(), MsgAnswer::No);
         s.gbytDupChoice = answer == MsgAnswer::Yes  ? DupOverwrite
                           : answer == MsgAnswer::No ? DupKeep
                                                     : DupCancel;

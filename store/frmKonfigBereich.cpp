@@ -4,6 +4,7 @@
 
 #include "core/SharedState.h"
 #include "ui/ApplyLanguage.h"
+#include "ui/FitTexts.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -65,6 +66,9 @@ frmKonfigBereich::frmKonfigBereich(QWidget *parent)
     connect(chkAllWrite, &QCheckBox::clicked, this, [this] { chkAllWrite_Click(); });
 
     ApplyLanguage(this, state().gintLanguageNr);
+    // The boxes as wide as their texts; the window grows with them and OK stays in its middle.
+    fitTextControls(this);
+    cmdOK->move((width() - cmdOK->width()) / 2, cmdOK->y());
     const auto &skip = state().gintSkipArea;
     chkEichDaten->setChecked(skip[SkipCalibration] != 0);
     chkMakros->setChecked(skip[SkipMacros] != 0);

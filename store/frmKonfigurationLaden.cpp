@@ -9,6 +9,7 @@
 #include "core/UiHost.h"
 #include "store/ConfigSearchFrame.h"
 #include "ui/ApplyLanguage.h"
+#include "ui/FitTexts.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -29,6 +30,10 @@ constexpr int kDesignWidth = 9435;
 constexpr int kDesignHeight = 6630;
 
 const QString QuestionTitle = QStringLiteral("Bitte beachten Sie");
+
+// The direction of the last header click. It belongs to the dialog, not to one opening of it: the
+// first click after the next opening sorts the other way.
+bool mblnSortAsc = false;
 
 } // namespace
 
@@ -57,13 +62,9 @@ frmKonfigurationLaden::frmKonfigurationLaden(QWidget *parent)
         fraSuchen->textLabel(i)->setGeometry(px(textLeft[i]), px(240), px(1335), px(255));
         fraSuchen->textBox(i)->setGeometry(px(textLeft[i]), px(boxTop[i]), px(1575), px(315));
     }
-    const int joinLeft[2] = {3800, 4500};
-    const int joinWidth[2] = {600, 650};
-    for (int i = 0; i < 2; ++i) {
-        QRadioButton *join = fraSuchen->joinButton(i);
-        join->setLayoutDirection(Qt::RightToLeft);
-        join->setGeometry(px(joinLeft[i]), px(500), px(joinWidth[i]) + 10, px(255));
-    }
+    // "und" and "oder", captions on the left; placed once their texts are known (Form_Load).
+    for (int i = 0; i < 2; ++i)
+        fraSuchen->joinButton(i)->setLayoutDirection(Qt::RightToLeft);
 
     lblCaption = new QLabel(this);
     lblCaption->setObjectName(QStringLiteral("lblCaption"));
@@ -102,6 +103,8 @@ void frmKonfigurationLaden::Form_Load()
 {
     auto &s = state();
     ApplyLanguage(this, s.gintLanguageNr);
+    placeJoinButtons();
+    fitTextControls(fraSuchen);
     s.gblnLoadChosen = false;
 
     QList<SearchField> fields;
@@ -122,6 +125,8 @@ void frmKonfigurationLaden::Form_Load()
     }
     grdKonfigurationen->setColumnHidden(ColKonfigId, true);
     grdKonfigurationen->setColumnHidden(ColIndicatorId, true);
+    // Dates with their time, names and numbers whole.
+    grdKonfigurationen->resizeColumnsToContents();
     bindCaption();
 
     if (m_model->rowCount() == 0) {
@@ -143,6 +148,7 @@ void frmKonfigurationLaden::BuildSearchQuery()
     }
     grdKonfigurationen->setEnabled(m_model->rowCount() > 0);
     grdKonfigurationen->horizontalHeader()->setSortIndicatorShown(false);
+    grdKonfigurationen->resizeColumnsToContents();
     bindCaption();
     updateOk();
 }
@@ -186,7 +192,9 @@ void frmKonfigurationLaden::grdKonfigurationen_Delete()
                   "Die Konfiguration ist Schreibgeschützt.\r\n\r\nMöchten Sie die Konfiguration trotz dem "
                   "löschen?")
             : QStringLiteral("Möchten Sie die Konfiguration löschen?");
-    if (uiHost().messageBox(question, MsgButtons::YesNo, MsgIcon::Warning, QuestionTitle) != MsgAnswer::Yes)
+    // One Enter never deletes a configuration: No is the default.
+    if (uiHost().messageBox(question, MsgButtons::YesNo, MsgIcon::Warning, QuestionTitle, MsgAnswer::No) !=
+        MsgAnswer::Yes)
         return;
 
     try {
@@ -237,6 +245,25 @@ void frmKonfigurationLaden::cmdOK_Click()
     accept();
 }
 
+void frmKonfigurationLaden::placeJoinButtons()
+{
+    // Between the first text box and the second half, each as wide as its caption; the second half
+    // moves right when the two need more room than the design gave them.
+    int left = fraSuchen->textBox(0)->geometry().right() + 1 + px(90);
+    for (int i = 0; i < 2; ++i) {
+        QRadioButton *join = fraSuchen->joinButton(i);
+        join->setGeometry(left, px(500), join->sizeHint().width(), px(255));
+        left = join->geometry().right() + 1 + px(60);
+    }
+    const int shift = left + px(60) - fraSuchen->fieldLabel(1)->x();
+    if (shift > 0)
+        for (QWidget *w :
+             {static_cast<QWidget *>(fraSuchen->fieldLabel(1)),
+              static_cast<QWidget *>(fraSuchen->fieldBox(1)), static_cast<QWidget *>(fraSuchen->textLabel(1)),
+              static_cast<QWidget *>(fraSuchen->textBox(1))})
+            w->move(w->x() + shift, w->y());
+}
+
 int frmKonfigurationLaden::selectedRow() const
 {
     const QModelIndexList rows = grdKonfigurationen->selectionModel()->selectedRows();
@@ -255,7 +282,7 @@ void frmKonfigurationLaden::bindCaption()
 
 void frmKonfigurationLaden::showError(int number, const QString &description)
 {
-    uiHost().messageBox(QString::number(number) + QStringLiteral("\r\n") + description);
+    showErrorBox(number, description);
 }
 
 void frmKonfigurationLaden::resizeEvent(QResizeEvent *event)

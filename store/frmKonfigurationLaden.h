@@ -39,6 +39,7 @@ private:
     // The row the user has selected, or -1.
     int selectedRow() const;
     void updateOk();
+    void placeJoinButtons();
     void bindCaption();
     void showError(int number, const QString &description);
 
@@ -49,7 +50,6 @@ private:
     QPushButton *cmdCancel = nullptr;
 
     ConfigListModel *m_model = nullptr;
-    bool mblnSortAsc = false;
 };
 
 // Runs the load dialog modally; afterwards gblnLoadChosen tells whether a configuration was chosen.

@@ -8,7 +8,9 @@
 #include "core/SharedState.h"
 #include "core/Texts.h"
 #include "core/UiHost.h"
+#include "pages/common/ConfigTree.h"
 #include "ui/ApplyLanguage.h"
+#include "ui/FitTexts.h"
 #include "ui/WidgetAdapters.h"
 
 #include <QCheckBox>
@@ -276,6 +278,9 @@ void frmKonfigurationSpeichern::Form_Load()
         break;
     }
 
+    // The texts of the language chosen, whole.
+    fitTextControls(this);
+
     for (PickList list : {Editors, Processes}) {
         m_lists[list] = splitPickList(readSetting(pickListKey(list)));
         QComboBox *box = list == Editors ? cboBearbeiter : cboVorgang;
@@ -340,7 +345,9 @@ void frmKonfigurationSpeichern::optSpeichern_Click()
         return;
     const QString question = QStringLiteral("Die Konfiguration ist Schreibgeschützt.") + LineBreak +
                              LineBreak + QStringLiteral("Möchten Sie den Schreibschutz aufheben?");
-    if (uiHost().messageBox(question, MsgButtons::YesNo, MsgIcon::Warning, QuestionTitle) == MsgAnswer::Yes)
+    // Yes only keeps the overwrite chosen (nothing is written before OK), so it stays the default.
+    if (uiHost().messageBox(question, MsgButtons::YesNo, MsgIcon::Warning, QuestionTitle, MsgAnswer::Yes) ==
+        MsgAnswer::Yes)
         return; // the check box keeps its state: the technician clears it to lift the protection
     m_saveMode = SaveNew;
     optSpeichernUnter->setChecked(true);
@@ -384,6 +391,7 @@ void frmKonfigurationSpeichern::cmdOK_Click()
     request.vorgang = cboVorgang->currentText();
     request.bemerkungen = txtBemerkungen->toPlainText();
     request.mode = overwrite ? SaveOverwrite : SaveNew;
+    request.progressMaximum = treeNodeCount();
 
     // Config_Save has shown why a save failed; the dialog stays open with everything as it was.
     if (!Config_Save(request))
@@ -487,8 +495,7 @@ void frmKonfigurationSpeichern::collapsePanel()
 
 void frmKonfigurationSpeichern::showError(const QString &title, int number, const QString &description)
 {
-    uiHost().messageBox(QString::number(number) + LineBreak + description, MsgButtons::Ok, MsgIcon::None,
-                        title);
+    showErrorBox(number, description, title);
 }
 
 bool frmKonfigurationSpeichern::eventFilter(QObject *watched, QEvent *event)

@@ -344,8 +344,8 @@ void frmRTFEditor::loadFile()
     if (!known && uiHost().messageBox(QStringLiteral("Die Datei '") + name +
                                           QStringLiteral("'\r\nist eventuell keine RichText-Datei !"
                                                          "\r\n\r\nWollen Sie diese Datei trotzdem öffnen ?"),
-                                      MsgButtons::YesNo, MsgIcon::Question,
-                                      QStringLiteral("Datei öffnen")) != MsgAnswer::Yes)
+                                      MsgButtons::YesNo, MsgIcon::Question, QStringLiteral("Datei öffnen"),
+                                      MsgAnswer::Yes) != MsgAnswer::Yes)
         return;
     uiHost().setBusyCursor(true);
     // Read into a separate document first: a file that cannot be read leaves the text as it is.
@@ -373,7 +373,9 @@ void frmRTFEditor::saveFile()
         uiHost().messageBox(
             QStringLiteral("Die Datei '") + name +
                 QStringLiteral("' existiert bereits !\r\n\r\nWollen Sie diese Datei überschreiben ?"),
-            MsgButtons::YesNo, MsgIcon::Question, QStringLiteral("Datei speichern")) != MsgAnswer::Yes)
+            // One Enter never overwrites a file: No is the default.
+            MsgButtons::YesNo, MsgIcon::Question, QStringLiteral("Datei speichern"),
+            MsgAnswer::No) != MsgAnswer::Yes)
         return;
     // The new file replaces the old one only once it is completely written.
     const QString error = writeRichTextFile(name, *RichTextBox1->document());
@@ -458,8 +460,8 @@ void frmRTFEditor::chooseFont()
 void frmRTFEditor::storeInDatabase()
 {
     if (uiHost().messageBox(QStringLiteral("Der Text wird in der Datenbank gespeichert"),
-                            MsgButtons::OkCancel, MsgIcon::Question,
-                            QStringLiteral("Text speichern")) != MsgAnswer::Ok)
+                            MsgButtons::OkCancel, MsgIcon::Question, QStringLiteral("Text speichern"),
+                            MsgAnswer::Ok) != MsgAnswer::Ok)
         return;
     if (!m_target.valid) {
         uiHost().messageBox(QStringLiteral("Es ist kein Bereich gewählt; der Text wurde nicht gespeichert."));

@@ -9,9 +9,15 @@ class QWidget;
 
 namespace sv {
 
-// A real message box in the program's style: CR LF texts, icon and buttons as the core asks.
+// A real message box in the program's style: CR LF texts, icon, buttons and the default button (the
+// one Enter presses) as the core asks. A text with tab-aligned lines (a protocol block) is shown in
+// the fixed-pitch font, so its columns line up.
 MsgAnswer showMessageBox(QWidget *parent, const QString &text, MsgButtons buttons, MsgIcon icon,
-                         const QString &title);
+                         const QString &title, std::optional<MsgAnswer> defaultButton = std::nullopt);
+
+// A real box whose buttons carry texts of their own; the last button is the one Esc presses.
+int showChoiceBox(QWidget *parent, const QString &text, const QStringList &buttons, int defaultIndex,
+                  MsgIcon icon, const QString &title);
 
 class MessageBoxUiHost : public UiHost {
 public:
@@ -22,8 +28,10 @@ public:
     void setProgressVisible(bool) override {}
     void setStatusText(const QString &text) override { m_status = text; }
     QString statusText() const override { return m_status; }
-    MsgAnswer messageBox(const QString &text, MsgButtons buttons, MsgIcon icon,
-                         const QString &title) override;
+    MsgAnswer messageBox(const QString &text, MsgButtons buttons, MsgIcon icon, const QString &title,
+                         std::optional<MsgAnswer> defaultButton) override;
+    int choiceBox(const QString &text, const QStringList &buttons, int defaultIndex, MsgIcon icon,
+                  const QString &title) override;
     void setBusyCursor(bool busy) override;
     void setMainCaption(const QString &caption) override { m_caption = caption; }
     QString mainCaption() const override { return m_caption; }

@@ -130,7 +130,13 @@ bool NumericKeyFilterObject::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     LineEditAccess access(m_edit);
+    const int typed = code;
     NumericKeyFilter(code, m_allowDecimal, m_allowNegative, m_maxLength, access);
+    if (code != 0 && code != typed) {
+        // The filter turned the key into another character (the locale's decimal separator).
+        m_edit->insert(QString(QChar(code)));
+        return true;
+    }
     return code == 0;
 }
 

@@ -53,7 +53,8 @@ private:
 void SelectItemByData(qint64 value, QComboBox *box);
 void SelectItemByData(qint64 value, QListWidget *list);
 
-// Runs NumericKeyFilter on every key typed into the line edit and swallows the keys it drops.
+// Runs NumericKeyFilter on every key typed into the line edit, swallows the keys it drops and types
+// the character it turned a key into.
 // Keys that type no character (arrows, Delete, Home, Tab, Escape) are not filtered. The filter is a
 // child of the edit and goes with it.
 class NumericKeyFilterObject : public QObject {

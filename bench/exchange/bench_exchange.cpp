@@ -1,5 +1,8 @@
-// Export of 1 000 stored configurations into a new transfer file, and their import into another
-// installation: each configuration is one transaction of a header row and its area rows.
+// Export of 1 000 stored configurations into a new transfer file (out of a store of 1 000 and out of
+// one of 5 000), and their import into another installation: each configuration is one transaction
+// of a header row and its area rows, found by the Konfig_ID index of every area table. Without the
+// index the export of 1 000 out of 5 000 reads every area table once per configuration (tens of
+// seconds); with it the run takes a few seconds.
 #include "core/ConfigDatabase.h"
 #include "core/Exchange.h"
 #include "core/SharedState.h"
@@ -35,13 +38,13 @@ QString freshCopy(const QTemporaryDir &dir, const QString &name, const QString &
     return path;
 }
 
-// Stores the configurations of model 1 straight into the file, in one transaction.
-QStringList fill(sv::db::Database &db)
+// Stores `count` configurations of model 1 straight into the file, in one transaction.
+QStringList fill(sv::db::Database &db, int count)
 {
     QStringList keys;
     const QDateTime base(QDate(2024, 1, 1), QTime(8, 0, 0));
     sv::db::Transaction tx(db);
-    for (int i = 0; i < kConfigurations; ++i) {
+    for (int i = 0; i < count; ++i) {
         const QString fabrikNr = QStringLiteral("%1").arg(i + 1, 6, 10, QLatin1Char('0'));
         const QDateTime date = base.addSecs(i);
         const QString key = sv::KonfigId(1, fabrikNr, date);
@@ -64,7 +67,7 @@ struct Installation {
     QTemporaryDir dir;
     QString live;
     QStringList keys;
-    Installation()
+    explicit Installation(int stored = kConfigurations)
     {
         app();
         sv::resetSharedState();
@@ -72,27 +75,43 @@ struct Installation {
         live = freshCopy(dir, QStringLiteral("Surtavel.mdb"),
                          QStringLiteral(SURTAVEL_RUNTIME_DIR "/Resources/Surtavel.mdb"));
         sv::state().gconDB = sv::db::Database::open(live);
-        keys = fill(sv::state().gconDB);
+        keys = fill(sv::state().gconDB, stored);
     }
     ~Installation() { sv::resetSharedState(); }
 };
 
-void BM_Export1000(benchmark::State &st)
+// Exports kConfigurations of the stored ones (every n-th) into a fresh transfer file per round.
+void exportFrom(benchmark::State &st, int stored)
 {
-    Installation here;
+    Installation here(stored);
+    QStringList chosen;
+    const int step = stored / kConfigurations;
+    for (int i = 0; i < here.keys.size(); i += step)
+        chosen << here.keys.at(i);
     const QString transfer = QDir(here.dir.path()).filePath(QStringLiteral("Transfer_Surtavel.mdb"));
     for (auto _ : st) {
         st.PauseTiming();
         sv::createTransferFile(transfer);
         st.ResumeTiming();
         const auto r =
-            sv::CopyConfigurations(sv::state().gconDB, transfer, sv::ExchangeDirection::Export, here.keys);
+            sv::CopyConfigurations(sv::state().gconDB, transfer, sv::ExchangeDirection::Export, chosen);
         if (r.copied != kConfigurations)
             st.SkipWithError("not every configuration was exported");
     }
     st.SetItemsProcessed(st.iterations() * kConfigurations);
 }
+
+void BM_Export1000(benchmark::State &st)
+{
+    exportFrom(st, kConfigurations);
+}
 BENCHMARK(BM_Export1000)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_Export1000Of5000(benchmark::State &st)
+{
+    exportFrom(st, 5 * kConfigurations);
+}
+BENCHMARK(BM_Export1000Of5000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_Import1000(benchmark::State &st)
 {

@@ -1,5 +1,7 @@
 #include "core/db/Database.h"
 
+#include "core/Texts.h"
+
 #include <QDateTime>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -48,10 +50,14 @@ DbError errorFrom(sqlite3 *db, int rc, const QString &context)
     QString text;
     switch (kind) {
     case DbError::Kind::NotADatabase:
-        text = QStringLiteral("The file is not a Surtavel database, is damaged, or has another password.");
+        text = textFor(
+            QStringLiteral("Die Datei ist keine Surtavel-Datenbank, ist beschädigt oder hat ein anderes "
+                           "Passwort."),
+            QStringLiteral("The file is not a Surtavel database, is damaged, or has another password."));
         break;
     case DbError::Kind::Full:
-        text = QStringLiteral("The disk is full; nothing was written.");
+        text = textFor(QStringLiteral("Der Datenträger ist voll; es wurde nichts geschrieben."),
+                       QStringLiteral("The disk is full; nothing was written."));
         break;
     default:
         text = engineMsg;
@@ -121,7 +127,7 @@ Statement::~Statement()
 void Statement::check(int rc) const
 {
     if (rc != SQLITE_OK)
-        throw errorFrom(m_db, rc, m_sql.left(120));
+        throw errorFrom(m_db, rc, QString());
 }
 
 Statement &Statement::bind(int position, const QVariant &value)
@@ -185,7 +191,7 @@ bool Statement::next()
         return false;
     // The step's own code is generic; reset yields the specific one (constraint, full, ...).
     const int detailed = sqlite3_reset(m_stmt);
-    throw errorFrom(m_db, detailed != SQLITE_OK ? detailed : rc, m_sql.left(120));
+    throw errorFrom(m_db, detailed != SQLITE_OK ? detailed : rc, QString());
 }
 
 void Statement::exec()
@@ -329,7 +335,7 @@ Statement Database::prepare(const QString &sql)
     const int rc = sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &stmt, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_finalize(stmt);
-        throw errorFrom(m_db, rc, sql.left(120));
+        throw errorFrom(m_db, rc, QString());
     }
     return Statement(m_db, stmt, sql);
 }

@@ -59,13 +59,6 @@ private:
     QWidget *m_widget;
 };
 
-// Number, line break and description, as the page's procedures show an unexpected failure.
-QString failureText(const db::DbError &e)
-{
-    return e.engineCode() != 0 ? QString::number(e.engineCode()) + QStringLiteral("\r\n") + e.message()
-                               : e.message();
-}
-
 } // namespace
 
 bool TransferStep::forModel(int model) const
@@ -261,7 +254,7 @@ void AreaPage::LoadKonfig(int mode)
             loadColumn(i, st.value(i));
         afterLoad(true);
     } catch (const db::DbError &e) {
-        uiHost().messageBox(failureText(e), MsgButtons::Ok, MsgIcon::Critical);
+        showErrorBox(e.engineCode(), e.message());
     }
     update();
 }
@@ -287,13 +280,22 @@ void AreaPage::loadParam(const ParamDefinition &param, const QVariant &stored)
         const QVariant checked = access(link::OpLoadCheck, param.addressId, *shown, paramCaption(param),
                                         stateWidget(param), 2.0, param.types.forLoad());
         if (b)
-            b->show(b->fromShown(checked));
+            markUnknownValue(param, stored, b->show(b->fromShown(checked)));
     }
     if (m_definition.policy.sealMarking && state().gblnAdrEichsiegelschutz) {
         for (QWidget *w : b ? b->widgets() : QList<QWidget *>{valueWidget(param)})
             markSealProtected(w);
         mblnSealData = true;
     }
+}
+
+void AreaPage::markUnknownValue(const ParamDefinition &param, const QVariant &value, bool shown)
+{
+    if (!m_definition.policy.markUnknownValues || link::isNullValue(value))
+        return;
+    ValueBinding *b = binding(param);
+    if (!shown || !b || b->value().isNull())
+        setForeColor(stateWidget(param), link::ColorRed);
 }
 
 // ------------------------------------------------------------------ read and write
@@ -342,6 +344,7 @@ void AreaPage::runPlan(const std::vector<TransferStep> &plan, bool write, std::s
             const ParamDefinition *p = paramOfStep(step);
             touched.insert(step.column >= 0 ? step.column : (p ? p->column : -1));
         }
+        touched.insert(step.fills.begin(), step.fills.end());
         for (int i = 0; i < step.progress; ++i)
             StepProgress();
     }
@@ -370,6 +373,8 @@ QVariant AreaPage::readParam(const ParamDefinition &param, const TransferStep &s
                                    QVariant(), paramCaption(param), stateWidget(param), timeout, dataType);
     ValueBinding *b = binding(param);
     const bool shown = b && b->show(answer);
+    if (b)
+        markUnknownValue(param, answer, shown);
     QVariant kept = answer;
     switch (m_definition.policy.refusedAnswer) {
     case RefusedAnswer::KeepAnswer:

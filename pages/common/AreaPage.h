@@ -76,6 +76,9 @@ protected:
     // ---- what the steps use
     // Checks and shows one parameter's stored value (the load of one column without the array).
     void loadParam(const ParamDefinition &param, const QVariant &stored);
+    // A value that is not Null but that the controls could not take, or that no entry or button of
+    // theirs stands for: its caption turns red when the policy marks unknown values.
+    void markUnknownValue(const ParamDefinition &param, const QVariant &value, bool shown);
     // Reads one parameter into its controls and its column, as the policy keeps a refused answer.
     QVariant readParam(const ParamDefinition &param, const TransferStep &step);
     // The value a write of the parameter sends (from the array or the controls, by the policy).

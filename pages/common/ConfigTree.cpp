@@ -69,9 +69,35 @@ void addToPageArea(AreaPage *page)
     window->setWidget(page);
     window->setWindowFlags(Qt::FramelessWindowHint);
     window->setAttribute(Qt::WA_DeleteOnClose);
-    host->pageArea()->addSubWindow(window);
+    // A page never shrinks below what its controls need (its window's layout holds it at its
+    // minimum): in a small main window the page area scrolls instead of cutting the page off.
+    QMdiArea *area = host->pageArea();
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    area->addSubWindow(window);
     window->showMaximized();
     window->hide();
+}
+
+// Creates a page of the class, keeps it in tree order and puts it into the page area.
+AreaPage *openPage(const QString &form)
+{
+    AreaPage *page = createPage(form);
+    if (!page)
+        return nullptr;
+    pages() << page;
+    addToPageArea(page);
+    return page;
+}
+
+// One step of the tree build; a failing query passes over this step only, and the build goes on
+// with what the step would have set left as it was.
+template <typename Step> void buildStep(Step step)
+{
+    try {
+        step();
+    } catch (const db::DbError &) {
+    }
 }
 
 } // namespace
@@ -134,9 +160,11 @@ void BuildConfigTree()
 
     RememberedKey remembered;
     bool modelFound = false;
-    try {
+    buildStep([&] {
         s.glngKonfigFirmware = workingCopyFirmware(s.gconDB, s.gintIndicatorID, s.glngKonfigFirmware);
+    });
 
+    buildStep([&] {
         for (const auto &entry : loadModelEntries(s.gconDB, s.gintLanguageNr)) {
             QCoreApplication::processEvents();
             if (modelBox)
@@ -151,39 +179,36 @@ void BuildConfigTree()
                 ui.setMainCaption(mainCaptionFor(remembered.fabrikNr, remembered.dateText));
             }
         }
-        if (modelBox) {
-            modelBox->model()->sort(0);
-            modelBox->setCurrentIndex(modelBox->findData(s.gintIndicatorID));
-        }
+    });
+    if (modelBox) {
+        modelBox->model()->sort(0);
+        modelBox->setCurrentIndex(modelBox->findData(s.gintIndicatorID));
+    }
 
-        QHash<QString, QTreeWidgetItem *> items;
-        for (const auto &node : loadAreaTree(s.gconDB, s.gintIndicatorID, s.gintLanguageNr)) {
-            QCoreApplication::processEvents();
-            QTreeWidgetItem *item = nullptr;
-            if (tree) {
-                QTreeWidgetItem *parent = items.value(node.parentKey);
-                item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
-                item->setText(0, node.text);
-                item->setData(0, KeyRole, node.key);
-                item->setData(0, IndexRole, node.index);
-                items.insert(node.key, item);
-            }
-            if (node.form.isEmpty())
-                continue;
-            if (node.level == 3 && host)
-                host->setTitleText(QStringLiteral("  ") + node.text);
-            AreaPage *page = createPage(node.form);
-            StepProgress(); // whether the page could be created or not
-            if (!page)
-                continue; // a form with no page class leaves its node without a page
-            page->setWindowTitle(node.text);
-            page->setDescription(node.description);
-            page->setNodeIndex(node.index);
-            pages() << page;
-            addToPageArea(page);
+    QHash<QString, QTreeWidgetItem *> items;
+    // Each level's query is a step of its own (loadAreaTree passes over a level that fails).
+    for (const auto &node : loadAreaTree(s.gconDB, s.gintIndicatorID, s.gintLanguageNr)) {
+        QCoreApplication::processEvents();
+        QTreeWidgetItem *item = nullptr;
+        if (tree) {
+            QTreeWidgetItem *parent = items.value(node.parentKey);
+            item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
+            item->setText(0, node.text);
+            item->setData(0, KeyRole, node.key);
+            item->setData(0, IndexRole, node.index);
+            items.insert(node.key, item);
         }
-    } catch (const db::DbError &) {
-        // The build shows no message: what it could not read stays as it was.
+        if (node.form.isEmpty())
+            continue;
+        if (node.level == 3 && host)
+            host->setTitleText(QStringLiteral("  ") + node.text);
+        AreaPage *page = openPage(node.form);
+        StepProgress(); // whether the page could be created or not
+        if (!page)
+            continue; // a form with no page class leaves its node without a page
+        page->setWindowTitle(node.text);
+        page->setDescription(node.description);
+        page->setNodeIndex(node.index);
     }
 
     s.gstrKonfigDatum = modelFound ? remembered.dateText : QString();
@@ -209,6 +234,13 @@ bool ShowLoadedForm(const QString &form)
     return true;
 }
 
+bool ShowPageByClass(const QString &form)
+{
+    if (ShowLoadedForm(form))
+        return true;
+    return openPage(form) && ShowLoadedForm(form);
+}
+
 int LoadFrmChild(const QString &nodeKey, const QString &nodeText)
 {
     static const QHash<QChar, int> levels = {
@@ -216,29 +248,45 @@ int LoadFrmChild(const QString &nodeKey, const QString &nodeText)
     if (nodeKey.isEmpty() || !levels.contains(nodeKey.at(0)))
         return 0;
     const int level = levels.value(nodeKey.at(0));
+    // Number, line break, description, as every error box of the program.
+    const auto report = [](int number, const QString &description) {
+        showErrorBox(number, description, QStringLiteral("LoadFrmChild"));
+    };
+    constexpr int NoCurrentRow = 3021; // the tree holds no row for the node
+    constexpr int NoSuchClass = 424;   // the row names a page this program does not have
     try {
         auto st = state().gconDB.prepare(
             QStringLiteral("SELECT Feld_3 FROM tblLevel_%1 WHERE Feld_1 = ? AND Level_%1_ID = ?").arg(level));
         st.bindAll(nodeText, nodeKey.mid(1).toLongLong());
-        if (!st.next())
-            throw db::DbError(db::DbError::Kind::Sql, QStringLiteral("No tree row for %1.").arg(nodeKey));
+        if (!st.next()) {
+            report(NoCurrentRow,
+                   textFor(QStringLiteral("Die Bereichstabelle enthält keinen Knoten %1 \"%2\"."),
+                           QStringLiteral("The area tree holds no node %1 \"%2\"."))
+                       .arg(nodeKey, nodeText));
+            return 0;
+        }
         const QVariant form = st.value(0);
         if (!form.isValid() || form.isNull())
             return 0; // the node opens no page
-        if (!ShowLoadedForm(form.toString())) {
-            AreaPage *page = createPage(form.toString());
-            if (!page)
-                throw db::DbError(
-                    db::DbError::Kind::Sql,
-                    QStringLiteral("There is no page %1 in this program.").arg(form.toString()));
-            pages() << page;
-            addToPageArea(page);
-            ShowLoadedForm(form.toString());
-        }
+        if (!ShowPageByClass(form.toString()))
+            report(NoSuchClass, textFor(QStringLiteral("Die Seite %1 gibt es in diesem Programm nicht."),
+                                        QStringLiteral("There is no page %1 in this program."))
+                                    .arg(form.toString()));
     } catch (const db::DbError &e) {
-        uiHost().messageBox(e.message(), MsgButtons::Ok, MsgIcon::None, QStringLiteral("LoadFrmChild"));
+        report(e.engineCode(), textFor(QStringLiteral("Der Bereichsbaum kann nicht gelesen werden."),
+                                       QStringLiteral("The area tree cannot be read.")));
     }
     return 0;
+}
+
+int treeNodeCount()
+{
+    PageHost *host = pageHost();
+    int nodes = 0;
+    if (host && host->treeView())
+        for (QTreeWidgetItemIterator it(host->treeView()); *it; ++it)
+            ++nodes;
+    return nodes;
 }
 
 void activatePage(AreaPage *page)

@@ -103,6 +103,9 @@ struct TransferStep {
     std::function<bool(const AreaPage &)> when; // a further gate (firmware, revision, an earlier answer)
     int progress = 1;                           // progress steps after it
     std::function<void(AreaPage &)> custom;     // StepOp::Custom
+    // Further columns a read step fills besides its own (one answer that lands in two columns), so
+    // that the read does not give them back their earlier values.
+    std::vector<int> fills;
     bool forModel(int model) const;
 };
 
@@ -136,6 +139,9 @@ struct PagePolicy {
     bool sealMarking = true;
     // The seal flag, once a load has set it, lasts while the page lives (the weighing range).
     bool sealDataLasts = false;
+    // A loaded or read value that no list entry or option button stands for (or that the control
+    // cannot take) turns the parameter's caption red; the load or read goes on.
+    bool markUnknownValues = false;
 
     // The weighing-function pages (taring, totalising, general, animal weighing, calibration).
     static PagePolicy weighingFunction()

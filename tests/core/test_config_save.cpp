@@ -436,6 +436,7 @@ TEST_F(ConfigSaveTest, OverwriteMovesTheCurrentConfigurationToTheNewKey)
 // Every refused save: a message, and the database, the arrays, the caption and the key as before.
 TEST_F(ConfigSaveTest, RefusedSavesChangeNothing)
 {
+    state().gintLanguageNr = 1; // the messages below in English
     fillPages(2, pageValues(QStringLiteral("first"), 1, true, QVariant()));
     ASSERT_TRUE(Config_Save(newRequest()).ok);
 

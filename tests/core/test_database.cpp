@@ -1,4 +1,5 @@
 #include "core/ConfigDatabase.h"
+#include "core/UiHost.h"
 #include "core/db/Database.h"
 #include "tests/TestSupport.h"
 
@@ -179,8 +180,16 @@ TEST_F(DatabaseTest, CompressDbReplacesTheFileInPlaceAndKeepsThePassword)
     stale.write("stale");
     stale.close();
 
+    // The hourglass shows while the file is compacted and goes when it is done.
+    struct CursorHost : HeadlessUiHost {
+        QList<bool> busy;
+        void setBusyCursor(bool on) override { busy << on; }
+    } host;
+    setUiHost(&host);
     const qint64 before = QFileInfo(file).size();
-    EXPECT_EQ(CompressDB(file), QString());
+    EXPECT_FALSE(CompressDB(file));
+    setUiHost(nullptr);
+    EXPECT_EQ(host.busy, (QList<bool>{true, false}));
     EXPECT_LT(QFileInfo(file).size(), before);
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("Surtavel_Compress.mdb"))));
     auto d = Database::open(file);
@@ -194,7 +203,9 @@ TEST_F(DatabaseTest, FailedCompressionLeavesTheOriginalUntouched)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(QByteArray(4096, 'z'));
     f.close();
-    EXPECT_FALSE(CompressDB(file).isEmpty());
+    const DbFailure failure = CompressDB(file);
+    EXPECT_TRUE(failure);
+    EXPECT_NE(failure.number, 0);
     EXPECT_EQ(QFileInfo(file).size(), 4096);
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("Surtavel_Compress.mdb"))));
 }
@@ -222,4 +233,58 @@ TEST(ConfigKey, KonfigIdAndDateTexts)
     EXPECT_EQ(modelName(3), QStringLiteral("Quintor"));
     EXPECT_EQ(modelName(5), QString());
     EXPECT_EQ(modelName(0), QString());
+}
+
+namespace {
+
+// The index a configuration's rows are found by, as the engine would use it for this table.
+QString planFor(Database &d, const QString &schema, const QString &table)
+{
+    auto st = d.prepare(QStringLiteral("EXPLAIN QUERY PLAN SELECT * FROM %1.%2 WHERE Konfig_ID = ?")
+                            .arg(db::quotedIdentifier(schema), db::quotedIdentifier(table)));
+    QString plan;
+    while (st.next())
+        plan += st.value(st.columnCount() - 1).toString();
+    return plan;
+}
+
+} // namespace
+
+TEST_F(DatabaseTest, EveryAreaTableWithAKonfigIdGetsItsIndexOnce)
+{
+    auto d = Database::open(path(QStringLiteral("old.mdb")), Database::OpenMode::CreateIfMissing);
+    // Tables of an older build, one this build does not know, and one without the key column.
+    d.execScript(QStringLiteral("CREATE TABLE tblKon_Uhr (Konfig_ID TEXT, Fabrik_Nr TEXT);"
+                                "CREATE TABLE tblKon_Unbekannt (Konfig_ID TEXT, x INTEGER);"
+                                "CREATE TABLE tblKon_OhneSchluessel (x INTEGER);"
+                                "CREATE TABLE tblKonfigurationen (Konfig_ID TEXT UNIQUE);"
+                                "CREATE TABLE tblAdressen (Konfig_ID TEXT);"));
+    d.attach(path(QStringLiteral("second.mdb")), QStringLiteral("second"), Database::AttachMode::Create);
+    d.execScript(QStringLiteral("CREATE TABLE second.tblKon_Uhr (Konfig_ID TEXT)"));
+
+    EXPECT_EQ(ensureKonfigIdIndexes(d), 2);
+    EXPECT_EQ(ensureKonfigIdIndexes(d), 0) << "a second run adds nothing";
+    for (const char *table : {"tblKon_Uhr", "tblKon_Unbekannt"})
+        EXPECT_TRUE(
+            planFor(d, QStringLiteral("main"), QString::fromLatin1(table)).contains(QStringLiteral("INDEX")))
+            << table;
+    EXPECT_FALSE(
+        planFor(d, QStringLiteral("main"), QStringLiteral("tblAdressen")).contains(QStringLiteral("INDEX")));
+    EXPECT_FALSE(
+        planFor(d, QStringLiteral("second"), QStringLiteral("tblKon_Uhr")).contains(QStringLiteral("INDEX")))
+        << "only the schema asked for";
+    EXPECT_EQ(ensureKonfigIdIndexes(d, QStringLiteral("second")), 1);
+    EXPECT_TRUE(
+        planFor(d, QStringLiteral("second"), QStringLiteral("tblKon_Uhr")).contains(QStringLiteral("INDEX")));
+}
+
+TEST(ShippedTemplates, IndexEveryAreaTableOnKonfigId)
+{
+    for (const QString &file : {test::templatePath(), test::transferTemplatePath()}) {
+        SCOPED_TRACE(file.toStdString());
+        auto d = Database::open(file);
+        for (const auto &area : areaTables())
+            EXPECT_TRUE(planFor(d, QStringLiteral("main"), area.table).contains(QStringLiteral("INDEX")))
+                << area.table.toStdString();
+    }
 }

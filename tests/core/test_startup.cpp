@@ -331,17 +331,140 @@ TEST_F(StartUp, UpgradeWithoutTemplateChangesNothing)
     EXPECT_EQ(importRuns, 0);
 }
 
-TEST_F(StartUp, ForeignFileIsReportedNotReplaced)
+// What a file that cannot serve as the live database becomes at start-up.
+enum class BadFile { Random, ZeroedPage, ForeignSchema, OtherPassword };
+
+QString makeBadFile(const QString &path, BadFile kind)
 {
-    const QString path = tmp.filePath(QStringLiteral("foreign.mdb"));
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QByteArray(4096, 'x'));
-    f.close();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    switch (kind) {
+    case BadFile::Random: {
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(QByteArray(4096, 'x'));
+        break;
+    }
+    case BadFile::ZeroedPage: {
+        QFile::copy(test::templatePath(), path);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        QFile f(path);
+        f.open(QIODevice::ReadWrite);
+        f.seek(f.size() / 2 / 1024 * 1024); // one page in the middle of the file
+        f.write(QByteArray(1024, '\0'));
+        break;
+    }
+    case BadFile::ForeignSchema: {
+        auto db = db::Database::open(path, db::Database::OpenMode::CreateIfMissing);
+        db.execScript(QStringLiteral("CREATE TABLE Kunden (Name TEXT); INSERT INTO Kunden VALUES ('x');"));
+        break;
+    }
+    case BadFile::OtherPassword: {
+        auto db = db::Database::open(path, db::Database::OpenMode::CreateIfMissing, "another one");
+        db.execScript(
+            QStringLiteral("CREATE TABLE tblSettings (x TEXT); INSERT INTO tblSettings VALUES ('x');"));
+        break;
+    }
+    }
+    return path;
+}
+
+TEST(StartUpCases, ADamagedOrForeignDatabaseIsNamedAndNeverUsedOrChanged)
+{
+    const struct {
+        const char *name;
+        BadFile kind;
+        DatabaseFault fault;
+    } cases[] = {{"random bytes", BadFile::Random, DatabaseFault::Unreadable},
+                 {"one zeroed page", BadFile::ZeroedPage, DatabaseFault::Damaged},
+                 {"a database of another program", BadFile::ForeignSchema, DatabaseFault::Foreign},
+                 {"another password", BadFile::OtherPassword, DatabaseFault::Unreadable}};
+    for (const auto &c : cases) {
+        for (const int language : {0, 1}) {
+            SCOPED_TRACE(std::string(c.name) + (language == 0 ? " de" : " en"));
+            Env env;
+            const QString path = makeBadFile(env.tmp.filePath(QStringLiteral("db/Surtavel.mdb")), c.kind);
+            EXPECT_EQ(checkDatabaseFile(path), c.fault);
+            SettingsStore::setValue(key::DB_Path, path);
+            state().gintLanguageNr = language;
+            const QByteArray before = fileBytes(path);
+
+            // Enter (no choice scripted) leaves the program: one message, nothing opened or changed.
+            EXPECT_EQ(InitApplication(), InitResult::ProgramEnds);
+            ASSERT_EQ(env.host.messages.size(), 1);
+            const QString message = env.host.messages.first();
+            EXPECT_TRUE(message.contains(QDir::toNativeSeparators(path)));
+            EXPECT_TRUE(
+                message.contains(language == 0 ? QStringLiteral("beschädigt") : QStringLiteral("damaged")));
+            EXPECT_FALSE(message.contains(QStringLiteral("SELECT"))) << "no statement is shown";
+            ASSERT_EQ(env.host.choiceButtons.size(), 1);
+            EXPECT_EQ(env.host.choiceButtons.first().last(),
+                      language == 0 ? QStringLiteral("Beenden") : QStringLiteral("Quit"));
+            EXPECT_FALSE(state().gconDB.isOpen());
+            EXPECT_EQ(fileBytes(path), before);
+            EXPECT_EQ(SettingsStore::value(key::DB_Path), path);
+        }
+    }
+}
+
+TEST_F(StartUp, ANewDatabaseReplacesADamagedOneThatIsKeptAside)
+{
+    const QString path = makeBadFile(tmp.filePath(QStringLiteral("db/Surtavel.mdb")), BadFile::ZeroedPage);
     SettingsStore::setValue(key::DB_Path, path);
-    EXPECT_EQ(InitApplication(), InitResult::Failed);
-    EXPECT_EQ(host.messages.size(), 1);
-    EXPECT_EQ(fileBytes(path), QByteArray(4096, 'x'));
+    const QByteArray before = fileBytes(path);
+    QFile(tmp.filePath(QStringLiteral("db/Surtavel_damaged[1].mdb"))).open(QIODevice::WriteOnly);
+    host.choices = {0}; // no chooser installed: the first button is the fresh database
+
+    ASSERT_EQ(InitApplication(), InitResult::Ok);
+    const QString aside = tmp.filePath(QStringLiteral("db/Surtavel_damaged[2].mdb"));
+    EXPECT_TRUE(host.messages.first().contains(QDir::toNativeSeparators(aside)));
+    EXPECT_EQ(fileBytes(aside), before) << "the damaged file is kept as it was";
+    EXPECT_EQ(checkDatabaseFile(path), DatabaseFault::None);
+    EXPECT_EQ(state().gconDB.path(), path);
+    EXPECT_EQ(SettingsStore::value(key::DB_Path), path);
+    EXPECT_EQ(state().gstrComSettings, QStringLiteral("9600,N,8,1"));
+}
+
+TEST_F(StartUp, AnotherChosenFileIsCheckedAndRemembered)
+{
+    const QString damaged = makeBadFile(tmp.filePath(QStringLiteral("db/Surtavel.mdb")), BadFile::Random);
+    const QString alsoBad = makeBadFile(tmp.filePath(QStringLiteral("db/Kopie.mdb")), BadFile::ForeignSchema);
+    const QString good = makeDb(tmp.filePath(QStringLiteral("other/Good.mdb")), QStringLiteral("GOOD"));
+    SettingsStore::setValue(key::DB_Path, damaged);
+    QStringList offered{alsoBad, good};
+    setDatabaseFileChooser([&offered] { return offered.isEmpty() ? QString() : offered.takeFirst(); });
+    host.choices = {0, 0}; // "Andere Datei wählen..." twice: the second file is damaged too
+
+    EXPECT_EQ(InitApplication(), InitResult::Ok);
+    setDatabaseFileChooser({});
+    ASSERT_EQ(host.messages.size(), 2);
+    EXPECT_TRUE(host.messages.at(1).contains(QDir::toNativeSeparators(alsoBad)));
+    EXPECT_EQ(host.choiceButtons.first().size(), 3);
+    EXPECT_EQ(state().gconDB.path(), good);
+    EXPECT_EQ(state().gstrComSettings, QStringLiteral("GOOD"));
+    EXPECT_EQ(SettingsStore::value(key::DB_Path), good);
+    EXPECT_EQ(fileBytes(damaged), QByteArray(4096, 'x'));
+}
+
+TEST_F(StartUp, ADatabaseOfAnOlderBuildGetsTheKonfigIdIndexes)
+{
+    const QString path = makeDb(tmp.filePath(QStringLiteral("db/Surtavel.mdb")), QStringLiteral("OLD"));
+    const auto indexes = [&path] {
+        auto db = db::Database::open(path);
+        return db
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND sql LIKE "
+                                   "'%(Konfig_ID)'"))
+            .toInt();
+    };
+    {
+        auto db = db::Database::open(path);
+        for (const auto &area : areaTables())
+            db.execScript(QStringLiteral("DROP INDEX IF EXISTS ixKonfigId_%1").arg(area.table));
+    }
+    ASSERT_EQ(indexes(), 0);
+    SettingsStore::setValue(key::DB_Path, path);
+    ASSERT_EQ(InitApplication(), InitResult::Ok);
+    state().gconDB.close();
+    EXPECT_EQ(indexes(), int(areaTables().size()));
 }
 
 TEST_F(StartUp, CreatePath)

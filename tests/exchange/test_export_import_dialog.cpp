@@ -13,11 +13,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 
 namespace sv::test {
 namespace {
@@ -140,22 +143,32 @@ TEST_F(ExportImportDialog, RefusesTheLiveDatabaseAsExportFileBeforeAnyQuestion)
     EXPECT_EQ(headers(herePath), 3);
 }
 
-TEST_F(ExportImportDialog, AnExistingExportFileIsReplacedOrAddedTo)
+TEST_F(ExportImportDialog, AnExistingExportFileIsReplacedOnlyOnYes)
 {
-    for (const bool replace : {true, false}) {
-        SCOPED_TRACE(replace);
+    // Enter (no answer scripted) takes the box's default, No: the file and what it holds stay.
+    const struct {
+        const char *name;
+        std::optional<MsgAnswer> answer;
+        int headersAfter;
+    } cases[] = {{"Yes", MsgAnswer::Yes, 1}, {"No", MsgAnswer::No, 2}, {"Enter", std::nullopt, 2}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
         ASSERT_EQ(createTransferFile(transferPath), QString());
         ASSERT_EQ(CopyConfigurations(state().gconDB, transferPath, ExchangeDirection::Export, {k1}).copied,
                   1);
         ui.messages.clear();
-        ui.answers = {replace ? MsgAnswer::Yes : MsgAnswer::No};
+        ui.defaults.clear();
+        ui.answers.clear();
+        if (c.answer)
+            ui.answers << *c.answer;
         open(ExImExportFile);
         clickRow(QStringLiteral("000002"));
         files << transferPath;
         pressOk();
         ASSERT_FALSE(ui.messages.isEmpty());
         EXPECT_EQ(ui.messages.first(), QStringLiteral("Datei existiert bereits: ") + uiText(3840));
-        EXPECT_EQ(headers(transferPath), replace ? 1 : 2);
+        EXPECT_EQ(ui.defaults.first(), MsgAnswer::No);
+        EXPECT_EQ(headers(transferPath), c.headersAfter);
     }
 }
 
@@ -189,6 +202,41 @@ TEST_F(ExportImportDialog, DoubleClickMarksAndShowsTheRowAndHeaderClicksAlternat
     EXPECT_NE(firstRows.at(0), firstRows.at(1));
     EXPECT_TRUE((firstRows == QList<QString>{QStringLiteral("Anna"), QStringLiteral("Carl")}) ||
                 (firstRows == QList<QString>{QStringLiteral("Carl"), QStringLiteral("Anna")}));
+}
+
+TEST_F(ExportImportDialog, AClickAnywhereOnARowMarksItAndOkWaitsForAMark)
+{
+    open(ExImExportFile);
+    auto *ok = control<QPushButton>("OKButton");
+    EXPECT_FALSE(ok->isEnabled()) << "nothing marked: nothing to copy";
+    EXPECT_TRUE(control<QPushButton>("cmdAllKon")->isEnabled());
+    // The first visible column (the model name beside the check box), a middle one, the last one.
+    const struct {
+        const char *fabrikNr;
+        int column;
+    } clicks[] = {{"000001", ColName}, {"000002", ColBearbeiter}, {"000003", ColPcId}};
+    for (const auto &c : clicks) {
+        const int row = rowOf(QString::fromLatin1(c.fabrikNr));
+        const QRect r = grid()->visualRect(grid()->model()->index(row, c.column));
+        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(r.right() - 3, r.center().y()));
+        EXPECT_TRUE(dialog->listModel()->isMarked(row)) << c.fabrikNr;
+        EXPECT_TRUE(ok->isEnabled());
+    }
+    EXPECT_EQ(caption(), QStringLiteral("Gewählte Konfiguration(en):  3/3"));
+
+    // The check box itself takes a mark away again.
+    const int row = rowOf(QStringLiteral("000002"));
+    QStyleOptionViewItem option;
+    option.initFrom(grid());
+    option.rect = grid()->visualRect(grid()->model()->index(row, ColName));
+    option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    const QRect box = grid()->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, grid());
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
+    EXPECT_FALSE(dialog->listModel()->isMarked(row));
+    EXPECT_EQ(caption(), QStringLiteral("Gewählte Konfiguration(en):  2/3"));
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
+    EXPECT_TRUE(dialog->listModel()->isMarked(row)) << "and gives it back";
 }
 
 TEST_F(ExportImportDialog, FileDialogsStartInTheRememberedFolderWhileItExists)
@@ -301,19 +349,48 @@ TEST_F(ImportDialog, ReplicaImportOverwritesEveryDuplicateWithoutAsking)
     EXPECT_EQ(ui.messages, QStringList{QStringLiteral("3 Konfiguration(en) wurde erfolgreich Importiert.")});
 }
 
-TEST_F(ImportDialog, SearchNarrowsTheListOfTheSourceFile)
+TEST_F(ImportDialog, ASearchWithoutHitsDisablesTheListOkAndMarkAll)
 {
     open(ExImImportFile);
     EXPECT_EQ(dialog->listModel()->rowCount(), 3);
     auto *text = control<QLineEdit>("txtText_0");
+    auto *ok = control<QPushButton>("OKButton");
+    auto *all = control<QPushButton>("cmdAllKon");
     text->setFocus();
     QTest::keyClicks(text, QStringLiteral("00004"));
     EXPECT_EQ(dialog->listModel()->rowCount(), 1);
-    EXPECT_TRUE(control<QPushButton>("OKButton")->isEnabled());
+    EXPECT_TRUE(grid()->isEnabled());
+    EXPECT_TRUE(all->isEnabled());
+    EXPECT_FALSE(ok->isEnabled());
+    clickRow(QStringLiteral("000004"));
+    EXPECT_TRUE(ok->isEnabled());
     QTest::keyClicks(text, QStringLiteral("9"));
     EXPECT_EQ(dialog->listModel()->rowCount(), 0);
-    EXPECT_FALSE(control<QPushButton>("OKButton")->isEnabled());
-    EXPECT_FALSE(control<QPushButton>("cmdAllKon")->isEnabled());
+    EXPECT_FALSE(grid()->isEnabled());
+    EXPECT_FALSE(ok->isEnabled());
+    EXPECT_FALSE(all->isEnabled());
+    QTest::keyClick(text, Qt::Key_Backspace);
+    EXPECT_EQ(dialog->listModel()->rowCount(), 1);
+    EXPECT_TRUE(grid()->isEnabled());
+    EXPECT_TRUE(all->isEnabled());
+    EXPECT_FALSE(ok->isEnabled()) << "a new list starts without marks";
+}
+
+TEST_F(ImportDialog, CopiesInTheOrderMarkedAndLoadsTheOneMarkedFirst)
+{
+    open(ExImImportFile);
+    clickRow(QStringLiteral("000005"));
+    clickRow(QStringLiteral("000004"));
+    pressOk();
+    auto here = db::Database::open(herePath);
+    auto st = here.prepare(QStringLiteral(
+        "SELECT Fabrik_Nr FROM tblKonfigurationen WHERE Fabrik_Nr IN ('000004', '000005') ORDER BY rowid"));
+    QStringList order;
+    while (st.next())
+        order << st.value(0).toString();
+    EXPECT_EQ(order, (QStringList{"000005", "000004"}));
+    EXPECT_TRUE(state().gblnLoadChosen);
+    EXPECT_EQ(state().gstrFabrikNr, QStringLiteral("000005"));
 }
 
 TEST_F(ImportDialog, PreviousDatabaseListsEveryModelAndImportsWithoutLoading)

@@ -165,14 +165,23 @@ TEST_F(Chooser, FailedStartUpNeverOpensTheMainWindow)
     EXPECT_FALSE(host.busyCursor);
 }
 
-TEST_F(Chooser, CannotBeCancelled)
+TEST_F(Chooser, HasNoCloseBoxAndEscapeDoesNotCancel)
 {
     frmLoadIndicator f;
     f.show();
+    // A title without buttons: the window asks for no close box.
+    EXPECT_TRUE(f.windowFlags() & Qt::CustomizeWindowHint);
+    EXPECT_TRUE(f.windowFlags() & Qt::WindowTitleHint);
+    EXPECT_FALSE(f.windowFlags() &
+                 (Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint));
     QTest::keyClick(&f, Qt::Key_Escape);
     EXPECT_TRUE(f.isVisible());
+    // Deliberate difference: a window manager that shows a close box anyway gets one that works
+    // (before OK nothing has started, so the program simply ends) instead of one that does nothing.
     f.close();
-    EXPECT_TRUE(f.isVisible());
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(f.result(), QDialog::Rejected);
+    EXPECT_EQ(f.startResult(), InitResult::Failed);
 }
 
 } // namespace

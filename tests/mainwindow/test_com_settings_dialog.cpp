@@ -7,7 +7,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -375,6 +377,62 @@ TEST_F(ComSettingsDialog, OkStoresTheTcpChoiceWithThreeDigitOctets)
     EXPECT_EQ(SettingsStore::value(key::ComPort), QStringLiteral("0"));
     EXPECT_EQ(SettingsStore::value(key::Handshaking), QStringLiteral("1"));
     EXPECT_EQ(SettingsStore::value(key::ComIndicator), QStringLiteral("2"));
+}
+
+TEST_F(ComSettingsDialog, AClickIntoAnOctetBoxSelectsItsTextForTyping)
+{
+    SettingsStore::setValue(key::ComPort, QStringLiteral("0"));
+    SettingsStore::setValue(key::ComSettings, QStringLiteral("192.168.001.020:10001"));
+    open();
+    for (QLineEdit *box : {octet(2), port()}) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() / 2, box->height() / 2));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(box->selectedText(), box->text()) << "the full box would take no digit";
+        QTest::keyClicks(box, QStringLiteral("7"));
+        EXPECT_EQ(box->text(), QStringLiteral("7"));
+    }
+}
+
+TEST_F(ComSettingsDialog, EnterPressesOkOnlyWhileItIsEnabled)
+{
+    SettingsStore::setValue(key::ComPort, QStringLiteral("0"));
+    SettingsStore::setValue(key::ComSettings, QStringLiteral("192.168.001.020:10001"));
+    open();
+    retype(port(), QStringLiteral("0"));
+    EXPECT_FALSE(okEnabled());
+    QTest::keyClick(port(), Qt::Key_Return);
+    EXPECT_TRUE(dialog->isVisible()) << "a disabled OK is not pressed by Enter";
+    retype(port(), QStringLiteral("502"));
+    QTest::keyClick(port(), Qt::Key_Return);
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(SettingsStore::value(key::ComSettings), QStringLiteral("192.168.001.020:502"));
+}
+
+TEST_F(ComSettingsDialog, APortOutsideTheRangeSaysWhyOkIsDisabled)
+{
+    SettingsStore::setValue(key::ComPort, QStringLiteral("0"));
+    SettingsStore::setValue(key::ComSettings, QStringLiteral("192.168.001.020:10001"));
+    for (const int language : {0, 1}) {
+        state().gintLanguageNr = language;
+        open();
+        auto *why = child<QLabel>(QStringLiteral("lblPortRange"));
+        EXPECT_EQ(why->text(), language == 0 ? QStringLiteral("Anschlussnummer 1 bis 65535")
+                                             : QStringLiteral("Port number 1 to 65535"));
+        const struct {
+            const char *port;
+            bool shown;
+        } cases[] = {{"10001", false}, {"0", true}, {"65536", true}, {"", true}, {"65535", false}};
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.port);
+            retype(port(), QString::fromLatin1(c.port));
+            EXPECT_EQ(why->isVisibleTo(dialog.get()), c.shown);
+            EXPECT_EQ(okEnabled(), !c.shown);
+        }
+        // A serial choice has no port number to explain.
+        list("cboComPC")->setCurrentIndex(0);
+        EXPECT_FALSE(why->isVisibleTo(dialog.get()));
+    }
 }
 
 TEST_F(ComSettingsDialog, OkStoresTheSerialChoice)

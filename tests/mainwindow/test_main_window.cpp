@@ -5,6 +5,9 @@
 #include "core/SettingsStore.h"
 #include "core/SharedState.h"
 #include "core/StartUp.h"
+#include "core/link/BusyGate.h"
+#include "core/link/Link.h"
+#include "mainwindow/TextPages.h"
 #include "mainwindow/frmMainMDI.h"
 #include "mainwindow/frmReplikationsManager.h"
 #include "pages/common/AreaPage.h"
@@ -12,19 +15,27 @@
 #include "pages/common/PageRegistry.h"
 #include "tests/Installation.h"
 #include "tests/TestSupport.h"
+#include "tests/mainwindow/RecordingLine.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace sv;
 
@@ -34,6 +45,9 @@ namespace {
 class ValuePage : public AreaPage {
 public:
     ValuePage() : AreaPage(makeDefinition()) {}
+    // Whether leaving had been decided when the page was unloaded.
+    ~ValuePage() override { unloadingWhenUnloaded = state().gblnUnloading; }
+    static inline bool unloadingWhenUnloaded = false;
     static PageDefinition makeDefinition()
     {
         PageDefinition s;
@@ -215,4 +229,158 @@ TEST_F(MainWindowTest, CompactionClosesCompactsAndReopensTheDatabase)
     ASSERT_TRUE(state().gconDB.isOpen());
     EXPECT_EQ(state().gconDB.scalar(QStringLiteral("SELECT count(*) FROM tblKonfigurationen")).toInt() > 0,
               true);
+
+    // A compaction that cannot run (its copy's name is taken by a folder) says why, number first,
+    // and the database is open again as it was.
+    QDir().mkpath(QFileInfo(path).absoluteDir().filePath(QStringLiteral("Surtavel_Compress.mdb/x")));
+    window->menuItem(QStringLiteral("mnuCompressDB"))->trigger();
+    ASSERT_EQ(answers.messages.size(), 1);
+    EXPECT_TRUE(answers.messages.first().startsWith(QStringLiteral("CompressDB: 75\r\n")))
+        << answers.messages.first().toStdString();
+    EXPECT_TRUE(state().gconDB.isOpen());
+}
+
+TEST_F(MainWindowTest, ArrowKeysInTheTreeOpenTheSelectedNodesPage)
+{
+    open(1);
+    window->tvTreeView->expandAll();
+    QTreeWidgetItem *light = node(QStringLiteral("b100119"));
+    ASSERT_NE(light, nullptr);
+    // Start on the node above the backlight and move down to it with the keyboard.
+    QTreeWidgetItem *above = window->tvTreeView->itemAbove(light);
+    ASSERT_NE(above, nullptr);
+    window->tvTreeView->setFocus();
+    window->tvTreeView->setCurrentItem(above);
+    QTest::keyClick(window->tvTreeView, Qt::Key_Down);
+    EXPECT_EQ(window->tvTreeView->currentItem(), light);
+    ASSERT_NE(window->pageArea()->activeSubWindow(), nullptr);
+    EXPECT_EQ(window->pageArea()->activeSubWindow()->widget(), findPage(QStringLiteral("frmLicht")));
+    EXPECT_EQ(window->lblTitle_1->text(), QStringLiteral("  Hinterleuchtung"));
+    EXPECT_EQ(window->focusWidget(), window->tvTreeView) << "the next key moves on in the tree";
+
+    // While something runs the move is refused, and the selection goes back to the page in front.
+    {
+        link::BusyGate::Hold busy;
+        QTest::keyClick(window->tvTreeView, Qt::Key_Up);
+    }
+    EXPECT_EQ(window->tvTreeView->currentItem(), light);
+    EXPECT_EQ(window->pageArea()->activeSubWindow()->widget(), findPage(QStringLiteral("frmLicht")));
+}
+
+TEST_F(MainWindowTest, LeavingIsDecidedBeforeAnyPageIsUnloaded)
+{
+    const struct {
+        const char *name;
+        std::optional<MsgAnswer> answer; // to "Programm beenden?"; none: Enter
+        bool leaves;
+    } cases[] = {{"No", MsgAnswer::No, false}, {"Enter", std::nullopt, true}, {"Yes", MsgAnswer::Yes, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        state().gblnUnloading = false;
+        ValuePage::unloadingWhenUnloaded = false;
+        open(1);
+        answers.messages.clear();
+        answers.defaults.clear();
+        answers.answers.clear();
+        if (c.answer)
+            answers.answers << *c.answer;
+        window->requestLeave();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the unloaded pages go
+        ASSERT_EQ(answers.messages, QStringList{QStringLiteral("Programm beenden?")});
+        EXPECT_EQ(answers.defaults.first(), MsgAnswer::Yes);
+        EXPECT_EQ(window->isVisible(), !c.leaves);
+        EXPECT_EQ(state().gblnUnloading, c.leaves);
+        EXPECT_EQ(ValuePage::unloadingWhenUnloaded, c.leaves);
+        window.reset();
+    }
+    // Closing the window directly decides it as well.
+    state().gblnUnloading = false;
+    open(2);
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(ValuePage::unloadingWhenUnloaded);
+}
+
+TEST_F(MainWindowTest, TheSettingsPanelFollowsTheSettingsOnlyWhileTheLineIsClosed)
+{
+    open(1);
+    state().gintComPort = 0;
+    state().gstrComSettings = QStringLiteral("192.168.001.020:10001");
+    window->hide();
+    window->show();
+    EXPECT_EQ(window->panelText(QStringLiteral("Settings")), QStringLiteral("192.168.001.020"));
+
+    test::RecordingLine line;
+    link::setActiveLink(&line);
+    state().gintComPort = 3;
+    state().gstrComSettings = QStringLiteral("9600,N,8,1");
+    window->hide();
+    window->show();
+    EXPECT_EQ(window->panelText(QStringLiteral("Settings")), QStringLiteral("192.168.001.020"));
+    link::setActiveLink(nullptr);
+    window->hide();
+    window->show();
+    EXPECT_EQ(window->panelText(QStringLiteral("Settings")), QStringLiteral(" Com3: 9600,N,8,1 "));
+}
+
+TEST_F(MainWindowTest, TheWorkingCopySaveRunsItsProgressToTheTreesNodeCount)
+{
+    open(1);
+    int nodes = 0;
+    for (QTreeWidgetItemIterator it(window->tvTreeView); *it; ++it)
+        ++nodes;
+    ASSERT_GT(nodes, 20);
+    window->SaveWorkingCopy();
+    EXPECT_EQ(window->progressMaximum(), nodes);
+    EXPECT_FALSE(window->ProgressBar1->isVisible());
+}
+
+TEST_F(MainWindowTest, TheStartPageComesToTheFrontEvenWhenNoTreeRowNamesIt)
+{
+    registerTextPages();
+    for (int level = 2; level <= 5; ++level)
+        state().gconDB.run(QStringLiteral("UPDATE tblLevel_%1 SET Feld_3 = NULL WHERE Feld_3 = ?").arg(level),
+                           QStringLiteral("frmStart"));
+    open(3);
+    AreaPage *start = findPage(QStringLiteral("frmStart"));
+    ASSERT_NE(start, nullptr);
+    ASSERT_NE(window->pageArea()->activeSubWindow(), nullptr);
+    EXPECT_EQ(window->pageArea()->activeSubWindow()->widget(), start);
+    EXPECT_EQ(window->lblTitle_1->text(), QStringLiteral("  "));
+    window.reset();
+    for (const char *form : {"frmStart", "frmGeraeteKonfig", "frmJustage", "frmAblaufe"})
+        unregisterPage(QString::fromLatin1(form));
+}
+
+TEST_F(MainWindowTest, TheHighlightedModelInTheListIsReadable)
+{
+    open(1);
+    window->cboIndicator->showPopup();
+    QCoreApplication::processEvents();
+    QAbstractItemView *list = window->cboIndicator->view();
+    const QRect row = list->visualRect(list->currentIndex());
+    ASSERT_TRUE(row.isValid());
+    const QImage shown = list->viewport()->grab().toImage();
+    window->cboIndicator->hidePopup();
+    // The highlighted entry is drawn on the highlight colour (where its text is drawn in the
+    // highlighted-text colour), not on the box's pale yellow.
+    const QColor background = shown.pixelColor(row.left() + 1, row.center().y());
+    EXPECT_EQ(background, list->palette().color(QPalette::Highlight)) << background.name().toStdString();
+    EXPECT_NE(background, QColor(0xFF, 0xFF, 0xC0));
+}
+
+TEST_F(MainWindowTest, APageScrollsWhenTheWindowIsTooSmallForIt)
+{
+    open(1);
+    window->setWindowState(Qt::WindowNoState);
+    window->resize(window->minimumWidth(), 260);
+    LoadFrmChild(QStringLiteral("b100119"), QStringLiteral("Hinterleuchtung"));
+    QCoreApplication::processEvents();
+    AreaPage *light = findPage(QStringLiteral("frmLicht"));
+    ASSERT_NE(light, nullptr);
+    // The page keeps the room its controls need; the page area scrolls to show the rest.
+    EXPECT_GE(light->width(), light->minimumSizeHint().width());
+    EXPECT_GE(light->height(), light->minimumSizeHint().height());
+    QMdiArea *area = window->pageArea();
+    EXPECT_TRUE(area->horizontalScrollBar()->maximum() > 0 || area->verticalScrollBar()->maximum() > 0);
 }

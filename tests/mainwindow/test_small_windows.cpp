@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPointer>
@@ -85,19 +86,22 @@ TEST_F(SmallWindows, ProtocolWindowShowsTheGatheredTextModallyUntilOk)
     for (int language : {0, 1}) {
         state().gintLanguageNr = language;
         QString shownText, caption;
-        bool modal = false;
+        bool modal = false, fixedPitch = false;
         whenModal([&](QDialog *dialog) {
             auto *window = qobject_cast<frmProtocol *>(dialog);
             ASSERT_NE(window, nullptr);
             shownText = window->rtbProtocol->toPlainText();
             caption = window->windowTitle();
             modal = window->isModal();
+            // The tab-aligned columns of the protocol blocks line up only in a fixed-pitch font.
+            fixedPitch = QFontInfo(window->rtbProtocol->font()).fixedPitch();
             QTest::mouseClick(window->OKButton, Qt::LeftButton);
         });
         showProtocolWindow(nullptr, QStringLiteral("*** Uhr ***\r\nZeile 1\r\nZeile 2\r\n"));
         EXPECT_EQ(shownText, QStringLiteral("*** Uhr ***\nZeile 1\nZeile 2\n"));
         EXPECT_EQ(caption, language == 0 ? QStringLiteral("Protokoll") : QStringLiteral("Protocol"));
         EXPECT_TRUE(modal);
+        EXPECT_TRUE(fixedPitch);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "pages/common/ConfigTree.h"
 #include "pages/common/PageHost.h"
 #include "pages/common/PageRegistry.h"
+#include "tests/mainwindow/RecordingLine.h"
 #include "tests/pages/PageTestSupport.h"
 
 #include <QLabel>
@@ -21,22 +22,6 @@ namespace {
 
 const char *const kForms[] = {"frmStart", "frmGeraeteKonfig", "frmJustage", "frmAblaufe"};
 const char *const kLabels[] = {"lblT1V", "lblM1R", "lblQ7N", "lblS1V"};
-
-// An open line that only records: whatever a page sends lands in `sent`.
-class RecordingLink final : public link::Link {
-public:
-    Kind kind() const override { return Kind::Tcp; }
-    bool isOpen() const override { return true; }
-    qint64 outBufferCount() const override { return 0; }
-    qint64 inBufferCount() const override { return 0; }
-    void clearOutput() override {}
-    void clearInput() override {}
-    bool ctsHeld() const override { return true; }
-    void send(const QByteArray &bytes) override { sent += bytes; }
-    QByteArray takeInput() override { return {}; }
-    void close() override {}
-    QByteArray sent;
-};
 
 // A main-window stand-in without a database: whatever these pages touched of it would show.
 class TextPages : public ::testing::Test {
@@ -136,7 +121,7 @@ TEST_F(TextPages, EachShowsOnlyTheChosenModelsLabelAndPicture)
 
 TEST_F(TextPages, ContractMethodsChangeNothingAndSendNothing)
 {
-    RecordingLink line;
+    test::RecordingLine line;
     link::setActiveLink(&line);
     state().gintIndicatorID = 3;
     state().gblnOnline = true;

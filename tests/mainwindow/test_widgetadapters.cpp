@@ -22,9 +22,11 @@ TEST(NumericKeyFilterOnALineEdit, TypedKeysAreFiltered)
         int maxLength;
         const char *typed, *expected;
     } cases[] = {
-        {"de_DE", true, false, 6, "12a,5,.", "12,5"},    {"en_US", true, false, 6, "12a,5.", "125."},
-        {"de_DE", false, false, 6, "1234567", "123456"}, {"de_DE", false, true, 6, "-123456", "-123456"},
-        {"de_DE", false, true, 6, "1-2", "12"},          {"de_DE", true, true, 3, "-1,23", "-1,23"},
+        // A separator of the other kind is typed as the locale's (mended: it used to be dropped).
+        {"de_DE", true, false, 6, "12a,5,.", "12,5"},    {"en_US", true, false, 6, "12a,5.", "12.5"},
+        {"de_DE", true, false, 6, "12.5", "12,5"},       {"de_DE", false, false, 6, "1234567", "123456"},
+        {"de_DE", false, true, 6, "-123456", "-123456"}, {"de_DE", false, true, 6, "1-2", "12"},
+        {"de_DE", true, true, 3, "-1,23", "-1,23"},
     };
     for (const auto &c : cases) {
         QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));

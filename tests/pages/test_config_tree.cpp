@@ -5,6 +5,7 @@
 #include "pages/common/PageRegistry.h"
 #include "tests/pages/PageTestSupport.h"
 
+#include <QFile>
 #include <QMdiSubWindow>
 #include <QTextBrowser>
 #include <QTreeWidgetItemIterator>
@@ -120,10 +121,13 @@ TEST_F(TreeTest, InactiveParentsDropTheirSubtreeAndUnknownFormsKeepTheirNode)
     EXPECT_TRUE(keys.contains(QStringLiteral("b100190")));
     EXPECT_TRUE(keys.contains(QStringLiteral("b100191")));
 
-    // A click on the node without a page class reports it; the node without a form does nothing.
+    // A click on the node without a page class reports it (number, line break, description); the
+    // node without a form does nothing.
     LoadFrmChild(QStringLiteral("b100190"), QStringLiteral("Unbekannt"));
     ASSERT_EQ(ui.messages.size(), 1);
-    EXPECT_TRUE(ui.messages.first().startsWith(QStringLiteral("LoadFrmChild")));
+    EXPECT_EQ(
+        ui.messages.first(),
+        QStringLiteral("LoadFrmChild: 424\r\nDie Seite frmNoSuchPage gibt es in diesem Programm nicht."));
     LoadFrmChild(QStringLiteral("b100191"), QStringLiteral("Ohne Seite"));
     EXPECT_EQ(ui.messages.size(), 1);
 }
@@ -168,4 +172,63 @@ TEST_F(TreeTest, RememberedKeySetsCaptionAndCurrentConfiguration)
     EXPECT_EQ(host.tree.topLevelItemCount(), 0);
     EXPECT_TRUE(openPages().isEmpty());
     EXPECT_TRUE(state().gstrFabrikNr.isEmpty());
+}
+
+TEST_F(TreeTest, AFailingQueryPassesOverItsOwnStepOnly)
+{
+    const struct {
+        const char *name;
+        const char *breakIt; // SQL that makes one step's query fail
+        bool modelsListed, level2, level3;
+    } cases[] = {
+        {"working copy", "ALTER TABLE tblKonfigurationen RENAME TO gone", true, true, true},
+        {"model list", "ALTER TABLE tblLevel_1 RENAME TO gone", false, true, true},
+        {"level 3", "ALTER TABLE tblLevel_3 RENAME TO gone", true, true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        closeAllPages();
+        state().gconDB.close();
+        QFile::remove(dbPath);
+        dbPath = test::copyTemplate(dir);
+        state().gconDB = db::Database::open(dbPath);
+        state().gconDB.execScript(QString::fromLatin1(c.breakIt));
+        state().gintIndicatorID = 1;
+        state().glngKonfigFirmware = 77;
+        BuildConfigTree();
+
+        EXPECT_TRUE(state().gblnTreeReady);
+        EXPECT_EQ(host.models.count() > 0, c.modelsListed);
+        const QStringList keys = treeKeys();
+        EXPECT_EQ(keys.contains(QStringLiteral("a100010")), c.level2);
+        EXPECT_EQ(keys.contains(QStringLiteral("b100117")), c.level3);
+        EXPECT_EQ(findPage(QStringLiteral("frmClock")) != nullptr, c.level3);
+        if (QLatin1String(c.name) == QLatin1String("working copy")) {
+            EXPECT_EQ(state().glngKonfigFirmware, 77) << "what the failed step would set stays";
+        }
+    }
+}
+
+TEST_F(TreeTest, TheStartPageIsShownByItsClassEvenWhenNoTreeRowNamesIt)
+{
+    for (const bool named : {true, false}) {
+        SCOPED_TRACE(named);
+        if (!named)
+            for (int level = 2; level <= 5; ++level)
+                state().gconDB.run(
+                    QStringLiteral("UPDATE tblLevel_%1 SET Feld_3 = NULL WHERE Feld_3 = ?").arg(level),
+                    QStringLiteral("frmStart"));
+        state().gintIndicatorID = 1;
+        BuildConfigTree();
+        EXPECT_EQ(findPage(QStringLiteral("frmStart")) != nullptr, named);
+        ASSERT_TRUE(ShowPageByClass(QStringLiteral("frmStart")));
+        AreaPage *start = findPage(QStringLiteral("frmStart"));
+        ASSERT_NE(start, nullptr);
+        EXPECT_EQ(host.area.activeSubWindow()->widget(), start);
+        int startPages = 0;
+        for (AreaPage *page : openPages())
+            startPages += page->objectName() == QLatin1String("frmStart") ? 1 : 0;
+        EXPECT_EQ(startPages, 1);
+    }
+    EXPECT_FALSE(ShowPageByClass(QStringLiteral("frmNoSuchPage")));
 }

@@ -380,3 +380,47 @@ TEST_P(LostLineTest, AWriteStopsAtOnceWithoutItsUpdateCommand)
 
 INSTANTIATE_TEST_SUITE_P(Lines, LostLineTest, ::testing::Values(test::Line::Tcp, test::Line::Pty),
                          test::lineName);
+
+TEST_F(SkeletonTest, AValueNoEntryStandsForMarksItsCaptionWhereThePolicySays)
+{
+    // 25 lies within 10..30, but the list has no such entry.
+    for (const bool marks : {false, true}) {
+        PagePolicy policy;
+        policy.markUnknownValues = marks;
+        page.reset();
+        page = std::make_unique<ProbePage>(policy);
+        page->initialize();
+        sim->setValue(QStringLiteral("911"), QStringLiteral("25"));
+        page->KonfigRead();
+        EXPECT_EQ(page->column(6).toString(), QStringLiteral("25")) << marks;
+        EXPECT_EQ(foreColor(page->control<QWidget>("lblListe")) == QColor(Qt::red), marks);
+        EXPECT_TRUE(page->protocolText().isEmpty());
+
+        state().gconDB.run(
+            QStringLiteral("UPDATE tblKon_Probe SET konListe = 15 WHERE Fabrik_Nr = 'Default'"));
+        page->LoadKonfig(LkDefaults);
+        EXPECT_EQ(page->column(6).toInt(), 15);
+        EXPECT_EQ(foreColor(page->control<QWidget>("lblListe")) == QColor(Qt::red), marks);
+        // The columns after it are loaded all the same.
+        EXPECT_EQ(page->column(7).toInt(), 1);
+        EXPECT_EQ(page->column(8).toString(), QStringLiteral("Waage 3"));
+    }
+}
+
+TEST_F(SkeletonTest, AReadStepThatFillsAFurtherColumnKeepsNoEarlierValueThere)
+{
+    // Column 9 (shown by no control) holds "frei" from the load; a read gives back what it does not
+    // reach, unless a step says it fills it.
+    for (const bool fills : {false, true}) {
+        PageDefinition d = probeDefinition(PagePolicy{});
+        d.readPlan = {{.op = StepOp::Read, .addressId = QStringLiteral("912"), .column = 5}};
+        if (fills)
+            d.readPlan.front().fills = {9};
+        page.reset();
+        auto probe = std::make_unique<AreaPage>(d);
+        probe->initialize();
+        EXPECT_EQ(probe->column(9).toString(), QStringLiteral("frei"));
+        probe->KonfigRead();
+        EXPECT_EQ(probe->column(9).isNull(), fills);
+    }
+}

@@ -57,9 +57,14 @@ TEST_F(ConfigList, MarksFollowTheirRowsThroughASort)
     ASSERT_EQ(m.markedRows(), QList<int>{1});
     EXPECT_EQ(m.record(1)[ColFabrikNr].toString(), QStringLiteral("100001"));
     m.setAllMarked(true);
-    EXPECT_EQ(m.markedRows(), (QList<int>{0, 1}));
+    EXPECT_EQ(m.markedRows(), (QList<int>{1, 0})) << "in the order marked: the one marked first leads";
+    m.setMarked(1, false);
+    m.setMarked(1, true);
+    EXPECT_EQ(m.markedRows(), (QList<int>{0, 1})) << "marked again, it goes last";
+    EXPECT_EQ(m.markedCount(), 2);
     m.search(state().gconDB, ConfigSearch{});
     EXPECT_TRUE(m.markedRows().isEmpty());
+    EXPECT_EQ(m.markedCount(), 0);
 }
 
 TEST_F(ConfigList, AnAttachedFileIsListedAndDeletedFromItsOwnTables)
@@ -150,6 +155,7 @@ TEST_F(ConfigList, SaveFindLoadAndDeleteLeaveNothingBehind)
             .value(0)
             .row();
     clickRow(grid, row);
+    ui.answers = {MsgAnswer::Yes};
     QTest::keyClick(grid, Qt::Key_Delete);
     EXPECT_EQ(rowsOf(QStringLiteral("424242")), 0);
 }

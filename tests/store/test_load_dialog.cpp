@@ -9,6 +9,8 @@
 #include <QRadioButton>
 #include <QTableView>
 
+#include <algorithm>
+
 using namespace sv;
 using namespace sv::test;
 
@@ -112,6 +114,16 @@ TEST_F(LoadDialog, InEnglishTheHeadersAndFieldsAreEnglish)
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Load configuration"));
     EXPECT_EQ(grid->model()->headerData(ColDatum1, Qt::Horizontal).toString(), QStringLiteral("Created on"));
     EXPECT_EQ(child<QComboBox>(QStringLiteral("cboFeld_1"))->itemText(3), QStringLiteral("Editor"));
+}
+
+TEST_F(LoadDialog, PolishFallsBackToTheEnglishFieldsNeverToColumnNames)
+{
+    state().gintLanguageNr = 2;
+    open();
+    EXPECT_EQ(child<QComboBox>(QStringLiteral("cboFeld_0"))->itemText(0), QStringLiteral("Serial-No."));
+    EXPECT_EQ(child<QComboBox>(QStringLiteral("cboFeld_1"))->count(), 7);
+    for (int c = ColName; c < ConfigColumnCount; ++c)
+        EXPECT_NE(grid->model()->headerData(c, Qt::Horizontal).toString(), configColumnNames().at(c));
 }
 
 TEST_F(LoadDialog, AModelWithoutConfigurationsLeavesOnlyCancel)
@@ -231,25 +243,37 @@ TEST_F(LoadDialog, AFailedSearchKeepsTheListUsable)
     EXPECT_TRUE(state().gblnLoadChosen);
 }
 
-TEST_F(LoadDialog, HeaderClicksAlternateTheDirectionAcrossColumns)
+TEST_F(LoadDialog, HeaderClicksAlternateTheDirectionAcrossColumnsAndOpenings)
 {
     StoredConfig extra;
     extra.fabrikNr = QStringLiteral("000050");
     extra.date = at(3, 3, 2022);
     extra.bearbeiter = QStringLiteral("Bernd");
     store(extra);
+    // One direction flag for the dialog, kept from one opening to the next: whichever way the
+    // first click here sorts, every later click sorts the other way.
+    const auto expect = [this](bool ascending, QStringList ascendingOrder) {
+        if (!ascending)
+            std::reverse(ascendingOrder.begin(), ascendingOrder.end());
+        EXPECT_EQ(listed(), ascendingOrder);
+    };
     open();
-    auto *header = grid->horizontalHeader();
-    clickHeader(header, ColFabrikNr);
-    EXPECT_EQ(listed(), (QStringList{"000050", "100001", "200002", "300003"}));
-    clickHeader(header, ColFabrikNr);
-    EXPECT_EQ(listed(), (QStringList{"300003", "200002", "100001", "000050"}));
-    // The next column starts ascending again; the Null editor comes first.
-    clickHeader(header, ColBearbeiter);
-    EXPECT_EQ(listed(), (QStringList{"300003", "000050", "100001", "200002"}));
+    clickHeader(grid->horizontalHeader(), ColFabrikNr);
+    const bool first = listed().first() == QStringLiteral("000050");
+    expect(first, {"000050", "100001", "200002", "300003"});
+    clickHeader(grid->horizontalHeader(), ColFabrikNr);
+    expect(!first, {"000050", "100001", "200002", "300003"});
+    // The next column goes on alternating; the Null editor sorts first.
+    clickHeader(grid->horizontalHeader(), ColBearbeiter);
+    expect(first, {"300003", "000050", "100001", "200002"});
     // Dates sort by time, not by the text the list shows.
-    clickHeader(header, ColDatum2);
-    EXPECT_EQ(listed(), (QStringList{"100001", "300003", "200002", "000050"}));
+    clickHeader(grid->horizontalHeader(), ColDatum2);
+    expect(!first, {"000050", "200002", "300003", "100001"});
+
+    // Opened again: the first click carries on from the last one of the previous opening.
+    open();
+    clickHeader(grid->horizontalHeader(), ColFabrikNr);
+    expect(first, {"000050", "100001", "200002", "300003"});
 }
 
 TEST_F(LoadDialog, TheSelectionFollowsItsRowThroughASort)
@@ -324,6 +348,7 @@ TEST_F(LoadDialog, DeleteRemovesTheWholeConfigurationFromEveryTable)
     ASSERT_GT(rowsOf(QStringLiteral("200002")), 10);
     const int others = rowsOf(QStringLiteral("100001"));
     clickRow(grid, rowOf(QStringLiteral("200002")));
+    ui.answers = {MsgAnswer::Yes};
     QTest::keyClick(grid, Qt::Key_Delete);
     ASSERT_EQ(ui.messages.size(), 1);
     EXPECT_EQ(ui.messages.first(),
@@ -344,7 +369,8 @@ struct DeleteQuestionCase {
 
 class LoadDeleteQuestion : public LoadDialog, public ::testing::WithParamInterface<DeleteQuestionCase> {};
 
-TEST_P(LoadDeleteQuestion, AnsweringNoKeepsEverything)
+// No answer scripted: the box answers as Enter would, with its default button.
+TEST_P(LoadDeleteQuestion, EnterKeepsEverything)
 {
     const auto &c = GetParam();
     state().gconDB.run(QStringLiteral("UPDATE tblKonfigurationen SET Schreibschutz = %1 WHERE Fabrik_Nr = ?")
@@ -353,9 +379,9 @@ TEST_P(LoadDeleteQuestion, AnsweringNoKeepsEverything)
     const int rows = rowsOf(QStringLiteral("100001"));
     open();
     clickRow(grid, rowOf(QStringLiteral("100001")));
-    ui.answers = {MsgAnswer::No};
     QTest::keyClick(grid, Qt::Key_Delete);
     ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_EQ(ui.defaults, QList<MsgAnswer>{MsgAnswer::No});
     EXPECT_EQ(ui.messages.first().contains(QStringLiteral("Schreibgeschützt")), c.protectedQuestion);
     EXPECT_EQ(rowsOf(QStringLiteral("100001")), rows);
     EXPECT_EQ(listed().size(), 3);
@@ -375,6 +401,7 @@ TEST_F(LoadDialog, AFailingDeleteRemovesNothing)
     const int rows = rowsOf(QStringLiteral("100001"));
     open();
     clickRow(grid, rowOf(QStringLiteral("100001")));
+    ui.answers = {MsgAnswer::Yes};
     QTest::keyClick(grid, Qt::Key_Delete);
     ASSERT_EQ(ui.messages.size(), 2);
     EXPECT_TRUE(ui.messages.at(1).contains(QStringLiteral("locked by test")));
@@ -388,6 +415,7 @@ TEST_F(LoadDialog, DeletingTheLastRowDisablesListSearchAndOk)
     open();
     ASSERT_EQ(listed(), QStringList{"400004"});
     clickRow(grid, 0);
+    ui.answers = {MsgAnswer::Yes};
     QTest::keyClick(grid, Qt::Key_Delete);
     EXPECT_EQ(rowsOf(QStringLiteral("400004")), 0);
     EXPECT_FALSE(grid->isEnabled());
@@ -401,6 +429,7 @@ TEST_F(LoadDialog, DeletingTheLastFoundRowKeepsTheSearchForTheOthers)
     chooseField(0, 3);
     typeText(0, QStringLiteral("brien"));
     clickRow(grid, 0);
+    ui.answers = {MsgAnswer::Yes};
     QTest::keyClick(grid, Qt::Key_Delete);
     EXPECT_FALSE(grid->isEnabled());
     EXPECT_TRUE(child<QGroupBox>(QStringLiteral("fraSuchen"))->isEnabled());

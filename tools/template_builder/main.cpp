@@ -2,6 +2,7 @@
 //   surtavel-template-builder <output folder> <source files...>
 // Files run in the order given (the build sorts them by name); TemplateSources.h says how each kind
 // of file reaches the database.
+#include "core/ConfigDatabase.h"
 #include "core/db/Database.h"
 #include "tools/template_builder/TemplateSources.h"
 
@@ -68,7 +69,7 @@ int main(int argc, char **argv)
             current.clear();
             sv::templ::finishTemplate(db);
             tx.commit();
-            current.clear();
+            sv::ensureKonfigIdIndexes(db);
             buildTransfer(db, transferTmp);
         }
         for (const auto &[tmp, final] :

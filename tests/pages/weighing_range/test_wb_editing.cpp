@@ -272,12 +272,13 @@ TEST_F(WbEdit, KeyFilterKeepsEachBoxNumericAndShort)
         const char *typed;
         const char *result;
     };
+    // "-4a.5": the point typed under the German locale becomes its comma (it used to be dropped).
     const Row rows[] = {
         {3, "txtMaxB1", "1234567", "12345"},  {3, "txtMaxB3", "1234567", "123456"},
         {2, "txtMaxB1", "1234567", "123456"}, {3, "txtMaxAnzF", "1234", "12"},
         {2, "txtMaxAnzF", "1234", "123"},     {2, "txtVorfilter", "1,2", "12"},
         {2, "txtObGrenzeE", "1000", "100"},   {2, "txtObGrenzeE", "12,55", "12,5"},
-        {2, "txtObGrenzeE", ",5", "5"},       {2, "txtMaxB2", "-4a.5", "45"},
+        {2, "txtObGrenzeE", ",5", "5"},       {2, "txtMaxB2", "-4a.5", "4,5"},
     };
     int model = 0;
     for (const auto &r : rows) {

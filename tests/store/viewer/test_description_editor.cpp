@@ -293,12 +293,16 @@ TEST_F(DescriptionEditor, AFileRoundTripKeepsTheFormattingAndAsksBeforeOverwriti
     EXPECT_TRUE(ui.messages.isEmpty());
     const QByteArray written = fileBytes(path);
 
-    // An existing file: No leaves it untouched, Yes replaces it.
+    // An existing file: No (and Enter, its default) leaves it untouched, Yes replaces it.
     editor.RichTextBox1->setPlainText(QStringLiteral("anders"));
     ui.answers = {MsgAnswer::No};
     editor.button(3)->trigger();
     EXPECT_EQ(fileBytes(path), written);
     EXPECT_TRUE(ui.messages.last().startsWith(QStringLiteral("Datei speichern: Die Datei '")));
+    ui.answers.clear();
+    editor.button(3)->trigger();
+    EXPECT_EQ(ui.defaults.last(), MsgAnswer::No);
+    EXPECT_EQ(fileBytes(path), written);
 
     editor.button(2)->trigger();
     EXPECT_EQ(describe(*editor.RichTextBox1->document()), expected);

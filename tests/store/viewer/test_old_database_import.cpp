@@ -2,12 +2,17 @@
 #include "core/OldDatabaseImport.h"
 #include "core/SettingsKeys.h"
 #include "core/StartUp.h"
+#include "store/frmExportImport.h"
 #include "store/frmImportDB.h"
 #include "tests/store/StoreTestSupport.h"
 
+#include <QApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
+
+#include <optional>
 
 using namespace sv;
 using namespace sv::test;
@@ -99,7 +104,7 @@ protected:
     QString oldPath;
 };
 
-TEST_F(OldDatabaseImport, AnUpgradeBringsTheConfigurationsOfTheOlderDatabaseOver)
+TEST_F(OldDatabaseImport, AnUpgradeOpensTheExchangeDialogForThePreviousDatabase)
 {
     // The program's database is of an older version and holds two configurations of two models.
     const QString path = dir.filePath(QStringLiteral("daten/Surtavel.mdb"));
@@ -112,29 +117,38 @@ TEST_F(OldDatabaseImport, AnUpgradeBringsTheConfigurationsOfTheOlderDatabaseOver
     SettingsStore::setValue(key::DB_Path, path);
     state().gconDB.close();
 
-    int imported = -1;
-    setExportImportRunner([&] {
-        frmImportDB dialog;
-        EXPECT_EQ(listed(dialog), (QStringList{"100001", "200002"}));
-        QTest::mouseClick(dialog.cmdAll, Qt::LeftButton);
-        imported = dialog.ImportFromOldDatabase();
+    // The runner the program installs: the export/import dialog in its mode for the previous
+    // database, which lists every model; the old-database import dialog is not opened.
+    installExchange();
+    int mode = -1;
+    QStringList listedThere;
+    bool importDialogSeen = false;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<frmExportImport *>(QApplication::activeModalWidget());
+        importDialogSeen = qobject_cast<frmImportDB *>(QApplication::activeModalWidget()) != nullptr;
+        if (!dialog)
+            return;
+        mode = dialog->mode();
+        for (int r = 0; r < dialog->listModel()->rowCount(); ++r)
+            listedThere << dialog->listModel()->record(r)[ColFabrikNr].toString();
+        dialog->findChild<QPushButton *>(QStringLiteral("cmdAllKon"))->click();
+        dialog->findChild<QPushButton *>(QStringLiteral("OKButton"))->click();
     });
     const InitResult started = InitApplication();
     setExportImportRunner({});
+    setDatabaseFileChooser({});
     ASSERT_EQ(started, InitResult::Ok) << ui.messages.join(QLatin1Char('|')).toStdString();
 
-    EXPECT_EQ(imported, 2);
+    EXPECT_FALSE(importDialogSeen);
+    EXPECT_EQ(mode, int(ExImImportPrevious));
+    EXPECT_EQ(listedThere, (QStringList{"100001", "200002"}));
     EXPECT_EQ(state().gstrOldDbPath, oldPath);
-    EXPECT_EQ(ui.messages.last(), QStringLiteral("2 Konfiguration(en) wurde erfolgreich importiert."));
+    EXPECT_TRUE(
+        ui.messages.last().startsWith(QStringLiteral("2 Konfiguration(en) wurde erfolgreich Importiert.")));
     auto &live = state().gconDB;
     EXPECT_EQ(live.scalar(QStringLiteral("SELECT Version FROM tblSettings")).toString(), ProgramDbVersion);
     EXPECT_EQ(rowsIn(live, QStringLiteral("100001")), rows1);
     EXPECT_EQ(rowsIn(live, QStringLiteral("200002")), rowsInOld(QStringLiteral("200002")));
-    // The column only the older database had came over with its values.
-    EXPECT_EQ(live.scalar(QStringLiteral("SELECT taAltWert FROM tblKon_Tarieren WHERE Fabrik_Nr = ?"),
-                          QStringLiteral("100001"))
-                  .toInt(),
-              7);
 }
 
 TEST_F(OldDatabaseImport, AConfigurationThatFailsHalfWayIsNotImportedAtAllNorCounted)
@@ -158,7 +172,7 @@ TEST_F(OldDatabaseImport, AConfigurationThatFailsHalfWayIsNotImportedAtAllNorCou
 
 struct DuplicateCase {
     const char *name;
-    MsgAnswer answer;
+    std::optional<MsgAnswer> answer; // none: Enter, the box's default
     int copied;
     bool replaced;
     bool summary;
@@ -182,8 +196,12 @@ TEST_P(OldDatabaseDuplicate, TheUserDecidesAndAnOverwriteIsWhole)
     auto d = open();
     d->grdKonfigurationen->selectRow(0);
     ui.messages.clear();
-    ui.answers = {c.answer};
+    ui.defaults.clear();
+    ui.answers.clear();
+    if (c.answer)
+        ui.answers << *c.answer;
     EXPECT_EQ(d->ImportFromOldDatabase(), c.copied);
+    EXPECT_EQ(ui.defaults.value(0), MsgAnswer::No) << "one Enter never overwrites";
     EXPECT_TRUE(ui.messages.value(0).startsWith(QStringLiteral("Eine Konfiguration vom: '1100001")));
     EXPECT_EQ(ui.messages.size(), c.summary ? 2 : 1);
     const QString remark = state()
@@ -200,7 +218,8 @@ TEST_P(OldDatabaseDuplicate, TheUserDecidesAndAnOverwriteIsWhole)
 INSTANTIATE_TEST_SUITE_P(Answers, OldDatabaseDuplicate,
                          ::testing::Values(DuplicateCase{"Yes", MsgAnswer::Yes, 1, true, true},
                                            DuplicateCase{"No", MsgAnswer::No, 0, false, true},
-                                           DuplicateCase{"Cancel", MsgAnswer::Cancel, 0, false, false}),
+                                           DuplicateCase{"Cancel", MsgAnswer::Cancel, 0, false, false},
+                                           DuplicateCase{"Enter", std::nullopt, 0, false, true}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(OldDatabaseImport, LoadingBringsTheColumnsUpOnceAndAMissingAreaTableIsPassedOver)

@@ -1,0 +1,88 @@
+#include "pages/auto_output/AutoOutputView.h"
+
+#include "core/link/Validation.h"
+
+namespace sv::aa {
+
+namespace {
+
+constexpr int kQuintor = 3;
+
+bool isText(const QVariant &v, const char *text)
+{
+    return !link::isNullValue(v) && link::valueText(v) == QLatin1String(text);
+}
+
+// A value as a number; nothing for Null and for a text that is no number.
+std::optional<double> numberOf(const QVariant &v)
+{
+    if (link::isNullValue(v))
+        return std::nullopt;
+    return link::parseLocalNumber(link::valueText(v));
+}
+
+bool isNumber(const QVariant &v, double n)
+{
+    const auto x = numberOf(v);
+    return x && *x == n;
+}
+
+} // namespace
+
+MainView mainView(const QVariant &unstable, const QVariant &stable, bool stableCommandBlock,
+                  bool unstableCommandBlock, int countIndex)
+{
+    MainView view;
+    if (isText(stable, "0") && isText(unstable, "0"))
+        return view;
+    view.on = true;
+    view.unstablePermanent = isText(unstable, "255");
+    view.unstableFrames = view.unstablePermanent;
+    if (view.unstablePermanent)
+        view.unstableBlockBox = unstableCommandBlock;
+    view.stableBlockBox = stableCommandBlock;
+    view.stablePermanent = isText(stable, "255");
+    view.countAndMinimum = !view.stablePermanent;
+    // Permanent output has an interval as well, as when the user chooses it.
+    view.interval = view.stablePermanent || countIndex > 0;
+    return view;
+}
+
+SingleView singleView(const QVariant &unstable, const QVariant &stable, const QVariant &commandBlock)
+{
+    SingleView view;
+    if (isNumber(unstable, 0) && isNumber(stable, 0))
+        return view;
+    view.on = true;
+    if (isNumber(unstable, 255) && isNumber(stable, 255)) {
+        view.mode = SingleView::Mode::Permanent;
+    } else if (isNumber(unstable, 0)) {
+        view.mode = SingleView::Mode::AtStandstill;
+        const auto count = numberOf(stable);
+        if (count && *count > 10)
+            view.extraCount = link::valueText(stable);
+        // A count that is no whole number (none read, say) chooses none; the view goes on.
+        if (count && *count == qint64(*count))
+            view.count = qint64(*count);
+    }
+    // Null counts as the standard print ticket.
+    view.commandBlock = !link::isNullValue(commandBlock) && !link::valueText(commandBlock).isEmpty();
+    return view;
+}
+
+bool countRuleRefuses(const QVariant &unstable, const QVariant &stable, qint64 firmware)
+{
+    const auto count = numberOf(stable);
+    // A missing unstable value decides nothing; any other value but 255 is no permanent output.
+    return firmware > 10128 && count && *count > 10 && !link::isNullValue(unstable) &&
+           !isNumber(unstable, 255);
+}
+
+QString weightUnitSuffix(int model, const std::optional<QVariant> &weighingUnit)
+{
+    if (model == kQuintor || !weighingUnit || isNumber(*weighingUnit, 0))
+        return QStringLiteral(" [kg]");
+    return QStringLiteral(" [g]");
+}
+
+} // namespace sv::aa
