@@ -100,7 +100,8 @@ TEST_P(JustageCapture, TakingOverPutsTheValueShownLastIntoTheBoxWithTheLocalSepa
 
     EXPECT_EQ(ad(2)->text(), QStringLiteral("5001,5"));
     EXPECT_EQ(column(10), QVariant(QStringLiteral("5001,5")));
-    EXPECT_FALSE(state().gblnOriginal); // a taken value is a change like a typed one
+    // A deliberate difference: a taken value marks the configuration changed, like a typed one.
+    EXPECT_FALSE(state().gblnOriginal);
     EXPECT_TRUE(host.messages.isEmpty()) << host.messages.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(sim->framesIn(), (QStringList{"<KB53>", "<KB54>"}));
     EXPECT_FALSE(sim->adStreamRunning());
@@ -153,6 +154,8 @@ TEST_P(JustageCapture, ClosingTheWindowAtOnceStillStopsTheStream)
     EXPECT_EQ(ad(1)->text(), QStringLiteral("500000"));
 }
 
+// A deliberate difference: "Übernehmen" waits for a value of this capture, so a failed start never
+// hands over the value an earlier capture took (perhaps of another point).
 TEST_P(JustageCapture, StartOnAClosedLineNeverHandsOverAnEarlierValue)
 {
     sim->config().adStream = {QStringLiteral("5000;")};

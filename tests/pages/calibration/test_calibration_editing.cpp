@@ -48,8 +48,8 @@ TEST_F(JustageEdit, ChoosingMorePointsStartsTheNewOnesFromZero)
     EXPECT_EQ(texts(2, 4), QStringList(6, QStringLiteral("0")));
     EXPECT_EQ(rowsEnabled(), QStringLiteral("11111"));
     EXPECT_FALSE(state().gblnOriginal);
-    // Deliberately unlike the original, which left the array behind the boxes: a save keeps what
-    // the boxes show, as after any edit.
+    // A deliberate difference: the choice also puts the boxes into the array (leaving the array
+    // behind the boxes would let a save keep what the page no longer shows).
     for (int c = 9; c <= 14; ++c)
         EXPECT_EQ(column(c).toString(), QStringLiteral("0")) << c;
     EXPECT_EQ(column(5).toInt(), 0); // the points in use are not touched

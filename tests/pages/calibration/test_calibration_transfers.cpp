@@ -143,6 +143,8 @@ INSTANTIATE_TEST_SUITE_P(Models, JustageTransfer,
                                             ::testing::Values(test::Line::Tcp, test::Line::Pty)),
                          caseName);
 
+// A deliberate difference: a point in use without numbers is not sent as a made-up point (weight 0,
+// AD 10000000); the write stops with a message and a protocol line.
 TEST_F(JustageTransferCases, PointWithoutANumberStopsTheWriteBeforeAnythingIsSent)
 {
     page->LoadKonfig(LkDefaults);
