@@ -6,6 +6,7 @@
 #include "pages/calibration/frmSummieren.h"
 #include "pages/calibration/frmTarieren.h"
 #include "pages/calibration/frmTier.h"
+#include "pages/calibration/frmWBJustage.h"
 #include "pages/housekeeping/frmBatteriebetrieb.h"
 #include "pages/housekeeping/frmClock.h"
 #include "pages/housekeeping/frmLicht.h"
@@ -32,6 +33,7 @@ void registerAreaPages()
     registerTotalisingPage();
     registerGeneralPage();
     registerAnimalPage();
+    registerCalibrationPage();
     registerDigitalIOPage();
     registerAnalogOutputPage();
     registerAutoOutputPage();

@@ -91,12 +91,13 @@ public:
         {
             auto d = db::Database::open(dbPath);
             for (const auto &r : kExtraRows)
-                d.run(QStringLiteral(
-                          "INSERT INTO tblAdressen (ID, IndicatorID, Adresse, Min, Max, \"Default\", "
-                          "Eichsiegelschutz, Beschreibung, Firmware) VALUES (?, 1, ?, ?, ?, ?, ?, '', ?)"),
-                      QString::fromUtf8(r.id), QString::fromUtf8(r.adresse), QString::fromUtf8(r.min),
-                      QString::fromUtf8(r.max), QString::fromUtf8(r.def), r.seal,
-                      QString::fromUtf8(r.firmware));
+                d.run(
+                    QStringLiteral("INSERT OR REPLACE INTO tblAdressen (ID, IndicatorID, Adresse, Min, Max, "
+                                   "\"Default\", Eichsiegelschutz, Beschreibung, Firmware) "
+                                   "VALUES (?, 1, ?, ?, ?, ?, ?, '', ?)"),
+                    QString::fromUtf8(r.id), QString::fromUtf8(r.adresse), QString::fromUtf8(r.min),
+                    QString::fromUtf8(r.max), QString::fromUtf8(r.def), r.seal,
+                    QString::fromUtf8(r.firmware));
         }
         SharedState &s = state();
         s.gintIndicatorID = model;

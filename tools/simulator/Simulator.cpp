@@ -61,10 +61,7 @@ Simulator::Simulator(Config config, QObject *parent) : QObject(parent), m_config
 {
     m_lowerGap.setSingleShot(true);
     connect(&m_lowerGap, &QTimer::timeout, this, &Simulator::finishLowerValue);
-    connect(&m_adTimer, &QTimer::timeout, this, [this] {
-        // A slowly wandering raw value; the calibration capture reads what stands between ";".
-        writeOut(QString::number(500000 + 7 * (m_adCount++ % 50)) + QLatin1Char(';'), m_generation);
-    });
+    connect(&m_adTimer, &QTimer::timeout, this, &Simulator::sendAdPiece);
 }
 
 Simulator::~Simulator()
@@ -536,6 +533,17 @@ QString Simulator::answer(const QString &frame, QString text)
     else
         send();
     return text;
+}
+
+void Simulator::sendAdPiece()
+{
+    const int n = m_adCount++;
+    if (!m_config.adStream.isEmpty()) {
+        writeOut(m_config.adStream.at(n % m_config.adStream.size()), m_generation);
+        return;
+    }
+    // A slowly wandering raw value; the calibration capture reads what stands between ";".
+    writeOut(QString::number(500000 + 7 * (n % 50)) + QLatin1Char(';'), m_generation);
 }
 
 void Simulator::writeOut(const QString &text, int generation)

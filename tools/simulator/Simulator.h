@@ -67,7 +67,10 @@ struct Config {
     // Command-block names (without padding) whose writes the indicator refuses with "<KS?>".
     QStringList refusedBlocks;
     int lowerValueGapMs = 60;     // the end of a lower-case write's value: this long without data
-    int adStreamIntervalMs = 100; // one AD value this often while the stream runs
+    int adStreamIntervalMs = 100; // one piece of the AD stream this often while the stream runs
+    // What the AD stream sends, piece by piece and over again from the first ("5000;", "5001;");
+    // empty: a slowly wandering value.
+    QStringList adStream;
 };
 
 QString typeCodeOf(int model);
@@ -129,6 +132,7 @@ private:
     // Sends the answer as this run's faults make it; returns what goes out (empty: nothing).
     QString answer(const QString &frame, QString text);
     void writeOut(const QString &text, int generation);
+    void sendAdPiece();
     void writeRaw(const QByteArray &bytes);
     void record(bool incoming, const QString &text);
     void dropConnection();

@@ -110,13 +110,17 @@ int main(int argc, char **argv)
         QStringLiteral("refuse-block"),
         QStringLiteral("Refuse every write (plain or sealed) of the command block NAME with <KS?>."),
         QStringLiteral("name"));
+    const QCommandLineOption adStream(
+        QStringLiteral("ad-stream"),
+        QStringLiteral("What the AD stream after B53 sends, piece by piece and over again (PIECE|PIECE...)."),
+        QStringLiteral("pieces"));
     const QCommandLineOption logFile(QStringLiteral("log"),
                                      QStringLiteral("Also append the frame log to this file."),
                                      QStringLiteral("file"));
     const QCommandLineOption quiet(QStringLiteral("quiet"), QStringLiteral("Do not print frames on stderr."));
     parser.addOptions({model,   db,    tcp,      pty,           type,        firmware, revision,    seal,
                        factory, board, password, options,       silence,     refuse,   wrongLength, drop,
-                       late,    split, reply,    commandAnswer, refuseBlock, logFile,  quiet});
+                       late,    split, reply,    commandAnswer, refuseBlock, adStream, logFile,     quiet});
     parser.process(app);
 
     sv::sim::Config config;
@@ -169,6 +173,8 @@ int main(int argc, char **argv)
     }
 
     config.refusedBlocks = parser.values(refuseBlock);
+    if (parser.isSet(adStream))
+        config.adStream = parser.value(adStream).split(QLatin1Char('|'), Qt::SkipEmptyParts);
 
     sv::sim::Simulator sim(config);
     QString error;
