@@ -50,17 +50,6 @@ void greyNode(QTreeWidgetItem *item)
     item->setData(0, GreyRole, true);
 }
 
-template <typename T> T *child(AreaPage *page, const QString &name)
-{
-    return page->findChild<T *>(name);
-}
-
-void setEnabledIf(QWidget *w, bool enabled)
-{
-    if (w)
-        w->setEnabled(enabled);
-}
-
 } // namespace
 
 bool isNodeGreyed(const QString &nodeKey)
@@ -297,24 +286,11 @@ void Connection::pConnectState(bool online)
                     online ? QStringLiteral("Online") : QStringLiteral("Offline"));
 
     for (AreaPage *page : openPages()) {
-        const QString name = page->objectName();
         if (QAction *read = page->toolbarButton(2))
             read->setEnabled(online);
         if (QAction *write = page->toolbarButton(4))
             write->setEnabled(online);
         page->connectionChanged(online);
-        // The page below is not built on the page hooks yet.
-        if (name == QLatin1String("frmWBJustage")) {
-            auto *points = child<QComboBox>(page, QStringLiteral("cboJustagepunkte"));
-            const int p = points ? points->currentIndex() : -1;
-            for (int i = 0; i < 5; ++i) {
-                auto *button = child<QWidget>(page, QStringLiteral("cmdADWerte_%1").arg(i));
-                if (!online)
-                    setEnabledIf(button, false);
-                else if (p >= 0 && p <= 3)
-                    setEnabledIf(button, i < p + 2);
-            }
-        }
     }
 
     w->toolbarKey(QStringLiteral("PCIN"))->setEnabled(online);

@@ -6,7 +6,6 @@
 #include "core/UiHost.h"
 #include "core/link/ParameterAccess.h"
 #include "pages/common/PageHost.h"
-#include "pages/common/PlainTextBox.h"
 #include "pages/common/TabMap.h"
 #include "ui/ApplyLanguage.h"
 #include "ui/ControlMarks.h"
@@ -26,6 +25,8 @@
 #include <QTextBrowser>
 #include <QTextEdit>
 #include <QTreeWidget>
+
+#include <utility>
 
 namespace sv {
 
@@ -228,8 +229,6 @@ void AreaPage::ResetControls(int foreColor)
             if (qobject_cast<QComboBox *>(w->parentWidget()))
                 continue; // the edit inside an editable combo box belongs to the box
             edit->clear();
-        } else if (auto *box = qobject_cast<PlainTextBox *>(w)) {
-            box->setValue(QString());
         } else if (auto *combo = qobject_cast<QComboBox *>(w)) {
             combo->setCurrentIndex(-1);
         } else if (auto *check = qobject_cast<QCheckBox *>(w)) {
@@ -538,7 +537,8 @@ void AreaPage::KonfigRead()
     ResetControls(0);
     rtbProtokoll->clear();
     beginTransfer(110, readProgressMaximum());
-    const int remembered = tbsBereich->currentIndex();
+    // A transfer inside another (the read-back that ends a write) keeps the outer one's tab.
+    const int outerTab = std::exchange(m_transferTab, tbsBereich->currentIndex());
     tbsBereich->setCurrentIndex(0);
     tbsBereich->repaint();
     StepProgress();
@@ -546,7 +546,7 @@ void AreaPage::KonfigRead()
     runPlan(m_readPlan, false, touched);
     keepUntouched(before, touched);
     afterRead();
-    endTransfer(remembered);
+    endTransfer(std::exchange(m_transferTab, outerTab));
 }
 
 bool AreaPage::skippedInWriteAll() const
@@ -557,12 +557,13 @@ bool AreaPage::skippedInWriteAll() const
 
 void AreaPage::KonfigWrite()
 {
-    if (skippedInWriteAll())
+    if (skippedInWriteAll() || !precheckWrite())
         return;
     m_answers.clear();
     rtbProtokoll->clear();
     beginTransfer(120, writeProgressMaximum());
-    const int remembered = tbsBereich->currentIndex();
+    // A transfer inside another (the read-back that ends a write) keeps the outer one's tab.
+    const int outerTab = std::exchange(m_transferTab, tbsBereich->currentIndex());
     tbsBereich->setCurrentIndex(0);
     tbsBereich->repaint();
     StepProgress();
@@ -577,7 +578,7 @@ void AreaPage::KonfigWrite()
             StepProgress();
         }
     }
-    endTransfer(remembered);
+    endTransfer(std::exchange(m_transferTab, outerTab));
 }
 
 bool AreaPage::needsSealNotice() const

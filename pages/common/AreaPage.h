@@ -71,6 +71,9 @@ protected:
     virtual void afterLoad(bool rowFound) { Q_UNUSED(rowFound); }
     virtual void readStep(const TransferStep &step);
     virtual void afterRead() {}
+    // Before anything of a write shows (protocol, status, progress): false ends the write and leaves
+    // the page as it was (a memory check that refuses). Runs after the skip rule.
+    virtual bool precheckWrite() { return true; }
     // Before the first parameter is sent; false ends the write (nothing is sent).
     virtual bool beforeWrite() { return true; }
     virtual void writeStep(const TransferStep &step);
@@ -82,6 +85,11 @@ protected:
     virtual int writeProgressMaximum() const;
 
     // ---- what the steps use
+    // The tab that was selected when the running transfer began; the transfer selects it again at
+    // its end (a step that needs it earlier may select it itself). A step may name another tab to
+    // end on, or -1 to leave the tabs as the step left them.
+    int transferTab() const { return m_transferTab; }
+    void returnToTab(int tab) { m_transferTab = tab; }
     // Checks and shows one parameter's stored value (the load of one column without the array).
     void loadParam(const ParamDefinition &param, const QVariant &stored);
     // A value that is not Null but that the controls could not take, or that no entry or button of
@@ -142,6 +150,7 @@ private:
     QHash<QObject *, int> m_paramOfWidget;                 // value control -> parameter index
     QHash<QString, QVariant> m_answers;                    // command -> answer, this transfer
     QWidget *m_leftControl = nullptr;
+    int m_transferTab = -1;
 };
 
 } // namespace sv

@@ -77,7 +77,9 @@ void PageFrame::buildFrame()
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::StyledPanel);
     scroll->setWidget(m_pictures);
-    left->addWidget(scroll, 1);
+    m_pictureRow = new QHBoxLayout;
+    m_pictureRow->addWidget(scroll, 1);
+    left->addLayout(m_pictureRow, 1);
     m_tabs = new TabMap(tbsBereich, m_pictures, this);
 
     rtfBeschreibung = new QTextBrowser(this);
@@ -110,6 +112,12 @@ void PageFrame::addProtocolTab()
 {
     auto *lay = new QVBoxLayout(addAreaTab(100));
     lay->addWidget(rtbProtokoll);
+}
+
+void PageFrame::addSidePanel(QWidget *panel)
+{
+    m_pictureRow->insertWidget(int(m_sidePanels.size()), panel);
+    m_sidePanels << panel;
 }
 
 const std::vector<int> &PageFrame::tabPictures() const
@@ -164,6 +172,8 @@ void PageFrame::setEditingEnabled(bool enabled)
     const int protocol = m_tabs->pictureCount() - 1;
     for (int i = 0; i < protocol; ++i)
         m_tabs->picture(i)->setEnabled(enabled);
+    for (QWidget *panel : std::as_const(m_sidePanels))
+        panel->setEnabled(enabled);
 }
 
 void PageFrame::beginTransfer(int statusTextId, int steps)

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class QAction;
+class QHBoxLayout;
 class QLabel;
 class QStackedWidget;
 class QTabBar;
@@ -61,6 +62,9 @@ protected:
     QWidget *addAreaTab(int textId);
     // The protocol picture and tab, always the last.
     void addProtocolTab();
+    // A column left of the pictures that stays on every tab (a list of records); locked with the
+    // pictures while a transfer runs.
+    void addSidePanel(QWidget *panel);
 
     // What the READ and WRITE keys run after a successful identification (the write after the seal
     // notice); the frame holds the busy gate and gblnBusy around them.
@@ -80,6 +84,8 @@ private:
 
     QStackedWidget *m_pictures = nullptr;
     TabMap *m_tabs = nullptr;
+    QHBoxLayout *m_pictureRow = nullptr;
+    QList<QWidget *> m_sidePanels;
 };
 
 } // namespace sv

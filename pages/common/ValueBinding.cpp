@@ -1,8 +1,9 @@
 #include "pages/common/ValueBinding.h"
 
 #include "core/Helpers.h"
+#include "core/images/ImageText.h"
 #include "core/link/Validation.h"
-#include "pages/common/PlainTextBox.h"
+#include "pages/common/MiddleDotEdit.h"
 #include "ui/WidgetAdapters.h"
 
 #include <QCheckBox>
@@ -421,27 +422,28 @@ QString octetBits(int value)
 
 // ------------------------------------------------------------------ multi-line text
 
-bool PlainTextBinding::show(const QVariant &stored)
+bool MiddleDotBinding::show(const QVariant &stored)
 {
     if (link::isNullValue(stored))
         return false;
-    m_box->setValue(link::valueText(stored));
+    const QString text = link::valueText(stored);
+    m_edit->setText(m_edit->blanksAsDots() ? images::blanksToDots(text) : text);
     return true;
 }
 
-QVariant PlainTextBinding::value() const
+QVariant MiddleDotBinding::value() const
 {
-    return m_box->value();
+    return m_edit->blanksAsDots() ? images::dotsToBlanks(m_edit->text()) : m_edit->text();
 }
 
-QList<QWidget *> PlainTextBinding::widgets() const
+QList<QWidget *> MiddleDotBinding::widgets() const
 {
-    return {m_box};
+    return {m_edit};
 }
 
-void PlainTextBinding::onUserEdit(QObject *context, std::function<void()> callback) const
+void MiddleDotBinding::onUserEdit(QObject *context, std::function<void()> callback) const
 {
-    QObject::connect(m_box, &PlainTextBox::edited, context, [callback] { callback(); });
+    QObject::connect(m_edit, &MiddleDotEdit::textEdited, context, [callback] { callback(); });
 }
 
 // ------------------------------------------------------------------ custom
@@ -462,7 +464,7 @@ std::unique_ptr<ValueBinding> makeStockBinding(const ParamDefinition &param, QWi
     if (bind == Bind::Custom)
         return nullptr;
     if (bind == Bind::Auto) {
-        if (qobject_cast<QLineEdit *>(w) || qobject_cast<PlainTextBox *>(w))
+        if (qobject_cast<QLineEdit *>(w))
             bind = Bind::Text;
         else if (qobject_cast<QComboBox *>(w))
             bind = Bind::ListByData;
@@ -482,8 +484,6 @@ std::unique_ptr<ValueBinding> makeStockBinding(const ParamDefinition &param, QWi
     case Bind::Text:
         if (auto *e = qobject_cast<QLineEdit *>(w))
             return std::make_unique<TextBinding>(e);
-        if (auto *box = qobject_cast<PlainTextBox *>(w))
-            return std::make_unique<PlainTextBinding>(box);
         break;
     case Bind::Scaled:
         if (auto *e = qobject_cast<QLineEdit *>(w))

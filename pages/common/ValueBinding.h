@@ -187,19 +187,20 @@ bool maskOctetFollows(int left, int octet);
 // The lowest eight bits of a number, most significant first ("11111111").
 QString octetBits(int value);
 
-class PlainTextBox;
+class MiddleDotEdit;
 
-// A multi-line text box (PlainTextBox, MiddleDotEdit) shows the value as its text.
-class PlainTextBinding : public ValueBinding {
+// A multi-line editor (MiddleDotEdit) shows the value as its text, with CR LF line breaks; where the
+// editor shows blanks as middle dots, the value has blanks again.
+class MiddleDotBinding : public ValueBinding {
 public:
-    explicit PlainTextBinding(PlainTextBox *box) : m_box(box) {}
+    explicit MiddleDotBinding(MiddleDotEdit *edit) : m_edit(edit) {}
     bool show(const QVariant &stored) override;
     QVariant value() const override;
     QList<QWidget *> widgets() const override;
     void onUserEdit(QObject *context, std::function<void()> callback) const override;
 
 private:
-    PlainTextBox *m_box;
+    MiddleDotEdit *m_edit;
 };
 
 // The page's own rules, as functions.

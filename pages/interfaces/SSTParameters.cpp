@@ -2,10 +2,11 @@
 
 #include "core/SharedState.h"
 #include "core/UiHost.h"
+#include "core/images/ImageText.h"
 #include "core/link/Validation.h"
 #include "pages/common/AreaPage.h"
+#include "pages/common/MiddleDotEdit.h"
 #include "pages/common/PageAction.h"
-#include "pages/common/PlainTextBox.h"
 #include "pages/common/ValueBinding.h"
 
 #include <array>
@@ -87,6 +88,8 @@ ParamDefinition paramOf(const Row &r)
         p.bind = Bind::Custom; // the page's octet forms
         p.controls = octetBoxes(r.valueControl);
     }
+    if (r.kind == Script)
+        p.bind = Bind::Custom; // the multi-line editors
     p.numeric = {.enabled = r.maxLength > 0, .maxLength = r.maxLength};
     // The subnet mask has its own check when a box is left; the IP address, the gateway and the
     // shown MAC address have none.
@@ -99,10 +102,11 @@ bool scriptGoesOut(const AreaPage &page)
     return wholeNumber(page.lastAnswer(QStringLiteral("B47"))) == 1;
 }
 
+// The script as the editor holds it, with blanks in place of the dots it shows.
 QString shownScript(const AreaPage &page)
 {
     const auto *box = page.control<MiddleDotEdit>("txtFIFO");
-    return box ? box->value() : QString();
+    return box ? images::dotsToBlanks(box->text()) : QString();
 }
 
 TransferStep paramStep(StepOp op, const Row &r, std::vector<int> models = {}, int picture = -1)

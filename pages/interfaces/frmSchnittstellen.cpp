@@ -5,15 +5,16 @@
 #include "core/UiHost.h"
 #include "core/link/ParameterAccess.h"
 #include "pages/common/ListFiller.h"
+#include "pages/common/MiddleDotEdit.h"
 #include "pages/common/PageLayout.h"
 #include "pages/common/PageRegistry.h"
-#include "pages/common/PlainTextBox.h"
 #include "pages/common/TabMap.h"
 #include "ui/ControlMarks.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -153,6 +154,9 @@ void frmSchnittstellen::buildPictures()
         auto *grid = new QGridLayout(script);
         auto *fifo = new MiddleDotEdit;
         fifo->setObjectName(QStringLiteral("txtFIFO"));
+        // Blanks and dots line up in a fixed-pitch font.
+        fifo->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        fifo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         grid->addWidget(fifo, 0, 0, 1, 2);
         auto *position = label("lblCursorPosition");
         position->setText(QStringLiteral("Pos.: 0"));
@@ -162,9 +166,11 @@ void frmSchnittstellen::buildPictures()
         grid->addWidget(counter, 1, 1);
         outer->addWidget(script, 2);
         auto *remarks = frame("fraBemerkungen", 1610);
-        auto *remark = new PlainTextBox;
+        auto *remark = new MiddleDotEdit;
         remark->setObjectName(QStringLiteral("txtFIFOBemerkung"));
+        remark->setBlanksAsDots(false); // free text, kept in the database only
         remark->setFont(fifo->font());
+        remark->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         (new QVBoxLayout(remarks))->addWidget(remark);
         outer->addWidget(remarks, 1);
     }
@@ -195,8 +201,11 @@ void frmSchnittstellen::preparePage()
 
     auto *fifo = control<MiddleDotEdit>("txtFIFO");
     fifo->setMaxLength(sst::ScriptMaxLength);
-    fifo->installEventFilter(this);
-    fifo->viewport()->installEventFilter(this);
+    // The caret as a click, the focus, a key going down (before it acts) or up (after) leaves it.
+    connect(fifo, &MiddleDotEdit::caretReported, this, [this](int position) {
+        control<QLabel>("lblCursorPosition")->setText(QStringLiteral("Pos.: ") + QString::number(position));
+    });
+    fifo->installEventFilter(this); // leaving it
     connect(fifo, &QPlainTextEdit::textChanged, this, [this, fifo] {
         control<QLabel>("lblCharCounter")
             ->setText(
@@ -237,6 +246,8 @@ std::unique_ptr<ValueBinding> frmSchnittstellen::makeBinding(const ParamDefiniti
 {
     if (param.bind != Bind::Custom)
         return AreaPage::makeBinding(param);
+    if (auto *editor = qobject_cast<MiddleDotEdit *>(valueWidget(param)))
+        return std::make_unique<MiddleDotBinding>(editor);
     // The addresses: three digits per octet run together; the mask without its fixed first 255.
     // Another length is kept as the value while the boxes stay empty.
     QList<QLineEdit *> boxes;
@@ -321,34 +332,20 @@ void frmSchnittstellen::checkSubnetBox(QWidget *box)
         edit, [edit] { edit->setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
 }
 
-void frmSchnittstellen::showScriptPosition(bool withNumber)
-{
-    const auto *fifo = control<MiddleDotEdit>("txtFIFO");
-    control<QLabel>("lblCursorPosition")
-        ->setText(QStringLiteral("Pos.: ") +
-                  (withNumber ? QString::number(fifo->caretPosition()) : QString()));
-}
-
 bool frmSchnittstellen::eventFilter(QObject *watched, QEvent *event)
 {
-    auto *fifo = control<MiddleDotEdit>("txtFIFO");
-    if (fifo && (watched == fifo || watched == fifo->viewport())) {
-        switch (event->type()) {
-        case QEvent::KeyPress:   // before the key acts
-        case QEvent::KeyRelease: // after it
-        case QEvent::FocusIn:
-        case QEvent::MouseButtonRelease:
-            showScriptPosition(true);
-            break;
-        case QEvent::FocusOut:
-            showScriptPosition(false);
-            break;
-        default:
-            break;
-        }
-        return false;
-    }
+    // Leaving the script shows the position without a number.
+    if (event->type() == QEvent::FocusOut && watched == control<QWidget>("txtFIFO"))
+        control<QLabel>("lblCursorPosition")->setText(QStringLiteral("Pos.: "));
     return AreaPage::eventFilter(watched, event);
+}
+
+void frmSchnittstellen::ResetControls(int foreColor)
+{
+    AreaPage::ResetControls(foreColor);
+    // The multi-line editors are text boxes too.
+    for (const char *name : {"txtFIFO", "txtFIFOBemerkung"})
+        control<MiddleDotEdit>(name)->setText(QString());
 }
 
 void registerInterfacesPage()

@@ -16,6 +16,7 @@ public:
 protected:
     void preparePage() override;
     std::unique_ptr<ValueBinding> makeBinding(const ParamDefinition &param) override;
+    void ResetControls(int foreColor) override;
     void loadColumn(int column, const QVariant &stored) override;
     void readStep(const TransferStep &step) override;
     void fieldCheck(const ParamDefinition &param) override;
@@ -27,7 +28,6 @@ private:
     // Replaces Xon/Xoff on interface 1 where the model no longer offers it, or takes the note away.
     void applyXonXoffRule(const QString &process);
     void checkSubnetBox(QWidget *box);
-    void showScriptPosition(bool withNumber);
 };
 
 // Makes the page known by its form name.

@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -157,6 +158,11 @@ protected:
         } else if (auto *check = qobject_cast<QCheckBox *>(w)) {
             if (check->isChecked() != (value == QLatin1String("1")))
                 check->click();
+        } else if (auto *text = qobject_cast<QPlainTextEdit *>(w)) {
+            text->selectAll();
+            text->setFocus();
+            QTest::keyClick(text, Qt::Key_Delete);
+            QTest::keyClicks(text, value);
         } else {
             FAIL() << "no editable control";
         }
@@ -169,6 +175,8 @@ protected:
             return list->currentIndex() < 0 ? QString() : list->currentData().toString();
         if (auto *check = qobject_cast<QCheckBox *>(w))
             return check->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+        if (auto *text = qobject_cast<QPlainTextEdit *>(w))
+            return text->toPlainText();
         return {};
     }
     void expectEditsShown(int model)
@@ -227,6 +235,8 @@ TEST_P(EndToEnd, ReadChangeWriteSaveRestartLoadDisconnect)
     ASSERT_FALSE(edits.empty());
     for (const auto &[edit, w] : edits) {
         ASSERT_NE(w, nullptr) << edit.form.toStdString() << " " << edit.control.toStdString();
+        if (edit.prepare)
+            edit.prepare(findPage(edit.form));
         applyEdit(w, edit.value);
     }
     EXPECT_FALSE(state().gblnOriginal);

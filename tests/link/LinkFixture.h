@@ -76,10 +76,8 @@ inline const ExtraRow kExtraRows[] = {
     {"901", "0901", "0", "100", "7", -1, ""},
     {"903", "0903", "100", "200", "150", 0, ""},
     {"905", "0905", "0", "100", "5", 0, "V2.00.00"},
-    {"48_S", "0048", "", "", "", 0, ""},
     {"B53", "<KB53>", "", "", "", 0, ""},
     {"B54", "<KB54>", "", "", "", 0, ""},
-    // B58 (the lower-case script write) comes with the template.
     {"B90", "<KB90>", "", "", "", 0, ""},
     {"B92", "<KB92>", "", "", "", 0, "20000"},
     {"B93", "<KB93", "", "", "", 0, "20000"},
@@ -99,12 +97,13 @@ public:
         {
             auto d = db::Database::open(dbPath);
             for (const auto &r : kExtraRows)
-                d.run(QStringLiteral(
-                          "INSERT INTO tblAdressen (ID, IndicatorID, Adresse, Min, Max, \"Default\", "
-                          "Eichsiegelschutz, Beschreibung, Firmware) VALUES (?, 1, ?, ?, ?, ?, ?, '', ?)"),
-                      QString::fromUtf8(r.id), QString::fromUtf8(r.adresse), QString::fromUtf8(r.min),
-                      QString::fromUtf8(r.max), QString::fromUtf8(r.def), r.seal,
-                      QString::fromUtf8(r.firmware));
+                d.run(
+                    QStringLiteral("INSERT OR REPLACE INTO tblAdressen (ID, IndicatorID, Adresse, Min, Max, "
+                                   "\"Default\", Eichsiegelschutz, Beschreibung, Firmware) "
+                                   "VALUES (?, 1, ?, ?, ?, ?, ?, '', ?)"),
+                    QString::fromUtf8(r.id), QString::fromUtf8(r.adresse), QString::fromUtf8(r.min),
+                    QString::fromUtf8(r.max), QString::fromUtf8(r.def), r.seal,
+                    QString::fromUtf8(r.firmware));
         }
         SharedState &s = state();
         s.gintIndicatorID = model;

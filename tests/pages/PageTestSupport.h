@@ -62,6 +62,19 @@ public:
     HeadlessUiHost ui;
 };
 
+// Sets columns of the working-copy row ("@@@@@@") of the current model in an area table.
+inline void updateWorkingCopy(const QString &table, const QString &assignments,
+                              const QVariantList &values = {})
+{
+    auto st = state().gconDB.prepare(QStringLiteral("UPDATE %1 SET ").arg(table) + assignments +
+                                     QStringLiteral(" WHERE Fabrik_Nr = '@@@@@@' AND IndicatorID = ?"));
+    int i = 1;
+    for (const auto &v : values)
+        st.bind(i++, v);
+    st.bind(i, state().gintIndicatorID);
+    st.exec();
+}
+
 // An area table of the tests' own, tblKon_Probe: the five key columns, then the given columns
 // ("konWert TEXT"), with the factory-default and working-copy rows of every model.
 inline void createProbeTable(db::Database &d, const QStringList &columns)

@@ -307,6 +307,48 @@ TEST_F(SkeletonTest, AColumnOnlyTheTableHasSurvivesTheWorkingCopySave)
         QStringLiteral("alt"));
 }
 
+namespace {
+
+// A page whose write asks first (as the memory check of the image pages does).
+class CheckedProbePage : public ProbePage {
+public:
+    using ProbePage::ProbePage;
+    bool allow = false;
+    int tabSeen = -2;
+
+protected:
+    bool precheckWrite() override { return allow; }
+    bool beforeWrite() override
+    {
+        tabSeen = transferTab();
+        return true;
+    }
+};
+
+} // namespace
+
+TEST_F(SkeletonTest, APrecheckThatRefusesLeavesThePageAndTheStatusAsTheyWere)
+{
+    page.reset();
+    CheckedProbePage checked{PagePolicy{}};
+    checked.initialize();
+    checked.appendProtocol(QStringLiteral("earlier lines"));
+    host.setStatusText(QStringLiteral("Status: before"));
+    checked.KonfigWrite();
+    EXPECT_TRUE(sim->framesIn().isEmpty());
+    EXPECT_EQ(checked.protocolText(), QStringLiteral("earlier lines"));
+    EXPECT_EQ(host.statusText(), QStringLiteral("Status: before"));
+
+    // Allowed, the write runs as ever; its steps know the tab it will come back to.
+    checked.allow = true;
+    checked.tbsBereich->setCurrentIndex(1);
+    checked.KonfigWrite();
+    EXPECT_EQ(sim->framesIn().last(), QStringLiteral("<KB90>"));
+    EXPECT_EQ(checked.tabSeen, 1);
+    EXPECT_TRUE(checked.protocolText().isEmpty());
+    EXPECT_EQ(checked.tbsBereich->currentIndex(), 1);
+}
+
 TEST_F(SkeletonTest, NoFieldCheckWhenTheFocusGoesToTheTreeOrTheModelBoxOrTheProgramIsLeft)
 {
     // The tree and the model box belong to the main window; a page host stands in for it.

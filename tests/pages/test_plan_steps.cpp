@@ -4,9 +4,9 @@
 // pages share: octet forms, the subnet rule, multi-line text boxes and a page's own protocol block.
 #include "core/Texts.h"
 #include "pages/common/AreaPage.h"
+#include "pages/common/MiddleDotEdit.h"
 #include "pages/common/PageAction.h"
 #include "pages/common/PageLayout.h"
-#include "pages/common/PlainTextBox.h"
 #include "pages/common/ValueBinding.h"
 #include "tests/link/LinkFixture.h"
 #include "tests/pages/PageTestSupport.h"
@@ -15,7 +15,6 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -204,30 +203,31 @@ TEST(PageParts, AMaskOctetHasOnesOnlyWhereTheOctetBeforeHasThem)
     EXPECT_EQ(octetBits(256 + 3), QStringLiteral("00000011"));
 }
 
-TEST(PageParts, TextBoxesTellTheUsersEditsFromTheProgramsAndKeepLineBreaksAsCrLf)
+TEST(PageParts, AMultiLineEditorShowsBlanksAsDotsButItsValueHasBlanks)
 {
-    PlainTextBox box;
-    QSignalSpy edited(&box, &PlainTextBox::edited);
-    box.setValue(QStringLiteral("a\r\nb"));
-    EXPECT_EQ(edited.count(), 0);
-    EXPECT_EQ(box.toPlainText(), QStringLiteral("a\nb"));
-    EXPECT_EQ(box.value(), QStringLiteral("a\r\nb"));
-    box.setMaxLength(6);
-    box.moveCursor(QTextCursor::End);
-    QTest::keyClick(&box, Qt::Key_Return); // a line break counts two
-    EXPECT_EQ(box.length(), 6);
-    EXPECT_EQ(edited.count(), 1);
-    QTest::keyClicks(&box, QStringLiteral("c"));
-    EXPECT_EQ(box.length(), 6);
-    EXPECT_EQ(box.caretPosition(), 6);
+    MiddleDotEdit script;
+    MiddleDotBinding dots(&script);
+    int edits = 0;
+    dots.onUserEdit(&script, [&] { ++edits; });
+    EXPECT_TRUE(dots.show(QStringLiteral("a b\r\nc")));
+    EXPECT_EQ(script.toPlainText(), QStringLiteral("a\u00B7b\nc"));
+    EXPECT_EQ(dots.value().toString(), QStringLiteral("a b\r\nc"));
+    EXPECT_EQ(edits, 0); // shown by the program
+    EXPECT_FALSE(dots.show(QVariant()));
+    script.moveCursor(QTextCursor::End);
+    QTest::keyClick(&script, Qt::Key_Space);
+    EXPECT_EQ(edits, 1);
+    EXPECT_EQ(dots.value().toString(), QStringLiteral("a b\r\nc "));
 
-    MiddleDotEdit dots;
-    dots.setValue(QStringLiteral("x y"));
-    EXPECT_EQ(dots.toPlainText(), QStringLiteral("x\u00B7y"));
-    dots.moveCursor(QTextCursor::End);
-    QTest::keyClick(&dots, Qt::Key_Space);
-    EXPECT_EQ(dots.toPlainText(), QStringLiteral("x\u00B7y\u00B7"));
-    EXPECT_EQ(dots.value(), QStringLiteral("x y "));
+    // A free remark keeps its blanks, and a dot typed into it stays a dot.
+    MiddleDotEdit remark;
+    remark.setBlanksAsDots(false);
+    MiddleDotBinding plain(&remark);
+    plain.show(QStringLiteral("x y"));
+    remark.moveCursor(QTextCursor::End);
+    QTest::keyClicks(&remark, QStringLiteral(" \u00B7"));
+    EXPECT_EQ(remark.toPlainText(), QStringLiteral("x y \u00B7"));
+    EXPECT_EQ(plain.value().toString(), QStringLiteral("x y \u00B7"));
 }
 
 TEST(PageParts, APagesOwnProtocolBlockHasTheStandardForm)

@@ -1,5 +1,6 @@
 #include "tools/simulator/Simulator.h"
 #include "core/ConfigDatabase.h"
+#include "tools/simulator/TextMemories.h"
 
 #include "core/db/Database.h"
 #include "core/link/WireCodec.h"
@@ -60,10 +61,7 @@ Simulator::Simulator(Config config, QObject *parent) : QObject(parent), m_config
 {
     m_lowerGap.setSingleShot(true);
     connect(&m_lowerGap, &QTimer::timeout, this, &Simulator::finishLowerValue);
-    connect(&m_adTimer, &QTimer::timeout, this, [this] {
-        // A slowly wandering raw value; the calibration capture reads what stands between ";".
-        writeOut(QString::number(500000 + 7 * (m_adCount++ % 50)) + QLatin1Char(';'), m_generation);
-    });
+    connect(&m_adTimer, &QTimer::timeout, this, &Simulator::sendAdPiece);
 }
 
 Simulator::~Simulator()
@@ -75,6 +73,7 @@ bool Simulator::load(QString *error)
 {
     m_values.clear();
     m_idOfParam.clear();
+    m_idOfAddress.clear();
     m_commands.clear();
     m_valueCommands.clear();
     m_lower.clear();
@@ -92,6 +91,7 @@ bool Simulator::load(QString *error)
             if (!id.startsWith(QLatin1Char('B'))) {
                 // Parameters (and the other keys such as "48_S") are read and written by address.
                 m_idOfParam.insert(id, adresse);
+                m_idOfAddress.insert(adresse, id);
                 if (!m_values.contains(adresse))
                     m_values.insert(adresse, st.value(2).toString());
             } else if (allDigits(adresse)) {
@@ -114,6 +114,28 @@ bool Simulator::load(QString *error)
     setValue(QStringLiteral("2"), m_config.factoryNumber);
     setValue(QStringLiteral("114"), m_config.sealClosed ? QStringLiteral("1") : QStringLiteral("0"));
     setValue(QStringLiteral("178"), m_config.revision);
+    resetTextMemories();
+    return true;
+}
+
+void Simulator::resetTextMemories()
+{
+    // The factory rows hold these memories as stored images; the indicator starts with them empty.
+    for (const QString &id : textMemoryIds())
+        setValue(id, emptyTextMemory(id));
+}
+
+bool Simulator::writeTextMemory(const QString &frame, const QString &adresse, const QString &value)
+{
+    MemoryRules rules{m_config.model, m_config.sealClosed, m_config.refusedBlocks,
+                      [this](const QString &id) { return this->value(id); }};
+    const auto write = sv::sim::writeTextMemory(m_idOfAddress.value(adresse), value, rules);
+    if (!write)
+        return false;
+    // The memory changes only when the acknowledgement goes out as planned (a fault may replace it).
+    if (answer(frame, write->reply) == write->reply && write->reply == QLatin1String("<KS>") &&
+        !write->id.isEmpty())
+        setValue(write->id, write->value);
     return true;
 }
 
@@ -292,6 +314,8 @@ void Simulator::process()
             m_input.remove(0, m_valueLength);
             m_valueLength = -1;
             record(true, value);
+            if (writeTextMemory(value, m_valueAddress, value))
+                continue;
             if (answer(value, QStringLiteral("<KS>")) == QLatin1String("<KS>"))
                 m_values.insert(m_valueAddress, value);
             continue;
@@ -380,6 +404,8 @@ void Simulator::handleFrame(const QString &frame)
         }
         const int n = length.toInt();
         if (n == 0) {
+            if (writeTextMemory(frame, adresse, QString()))
+                return;
             // Declaration and initialisation in one: the value becomes empty.
             m_values.insert(adresse, QString());
             answer(frame, QStringLiteral("<KS>"));
@@ -522,6 +548,17 @@ QString Simulator::answer(const QString &frame, QString text)
     else
         send();
     return text;
+}
+
+void Simulator::sendAdPiece()
+{
+    const int n = m_adCount++;
+    if (!m_config.adStream.isEmpty()) {
+        writeOut(m_config.adStream.at(n % m_config.adStream.size()), m_generation);
+        return;
+    }
+    // A slowly wandering raw value; the calibration capture reads what stands between ";".
+    writeOut(QString::number(500000 + 7 * (n % 50)) + QLatin1Char(';'), m_generation);
 }
 
 void Simulator::writeOut(const QString &text, int generation)

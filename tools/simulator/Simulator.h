@@ -66,8 +66,13 @@ struct Config {
     // that the last B58 wrote; B47 (the interface that carries the connection) answers only when set
     // here.
     QHash<QString, QString> commandData;
+    // Command-block names (without padding) whose writes the indicator refuses with "<KS?>".
+    QStringList refusedBlocks;
     int lowerValueGapMs = 60;     // the end of a lower-case write's value: this long without data
-    int adStreamIntervalMs = 100; // one AD value this often while the stream runs
+    int adStreamIntervalMs = 100; // one piece of the AD stream this often while the stream runs
+    // What the AD stream sends, piece by piece and over again from the first ("5000;", "5001;");
+    // empty: a slowly wandering value.
+    QStringList adStream;
 };
 
 QString typeCodeOf(int model);
@@ -124,9 +129,14 @@ private:
     void finishLowerValue();
     // What an acknowledged lower-case write leaves in the indicator (the converter script of B58).
     void keepLowerValue(const QString &id, const QString &value);
+    // The text memories (TextMemories.h): empty after a load; a write to one follows their rules.
+    // False when the address is no text memory.
+    void resetTextMemories();
+    bool writeTextMemory(const QString &frame, const QString &adresse, const QString &value);
     // Sends the answer as this run's faults make it; returns what goes out (empty: nothing).
     QString answer(const QString &frame, QString text);
     void writeOut(const QString &text, int generation);
+    void sendAdPiece();
     void writeRaw(const QByteArray &bytes);
     void record(bool incoming, const QString &text);
     void dropConnection();
@@ -135,12 +145,13 @@ private:
     QString paramValue(const QString &adresse) const { return m_values.value(adresse); }
 
     Config m_config;
-    QHash<QString, QString> m_values;    // Adresse -> value
-    QHash<QString, QString> m_idOfParam; // ID -> Adresse of parameters
-    QHash<QString, QString> m_commands;  // whole frame -> ID
-    QList<Row> m_valueCommands;          // frame heads
-    QHash<QString, QString> m_lower;     // whole lower-case declaration -> ID
-    QHash<int, QString> m_controlBytes;  // code -> ID
+    QHash<QString, QString> m_values;      // Adresse -> value
+    QHash<QString, QString> m_idOfParam;   // ID -> Adresse of parameters
+    QHash<QString, QString> m_idOfAddress; // Adresse -> ID of parameters
+    QHash<QString, QString> m_commands;    // whole frame -> ID
+    QList<Row> m_valueCommands;            // frame heads
+    QHash<QString, QString> m_lower;       // whole lower-case declaration -> ID
+    QHash<int, QString> m_controlBytes;    // code -> ID
 
     QTcpServer *m_server = nullptr;
     QPointer<QTcpSocket> m_client;

@@ -106,13 +106,21 @@ int main(int argc, char **argv)
         QStringLiteral("answer"),
         QStringLiteral("What the command ID answers before its acknowledgement (ID=TEXT)."),
         QStringLiteral("id=text"));
+    const QCommandLineOption refuseBlock(
+        QStringLiteral("refuse-block"),
+        QStringLiteral("Refuse every write (plain or sealed) of the command block NAME with <KS?>."),
+        QStringLiteral("name"));
+    const QCommandLineOption adStream(
+        QStringLiteral("ad-stream"),
+        QStringLiteral("What the AD stream after B53 sends, piece by piece and over again (PIECE|PIECE...)."),
+        QStringLiteral("pieces"));
     const QCommandLineOption logFile(QStringLiteral("log"),
                                      QStringLiteral("Also append the frame log to this file."),
                                      QStringLiteral("file"));
     const QCommandLineOption quiet(QStringLiteral("quiet"), QStringLiteral("Do not print frames on stderr."));
-    parser.addOptions({model,   db,    tcp,      pty,           type,    firmware, revision,    seal,
-                       factory, board, password, options,       silence, refuse,   wrongLength, drop,
-                       late,    split, reply,    commandAnswer, logFile, quiet});
+    parser.addOptions({model,   db,    tcp,      pty,           type,        firmware, revision,    seal,
+                       factory, board, password, options,       silence,     refuse,   wrongLength, drop,
+                       late,    split, reply,    commandAnswer, refuseBlock, adStream, logFile,     quiet});
     parser.process(app);
 
     sv::sim::Config config;
@@ -163,6 +171,10 @@ int main(int argc, char **argv)
         if (eq > 0)
             config.commandData[v.left(eq)] = v.mid(eq + 1);
     }
+
+    config.refusedBlocks = parser.values(refuseBlock);
+    if (parser.isSet(adStream))
+        config.adStream = parser.value(adStream).split(QLatin1Char('|'), Qt::SkipEmptyParts);
 
     sv::sim::Simulator sim(config);
     QString error;

@@ -3,7 +3,7 @@
 // show), and the field rules: octets, the subnet check, the port check and the script editor.
 #include "core/ConfigSave.h"
 #include "core/Texts.h"
-#include "pages/common/PlainTextBox.h"
+#include "pages/common/MiddleDotEdit.h"
 #include "pages/interfaces/SSTParameters.h"
 #include "pages/interfaces/frmSchnittstellen.h"
 #include "tests/pages/io/PageOnLine.h"
@@ -155,7 +155,7 @@ TEST_F(SstPage, ValuesTheControlsCannotShowAreKeptThroughLoadAndSave)
     EXPECT_EQ(list("cboDataBits_0")->currentIndex(), -1);
     EXPECT_FALSE(w<QCheckBox>("chkComSchutz_0")->isChecked());
     EXPECT_EQ(script()->toPlainText(), QStringLiteral("A\u00B7B"));
-    EXPECT_EQ(w<PlainTextBox>("txtFIFOBemerkung")->value(), QStringLiteral("Waage 2"));
+    EXPECT_EQ(w<MiddleDotEdit>("txtFIFOBemerkung")->text(), QStringLiteral("Waage 2"));
     // The port number is checked against its limits; the rest have none.
     EXPECT_EQ(page->protocolText().count(QStringLiteral("Port-Nr.")), 1)
         << page->protocolText().toStdString();
@@ -314,14 +314,14 @@ TEST_F(SstPage, TheScriptEditorShowsBlanksAsDotsCountsAndStopsAt196)
     EXPECT_EQ(w<QLabel>("lblCharCounter")->text(), QStringLiteral("3 von 196 Bytes aufgebraucht."));
     EXPECT_EQ(w<QLabel>("lblCursorPosition")->text(), QStringLiteral("Pos.: 3"));
 
-    // A pasted blank stays a blank in the box; what is stored never holds a dot.
+    // A pasted blank shows as a dot too; what is stored never holds a dot.
     QApplication::clipboard()->setText(QStringLiteral(" C\u00B7"));
     fifo->paste();
-    EXPECT_EQ(fifo->toPlainText(), QStringLiteral("A\u00B7B C\u00B7"));
+    EXPECT_EQ(fifo->toPlainText(), QStringLiteral("A\u00B7B\u00B7C\u00B7"));
     EXPECT_EQ(column(sst::ScriptColumn).toString(), QStringLiteral("A B C "));
 
     // Full at 196: no more keys, and a paste takes only what fits.
-    fifo->setValue(QString(195, QLatin1Char('x')));
+    fifo->setText(QString(195, QLatin1Char('x')));
     fifo->moveCursor(QTextCursor::End);
     QTest::keyClicks(fifo, QStringLiteral("yz"));
     EXPECT_EQ(fifo->length(), 196);

@@ -3,7 +3,7 @@
 // read) and by the interface that carries the connection (the script write, framed by the characters
 // 234 and 235, acknowledged in lower case), the tabs on the way, and what bad values leave behind.
 #include "core/Texts.h"
-#include "pages/common/PlainTextBox.h"
+#include "pages/common/MiddleDotEdit.h"
 #include "pages/interfaces/SSTParameters.h"
 #include "pages/interfaces/frmSchnittstellen.h"
 #include "tests/pages/io/PageOnLine.h"
@@ -119,7 +119,7 @@ TEST_P(SstTransfer, ReadAsksEveryInterfaceOnEveryModelThenTheScript)
 TEST_P(SstTransfer, WriteSendsTheControlsAndTheFramedScriptOverInterface1ThenB3AndB22)
 {
     sim->setCommandData(QStringLiteral("B47"), QStringLiteral("1"));
-    script()->setValue(QStringLiteral("A B"));
+    script()->setText(QStringLiteral("A\u00B7B"));
     page->tbsBereich->setCurrentIndex(page->tbsBereich->count() - 1);
     recordTabs();
     page->KonfigWrite();
@@ -178,7 +178,7 @@ TEST_F(SstTransferCases, TheScriptGoesOnlyWhenB47NamesInterface1)
         sim->config().commandData.remove(QStringLiteral("B47"));
         if (c.b47)
             sim->setCommandData(QStringLiteral("B47"), QString::fromLatin1(c.b47));
-        script()->setValue(QString::fromLatin1(c.script));
+        script()->setText(QString::fromLatin1(c.script).replace(QLatin1Char(' '), QChar(0x00B7)));
         sim->clearLog();
         host.messages.clear();
         page->KonfigWrite();
@@ -199,7 +199,7 @@ TEST_F(SstTransferCases, RevisionOneHasNoScriptToReadAndTheStoredScriptStays)
 {
     // Deliberate: the script the indicator cannot report keeps its stored value, so that a save
     // never writes Null over it (the skeleton's rule for every step a read leaves out).
-    script()->setValue(QStringLiteral("gespeichert"));
+    script()->setText(QStringLiteral("gespeichert"));
     page->storeColumn(sst::ScriptColumn, QStringLiteral("gespeichert"));
     state().gbytRevision = 1;
     page->KonfigRead();

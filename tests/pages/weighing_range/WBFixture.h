@@ -104,13 +104,7 @@ public:
     // Sets columns of the working-copy row of the current model.
     void setWorkingCopy(const QString &assignments, const QVariantList &values = {})
     {
-        auto st = state().gconDB.prepare(QStringLiteral("UPDATE tblKon_WBEinstellungen SET ") + assignments +
-                                         QStringLiteral(" WHERE Fabrik_Nr = '@@@@@@' AND IndicatorID = ?"));
-        int i = 1;
-        for (const auto &v : values)
-            st.bind(i++, v);
-        st.bind(i, state().gintIndicatorID);
-        st.exec();
+        updateWorkingCopy(QStringLiteral("tblKon_WBEinstellungen"), assignments, values);
     }
 };
 

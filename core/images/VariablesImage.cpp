@@ -1,0 +1,175 @@
+#include "core/images/VariablesImage.h"
+
+#include "core/images/ImageText.h"
+
+#include <optional>
+
+namespace sv::images {
+
+namespace {
+
+// Record length (4) and variable number (3).
+constexpr int kRecordHead = 7;
+
+std::optional<int> wholeNumber(const QString &text)
+{
+    return numberAt(text, 0, int(text.size()));
+}
+
+bool isDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+} // namespace
+
+QString emptyVariablesImage()
+{
+    return QStringLiteral("0003000");
+}
+
+QString newVariableTemplate()
+{
+    return QStringLiteral("0034001Var.001;;\\013\\010;1;0;1;;1;6;2;;6;0;0;0");
+}
+
+QStringList emptyListFields()
+{
+    return QStringLiteral(";;;0;;0;;;;0;;;0;0;0").split(QLatin1Char(';'));
+}
+
+VariablesSplit splitVariables(const QString &text)
+{
+    VariablesSplit split;
+    const auto count = numberAt(text, 0, 3);
+    qsizetype pos = 3;
+    if (!count) {
+        split.stop = VariablesSplit::Stop::Malformed;
+        pos = 0;
+    }
+    for (int i = 0; count && i < *count; ++i) {
+        if (i == kMaxVariables) {
+            split.stop = VariablesSplit::Stop::TooMany;
+            break;
+        }
+        const auto length = numberAt(text, pos, 4);
+        if (!length || pos + 4 + *length > text.size()) {
+            split.stop = VariablesSplit::Stop::Malformed;
+            break;
+        }
+        QString body = text.mid(pos + 4, *length);
+        body.remove(QChar(0));
+        split.records << digits(body.size(), 4) + body;
+        pos += 4 + *length;
+    }
+    if (split.stop != VariablesSplit::Stop::None)
+        split.rest = text.mid(pos);
+    split.image = buildVariablesImage(split.records);
+    return split;
+}
+
+QString buildVariablesImage(const QStringList &records)
+{
+    const QString joined = records.join(QString());
+    return digits(joined.size() + 3, 4) + digits(records.size(), 3) + joined;
+}
+
+QString buildRecord(int number, const QStringList &fields)
+{
+    QStringList clean;
+    for (const QString &f : fields)
+        clean << QString(f).remove(QLatin1Char(';'));
+    const QString body = digits(number, 3) + clean.join(QLatin1Char(';'));
+    return digits(body.size(), 4) + body;
+}
+
+QStringList recordFields(const QString &record)
+{
+    return record.mid(kRecordHead).split(QLatin1Char(';'));
+}
+
+QString renumbered(const QString &record, int number)
+{
+    if (record.size() < kRecordHead)
+        return record;
+    return record.left(4) + digits(number, 3) + record.mid(kRecordHead);
+}
+
+QString TakeLeft(QString &text, int n)
+{
+    const QString taken = text.left(n);
+    text = text.mid(n);
+    return taken;
+}
+
+int effectiveLength(const QString &text)
+{
+    QString rest = text;
+    int length = 0;
+    while (!rest.isEmpty()) {
+        if (TakeLeft(rest, 1) != QLatin1String("\\")) {
+            ++length;
+            continue;
+        }
+        int escapeDigits = 0;
+        while (escapeDigits < 3 && !rest.isEmpty() && isDigit(rest.at(0))) {
+            TakeLeft(rest, 1);
+            ++escapeDigits;
+        }
+        // Three digits are one character; fewer count as they stand, backslash included.
+        length += escapeDigits == 3 ? 1 : 1 + escapeDigits;
+    }
+    return length;
+}
+
+int defaultValueAllowance(const QString &text, int maxLength)
+{
+    int allowance = maxLength;
+    for (qsizetype b = text.indexOf(QLatin1Char('\\')); b >= 0; b = text.indexOf(QLatin1Char('\\'), b + 1)) {
+        if (wholeNumber(text.mid(b + 1, 3)))
+            allowance += 3;
+    }
+    return allowance;
+}
+
+QString cutToLength(const QString &text, int n)
+{
+    if (n < 0 || text.size() <= n)
+        return text;
+    // A backslash with three digits that the cut would split goes whole.
+    for (qsizetype b = std::max<qsizetype>(0, n - 3); b < n; ++b) {
+        if (text.at(b) == QLatin1Char('\\') && b + 4 > n && numberAt(text, b + 1, 3))
+            return text.left(b);
+    }
+    return text.left(n);
+}
+
+QString variableWriteValue(const QString &record)
+{
+    const QStringList fields = record.split(QLatin1Char(';'));
+    const int last = std::min<int>(int(fields.size()), kVariableFieldCount) - 1;
+    auto numberOf = [&](int field) {
+        return field < fields.size() ? wholeNumber(fields.at(field)) : std::nullopt;
+    };
+    QString value;
+    for (int i = 0; i <= last; ++i) {
+        QString f = fields.at(i);
+        if (i == FieldVarName) {
+            f = f.mid(4); // the record's length is not sent; its number is
+        } else if (i == FieldEingabeEndeTyp) {
+            if (const auto source = numberOf(FieldEingabequelle); source && *source < 2)
+                f = QStringLiteral("1");
+        } else if (i == FieldStandardWert) {
+            // A NUL after the text never joins an escape, so the shortfall is filled at once. No list
+            // offers more than 99 characters: a larger figure is no length.
+            const int maxLength = std::min(numberOf(FieldMaxLaenge).value_or(0), 99);
+            f += QString(std::max(0, maxLength - effectiveLength(f)), QChar(0));
+        }
+        value += f;
+        if (i != FieldAutoAbdruck)
+            value += QLatin1Char(';');
+    }
+    return value;
+}
+
+} // namespace sv::images

@@ -1,0 +1,73 @@
+// The indicator's raw stream of measured values: after "B53" it sends AD values separated by ";"
+// until "B54" stops it. RawStream runs one capture over the active line, serial or TCP alike: it
+// empties the input, starts the stream, hands the newest complete value to its caller whenever
+// something arrives, and stops the stream again once its caller wants to end - always, also after
+// a refused start.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace sv::link {
+
+// Splits the stream into values. Only a field that ends with ";" counts; whatever stands between
+// two separators is a value (nothing is converted or trimmed). After a value has been shown the
+// rest of the gathered text is dropped, so a field whose beginning was dropped shows only its end.
+class RawValueParser {
+public:
+    // Adds a chunk as it arrived; returns the value to show (the last field ending with ";" in the
+    // text gathered since the last value), or nothing while no ";" has come.
+    std::optional<QString> feed(const QString &chunk);
+    QString gathered() const { return m_gathered; }
+
+private:
+    QString m_gathered;
+};
+
+// The start command's time-out (what arrives in it is thrown away), the length of one polling
+// window (the end of a capture is noticed only at the end of a window) and the stop command's
+// time-out.
+struct RawStreamTiming {
+    double startTimeout = 1.0;
+    int windowMs = 2000;
+    double stopTimeout = 2.0;
+};
+
+class RawStream {
+public:
+    using Timing = RawStreamTiming;
+    // Sends a raw command ("B53", "B54") with its time-out on behalf of the caller; gvarStatus
+    // tells how it went.
+    using SendCommand = std::function<void(const QString &addressId, double timeOut)>;
+    struct Handlers {
+        std::function<bool()> finished;             // tested at the end of every window
+        std::function<void(const QString &)> value; // a new value to show
+        std::function<void()> startRefused;         // the firmware refused "B53"; runs before "B54"
+    };
+    enum class Outcome {
+        Ended,        // started, ran until finished, stopped
+        StartRefused, // the indicator's firmware is too old for the stream; "B54" was still sent
+        LineClosed,   // no open line: nothing was sent
+    };
+
+    explicit RawStream(SendCommand send, Timing timing = {});
+
+    Outcome capture(const Handlers &handlers);
+
+    // The active line is open.
+    static bool lineOpen();
+    // Throws away what the line has received and not yet taken.
+    static void clearInput();
+    // What the line has received since the last look (removed from it).
+    static QString takeInput();
+
+private:
+    void runWindow(RawValueParser &parser, const Handlers &handlers);
+
+    SendCommand m_send;
+    Timing m_timing;
+};
+
+} // namespace sv::link

@@ -1,0 +1,60 @@
+// The pages whose area table holds images of many records kept in the indicator's text memory (print
+// texts, variables, command blocks). Beside the skeleton they share: the page's own WRITE told apart
+// from a write-all, the page's share of the memory budget after edit, read, load and activation,
+// transfer phases with their own status text and progress range, one write per record, and protocol
+// blocks of the page's own in the standard form.
+#pragma once
+
+#include "pages/common/AreaPage.h"
+
+namespace sv {
+
+// A step of a page's own in its read or write plan, run on the page of its class.
+template <class Page> TransferStep pageStep(std::function<void(Page &)> run)
+{
+    return {.op = StepOp::Custom, .progress = 0, .custom = [run](AreaPage &page) {
+                run(static_cast<Page &>(page));
+            }};
+}
+
+class ImagePage : public AreaPage {
+    Q_OBJECT
+public:
+    using AreaPage::AreaPage;
+
+    // The page's own WRITE is running (mblnOwnWrite); a write-all never sets it.
+    bool ownWrite() const { return m_ownWrite; }
+    // The page is the main window's active page (the one the budget may limit).
+    bool isActivePage() const;
+
+    void onActivated() override;
+
+    // The standard form of a protocol block of the page's own: the German line heads padded to 14
+    // characters, each line ending CR LF, then 59 dashes.
+    static QString ownProtocolBlock(const QString &operation, const QString &parameter, const QString &value,
+                                    const QString &description);
+    // The block of an image that breaks its format: the parameter and the part that was not taken.
+    static QString malformedImageBlock(const QString &parameter, const QString &rest);
+
+protected:
+    // Hands the page's current share of the text memory to the budget.
+    virtual void reportMemoryShare() {}
+    // UpdateFreeMemory with the four values as cut from the images (a Null part counts 0); the free
+    // bytes, or Null.
+    QVariant shareMemory(int kind, QVariant a, QVariant b, QVariant c, QVariant d);
+    // A part of an image in the value array: Null when the element is Null.
+    QVariant imageField(int column, int from, int count) const;
+
+    // A phase of a transfer: its status text, a progress bar from 0 to the maximum.
+    void beginPhase(const QString &status, int maximum);
+    // One write of a record (data type DtNone, no control to mark); the answer.
+    QVariant writeRecord(const QString &addressId, const QVariant &value, const QString &caption,
+                         double timeout);
+
+    void writeFromToolbar() override;
+
+private:
+    bool m_ownWrite = false;
+};
+
+} // namespace sv

@@ -1,0 +1,138 @@
+#include "pages/common/MiddleDotEdit.h"
+
+#include "core/images/ImageText.h"
+
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QTextBlock>
+#include <QTextDocumentFragment>
+
+#include <limits>
+
+namespace sv {
+
+namespace {
+
+// QPlainTextEdit keeps a line break as one paragraph separator.
+QString withCrLf(QString plain)
+{
+    plain.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    plain.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return plain.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+}
+
+} // namespace
+
+int countedLength(const QString &text)
+{
+    const QString unified = QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    return int(unified.size() + unified.count(QLatin1Char('\n')));
+}
+
+MiddleDotEdit::MiddleDotEdit(QWidget *parent) : QPlainTextEdit(parent)
+{
+    setLineWrapMode(QPlainTextEdit::NoWrap);
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        if (!m_settingText)
+            emit textEdited();
+    });
+}
+
+QString MiddleDotEdit::text() const
+{
+    return withCrLf(toPlainText());
+}
+
+void MiddleDotEdit::setText(const QString &text)
+{
+    m_settingText = true;
+    setPlainText(QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+    m_settingText = false;
+}
+
+int MiddleDotEdit::length() const
+{
+    return countedLength(toPlainText());
+}
+
+int MiddleDotEdit::countedSelection() const
+{
+    return countedLength(textCursor().selection().toPlainText());
+}
+
+int MiddleDotEdit::caretPosition() const
+{
+    const QTextCursor cursor = textCursor();
+    const int end = std::max(cursor.position(), cursor.anchor());
+    // Every block before the caret's block ends with a line break that counts two.
+    return end + document()->findBlock(end).blockNumber();
+}
+
+int MiddleDotEdit::room() const
+{
+    if (m_maxLength < 0)
+        return std::numeric_limits<int>::max();
+    return std::max(0, m_maxLength - (length() - countedSelection()));
+}
+
+void MiddleDotEdit::keyPressEvent(QKeyEvent *event)
+{
+    emit caretReported(caretPosition());
+    const bool plainKey = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    const bool lineBreak = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    QString typed = lineBreak ? QStringLiteral("\n") : event->text();
+    if (isReadOnly() || !plainKey || (!lineBreak && (typed.isEmpty() || !typed.at(0).isPrint()))) {
+        QPlainTextEdit::keyPressEvent(event);
+        return;
+    }
+    if (countedLength(typed) > room()) {
+        event->accept(); // the text would grow past its limit
+        return;
+    }
+    if (typed == QLatin1String(" ") && m_blanksAsDots) {
+        insertPlainText(QString(QChar(images::kMiddleDot)));
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void MiddleDotEdit::keyReleaseEvent(QKeyEvent *event)
+{
+    QPlainTextEdit::keyReleaseEvent(event);
+    emit caretReported(caretPosition());
+}
+
+void MiddleDotEdit::mouseReleaseEvent(QMouseEvent *event)
+{
+    QPlainTextEdit::mouseReleaseEvent(event);
+    emit caretReported(caretPosition());
+}
+
+void MiddleDotEdit::focusInEvent(QFocusEvent *event)
+{
+    QPlainTextEdit::focusInEvent(event);
+    emit caretReported(caretPosition());
+}
+
+void MiddleDotEdit::insertFromMimeData(const QMimeData *source)
+{
+    if (!source || !source->hasText())
+        return;
+    QString text = m_blanksAsDots ? images::blanksToDots(source->text()) : source->text();
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    // What would not fit is cut off, as typing would have stopped there.
+    const int available = room();
+    int counted = 0;
+    qsizetype keep = 0;
+    for (; keep < text.size(); ++keep) {
+        counted += text.at(keep) == QLatin1Char('\n') ? 2 : 1;
+        if (counted > available)
+            break;
+    }
+    text.truncate(keep);
+    if (!text.isEmpty())
+        insertPlainText(text);
+}
+
+} // namespace sv

@@ -1,0 +1,408 @@
+// The command blocks page's load, read and write: the two images into the tables, the plain write
+// (every block in the indicator deleted, every page block written), the sealed write under a closed
+// seal (capacity report, only unsealed blocks deleted, sealed blocks through the sealed address,
+// refusals onto the conflict picture), Next and Back of that picture, and the read-back that ends a
+// write with the write's protocol kept.
+#include "core/Helpers.h"
+#include "core/SharedState.h"
+#include "core/Texts.h"
+#include "core/UiHost.h"
+#include "core/link/ParameterAccess.h"
+#include "pages/common/MiddleDotEdit.h"
+#include "pages/common/PageAction.h"
+#include "pages/variables_blocks/frmMakros.h"
+#include "ui/ControlMarks.h"
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTextEdit>
+#include <QThread>
+
+namespace sv {
+
+using namespace images;
+
+namespace {
+
+constexpr int kQuintor = 3;
+const QString kRefused = QStringLiteral("<KS?>");
+const QString kWriteCaption = QStringLiteral("Befehlsblock schreiben");
+
+std::optional<int> flagNumber(const QString &flag)
+{
+    bool ok = false;
+    const int n = flag.toInt(&ok);
+    return ok ? std::optional<int>(n) : std::nullopt;
+}
+
+BlockTable filledRows(const BlockParse &parse)
+{
+    return BlockTable(parse.rows.begin(),
+                      parse.rows.begin() + std::min<qsizetype>(parse.filled, parse.rows.size()));
+}
+
+// The indicator's block of the same name, all six characters compared.
+const BlockRow *sameName(const BlockTable &table, const QString &name)
+{
+    for (const BlockRow &row : table)
+        if (row.name == name)
+            return &row;
+    return nullptr;
+}
+
+QString lines(std::initializer_list<QString> texts)
+{
+    QString text;
+    for (const QString &t : texts)
+        text += t + QStringLiteral("\r\n");
+    return text;
+}
+
+} // namespace
+
+void frmMakros::ResetControls(int foreColor)
+{
+    AreaPage::ResetControls(foreColor);
+    for (MiddleDotEdit *edit : findChildren<MiddleDotEdit *>()) {
+        edit->setText(QString());
+        setForeColor(edit, foreColor);
+    }
+    m_list->setRecords({});
+    m_lstMakroK->clear();
+    m_copies.clear();
+    m_deviceBlocks.clear();
+    m_deviceCopies.clear();
+    m_conflict = false;
+    m_shownRow = -1;
+}
+
+void frmMakros::takeParse(const BlockParse &parse, BlockTable &table, const QString &caption)
+{
+    if (parse.taken)
+        table = filledRows(parse);
+    if (!parse.complete)
+        appendProtocol(malformedImageBlock(caption, parse.rest));
+}
+
+void frmMakros::loadColumn(int column, const QVariant &stored)
+{
+    if (column != 5 && column != 6) {
+        AreaPage::loadColumn(column, stored);
+        return;
+    }
+    storeColumn(column, stored);
+    const bool blocksColumn = column == 5;
+    const QString caption = blocksColumn ? uiText(1260) : QStringLiteral("Befehlsblöcke-Copy");
+    const QVariant checked =
+        access(link::OpLoadCheck, blocksColumn ? QStringLiteral("48") : QStringLiteral("113"), stored,
+               caption, nullptr, 2.0, link::DtNone);
+    const bool sealProtected = state().gblnAdrEichsiegelschutz;
+    if (!link::isNullValue(checked)) {
+        const BlockParse parse = parseBlockImage(checked.toString(), !blocksColumn);
+        if (blocksColumn) {
+            BlockTable rows;
+            takeParse(parse, rows, caption);
+            std::vector<QStringList> records;
+            for (const BlockRow &r : rows)
+                records.push_back({r.flag, r.name, r.content});
+            m_list->setRecords(std::move(records));
+        } else {
+            takeParse(parse, m_copies, caption);
+        }
+    }
+    if (blocksColumn && sealProtected) {
+        for (QWidget *w : {static_cast<QWidget *>(m_txtMakroName), static_cast<QWidget *>(m_txtMakroDaten),
+                           static_cast<QWidget *>(m_lstMakroName)})
+            markSealProtected(w);
+        mblnSealData = true;
+    }
+}
+
+void frmMakros::afterLoad(bool rowFound)
+{
+    if (rowFound)
+        ShowCurrentBlock(0);
+}
+
+QVariant frmMakros::readBlocks(const QString &addressId, QWidget *mark)
+{
+    const QVariant answer =
+        access(link::OpRead, addressId, QVariant(), firstTabCaption(), mark, 5.0, link::DtNone);
+    StepProgress();
+    return link::isNullValue(answer) ? QVariant() : QVariant(storedFromAnswer(answer.toString()));
+}
+
+void frmMakros::readStep(const TransferStep &step)
+{
+    const bool blocksStep = step.addressId == QLatin1String("48");
+    if (!blocksStep && step.addressId != QLatin1String("113")) {
+        AreaPage::readStep(step);
+        return;
+    }
+    if (blocksStep) {
+        showEditorPicture();
+    } else {
+        uiHost().setProgressRange(0, 4);
+        StepProgress();
+    }
+    const QVariant stored = readBlocks(step.addressId, blocksStep ? m_fraMakroEdit : m_fraPC);
+    storeColumn(blocksStep ? 5 : 6, stored);
+    if (link::isNullValue(stored))
+        return;
+    const BlockParse parse = parseBlockImage(stored.toString(), !blocksStep);
+    if (blocksStep) {
+        BlockTable rows;
+        takeParse(parse, rows, firstTabCaption());
+        std::vector<QStringList> records;
+        for (const BlockRow &r : rows)
+            records.push_back({r.flag, r.name, r.content});
+        m_list->setRecords(std::move(records));
+    } else {
+        takeParse(parse, m_copies, firstTabCaption());
+    }
+}
+
+void frmMakros::afterRead()
+{
+    ShowCurrentBlock(0);
+}
+
+// ------------------------------------------------------------------ write
+
+void frmMakros::writeBlocks()
+{
+    if (state().gblnSealClosed && state().gintIndicatorID == kQuintor) {
+        finishWrite(false); // nothing is transferred; the update command goes all the same
+        return;
+    }
+    if (state().gblnSealClosed ? sealedRegime() : plainRegime())
+        finishWrite(true);
+}
+
+bool frmMakros::deleteFromIndicator(bool sealedOnlyKept)
+{
+    const QVariant stored = readBlocks(QStringLiteral("48"), m_fraMakroEdit);
+    // The indicator's blocks unknown, nothing is deleted or written (its read says why).
+    if (link::isNullValue(stored))
+        return false;
+    m_deviceBlocks = filledRows(parseBlockImage(stored.toString(), false));
+    uiHost().setStatusText(uiText(4260));
+    uiHost().setProgressRange(0, std::max<int>(0, int(m_deviceBlocks.size()) - 1));
+    uiHost().setProgressValue(0);
+    for (const BlockRow &row : m_deviceBlocks) {
+        if (state().gblnLineLost)
+            return false;
+        StepProgress();
+        // Under a closed seal the sealed blocks stay; a flag that is no number counts as sealed.
+        const bool keep = sealedOnlyKept && flagNumber(row.flag).value_or(1) != 0;
+        if (!keep && deleteValue(row).size() > 5)
+            writeRecord(QStringLiteral("49"), deleteValue(row), QStringLiteral("Befehlsblock löschen"), 15.0);
+    }
+    return true;
+}
+
+bool frmMakros::plainRegime()
+{
+    if (!deleteFromIndicator(false))
+        return false;
+    const BlockTable page = blocks();
+    uiHost().setProgressRange(0, int(page.size()));
+    uiHost().setProgressValue(0);
+    uiHost().setStatusText(uiText(120));
+    for (int i = 0; i < int(page.size()); ++i) {
+        if (state().gblnLineLost)
+            return false;
+        m_list->select(i);
+        ShowCurrentBlock(0);
+        StepProgress();
+        if (!incompleteBlock(page[size_t(i)]))
+            writeRecord(QStringLiteral("48"), blockValue(page[size_t(i)]), kWriteCaption, 25.0);
+    }
+    return true;
+}
+
+bool frmMakros::sealedRegime()
+{
+    m_conflict = false;
+    uiHost().setProgressRange(0, 4);
+    StepProgress();
+    const QVariant copies = readBlocks(QStringLiteral("113"), m_fraPC);
+    if (link::isNullValue(copies))
+        return false;
+    storeColumn(6, copies);
+    m_deviceCopies = filledRows(parseBlockImage(copies.toString(), true));
+
+    const CapacityReport report = capacityReport(blocks(), m_deviceCopies);
+    if (m_list->count() + report.extraCopies > kMaxBlocks) {
+        uiHost().messageBox(report.text, MsgButtons::Ok, MsgIcon::Critical);
+        return false;
+    }
+    if (!deleteFromIndicator(true))
+        return false;
+
+    const BlockTable page = blocks();
+    uiHost().setProgressRange(0, std::max<int>(0, int(page.size()) - 1));
+    uiHost().setProgressValue(0);
+    uiHost().setStatusText(uiText(120));
+    m_lstMakroK->clear();
+    m_txtMakroDatenK->setText(QString());
+    m_txtMakroDatenG->setText(QString());
+    for (int i = 0; i < int(page.size()); ++i) {
+        if (state().gblnLineLost)
+            return false;
+        m_list->select(i);
+        ShowCurrentBlock(0);
+        m_txtMakroName->repaint();
+        QThread::msleep(100); // the indicator judges a sealed block's change: give it a moment
+        StepProgress();
+        const BlockRow &row = page[size_t(i)];
+        if (incompleteBlock(row))
+            continue;
+        const BlockRow *device = sameName(m_deviceBlocks, row.name);
+        const bool sealed = device && flagNumber(device->flag).value_or(0) > 0;
+        const QVariant answer = writeRecord(sealed ? QStringLiteral("48_S") : QStringLiteral("48"),
+                                            blockValue(row), kWriteCaption, 25.0);
+        const bool refused = answer.toString() == kRefused;
+        // A sealed write stands only on an explicit acknowledgement (mended: silence passed).
+        if (!refused && !(sealed && answer.toString() != QLatin1String("<KS>")))
+            continue;
+        m_conflict = true;
+        // Mended: a refused block without a row of its name in the indicator was dropped silently.
+        m_lstMakroK->addItem(bareName(row.name));
+        if (sealed)
+            reportUnconfirmed(row, answer);
+        if (refused) {
+            uiHost().messageBox(
+                lines({QStringLiteral("Achtung!"), QString(),
+                       QStringLiteral("Versiegelte Befehlsblöcke können im Auswertegerät nur eingeschränkt"),
+                       QStringLiteral("geändert werden."),
+                       QStringLiteral(
+                           "Das Auswertegerät prüft die Änderungen bei versiegelten Befehlsblöcken."),
+                       QString(),
+                       QStringLiteral("Die Änderungen für folgenden Befehlsblock wurden abgelehnt:"),
+                       QStringLiteral("  - Befehlsblock:  ") + (device ? device->name : row.name)}),
+                MsgButtons::Ok, MsgIcon::Information);
+        }
+    }
+    if (!m_conflict)
+        return true;
+    showConflictPicture();
+    m_lstMakroK->setCurrentRow(0);
+    ShowCurrentBlock(1);
+    // The conflict picture stays in front: no B14, no read-back, no return to the earlier tab.
+    returnToTab(-1);
+    return false;
+}
+
+void frmMakros::reportUnconfirmed(const BlockRow &row, const QVariant &answer)
+{
+    // The sealed address reports no refusal of its own: the page does, so no write-all passes over it.
+    appendProtocol(ownProtocolBlock(
+        kWriteCaption, bareName(row.name),
+        link::isNullValue(answer) || answer.toString().isEmpty() ? QStringLiteral("Null") : answer.toString(),
+        QStringLiteral("Die Änderung des versiegelten Befehlsblocks wurde nicht "
+                       "bestätigt.")));
+}
+
+void frmMakros::finishWrite(bool readBack)
+{
+    uiHost().setProgressRange(0, 2);
+    uiHost().setProgressValue(0);
+    StepProgress();
+    access(link::OpCommand, QStringLiteral("B14"), QVariant(), QStringLiteral("Befehlsblöcke_Aktualisieren"),
+           nullptr, 2.0, link::DtNone);
+    StepProgress();
+    if (readBack)
+        this->readBack();
+}
+
+void frmMakros::readBack()
+{
+    // Mended: the read-back emptied the protocol, so a refused or unanswered write left no trace.
+    const QString written = protocolText();
+    KonfigRead();
+    if (!written.isEmpty())
+        rtbProtokoll->setPlainText(written + protocolText());
+}
+
+void frmMakros::onNext()
+{
+    runPageAction([this] {
+        uiHost().setBusyCursor(true);
+        uiHost().setStatusText(uiText(120));
+        uiHost().setProgressRange(0, m_lstMakroK->count() + 2);
+        uiHost().setProgressValue(0);
+        uiHost().setProgressVisible(true);
+        m_conflict = false;
+        // Mended: names padded with NULs never matched the page's names.
+        const QVariant stored = readBlocks(QStringLiteral("48"), m_fraMakroEdit);
+        if (!link::isNullValue(stored))
+            m_deviceBlocks = filledRows(parseBlockImage(stored.toString(), false));
+        m_lstMakroK->setCurrentRow(0);
+        ShowCurrentBlock(1);
+        QStringList entries;
+        for (int i = 0; i < m_lstMakroK->count(); ++i)
+            entries << m_lstMakroK->item(i)->text();
+        QStringList accepted;
+        bool refusedAny = false;
+        for (int i = 0; i < entries.size(); ++i) {
+            const int row = rowOfName(entries[i]);
+            if (row >= 0) {
+                StepProgress();
+                const BlockTable page = blocks();
+                const BlockRow &block = page[size_t(row)];
+                const QVariant answer =
+                    writeRecord(QStringLiteral("48_S"), blockValue(block), kWriteCaption, 25.0);
+                if (answer.toString() == QLatin1String("<KS>")) {
+                    accepted << entries[i];
+                } else {
+                    refusedAny = m_conflict = true;
+                    reportUnconfirmed(block, answer);
+                    const BlockRow *device = sameName(m_deviceBlocks, block.name);
+                    if (answer.toString() == kRefused && device) {
+                        uiHost().messageBox(
+                            lines({QStringLiteral(
+                                       "Achtung! Unzulässigen Änderungen des Versiegelte-Befehlsblocks."),
+                                   QStringLiteral("  - Name:  ") + device->name,
+                                   QStringLiteral("  - Inhalt: ") + device->content,
+                                   QStringLiteral("Der neue Befehlsblock wurde abgelehnt."), QString(),
+                                   QStringLiteral("Versiegelte Befehlsblöcke können im Auswertegerät nur "
+                                                  "eingeschränkt geändert werden."),
+                                   QStringLiteral(
+                                       "Nach der Übertragung erfolgt im Auswertegerät eine Überprüfung "
+                                       "des Befehlsblocks.")}),
+                            MsgButtons::Ok, MsgIcon::Information);
+                    }
+                }
+            }
+            if (i + 1 < m_lstMakroK->count()) {
+                m_lstMakroK->setCurrentRow(i + 1);
+                ShowCurrentBlock(1);
+            }
+        }
+        if (!refusedAny) {
+            m_lstMakroK->clear();
+            showEditorPicture();
+            m_list->select(0);
+            readBack();
+        } else {
+            for (int i = m_lstMakroK->count() - 1; i >= 0; --i)
+                if (accepted.contains(m_lstMakroK->item(i)->text()))
+                    delete m_lstMakroK->takeItem(i);
+            m_lstMakroK->setCurrentRow(0);
+            ShowCurrentBlock(1);
+        }
+        StepProgress();
+        access(link::OpCommand, QStringLiteral("B14"), QVariant(),
+               QStringLiteral("Befehlsblöcke_Aktualisieren"), nullptr, 2.0, link::DtNone);
+        StepProgress();
+        uiHost().setProgressVisible(false);
+        uiHost().setStatusText(QStringLiteral("Status:"));
+        uiHost().setBusyCursor(false);
+    });
+}
+
+} // namespace sv

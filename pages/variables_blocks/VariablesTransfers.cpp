@@ -1,0 +1,144 @@
+// The variables page's load, read and write steps: the image split into the list, the memory check
+// before the page's own WRITE, the clear, one write per variable, and the page's share of the
+// memory budget.
+#include "core/Helpers.h"
+#include "core/MemoryBudget.h"
+#include "core/SharedState.h"
+#include "core/Texts.h"
+#include "core/UiHost.h"
+#include "core/images/VariablesImage.h"
+#include "core/link/ParameterAccess.h"
+#include "pages/variables_blocks/frmVariablen.h"
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabBar>
+
+namespace sv {
+
+using namespace images;
+
+namespace {
+
+constexpr int kQuintor = 3;
+
+} // namespace
+
+void frmVariablen::ResetControls(int foreColor)
+{
+    AreaPage::ResetControls(foreColor);
+    m_list->setRecords({});
+}
+
+void frmVariablen::takeSplit(const QString &text, bool fromRead)
+{
+    const VariablesSplit split = splitVariables(text);
+    if (fromRead) {
+        // One progress step per variable read.
+        uiHost().setProgressRange(0, int(split.records.size()));
+        for (qsizetype i = 0; i < split.records.size(); ++i)
+            StepProgress();
+    }
+    std::vector<QStringList> records;
+    for (const QString &r : split.records)
+        records.push_back({r});
+    m_list->setRecords(std::move(records));
+    // The image stands for exactly the variables taken; a read without variables gives the valid
+    // empty image (mended: the bare count "000" was kept).
+    if (fromRead || !split.records.isEmpty())
+        storeColumn(5, split.image);
+    if (split.stop == VariablesSplit::Stop::Malformed) {
+        appendProtocol(ownProtocolBlock(QStringLiteral("Parameter-Split"), QStringLiteral("Variable"),
+                                        split.rest, QStringLiteral("Die String-Struktur ist felerhaft")));
+    } else if (split.stop == VariablesSplit::Stop::TooMany) {
+        uiHost().messageBox(QStringLiteral("9\r\nSubscript out of range"), MsgButtons::Ok,
+                            MsgIcon::Information, QStringLiteral("Variablen_Split Error"));
+    }
+    m_cmdNeu->setEnabled(m_list->count() < kMaxVariables);
+    reportMemoryShare();
+}
+
+void frmVariablen::loadColumn(int column, const QVariant &stored)
+{
+    if (column != 5) {
+        AreaPage::loadColumn(column, stored);
+        return;
+    }
+    storeColumn(5, stored);
+    const QVariant checked = access(link::OpLoadCheck, QStringLiteral("45"), stored,
+                                    QStringLiteral("Variablen"), nullptr, 2.0, link::DtNone);
+    const QString image = GetText(checked);
+    // An image of three characters or fewer holds no variables and stays as it is.
+    if (image.size() > 3)
+        takeSplit(image.mid(4), false);
+}
+
+void frmVariablen::afterLoad(bool rowFound)
+{
+    if (!rowFound)
+        return;
+    fillLengthLists();
+    VarAnz_Refresh();
+}
+
+void frmVariablen::readStep(const TransferStep &step)
+{
+    if (step.addressId != QLatin1String("45")) {
+        AreaPage::readStep(step);
+        return;
+    }
+    uiHost().setStatusText(QStringLiteral("Status: Lesen..."));
+    const QVariant answer = access(link::OpRead, QStringLiteral("45"), QVariant(),
+                                   QStringLiteral("Variablen lesen"), nullptr, 20.0, link::DtNone);
+    storeColumn(5, answer);
+    if (!link::isNullValue(answer))
+        takeSplit(answer.toString(), true);
+}
+
+void frmVariablen::afterRead()
+{
+    tbsBereich->setCurrentIndex(transferTab());
+    VarAnz_Refresh();
+    reportMemoryShare();
+}
+
+bool frmVariablen::precheckWrite()
+{
+    const QVariant image = column(5);
+    if (!ownWrite() || link::isNullValue(image) || image.toString().size() <= 5)
+        return true;
+    return CheckDeviceMemory(1, imageField(5, 0, 4), imageField(5, 4, 3), 0, 0);
+}
+
+void frmVariablen::clearVariables()
+{
+    beginPhase(uiText(4260), 450);
+    writeRecord(QStringLiteral("46"), QString(), QStringLiteral("Variablen löschen"), 45.0);
+}
+
+void frmVariablen::writeVariables()
+{
+    const int count = m_list->count();
+    beginPhase(uiText(120), count + 4);
+    if (count > 0)
+        StepProgress();
+    for (int i = 0; i < count; ++i) {
+        if (state().gblnLineLost)
+            return;
+        writeRecord(QStringLiteral("45"), variableWriteValue(m_list->record(i).value(0)),
+                    QStringLiteral("Variablen schreiben"), 15.0);
+        StepProgress();
+        m_list->select(i);
+        VarAnz_Refresh();
+    }
+}
+
+void frmVariablen::reportMemoryShare()
+{
+    // Quintor does not budget its variables; there the call would count them as footer texts.
+    if (state().gintIndicatorID == kQuintor)
+        return;
+    shareMemory(1, imageField(5, 0, 4), imageField(5, 4, 3), 0, QStringLiteral("0 Bytes frei."));
+}
+
+} // namespace sv

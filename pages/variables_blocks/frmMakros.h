@@ -1,0 +1,116 @@
+// The command blocks page: up to ten named blocks of indicator commands, edited one at a time, some
+// sealed under the verification seal (the page shows the sealed copy beneath), and the conflict
+// picture that takes the blocks whose change the indicator refused under a closed seal. The blocks
+// and their sealed copies travel as two memory images (elements 5 and 6); the editor's limit and the
+// New button follow the free memory.
+#pragma once
+
+#include "core/MemoryBudget.h"
+#include "core/images/CommandBlockImage.h"
+#include "pages/common/ImagePage.h"
+#include "pages/common/RecordListEditor.h"
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+
+namespace sv {
+
+class MiddleDotEdit;
+
+class frmMakros : public ImagePage, public CommandBlockEditor {
+    Q_OBJECT
+public:
+    explicit frmMakros(QWidget *parent = nullptr);
+    ~frmMakros() override;
+
+    // Mode 0: the selected block into the editor; mode 1: the selected conflict into the conflict
+    // picture.
+    void ShowCurrentBlock(int mode);
+    // Both images from the tables, then the page's share of the memory.
+    void Validate_Bereich();
+
+    images::BlockTable blocks() const;
+    const images::BlockTable &sealedCopies() const { return m_copies; }
+    bool inConflict() const { return m_conflict; }
+
+    // CommandBlockEditor: what the memory budget limits.
+    bool isActiveWindow() const override { return isActivePage(); }
+    int editorTextLength() const override;
+    void setEditorMaxLength(int length) override;
+    int blockNameCount() const override;
+    void setNewBlockEnabled(bool enabled) override;
+
+protected:
+    void preparePage() override;
+    void ResetControls(int foreColor) override;
+    void loadColumn(int column, const QVariant &stored) override;
+    void afterLoad(bool rowFound) override;
+    void readStep(const TransferStep &step) override;
+    void afterRead() override;
+    bool needsSealNotice() const override { return mblnSealData; }
+    void reportMemoryShare() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    static PageDefinition makeDefinition();
+    void buildPictures();
+    void wireEditing();
+
+    void showEditorPicture();
+    void showConflictPicture();
+    int rowOfName(const QString &bare) const;
+    void takeParse(const images::BlockParse &parse, images::BlockTable &table, const QString &caption);
+    QVariant readBlocks(const QString &addressId, QWidget *mark);
+    QString firstTabCaption() const;
+
+    void onNameListClicked(int row);
+    void onNew();
+    void onDelete();
+    void onNameEdited();
+    void onEditorEdited();
+    void onConflictEdited();
+    void showDeviceBlock(bool current);
+
+    void writeBlocks();
+    bool sealedRegime();
+    bool plainRegime();
+    bool deleteFromIndicator(bool sealedOnlyKept);
+    void finishWrite(bool readBack);
+    void readBack();
+    void onNext();
+    void onBack();
+    void reportUnconfirmed(const images::BlockRow &row, const QVariant &answer);
+
+    RecordListEditor *m_list = nullptr; // mstrMakro and lstMakroName
+    images::BlockTable m_copies;        // mstrCopyMakro
+    images::BlockTable m_deviceBlocks;  // mstrMakroG
+    images::BlockTable m_deviceCopies;  // mstrCopyMakroG
+    bool m_conflict = false;            // mblnConflict
+    int m_shownRow = -1;                // the block the editor shows
+
+    QListWidget *m_lstMakroName = nullptr;
+    QLineEdit *m_txtMakroName = nullptr;
+    MiddleDotEdit *m_txtMakroDaten = nullptr;
+    MiddleDotEdit *m_txtCopyMakro = nullptr;
+    QPushButton *m_cmdNewMakro = nullptr;
+    QPushButton *m_cmdDelete = nullptr;
+    QLabel *m_lblCursorPosition = nullptr;
+    QLabel *m_lblVersiegelung = nullptr;
+    QGroupBox *m_fraMakroEdit = nullptr;
+    QGroupBox *m_fraMakroCopy = nullptr;
+    QGroupBox *m_fraPC = nullptr;
+    QListWidget *m_lstMakroK = nullptr;
+    MiddleDotEdit *m_txtMakroDatenK = nullptr;
+    MiddleDotEdit *m_txtMakroDatenG = nullptr;
+    QRadioButton *m_optAktuell = nullptr;
+    QRadioButton *m_optBeiSchlissung = nullptr;
+    int m_conflictPicture = 1;
+};
+
+void registerCommandBlocksPage();
+
+} // namespace sv

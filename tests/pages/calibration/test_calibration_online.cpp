@@ -1,0 +1,61 @@
+// The AD buttons of the calibration page follow the real program's online switch: connecting to the
+// simulator enables the buttons of the points in use, disconnecting disables all five.
+#include "mainwindow/ProgramServices.h"
+#include "pages/common/AreaPage.h"
+#include "pages/common/PageHost.h"
+#include "tests/mainwindow/MainWindowFixture.h"
+
+#include <QComboBox>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+using namespace sv;
+
+namespace {
+
+class JustageOnlineSwitch : public ::testing::TestWithParam<test::Line>, public test::MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        registerProgramParts();
+        startProgram(2);
+        startIndicator(GetParam());
+    }
+    void TearDown() override
+    {
+        stopProgram();
+        mainWindowServices() = MainWindowServices{};
+        pageServices() = PageServices{};
+    }
+    QString enabledButtons(AreaPage *page) const
+    {
+        QString s;
+        for (int i = 0; i < 5; ++i)
+            s += page->findChild<QPushButton *>(QStringLiteral("cmdADWerte_%1").arg(i))->isEnabled()
+                     ? QLatin1Char('1')
+                     : QLatin1Char('0');
+        return s;
+    }
+};
+
+} // namespace
+
+TEST_P(JustageOnlineSwitch, ButtonsOfThePointsInUseGoOnWithTheLineAndAllGoOffWithoutIt)
+{
+    AreaPage *page = findPage(QStringLiteral("frmWBJustage"));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(enabledButtons(page), QStringLiteral("00000"));
+    page->findChild<QComboBox *>(QStringLiteral("cboJustagepunkte"))->setCurrentIndex(1); // 3 points
+
+    connection().toggle();
+    ASSERT_TRUE(state().gblnOnline) << answers.messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(enabledButtons(page), QStringLiteral("11100"));
+
+    connection().toggle();
+    EXPECT_FALSE(state().gblnOnline);
+    EXPECT_EQ(enabledButtons(page), QStringLiteral("00000"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, JustageOnlineSwitch, ::testing::Values(test::Line::Tcp, test::Line::Pty),
+                         test::lineName);

@@ -1,0 +1,195 @@
+// Reading and writing the calibration page against the simulator of every model, over both lines:
+// the exact frames in their order, the points sorted by AD value, the tabs shown on the way, B20 on
+// behalf of the page, and what a bad box or a missing answer leaves behind.
+#include "core/Texts.h"
+#include "tests/pages/calibration/WBJustageFixture.h"
+
+#include <QTabBar>
+
+#include <gtest/gtest.h>
+
+using namespace sv;
+
+namespace {
+
+QString read(int id)
+{
+    return QStringLiteral("<KL%1>").arg(id, 4, 10, QLatin1Char('0'));
+}
+
+// Declaration and value of one write.
+QStringList write(int id, const QString &value)
+{
+    return {QStringLiteral("<KS%1%2>")
+                .arg(id, 4, 10, QLatin1Char('0'))
+                .arg(value.size(), 4, 10, QLatin1Char('0')),
+            value};
+}
+
+QStringList readFrames()
+{
+    QStringList frames;
+    for (int p = 1; p <= 5; ++p)
+        frames << read(23 + p) << read(28 + p);
+    for (int id = 126; id <= 129; ++id)
+        frames << read(id);
+    return frames;
+}
+
+// The points as (weight, AD) in the order they go out, then the four values and B20.
+QStringList writeFrames(const QList<std::pair<QString, QString>> &points, const QStringList &values)
+{
+    QStringList frames;
+    for (int p = 0; p < 5; ++p)
+        frames << write(24 + p, points.value(p).first) << write(29 + p, points.value(p).second);
+    for (int k = 0; k < 4; ++k)
+        frames << write(126 + k, values.value(k));
+    return frames << QStringLiteral("<KB20>");
+}
+
+const std::pair<QString, QString> kUnused{QStringLiteral("10000000"), QStringLiteral("10000000")};
+
+class JustageTransfer : public ::testing::TestWithParam<std::tuple<int, test::Line>>,
+                        public test::JustagePageBase {
+protected:
+    void SetUp() override { setUpPage(model(), std::get<1>(GetParam())); }
+    void TearDown() override { tearDownPage(); }
+    int model() const { return std::get<0>(GetParam()); }
+    // The picture of every tab brought to the front, in order.
+    void recordTabs()
+    {
+        QObject::connect(page->tbsBereich, &QTabBar::currentChanged, page.get(),
+                         [this](int index) { m_tabs << page->tabPictures().at(size_t(index)); });
+    }
+    // Quintor has no tab for the characteristic values: its protocol tab stands in.
+    // The tabs in front during a transfer that started on the protocol tab.
+    QList<int> tabsOfTransfer() const { return model() == 3 ? QList<int>{0, 2} : QList<int>{0, 1, 2}; }
+    QList<int> m_tabs;
+};
+
+std::string caseName(const ::testing::TestParamInfo<std::tuple<int, test::Line>> &info)
+{
+    return "Model" + std::to_string(std::get<0>(info.param)) +
+           (std::get<1>(info.param) == test::Line::Tcp ? "Tcp" : "Pty");
+}
+
+class JustageTransferCases : public ::testing::Test, public test::JustagePageBase {
+protected:
+    void SetUp() override { setUpPage(2, test::Line::Tcp); }
+    void TearDown() override { tearDownPage(); }
+};
+
+} // namespace
+
+TEST_P(JustageTransfer, ReadAsksPointsThenValuesAndDerivesTheNumberOfPoints)
+{
+    sim->setValue(QStringLiteral("26"), QStringLiteral("15.5"));
+    sim->setValue(QStringLiteral("31"), QStringLiteral("700000"));
+    sim->setValue(QStringLiteral("127"), QStringLiteral("1.25"));
+    page->tbsBereich->setCurrentIndex(page->tbsBereich->count() - 1); // the protocol tab
+    recordTabs();
+    page->KonfigRead();
+
+    EXPECT_EQ(sim->framesIn(), readFrames());
+    EXPECT_TRUE(page->protocolText().isEmpty()) << page->protocolText().toStdString();
+    // Points 1 and 2 as text, 3 to 5 as numbers shown with the local separator.
+    EXPECT_EQ(weight(1)->text(), QStringLiteral("3000"));
+    EXPECT_EQ(column(7), QVariant(QStringLiteral("3000")));
+    EXPECT_EQ(weight(2)->text(), QStringLiteral("15,5"));
+    EXPECT_EQ(column(9), QVariant(15.5));
+    EXPECT_EQ(ad(2)->text(), QStringLiteral("700000"));
+    EXPECT_EQ(weight(3)->text(), QStringLiteral("10000000"));
+    EXPECT_EQ(column(11), QVariant(10000000.0));
+    EXPECT_EQ(value(1)->text(), QStringLiteral("1,25"));
+    EXPECT_EQ(column(17), QVariant(QStringLiteral("1,25")));
+    EXPECT_EQ(points()->currentData().toInt(), 3);
+    EXPECT_TRUE(weight(2)->isEnabled());
+    EXPECT_FALSE(weight(3)->isEnabled());
+
+    EXPECT_EQ(m_tabs, tabsOfTransfer());
+    EXPECT_EQ(host.progressMaximum(), 15);
+    EXPECT_EQ(host.progressValue(), 15);
+    EXPECT_FALSE(host.progressVisible());
+}
+
+TEST_P(JustageTransfer, WriteSendsThePointsSortedByAdValueAndEndsWithB20)
+{
+    page->LoadKonfig(LkDefaults);
+    setPoints({"3", "1", "2", "10000000", "10000000"}, {"300", "100", "200", "10000000", "55"});
+    value(3)->setText(QStringLiteral("-0,5"));
+    const ValueArray before = page->values();
+    page->tbsBereich->setCurrentIndex(page->tbsBereich->count() - 1);
+    recordTabs();
+    page->KonfigWrite();
+
+    EXPECT_EQ(sim->framesIn(), writeFrames({{"1", "100"}, {"2", "200"}, {"3", "300"}, kUnused, kUnused},
+                                           {"0", "0", "0", "-0.5"}));
+    EXPECT_TRUE(page->protocolText().isEmpty()) << page->protocolText().toStdString();
+    EXPECT_EQ(sim->value(QStringLiteral("33")), QStringLiteral("10000000"));
+    // The boxes and the array keep the user's order.
+    EXPECT_EQ(ad(0)->text(), QStringLiteral("300"));
+    EXPECT_EQ(page->values(), before);
+
+    EXPECT_EQ(m_tabs, tabsOfTransfer());
+    if (std::get<1>(GetParam()) == test::Line::Tcp) {
+        EXPECT_EQ(host.progressMaximum(), 18);
+        EXPECT_EQ(host.progressValue(), 16);
+    }
+    EXPECT_FALSE(host.progressVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, JustageTransfer,
+                         ::testing::Combine(::testing::Values(1, 2, 3, 4),
+                                            ::testing::Values(test::Line::Tcp, test::Line::Pty)),
+                         caseName);
+
+// A deliberate difference: a point in use without numbers is not sent as a made-up point (weight 0,
+// AD 10000000); the write stops with a message and a protocol line.
+TEST_F(JustageTransferCases, PointWithoutANumberStopsTheWriteBeforeAnythingIsSent)
+{
+    page->LoadKonfig(LkDefaults);
+    ad(1)->clear();
+    page->KonfigWrite();
+    EXPECT_TRUE(sim->framesIn().isEmpty()) << sim->framesIn().join(QLatin1Char(' ')).toStdString();
+    const QString message = uiText(2525).arg(2);
+    EXPECT_EQ(host.messages, QStringList{message});
+    EXPECT_TRUE(page->protocolText().contains(message)); // a write-all reports it
+    EXPECT_FALSE(host.progressVisible());
+
+    // A point not in use needs no numbers: its marker decides.
+    ad(1)->setText(QStringLiteral("500000"));
+    weight(4)->setText(QStringLiteral("10000000"));
+    ad(4)->setText(QStringLiteral("x"));
+    page->KonfigWrite();
+    EXPECT_TRUE(sim->framesIn().contains(QStringLiteral("<KB20>")));
+}
+
+TEST_F(JustageTransferCases, WriteAllWithoutCalibrationSendsNothingOwnWriteSendsAll)
+{
+    page->LoadKonfig(LkDefaults);
+    state().gintSkipArea[1] = -1;
+    page->KonfigWrite();
+    EXPECT_TRUE(sim->framesIn().isEmpty());
+
+    page->runToolbarKey(QStringLiteral("WRITE")); // the page's own WRITE writes regardless
+    EXPECT_EQ(sim->framesIn().last(), QStringLiteral("<KB20>"));
+    EXPECT_EQ(state().gblnDirectWrite, 0);
+    state().gintSkipArea[1] = 0;
+}
+
+TEST_F(JustageTransferCases, AnswersWithoutANumberLeaveTheirBoxesEmptyAndTheRestGoesOn)
+{
+    page->LoadKonfig(LkDefaults);
+    sim->addFault({sim::Fault::Reply, QStringLiteral("<KL0026>"), 0, QStringLiteral("<KL0000>"), 1});
+    sim->setValue(QStringLiteral("27"), QStringLiteral("abc"));
+    page->KonfigRead();
+    EXPECT_EQ(weight(2)->text(), QString());
+    EXPECT_TRUE(column(9).isNull());
+    EXPECT_EQ(weight(3)->text(), QString()); // no number
+    EXPECT_TRUE(column(11).isNull());
+    EXPECT_TRUE(page->protocolText().contains(QStringLiteral("3. Justagepunkt")))
+        << page->protocolText().toStdString();
+    EXPECT_EQ(value(3)->text(), QStringLiteral("0"));
+    // Empty boxes count as points in use.
+    EXPECT_EQ(points()->currentData().toInt(), 4);
+}

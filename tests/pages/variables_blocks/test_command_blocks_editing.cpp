@@ -1,0 +1,142 @@
+// Editing the command blocks: New, Delete and the incomplete-block question of the name list, the
+// name and the editor into the block table and the images, the sealed copy beneath a block, the
+// editor's limit from the memory budget, and the load of stored images.
+#include "core/Texts.h"
+#include "tests/pages/variables_blocks/CommandBlocksFixture.h"
+#include "ui/ControlMarks.h"
+
+#include <gtest/gtest.h>
+
+using namespace sv;
+
+namespace {
+
+class BlocksEditing : public ::testing::Test, public test::CommandBlocksPageBase {
+protected:
+    void SetUp() override { setUpPage(1, test::Line::Tcp); }
+    void TearDown() override { tearDownPage(); }
+    void newBlock(const QString &name, const QString &content)
+    {
+        click("cmdNewMakro");
+        QTest::keyClicks(nameBox(), name);
+        QTest::keyClicks(editor(), content);
+    }
+};
+
+} // namespace
+
+TEST_F(BlocksEditing, NewBlocksGoIntoTheTableAndTheImageOnlyWhenComplete)
+{
+    EXPECT_FALSE(nameBox()->isEnabled()); // an empty list: nothing to edit
+    click("cmdNewMakro");
+    EXPECT_EQ(names()->count(), 1);
+    QTest::keyClicks(nameBox(), QStringLiteral("12a"));
+    EXPECT_EQ(nameBox()->text(), QStringLiteral("12"));
+    EXPECT_EQ(column(5).toString(), QStringLiteral("000200")); // no content yet
+    // New while the shown block is incomplete adds nothing.
+    click("cmdNewMakro");
+    EXPECT_EQ(names()->count(), 1);
+    QTest::keyClicks(editor(), QStringLiteral("A B"));
+    EXPECT_EQ(entries(names()), QStringList{"12"});
+    EXPECT_EQ(column(5).toString(), images::buildBlockImage({test::pageBlock("12", "A" + test::kDot + "B")}));
+
+    newBlock(QStringLiteral("7"), QStringLiteral("X"));
+    EXPECT_EQ(entries(names()), (QStringList{"12", "7"}));
+    EXPECT_EQ(column(5).toString().mid(4, 2), QStringLiteral("02"));
+}
+
+TEST_F(BlocksEditing, AnIncompleteBlockAsksBeforeAnotherIsShown)
+{
+    newBlock(QStringLiteral("12"), QStringLiteral("A"));
+    click("cmdNewMakro");
+    QTest::keyClicks(nameBox(), QStringLiteral("7"));
+    // Retry (the default) keeps the new block selected.
+    names()->setCurrentRow(0);
+    ASSERT_EQ(host.messages.size(), 1);
+    EXPECT_TRUE(host.messages.first().startsWith(QStringLiteral("Der neu angelegte Befehlsblock")));
+    EXPECT_EQ(names()->currentRow(), 1);
+    // Cancel deletes it and shows the block clicked.
+    host.choices = {1};
+    names()->setCurrentRow(0);
+    EXPECT_EQ(entries(names()), QStringList{"12"});
+    EXPECT_EQ(nameBox()->text(), QStringLiteral("12"));
+}
+
+TEST_F(BlocksEditing, ANameWithASealedCopyShowsItAndDeleteTakesTheCopyAlong)
+{
+    loadBlocks({test::pageBlock("12", "A", "1"), test::pageBlock("7", "X"), test::pageBlock("8", "Y")},
+               {{QString(), "7     ", "old"}});
+    names()->setCurrentRow(1);
+    EXPECT_FALSE(w<QLabel>("lblVersiegelung")->isHidden());
+    EXPECT_EQ(w<MiddleDotEdit>("txtCopyMakro")->text(), QStringLiteral("old"));
+
+    // Renamed to a name without a copy: unmarked and unsealed; back: sealed again.
+    names()->setCurrentRow(2);
+    nameBox()->selectAll();
+    QTest::keyClicks(nameBox(), QStringLiteral("7"));
+    EXPECT_EQ(page->blocks()[2].flag, QStringLiteral("1"));
+    QTest::keyClick(nameBox(), Qt::Key_Backspace);
+    QTest::keyClicks(nameBox(), QStringLiteral("9"));
+    EXPECT_EQ(page->blocks()[2].flag, QStringLiteral("0"));
+    EXPECT_TRUE(w<QLabel>("lblVersiegelung")->isHidden());
+
+    // Deleting a block with a copy removes the copy; the entry before is selected.
+    names()->setCurrentRow(1);
+    click("cmdDelete");
+    EXPECT_EQ(entries(names()), (QStringList{"12", "9"}));
+    EXPECT_EQ(names()->currentRow(), 0);
+    EXPECT_TRUE(page->sealedCopies().empty());
+    EXPECT_EQ(column(6).toString(), QStringLiteral("000200"));
+    // Deleting the first selects the new first.
+    click("cmdDelete");
+    EXPECT_EQ(entries(names()), QStringList{"9"});
+    EXPECT_EQ(names()->currentRow(), 0);
+}
+
+TEST_F(BlocksEditing, TheBudgetLimitsTheEditorAndNewWhileThePageIsActive)
+{
+    loadBlocks({test::pageBlock("1", "AAAA")});
+    page->onActivated();
+    // The text and 3000 less the block's share (length 17 - 2 + 1 block).
+    EXPECT_EQ(editor()->maxLength(), 4 + 3000 - 16);
+    EXPECT_TRUE(w<QPushButton>("cmdNewMakro")->isEnabled());
+    for (int i = 2; i <= 10; ++i)
+        newBlock(QString::number(i), QStringLiteral("x"));
+    EXPECT_FALSE(w<QPushButton>("cmdNewMakro")->isEnabled());
+}
+
+TEST_F(BlocksEditing, PastTheImageLimitTheEditorStillShrinks)
+{
+    // Mended: past 3000 characters every key was dropped, Backspace included.
+    loadBlocks({test::pageBlock("1", QString(2995, QLatin1Char('a')))});
+    editor()->moveCursor(QTextCursor::End);
+    QTest::keyClick(editor(), Qt::Key_B);
+    EXPECT_EQ(editor()->length(), 2995);
+    QTest::keyClick(editor(), Qt::Key_Backspace);
+    EXPECT_EQ(editor()->length(), 2994);
+    EXPECT_EQ(page->blocks()[0].content.size(), 2994);
+}
+
+TEST_F(BlocksEditing, StoredImagesLoadIntoTheTablesAndASealProtectedRowMarksThePage)
+{
+    loadWorkingCopy(QStringLiteral("tblKon_Makros"), QStringLiteral("konMakros = ?, konCopyMakros = ?"),
+                    QStringLiteral("000200"), QStringLiteral("000200"));
+    EXPECT_EQ(names()->count(), 0);
+    EXPECT_FALSE(editor()->isEnabled());
+
+    state().gconDB.run(QStringLiteral("UPDATE tblAdressen SET Eichsiegelschutz = -1 WHERE ID = '48'"));
+    loadWorkingCopy(QStringLiteral("tblKon_Makros"), QStringLiteral("konMakros = ?"),
+                    QStringLiteral("0016010010012    A B"));
+    EXPECT_EQ(entries(names()), QStringList{"12"});
+    // Blanks in the stored content come back as dots in the rebuilt image.
+    EXPECT_EQ(column(5).toString(), QStringLiteral("0016010010012    A") + test::kDot + QStringLiteral("B"));
+    EXPECT_TRUE(isSealMarked(editor()));
+    EXPECT_TRUE(isSealMarked(names()));
+
+    // With the seal closed the own WRITE says first that protected data stay in the indicator.
+    state().gblnSealClosed = true;
+    sim->config().sealClosed = true;
+    page->runToolbarKey(QStringLiteral("WRITE"));
+    ASSERT_FALSE(host.messages.isEmpty());
+    EXPECT_EQ(host.messages.first(), ExpandText(uiText(200)));
+}

@@ -1,0 +1,201 @@
+// Reading and writing the command blocks against the simulator over both lines: the two reads, the
+// plain write (everything deleted, every page block written, B14, the read-back), the sealed write
+// under a closed seal (only unsealed blocks deleted, sealed ones through the sealed address, the
+// capacity report), conflicts with Next and Back, and refusals and silence that never pass as
+// success.
+#include "core/Texts.h"
+#include "tests/pages/variables_blocks/CommandBlocksFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace sv;
+
+namespace {
+
+const QString kNul4 = QString(4, QChar(0));
+
+class BlocksTransfer : public ::testing::TestWithParam<std::tuple<int, test::Line>>,
+                       public test::CommandBlocksPageBase {
+protected:
+    void SetUp() override { setUpPage(model(), std::get<1>(GetParam())); }
+    void TearDown() override { tearDownPage(); }
+    int model() const { return std::get<0>(GetParam()); }
+    QStringList readFrames() const
+    {
+        return model() == 3 ? QStringList{"<KL0048>"} : QStringList{"<KL0048>", "<KL0113>"};
+    }
+};
+
+class BlocksLines : public ::testing::TestWithParam<test::Line>, public test::CommandBlocksPageBase {
+protected:
+    void SetUp() override { setUpPage(1, GetParam()); }
+    void TearDown() override { tearDownPage(); }
+};
+
+QString declaration(const char *address, const QString &value)
+{
+    return QStringLiteral("<KS%1%2>").arg(QLatin1String(address)).arg(value.size(), 4, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+TEST_P(BlocksTransfer, ThePlainWriteReplacesEveryBlockAndReadsThePageBack)
+{
+    sim->setValue(QStringLiteral("48"), test::deviceMemory({test::deviceBlock("0", "12", "A B"),
+                                                            test::deviceBlock("1", "7", "X")}));
+    sim->setValue(QStringLiteral("113"), test::deviceMemory({test::deviceCopy("7", "X")}));
+    page->tbsBereich->setCurrentIndex(1);
+    page->KonfigRead();
+
+    EXPECT_EQ(sim->framesIn(), readFrames());
+    EXPECT_TRUE(page->protocolText().isEmpty()) << page->protocolText().toStdString();
+    EXPECT_EQ(entries(names()), (QStringList{"12", "7"}));
+    EXPECT_EQ(nameBox()->text(), QStringLiteral("12"));
+    EXPECT_EQ(editor()->text(), QStringLiteral("A") + test::kDot + QStringLiteral("B"));
+    // The images rebuilt from the tables: dots for the blanks of the content.
+    EXPECT_EQ(column(5).toString(), images::buildBlockImage({test::pageBlock("12", "A" + test::kDot + "B"),
+                                                             test::pageBlock("7", "X", "1")}));
+    EXPECT_EQ(host.progressMaximum(), model() == 3 ? 2 : 4);
+    EXPECT_EQ(page->tbsBereich->currentIndex(), 1);
+
+    sim->clearLog();
+    page->KonfigWrite();
+    const QString value12 = QStringLiteral("12") + kNul4 + QStringLiteral("A B");
+    const QString value7 = QStringLiteral("7") + QString(5, QChar(0)) + QStringLiteral("X");
+    EXPECT_EQ(sim->framesIn(), QStringList({"<KL0048>", "<KS00490006>", "12" + kNul4, "<KS00490006>",
+                                            "7" + QString(5, QChar(0)), declaration("0048", value12), value12,
+                                            declaration("0048", value7), value7, "<KB14>"}) +
+                                   readFrames());
+    EXPECT_TRUE(page->protocolText().isEmpty()) << page->protocolText().toStdString();
+    EXPECT_EQ(sim->value(QStringLiteral("48")),
+              test::deviceMemory({test::deviceBlock("0", "12", "A B"), test::deviceBlock("0", "7", "X")}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, BlocksTransfer,
+                         ::testing::Combine(::testing::Values(1, 2, 3, 4),
+                                            ::testing::Values(test::Line::Tcp, test::Line::Pty)),
+                         test::modelLineName);
+
+TEST_P(BlocksLines, ASealedWriteTheIndicatorRefusesGoesToTheConflictsAndNextSendsItAgain)
+{
+    closeSeal();
+    sim->setValue(QStringLiteral("48"),
+                  test::deviceMemory({test::deviceBlock("1", "12", "A"), test::deviceBlock("0", "5", "Q")}));
+    sim->setValue(QStringLiteral("113"), test::deviceMemory({test::deviceCopy("12", "A")}));
+    sim->config().refusedBlocks = {QStringLiteral("12")};
+    loadBlocks({test::pageBlock("12", "B", "1"), test::pageBlock("8", "C")}, {{QString(), "12    ", "A"}});
+    sim->clearLog();
+    page->KonfigWrite();
+
+    // Only the unsealed block is deleted; the sealed one goes through the sealed address.
+    const QString value12 = QStringLiteral("12") + kNul4 + QStringLiteral("B");
+    const QString value8 = QStringLiteral("8") + QString(5, QChar(0)) + QStringLiteral("C");
+    EXPECT_EQ(sim->framesIn(),
+              (QStringList{"<KL0113>", "<KL0048>", "<KS00490006>", "5" + QString(5, QChar(0)),
+                           declaration("0248", value12), value12, declaration("0048", value8), value8}));
+    ASSERT_EQ(host.messages.size(), 1);
+    EXPECT_TRUE(host.messages.first().endsWith(QStringLiteral("  - Befehlsblock:  12    \r\n")));
+    EXPECT_EQ(entries(conflicts()), QStringList{"12"});
+    EXPECT_TRUE(page->inConflict());
+    EXPECT_EQ(pictureInFront(), 1);
+    EXPECT_EQ(page->tbsBereich->tabText(0), uiText(1330));
+    EXPECT_EQ(w<MiddleDotEdit>("txtMakroDatenK")->text(), QStringLiteral("B"));
+    // Neither option was on: the copy from the closing of the seal is shown.
+    EXPECT_TRUE(w<QRadioButton>("optBeiSchlissung")->isChecked());
+    EXPECT_EQ(w<MiddleDotEdit>("txtMakroDatenG")->text(), QStringLiteral("A"));
+    // Mended: the refusal stays in the protocol, so a write-all never reports success over it.
+    EXPECT_TRUE(page->protocolText().contains(QStringLiteral("Die Änderung des versiegelten Befehlsblocks")));
+
+    // Back leaves the conflict behind the editor; the first tab brings it back.
+    click("cmdLast");
+    EXPECT_EQ(pictureInFront(), 0);
+    emit page->tbsBereich->tabBarClicked(0);
+    EXPECT_EQ(pictureInFront(), 1);
+
+    // The indicator takes it now: Next clears the conflicts, reads the page back, then sends B14.
+    sim->config().refusedBlocks.clear();
+    sim->clearLog();
+    host.messages.clear();
+    state().gblnOnline = true;
+    click("cmdNext");
+    EXPECT_EQ(sim->framesIn(), (QStringList{"<KL0048>", declaration("0248", value12), value12, "<KL0048>",
+                                            "<KL0113>", "<KB14>"}));
+    EXPECT_EQ(conflicts()->count(), 0);
+    EXPECT_FALSE(page->inConflict());
+    EXPECT_EQ(pictureInFront(), 0);
+    EXPECT_EQ(page->tbsBereich->tabText(0), uiText(1260));
+    EXPECT_TRUE(host.messages.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, BlocksLines, ::testing::Values(test::Line::Tcp, test::Line::Pty),
+                         test::lineName);
+
+class BlocksCase : public ::testing::Test, public test::CommandBlocksPageBase {
+protected:
+    void SetUp() override { setUpPage(1, test::Line::Tcp); }
+    void TearDown() override { tearDownPage(); }
+};
+
+TEST_F(BlocksCase, AnUnconfirmedSealedWriteAndARefusedBlockWithoutARowAreBothKept)
+{
+    // Mended: a sealed write counted as accepted unless the indicator said "<KS?>" in so many words,
+    // and a refused block with no row of its name in the indicator was dropped without a word.
+    closeSeal();
+    sim->setValue(QStringLiteral("48"), test::deviceMemory({test::deviceBlock("1", "12", "A")}));
+    sim->setValue(QStringLiteral("113"), test::deviceMemory({test::deviceCopy("12", "A")}));
+    sim->addFault(sim::Fault(sim::Fault::Reply, QStringLiteral("12"), 0, QStringLiteral("<KSx>")));
+    sim->config().refusedBlocks = {QStringLiteral("9")};
+    loadBlocks({test::pageBlock("12", "B", "1"), test::pageBlock("9", "N")});
+    sim->clearLog();
+    page->KonfigWrite();
+    EXPECT_EQ(entries(conflicts()), (QStringList{"12", "9"}));
+    ASSERT_EQ(host.messages.size(), 1); // the refusal of 9 names the page's block
+    EXPECT_TRUE(host.messages.first().endsWith(QStringLiteral("  - Befehlsblock:  9     \r\n")));
+    EXPECT_TRUE(page->protocolText().contains(QStringLiteral("<KSx>")));
+    EXPECT_FALSE(sim->framesIn().contains(QStringLiteral("<KB14>")));
+}
+
+TEST_F(BlocksCase, TheCapacityReportStopsASealedWriteBeforeAnythingIsDeleted)
+{
+    closeSeal();
+    sim->setValue(QStringLiteral("113"),
+                  test::deviceMemory({test::deviceCopy("50", "a"), test::deviceCopy("51", "b")}));
+    images::BlockTable nine;
+    for (int i = 1; i <= 9; ++i)
+        nine.push_back(test::pageBlock(QString::number(i), QStringLiteral("x")));
+    loadBlocks(nine);
+    sim->clearLog();
+    page->KonfigWrite();
+    EXPECT_EQ(sim->framesIn(), QStringList{"<KL0113>"});
+    ASSERT_EQ(host.messages.size(), 1);
+    EXPECT_TRUE(host.messages.first().contains(QStringLiteral("11\t-     \t\t51    ")));
+    EXPECT_FALSE(host.progressVisible());
+}
+
+TEST_F(BlocksCase, ARefusedPlainWriteSurvivesTheReadBack)
+{
+    // Mended: the read-back emptied the protocol and the write-all reported success.
+    sim->config().refusedBlocks = {QStringLiteral("8")};
+    loadBlocks({test::pageBlock("8", "C")});
+    page->KonfigWrite();
+    EXPECT_TRUE(sim->framesIn().contains(QStringLiteral("<KB14>")));
+    EXPECT_TRUE(page->protocolText().contains(QStringLiteral("<KS?>"))) << page->protocolText().toStdString();
+}
+
+TEST_F(BlocksCase, WithTheSealClosedOnQuintorOnlyTheUpdateCommandGoes)
+{
+    tearDownPage();
+    setUpPage(3, test::Line::Tcp);
+    closeSeal();
+    loadBlocks({test::pageBlock("8", "C")});
+    sim->clearLog();
+    page->KonfigWrite();
+    EXPECT_EQ(sim->framesIn(), QStringList{"<KB14>"});
+}
+
+TEST_F(BlocksCase, AWriteAllLeavesThePageOutWhenTheAreaChooserSaysSo)
+{
+    state().gintSkipArea[2] = 1;
+    page->KonfigWrite();
+    EXPECT_TRUE(sim->framesIn().isEmpty());
+}

@@ -1,0 +1,140 @@
+// Reading and writing the variables against the simulator of every model that has them, over both
+// lines: the two reads, the clear and one write per variable in list order with the default value
+// filled, the display time and B13; the memory check before the page's own WRITE; the skip rule.
+#include "core/Texts.h"
+#include "tests/pages/variables_blocks/VariablesFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace sv;
+
+namespace {
+
+class VariablesTransfer : public ::testing::TestWithParam<std::tuple<int, test::Line>>,
+                          public test::VariablesPageBase {
+protected:
+    void SetUp() override { setUpPage(std::get<0>(GetParam()), std::get<1>(GetParam())); }
+    void TearDown() override { tearDownPage(); }
+};
+
+QString declaration(const char *address, const QString &value)
+{
+    return QStringLiteral("<KS%1%2>").arg(QLatin1String(address)).arg(value.size(), 4, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+TEST_P(VariablesTransfer, ReadSplitsTheMemoryAndTheWriteSendsEachVariableOnItsOwn)
+{
+    // The indicator pads the first default value with NUL characters.
+    const QString first =
+        test::variableRecord(1, QStringLiteral("Art.1"), 2, QStringLiteral("12") + QString(4, QChar(0)));
+    const QString second = test::variableRecord(2, QStringLiteral("Kunde"), 0);
+    sim->setValue(QStringLiteral("45"), QStringLiteral("002") + first + second);
+    sim->setValue(QStringLiteral("47"), QStringLiteral("1500"));
+    page->tbsBereich->setCurrentIndex(1);
+    page->KonfigRead();
+
+    EXPECT_EQ(sim->framesIn(), (QStringList{"<KL0045>", "<KL0047>"}));
+    EXPECT_TRUE(page->protocolText().isEmpty()) << page->protocolText().toStdString();
+    EXPECT_EQ(entries(), (QStringList{"Variable 1", "Variable 2"}));
+    const QString firstStored = test::variableRecord(1, QStringLiteral("Art.1"), 2, QStringLiteral("12"));
+    EXPECT_EQ(image(), images::buildVariablesImage({firstStored, second}));
+    EXPECT_EQ(column(6).toString(), QStringLiteral("1500"));
+    EXPECT_EQ(box("txtAnzeigeDauer")->text(), QStringLiteral("1500"));
+    EXPECT_EQ(box("txtVarName")->text(), QStringLiteral("Art.1"));
+    EXPECT_EQ(page->tbsBereich->currentIndex(), 1);
+
+    // Written back by a write-all: the clear, the variables in list order, the display time, B13.
+    sim->clearLog();
+    page->KonfigWrite();
+    const QString value1 = images::variableWriteValue(firstStored);
+    const QString value2 = images::variableWriteValue(second);
+    EXPECT_TRUE(value1.contains(QStringLiteral("12") + QString(4, QChar(0))));
+    EXPECT_TRUE(value2.startsWith(QStringLiteral("002Kunde;Artikel;\\013\\010;0;0;1;")));
+    EXPECT_EQ(sim->framesIn(),
+              (QStringList{"<KS00460000>", declaration("0045", value1), value1, declaration("0045", value2),
+                           value2, "<KS00470004>", "1500", "<KB13>"}));
+    EXPECT_TRUE(page->protocolText().isEmpty()) << page->protocolText().toStdString();
+    EXPECT_EQ(sim->value(QStringLiteral("45")).left(3), QStringLiteral("002"));
+    // The last variable written is the one shown.
+    EXPECT_EQ(list()->currentRow(), 1);
+    EXPECT_EQ(host.progressMaximum(), 2 + 4);
+}
+
+TEST_P(VariablesTransfer, AnIndicatorWithoutVariablesGivesAValidEmptyImage)
+{
+    // Mended: the bare count "000" was kept as the image.
+    page->KonfigRead();
+    EXPECT_EQ(image(), QStringLiteral("0003000"));
+    EXPECT_EQ(list()->count(), 0);
+
+    // An empty list still clears the indicator and sends the display time and B13.
+    sim->clearLog();
+    page->KonfigWrite();
+    EXPECT_EQ(sim->framesIn(), (QStringList{"<KS00460000>", "<KS00470004>", "2000", "<KB13>"}));
+    EXPECT_EQ(host.progressMaximum(), 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, VariablesTransfer,
+                         ::testing::Combine(::testing::Values(1, 2, 4),
+                                            ::testing::Values(test::Line::Tcp, test::Line::Pty)),
+                         test::modelLineName);
+
+class VariablesCase : public ::testing::Test, public test::VariablesPageBase {
+protected:
+    void SetUp() override { setUpPage(1, test::Line::Tcp); }
+    void TearDown() override { tearDownPage(); }
+};
+
+TEST_F(VariablesCase, AMalformedAnswerKeepsTheVariablesBeforeItAndSaysSo)
+{
+    const QString first = test::variableRecord(1, QStringLiteral("A"));
+    sim->setValue(QStringLiteral("45"), QStringLiteral("002") + first + QStringLiteral("00x9"));
+    page->KonfigRead();
+    EXPECT_EQ(entries(), QStringList{"Variable 1"});
+    EXPECT_EQ(image(), images::buildVariablesImage({first}));
+    EXPECT_EQ(page->protocolText(), QStringLiteral("Vorgang:      Parameter-Split\nParameter:    Variable\n"
+                                                   "Wert:         00x9\n"
+                                                   "Beschreibung: Die String-Struktur ist felerhaft\n") +
+                                        QString(59, QLatin1Char('-')) + QStringLiteral("\n"));
+}
+
+TEST_F(VariablesCase, TheOwnWriteIsRefusedBeforeTheClearWhenTheVariablesDoNotFit)
+{
+    sim->setValue(QStringLiteral("48"), QStringLiteral("01") + QString(2990, QLatin1Char('x')));
+    loadImage(images::buildVariablesImage({test::variableRecord(1, QStringLiteral("A"))}));
+    page->appendProtocol(QStringLiteral("earlier"));
+    page->runToolbarKey(QStringLiteral("WRITE"));
+    EXPECT_EQ(sim->framesIn(), (QStringList{"<KL0048>", "<KL0041>", "<KL0043>"}));
+    ASSERT_EQ(host.messages.size(), 1);
+    EXPECT_TRUE(host.messages.first().startsWith(QStringLiteral("Zu wenig Geräte-Speicher!")));
+    EXPECT_EQ(page->protocolText(), QStringLiteral("earlier"));
+
+    // A write-all never checks.
+    sim->clearLog();
+    page->KonfigWrite();
+    EXPECT_EQ(sim->framesIn().first(), QStringLiteral("<KS00460000>"));
+}
+
+TEST_F(VariablesCase, AWriteAllLeavesThePageOutWhenTheAreaChooserSaysSoButTheOwnWriteDoesNot)
+{
+    state().gintSkipArea[3] = 1;
+    page->KonfigWrite();
+    EXPECT_TRUE(sim->framesIn().isEmpty());
+    page->runToolbarKey(QStringLiteral("WRITE"));
+    EXPECT_EQ(sim->framesIn().last(), QStringLiteral("<KB13>"));
+    EXPECT_EQ(state().gblnDirectWrite, 0);
+}
+
+TEST_F(VariablesCase, TheListAndTheControlsAreLockedWhileATransferRuns)
+{
+    loadImage(images::buildVariablesImage({test::variableRecord(1, QStringLiteral("A"))}));
+    bool lockedOnEveryFrame = true;
+    sim->setLogSink([&](const QString &) {
+        lockedOnEveryFrame = lockedOnEveryFrame && !list()->isEnabled() && !box("txtVarName")->isEnabled();
+    });
+    page->KonfigWrite();
+    EXPECT_TRUE(lockedOnEveryFrame);
+    EXPECT_TRUE(list()->isEnabled());
+}
