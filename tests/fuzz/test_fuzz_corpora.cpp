@@ -15,9 +15,9 @@ struct Target {
 };
 
 const Target kTargets[] = {
-    {"answer", &sv::fuzz::answer},
-    {"comSettings", &sv::fuzz::comSettings},
-    {"richText", &sv::fuzz::richText},
+    {"answer", &sv::fuzz::answer},       {"comSettings", &sv::fuzz::comSettings},
+    {"richText", &sv::fuzz::richText},   {"printTexts", &sv::fuzz::printTexts},
+    {"variables", &sv::fuzz::variables}, {"commandBlocks", &sv::fuzz::commandBlocks},
 };
 
 class FuzzCorpora : public ::testing::TestWithParam<Target> {};
