@@ -35,10 +35,10 @@ const QRect kDescriptionRect(px(7320), px(120), px(4215), px(6735));
 // No area table, no value array, no parameters.
 PageDefinition textPageSpec(const QString &form)
 {
-    PageDefinition spec;
-    spec.form = form;
-    spec.policy.sealMarking = false;
-    return spec;
+    PageDefinition definition;
+    definition.form = form;
+    definition.policy.sealMarking = false;
+    return definition;
 }
 
 } // namespace

@@ -216,12 +216,12 @@ frmRTFEditor::frmRTFEditor(QWidget *parent)
             m_buttons[std::size_t(index)] = Toolbar1->addSeparator();
             continue;
         }
-        const auto spec = std::find_if(std::begin(Buttons), std::end(Buttons),
-                                       [index](const ButtonSpec &b) { return b.index == index; });
-        QAction *action = Toolbar1->addAction(QString::fromUtf8(spec->text));
+        const auto button = std::find_if(std::begin(Buttons), std::end(Buttons),
+                                         [index](const ButtonSpec &b) { return b.index == index; });
+        QAction *action = Toolbar1->addAction(QString::fromUtf8(button->text));
         action->setObjectName(QStringLiteral("Toolbar1_%1").arg(index));
-        action->setToolTip(QString::fromUtf8(spec->tip));
-        action->setCheckable(spec->checkable);
+        action->setToolTip(QString::fromUtf8(button->tip));
+        action->setCheckable(button->checkable);
         if (index >= 5 && index <= 7)
             alignment->addAction(action);
         connect(action, &QAction::triggered, this, [this, index] { Toolbar1_ButtonClick(index); });

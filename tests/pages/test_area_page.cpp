@@ -28,13 +28,13 @@ namespace {
 // plain 0/1 is out of range) on a table of the test's own, ended by the update command B90.
 PageDefinition testSpec()
 {
-    PageDefinition spec;
-    spec.form = QStringLiteral("frmTestPage");
-    spec.areaTable = QStringLiteral("tblKon_Probe");
-    spec.valueArray = QStringLiteral("gvarKonProbe");
-    spec.updateCommands = {{QStringLiteral("B90"), QStringLiteral("Probe Aktualisierung"), 2.0}};
-    spec.skipArea = 3;
-    spec.policy = PagePolicy::weighingFunction(); // written from the controls
+    PageDefinition definition;
+    definition.form = QStringLiteral("frmTestPage");
+    definition.areaTable = QStringLiteral("tblKon_Probe");
+    definition.valueArray = QStringLiteral("gvarKonProbe");
+    definition.updateCommands = {{QStringLiteral("B90"), QStringLiteral("Probe Aktualisierung"), 2.0}};
+    definition.skipArea = 3;
+    definition.policy = PagePolicy::weighingFunction(); // written from the controls
     auto param = [](int column, const char *id, const char *control, const char *label, int tab) {
         ParamDefinition p;
         p.column = column;
@@ -44,9 +44,9 @@ PageDefinition testSpec()
         p.picture = tab - 1;
         return p;
     };
-    spec.params = {param(5, "900", "txtWert", "lblWert", 1), param(6, "901", "cboListe", "lblListe", 1),
-                   param(7, "903", "chkSchalter", "", 2)};
-    return spec;
+    definition.params = {param(5, "900", "txtWert", "lblWert", 1), param(6, "901", "cboListe", "lblListe", 1),
+                         param(7, "903", "chkSchalter", "", 2)};
+    return definition;
 }
 
 class TestPage : public AreaPage {
