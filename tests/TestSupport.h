@@ -42,3 +42,21 @@ inline QString copyTemplate(const QTemporaryDir &dir, const QString &name = QStr
 }
 
 } // namespace sv::test
+
+// The progress a transfer left on the window host. On the serial line every extra pass of the wait for
+// a value's acknowledgement steps the bar and raises its maximum by one (a busy machine makes more of
+// them), so there the expected figure is a lower bound.
+#define EXPECT_PROGRESS_MAXIMUM(host, expected)                                                              \
+    do {                                                                                                     \
+        if (sv::state().gintComPort != 0)                                                                    \
+            EXPECT_GE((host).progressMaximum(), (expected));                                                 \
+        else                                                                                                 \
+            EXPECT_EQ((host).progressMaximum(), (expected));                                                 \
+    } while (0)
+#define EXPECT_PROGRESS_VALUE(host, expected)                                                                \
+    do {                                                                                                     \
+        if (sv::state().gintComPort != 0)                                                                    \
+            EXPECT_GE((host).progressValue(), (expected));                                                   \
+        else                                                                                                 \
+            EXPECT_EQ((host).progressValue(), (expected));                                                   \
+    } while (0)

@@ -201,7 +201,7 @@ TEST_P(AreaPageTest, ReadAsksEveryParameterInOrderAndRestoresTheTab)
     EXPECT_TRUE(page->protocolText().contains(ExpandText(uiText(3980))));
     EXPECT_EQ(page->tbsBereich->currentIndex(), 2);
     EXPECT_EQ(host.statusText(), QStringLiteral("Status:"));
-    EXPECT_EQ(host.progressValue(), 4);
+    EXPECT_PROGRESS_VALUE(host, 4);
 }
 
 TEST_P(AreaPageTest, WriteSendsTwoPhaseFramesThenTheUpdateCommand)

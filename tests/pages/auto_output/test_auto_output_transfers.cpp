@@ -64,8 +64,8 @@ TEST_P(MainTransfer, ReadAndWriteWalkStableSideThenUnstableSideAndTheWriteEndsWi
     EXPECT_EQ(sim->framesIn(), reads);
     EXPECT_TRUE(page->protocolText().isEmpty()) << page->protocolText().toStdString();
     EXPECT_EQ(tabsShown, (QList<int>{0, 1}));
-    EXPECT_EQ(host.progressMaximum(), 9);
-    EXPECT_EQ(host.progressValue(), 9);
+    EXPECT_PROGRESS_MAXIMUM(host, 9);
+    EXPECT_PROGRESS_VALUE(host, 9);
     // The interface is not this page's: the first port, whatever was there.
     EXPECT_EQ(column(8).toString(), QStringLiteral("0"));
     EXPECT_TRUE(checked("optStateAA_1"));
@@ -80,7 +80,7 @@ TEST_P(MainTransfer, ReadAndWriteWalkStableSideThenUnstableSideAndTheWriteEndsWi
     // The empty command block of the unstable side goes as the declaration alone.
     EXPECT_EQ(sim->framesIn(), writes);
     EXPECT_TRUE(page->protocolText().isEmpty()) << page->protocolText().toStdString();
-    EXPECT_EQ(host.progressMaximum(), 9);
+    EXPECT_PROGRESS_MAXIMUM(host, 9);
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, MainTransfer,
@@ -116,8 +116,8 @@ TEST_P(SingleTransfer, ReadAndWriteWalkTheirOrderWithTheFirstPortAndNoUpdateComm
     }
     EXPECT_EQ(sim->framesIn(), reads);
     EXPECT_TRUE(page->protocolText().isEmpty()) << page->protocolText().toStdString();
-    EXPECT_EQ(host.progressMaximum(), 9);
-    EXPECT_EQ(host.progressValue(), 9);
+    EXPECT_PROGRESS_MAXIMUM(host, 9);
+    EXPECT_PROGRESS_VALUE(host, 9);
     EXPECT_EQ(column(8), QVariant(0));
     EXPECT_EQ(list("cboCom_AA")->currentText(), QStringLiteral("COM1"));
     EXPECT_TRUE(w<QCheckBox>("chktOnOff_AA")->isChecked());

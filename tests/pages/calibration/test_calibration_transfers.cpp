@@ -107,8 +107,8 @@ TEST_P(JustageTransfer, ReadAsksPointsThenValuesAndDerivesTheNumberOfPoints)
     EXPECT_FALSE(weight(3)->isEnabled());
 
     EXPECT_EQ(m_tabs, tabsOfTransfer());
-    EXPECT_EQ(host.progressMaximum(), 15);
-    EXPECT_EQ(host.progressValue(), 15);
+    EXPECT_PROGRESS_MAXIMUM(host, 15);
+    EXPECT_PROGRESS_VALUE(host, 15);
     EXPECT_FALSE(host.progressVisible());
 }
 
@@ -132,8 +132,8 @@ TEST_P(JustageTransfer, WriteSendsThePointsSortedByAdValueAndEndsWithB20)
 
     EXPECT_EQ(m_tabs, tabsOfTransfer());
     if (std::get<1>(GetParam()) == test::Line::Tcp) {
-        EXPECT_EQ(host.progressMaximum(), 18);
-        EXPECT_EQ(host.progressValue(), 16);
+        EXPECT_PROGRESS_MAXIMUM(host, 18);
+        EXPECT_PROGRESS_VALUE(host, 16);
     }
     EXPECT_FALSE(host.progressVisible());
 }

@@ -121,8 +121,8 @@ TEST_P(WfFrames, ReadAsksInItsOrderAndTheWriteSendsBackWhatWasRead)
         reads << QStringLiteral("<KL%1>").arg(adr(id));
     EXPECT_EQ(sim->framesIn(), reads);
     EXPECT_TRUE(page->protocolText().isEmpty()) << page->protocolText().toStdString();
-    EXPECT_EQ(host.progressMaximum(), pc().readMaximum);
-    EXPECT_EQ(host.progressValue(), pc().readMaximum);
+    EXPECT_PROGRESS_MAXIMUM(host, pc().readMaximum);
+    EXPECT_PROGRESS_VALUE(host, pc().readMaximum);
     EXPECT_EQ(page->tbsBereich->currentIndex(), 1);
     EXPECT_EQ(host.statusText(), QStringLiteral("Status:"));
 
@@ -139,8 +139,8 @@ TEST_P(WfFrames, ReadAsksInItsOrderAndTheWriteSendsBackWhatWasRead)
     writes << QString::fromLatin1(pc().command);
     EXPECT_EQ(sim->framesIn(), writes);
     EXPECT_TRUE(page->protocolText().isEmpty()) << page->protocolText().toStdString();
-    EXPECT_EQ(host.progressMaximum(), pc().writeMaximum);
-    EXPECT_EQ(host.progressValue(), pc().writeMaximum);
+    EXPECT_PROGRESS_MAXIMUM(host, pc().writeMaximum);
+    EXPECT_PROGRESS_VALUE(host, pc().writeMaximum);
     EXPECT_FALSE(host.progressVisible());
     EXPECT_EQ(page->tbsBereich->currentIndex(), 1);
 }

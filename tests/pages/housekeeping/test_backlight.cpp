@@ -29,7 +29,7 @@ TEST_P(Backlight, ReadsAndWritesItsValueThenB9)
     EXPECT_EQ(sim->framesIn(), QStringList{test::readFrame("165")});
     EXPECT_FALSE(box()->isChecked());
     EXPECT_EQ(column(5).toString(), QStringLiteral("0"));
-    EXPECT_EQ(host.progressMaximum(), 2);
+    EXPECT_PROGRESS_MAXIMUM(host, 2);
     EXPECT_TRUE(page->protocolText().isEmpty()) << page->protocolText().toStdString();
 
     box()->click();
@@ -37,7 +37,7 @@ TEST_P(Backlight, ReadsAndWritesItsValueThenB9)
     sim->clearLog();
     page->KonfigWrite();
     EXPECT_EQ(sim->framesIn(), test::writeFrames("165", QStringLiteral("1")) << QStringLiteral("<KB09>"));
-    EXPECT_EQ(host.progressMaximum(), 3);
+    EXPECT_PROGRESS_MAXIMUM(host, 3);
     EXPECT_EQ(sim->value(QStringLiteral("165")), QStringLiteral("1"));
 }
 

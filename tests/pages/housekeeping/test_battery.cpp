@@ -63,8 +63,8 @@ TEST_P(Battery, ReadsAndWritesTheStandbyTimeOnlyWhereTheModelHasIt)
         reads.removeAt(1);
     EXPECT_EQ(sim->framesIn(), reads);
     EXPECT_TRUE(page->protocolText().isEmpty()) << page->protocolText().toStdString();
-    EXPECT_EQ(host.progressMaximum(), 4);
-    EXPECT_EQ(host.progressValue(), 4); // the left-out standby time steps the bar too
+    EXPECT_PROGRESS_MAXIMUM(host, 4);
+    EXPECT_PROGRESS_VALUE(host, 4); // the left-out standby time steps the bar too
     EXPECT_EQ(column(5).toInt(), 1);
     EXPECT_EQ(w<QLineEdit>("txtBatTimer")->text(), QStringLiteral("600"));
     EXPECT_EQ(column(7).toString(), QStringLiteral("600"));
@@ -77,8 +77,8 @@ TEST_P(Battery, ReadsAndWritesTheStandbyTimeOnlyWhereTheModelHasIt)
         writes << test::writeFrames("82", QStringLiteral("45"));
     writes << test::writeFrames("83", QStringLiteral("600")) << QStringLiteral("<KB07>");
     EXPECT_EQ(sim->framesIn(), writes);
-    EXPECT_EQ(host.progressMaximum(), 5);
-    EXPECT_EQ(host.progressValue(), 5);
+    EXPECT_PROGRESS_MAXIMUM(host, 5);
+    EXPECT_PROGRESS_VALUE(host, 5);
 }
 
 TEST_P(Battery, QuintorIsTheEcoModePage)

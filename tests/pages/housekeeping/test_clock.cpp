@@ -93,13 +93,13 @@ TEST_P(Clock, ReadKeepsTheDeviceDateAndTimeAndWriteSendsOnlyTheSwitch)
     EXPECT_FALSE(w<QCheckBox>("chkAutoWS")->isChecked());
     EXPECT_EQ(w<QComboBox>("cboKalibFaktor")->currentText(), QStringLiteral("-7"));
     EXPECT_EQ(column(8).toString(), QStringLiteral("-7"));
-    EXPECT_EQ(host.progressMaximum(), 5);
-    EXPECT_EQ(host.progressValue(), 5);
+    EXPECT_PROGRESS_MAXIMUM(host, 5);
+    EXPECT_PROGRESS_VALUE(host, 5);
 
     sim->clearLog();
     page->KonfigWrite();
     EXPECT_EQ(sim->framesIn(), test::writeFrames("84", QStringLiteral("0")) << QStringLiteral("<KB08>"));
-    EXPECT_EQ(host.progressMaximum(), 3);
+    EXPECT_PROGRESS_MAXIMUM(host, 3);
 }
 
 TEST_P(Clock, TheSendButtonsSetTheIndicatorsClockAndFactor)
@@ -115,7 +115,7 @@ TEST_P(Clock, TheSendButtonsSetTheIndicatorsClockAndFactor)
     EXPECT_TRUE(busyWhileSent);
     EXPECT_EQ(sim->framesIn(), QStringList{QStringLiteral("<KB6005.03.2024 14:07>")});
     EXPECT_TRUE(page->protocolText().isEmpty()) << page->protocolText().toStdString();
-    EXPECT_EQ(host.progressMaximum(), 2);
+    EXPECT_PROGRESS_MAXIMUM(host, 2);
     EXPECT_FALSE(state().gblnBusy);
 
     auto *factor = w<QComboBox>("cboKalibFaktor");

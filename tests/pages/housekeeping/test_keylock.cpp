@@ -117,7 +117,7 @@ TEST_P(KeyLock, ReadSetsTheBoxesAndWriteSendsWhatTheyShow)
     page->KonfigWrite();
     EXPECT_EQ(sim->framesIn(), test::writeFrames("135", expected) << QStringLiteral("<KB06>"));
     EXPECT_EQ(column(5).toString(), expected);
-    EXPECT_EQ(host.progressMaximum(), 3);
+    EXPECT_PROGRESS_MAXIMUM(host, 3);
 
     // A click on a visible box is an edit and renews the value at once.
     state().gblnOriginal = true;

@@ -95,7 +95,7 @@ TEST_P(SstTransfer, ReadAsksEveryInterfaceOnEveryModelThenTheScript)
                                 : model() == 3 ? QList<int>{0, 2, 5}
                                                : QList<int>{0, 1, 2, 3, 4, 5};
     EXPECT_EQ(tabsShown, expected);
-    EXPECT_EQ(host.progressMaximum(), sst::ReadProgressMaximum);
+    EXPECT_PROGRESS_MAXIMUM(host, sst::ReadProgressMaximum);
     EXPECT_EQ(host.statusText(), QStringLiteral("Status:"));
 
     // The octets keep their leading zeros; the whole answer is the column.

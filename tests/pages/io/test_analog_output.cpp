@@ -44,8 +44,8 @@ TEST_P(AnalogTransfer, ReadAsksTheSevenParametersAndWriteSendsThemWithB15Last)
     EXPECT_EQ(sim->framesIn(), reads);
     EXPECT_TRUE(page->protocolText().isEmpty()) << page->protocolText().toStdString();
     EXPECT_EQ(tabsShown, (QList<int>{0, 1}));
-    EXPECT_EQ(host.progressMaximum(), 6);
-    EXPECT_EQ(host.progressValue(), 6);
+    EXPECT_PROGRESS_MAXIMUM(host, 6);
+    EXPECT_PROGRESS_VALUE(host, 6);
     // The answers as received, in their elements and on the page.
     // (a decimal point made the local comma)
     for (int i = 0; i < 7; ++i)
@@ -64,8 +64,8 @@ TEST_P(AnalogTransfer, ReadAsksTheSevenParametersAndWriteSendsThemWithB15Last)
     writes << QStringLiteral("<KB15>");
     EXPECT_EQ(sim->framesIn(), writes);
     EXPECT_TRUE(page->protocolText().isEmpty()) << page->protocolText().toStdString();
-    EXPECT_EQ(host.progressMaximum(), 8);
-    EXPECT_EQ(host.progressValue(), 8);
+    EXPECT_PROGRESS_MAXIMUM(host, 8);
+    EXPECT_PROGRESS_VALUE(host, 8);
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, AnalogTransfer,

@@ -47,8 +47,8 @@ TEST_P(DigitalIOTransfer, ReadAsksBothInputsThenOutputByOutputAndEndsOnTheTabItS
     EXPECT_EQ(sim->framesIn(), expected);
     EXPECT_TRUE(page->protocolText().isEmpty()) << page->protocolText().toStdString();
     EXPECT_EQ(tabsShown, (QList<int>{0, 1, 2}));
-    EXPECT_EQ(host.progressMaximum(), 26);
-    EXPECT_EQ(host.progressValue(), 17);
+    EXPECT_PROGRESS_MAXIMUM(host, 26);
+    EXPECT_PROGRESS_VALUE(host, 17);
     EXPECT_EQ(host.statusText(), QStringLiteral("Status:"));
     EXPECT_EQ(list("cboFunktion_1")->currentData().toInt(), 0);
     EXPECT_EQ(column(19).toString(), QStringLiteral("0"));
@@ -73,8 +73,8 @@ TEST_P(DigitalIOTransfer, WriteSendsTheControlsInTheReadOrderAndEndsWithB10)
     expected << QStringLiteral("<KB10>");
     EXPECT_EQ(sim->framesIn(), expected);
     EXPECT_TRUE(page->protocolText().isEmpty()) << page->protocolText().toStdString();
-    EXPECT_EQ(host.progressMaximum(), 26);
-    EXPECT_EQ(host.progressValue(), 18);
+    EXPECT_PROGRESS_MAXIMUM(host, 26);
+    EXPECT_PROGRESS_VALUE(host, 18);
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, DigitalIOTransfer,

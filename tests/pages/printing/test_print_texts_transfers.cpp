@@ -38,8 +38,8 @@ TEST_P(PrintTextsTransfer, ReadTakesBothMemoriesWholeAndTheWriteSendsEveryEntryO
     EXPECT_EQ(column(6).toString(), QStringLiteral("000200"));
     EXPECT_EQ(cell(1, 1, 3), QStringLiteral("A") + test::kDot + QStringLiteral("B"));
     EXPECT_EQ(cell(1, 0, 10), QStringLiteral("123"));
-    EXPECT_EQ(host.progressMaximum(), 6); // 4 and one per entry
-    EXPECT_EQ(host.progressValue(), 6);
+    EXPECT_PROGRESS_MAXIMUM(host, 6); // 4 and one per entry
+    EXPECT_PROGRESS_VALUE(host, 6);
     EXPECT_EQ(page->tbsBereich->currentIndex(), 2);
     EXPECT_EQ(w<QListWidget>("lstKuF_Texte")->count(), 2);
 

@@ -85,8 +85,8 @@ TEST_P(PrinterTransfer, ReadAsksEveryPrinterOnEveryModelAndJoinsQuintorsDataLine
     EXPECT_EQ(sim->framesIn(), readFrames(model()));
     EXPECT_TRUE(page->protocolText().isEmpty()) << page->protocolText().toStdString();
     EXPECT_EQ(tabsShown, model() == 2 || model() == 4 ? (QList<int>{0, 1, 2, 3}) : (QList<int>{0, 1, 3}));
-    EXPECT_EQ(host.progressMaximum(), dru::ReadProgressMaximum);
-    EXPECT_EQ(host.progressValue(), dru::ReadProgressMaximum); // the bar stops full
+    EXPECT_PROGRESS_MAXIMUM(host, dru::ReadProgressMaximum);
+    EXPECT_PROGRESS_VALUE(host, dru::ReadProgressMaximum); // the bar stops full
 
     EXPECT_EQ(column(dru::DataLineColumn).toString(), QStringLiteral("2;AB;CD"));
     EXPECT_EQ(box("txtEDV_0")->text(), quintor ? QStringLiteral("002") : QStringLiteral("02"));
@@ -118,7 +118,7 @@ TEST_P(PrinterTransfer, WriteSendsEveryPrinterOnEveryModelThenB4)
     EXPECT_TRUE(page->protocolText().isEmpty()) << page->protocolText().toStdString();
     EXPECT_EQ(tabsShown, model() == 2 || model() == 4 ? (QList<int>{0, 1, 2, 3}) : (QList<int>{0, 1, 3}));
     if (std::get<1>(GetParam()) == test::Line::Tcp) {
-        EXPECT_EQ(host.progressMaximum(), dru::WriteProgressMaximum);
+        EXPECT_PROGRESS_MAXIMUM(host, dru::WriteProgressMaximum);
     }
     EXPECT_FALSE(host.progressVisible());
 }

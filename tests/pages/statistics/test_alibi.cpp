@@ -58,8 +58,8 @@ TEST_P(Alibi, ReadsTheOverwriteSwitchOnlyWhereItExists)
     EXPECT_TRUE(w<QCheckBox>("chkOptAlibiSp")->isChecked());
     EXPECT_EQ(w<QLineEdit>("txtMaxSpPlatz")->text(), QStringLiteral("10000"));
     EXPECT_TRUE(w<QRadioButton>("optSettings_AS_1")->isChecked());
-    EXPECT_EQ(host.progressMaximum(), 5);
-    EXPECT_EQ(host.progressValue(), 5);
+    EXPECT_PROGRESS_MAXIMUM(host, 5);
+    EXPECT_PROGRESS_VALUE(host, 5);
 
     sim->clearLog();
     page->appendProtocol(QStringLiteral("old"));

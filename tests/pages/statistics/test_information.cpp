@@ -87,8 +87,8 @@ TEST_P(Information, ReadsEveryValueTabByTabAndWritesNothing)
                                             "<KB30>", "<KB31>", "<KB32>", "<KB34>", "<KB33>"}));
     EXPECT_TRUE(page->protocolText().isEmpty()) << page->protocolText().toStdString();
     EXPECT_EQ(tabs, (QList<int>{0, 1, 2, 3}));
-    EXPECT_EQ(host.progressMaximum(), 18);
-    EXPECT_EQ(host.progressValue(), 17);
+    EXPECT_PROGRESS_MAXIMUM(host, 18);
+    EXPECT_PROGRESS_VALUE(host, 17);
 
     EXPECT_EQ(w<QLineEdit>("txtGeraeteTyp")->text(), sim::typeCodeOf(model()));
     EXPECT_EQ(column(5).toString(), sim::typeCodeOf(model()));
@@ -109,7 +109,7 @@ TEST_P(Information, ReadsEveryValueTabByTabAndWritesNothing)
     EXPECT_TRUE(sim->framesIn().isEmpty());
     EXPECT_TRUE(page->protocolText().isEmpty());
     EXPECT_EQ(column(5).toString(), sim::typeCodeOf(model()));
-    EXPECT_EQ(host.progressMaximum(), 3);
+    EXPECT_PROGRESS_MAXIMUM(host, 3);
 }
 
 TEST_P(Information, WriteIsDisabledAtEveryActivationAndConnect)

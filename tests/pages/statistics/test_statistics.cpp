@@ -180,8 +180,8 @@ TEST_P(Statistics, ReadsBothTabsAndWritesInItsOwnOrderThenB16)
                                          "147", "148", "149", "150", "139"}));
     EXPECT_TRUE(page->protocolText().isEmpty()) << page->protocolText().toStdString();
     EXPECT_EQ(tabs, (QList<int>{0, 1, 2}));
-    EXPECT_EQ(host.progressMaximum(), 20);
-    EXPECT_EQ(host.progressValue(), 17);
+    EXPECT_PROGRESS_MAXIMUM(host, 20);
+    EXPECT_PROGRESS_VALUE(host, 17);
     EXPECT_TRUE(w<QCheckBox>("chkStOnOff")->isChecked());
     EXPECT_EQ(w<QLineEdit>("txtTO2")->text(), QStringLiteral("270"));
     EXPECT_EQ(column(14).toString(), QStringLiteral("270"));
@@ -210,8 +210,8 @@ TEST_P(Statistics, ReadsBothTabsAndWritesInItsOwnOrderThenB16)
     writes << QStringLiteral("<KB16>");
     EXPECT_EQ(sim->framesIn(), writes);
     EXPECT_TRUE(page->protocolText().isEmpty()) << page->protocolText().toStdString();
-    EXPECT_EQ(host.progressMaximum(), 21);
-    EXPECT_EQ(host.progressValue(), 16);
+    EXPECT_PROGRESS_MAXIMUM(host, 21);
+    EXPECT_PROGRESS_VALUE(host, 16);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, Statistics, ::testing::Values(test::Line::Tcp, test::Line::Pty),

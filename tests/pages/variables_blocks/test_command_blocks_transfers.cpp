@@ -55,7 +55,7 @@ TEST_P(BlocksTransfer, ThePlainWriteReplacesEveryBlockAndReadsThePageBack)
     // The images rebuilt from the tables: dots for the blanks of the content.
     EXPECT_EQ(column(5).toString(), images::buildBlockImage({test::pageBlock("12", "A" + test::kDot + "B"),
                                                              test::pageBlock("7", "X", "1")}));
-    EXPECT_EQ(host.progressMaximum(), model() == 3 ? 2 : 4);
+    EXPECT_PROGRESS_MAXIMUM(host, model() == 3 ? 2 : 4);
     EXPECT_EQ(page->tbsBereich->currentIndex(), 1);
 
     sim->clearLog();

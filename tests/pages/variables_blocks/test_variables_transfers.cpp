@@ -59,7 +59,7 @@ TEST_P(VariablesTransfer, ReadSplitsTheMemoryAndTheWriteSendsEachVariableOnItsOw
     EXPECT_EQ(sim->value(QStringLiteral("45")).left(3), QStringLiteral("002"));
     // The last variable written is the one shown.
     EXPECT_EQ(list()->currentRow(), 1);
-    EXPECT_EQ(host.progressMaximum(), 2 + 4);
+    EXPECT_PROGRESS_MAXIMUM(host, 2 + 4);
 }
 
 TEST_P(VariablesTransfer, AnIndicatorWithoutVariablesGivesAValidEmptyImage)
@@ -73,7 +73,7 @@ TEST_P(VariablesTransfer, AnIndicatorWithoutVariablesGivesAValidEmptyImage)
     sim->clearLog();
     page->KonfigWrite();
     EXPECT_EQ(sim->framesIn(), (QStringList{"<KS00460000>", "<KS00470004>", "2000", "<KB13>"}));
-    EXPECT_EQ(host.progressMaximum(), 4);
+    EXPECT_PROGRESS_MAXIMUM(host, 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, VariablesTransfer,
