@@ -20,6 +20,14 @@ QWidget *TabMap::addPicture()
     return pic;
 }
 
+std::vector<QWidget *> TabMap::addPictures(int count)
+{
+    std::vector<QWidget *> pictures;
+    for (int i = 0; i < count; ++i)
+        pictures.push_back(addPicture());
+    return pictures;
+}
+
 QWidget *TabMap::picture(int index) const
 {
     return m_stack->widget(index);

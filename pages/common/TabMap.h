@@ -21,6 +21,8 @@ public:
 
     // The next picture, picBereich_<n>.
     QWidget *addPicture();
+    // The next count pictures, in order.
+    std::vector<QWidget *> addPictures(int count);
     QWidget *picture(int index) const;
     int pictureCount() const;
     // A tab with the caption of text textId that shows the picture; returns the tab's index.

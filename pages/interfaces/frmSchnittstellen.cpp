@@ -76,9 +76,7 @@ void frmSchnittstellen::buildPictures()
 {
     // All five pictures exist on every model: loads and reads fill the controls of a tab the model
     // does not show as well.
-    std::vector<QWidget *> pictures;
-    for (int i = 0; i < 5; ++i)
-        pictures.push_back(tabs().addPicture());
+    const std::vector<QWidget *> pictures = tabs().addPictures(5);
 
     for (int n = 0; n < 2; ++n) { // the serial interfaces
         const QByteArray one = QByteArray::number(n + 1);

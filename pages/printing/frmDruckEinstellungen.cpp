@@ -95,9 +95,7 @@ void frmDruckEinstellungen::buildPictures()
 {
     // All three pictures exist on every model: loads and reads fill the second interface's
     // controls also where the model shows no tab for it.
-    std::vector<QWidget *> pictures;
-    for (int i = 0; i < 3; ++i)
-        pictures.push_back(tabs().addPicture());
+    const std::vector<QWidget *> pictures = tabs().addPictures(3);
 
     { // Allgemein
         auto *outer = new QVBoxLayout(pictures[0]);

@@ -44,9 +44,7 @@ void frmWBEinstellungen::buildPictures()
 {
     // All six pictures exist on every model: the load and the read fill the controls of a tab the
     // model does not show as well.
-    std::vector<QWidget *> pictures;
-    for (int i = 0; i < 6; ++i)
-        pictures.push_back(tabs().addPicture());
+    const std::vector<QWidget *> pictures = tabs().addPictures(6);
 
     { // Zifferblatt
         auto *grid = new QGridLayout(pictures[0]);
