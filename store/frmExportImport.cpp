@@ -239,11 +239,14 @@ bool frmExportImport::openSource()
     try {
         if (m_mode == ExImExportReplica) {
             auto replica = db::Database::open(s.gstrExImFile);
+            replica.checkIntegrity();
             auto st = replica.prepare(QStringLiteral("SELECT Konfig_ID FROM tblKonfigurationen"));
             while (st.next())
                 m_inReplica.insert(st.value(0).toString());
         } else {
-            m_source = db::Database::open(s.gstrExImFile);
+            auto source = db::Database::open(s.gstrExImFile);
+            source.checkIntegrity();
+            m_source = std::move(source);
         }
     } catch (const db::DbError &e) {
         showError(e.engineCode(), e.message());

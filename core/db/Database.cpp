@@ -313,6 +313,20 @@ Database Database::open(const QString &path, OpenMode mode, const QByteArray &ke
     return db;
 }
 
+void Database::checkIntegrity()
+{
+    QString verdict;
+    try {
+        auto st = prepare(QStringLiteral("PRAGMA quick_check"));
+        verdict = st.next() ? st.value(0).toString() : QString();
+    } catch (const DbError &e) {
+        if (e.kind() != DbError::Kind::NotADatabase)
+            throw;
+    }
+    if (verdict != QLatin1String("ok"))
+        throw errorFrom(nullptr, SQLITE_CORRUPT, m_path);
+}
+
 void Database::execScript(const QString &sql)
 {
     if (!m_db)

@@ -108,6 +108,11 @@ public:
     static Database open(const QString &path, OpenMode mode = OpenMode::ExistingOnly,
                          const QByteArray &key = databasePassword());
 
+    // The engine's quick structural check of the whole file. Opening proves only the key and the
+    // catalogue: a file with a damaged page opens and lists, and fails (or copies damage) later.
+    // Throws a NotADatabase DbError naming the file when the check finds damage.
+    void checkIntegrity();
+
     bool isOpen() const { return m_db != nullptr; }
     QString path() const { return m_path; }
     void close();

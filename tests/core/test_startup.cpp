@@ -5,6 +5,7 @@
 #include "core/StartUp.h"
 #include "core/UiHost.h"
 #include "core/db/Database.h"
+#include "tests/BadFiles.h"
 #include "tests/TestSupport.h"
 
 #include <QDir>
@@ -15,14 +16,11 @@
 #include <gtest/gtest.h>
 
 using namespace sv;
+using sv::test::BadFile;
+using sv::test::fileBytes;
+using sv::test::makeBadFile;
 
 namespace {
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 QString versionIn(const QString &path)
 {
@@ -331,43 +329,6 @@ TEST_F(StartUp, UpgradeWithoutTemplateChangesNothing)
     EXPECT_EQ(importRuns, 0);
 }
 
-// What a file that cannot serve as the live database becomes at start-up.
-enum class BadFile { Random, ZeroedPage, ForeignSchema, OtherPassword };
-
-QString makeBadFile(const QString &path, BadFile kind)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    switch (kind) {
-    case BadFile::Random: {
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        f.write(QByteArray(4096, 'x'));
-        break;
-    }
-    case BadFile::ZeroedPage: {
-        QFile::copy(test::templatePath(), path);
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-        QFile f(path);
-        f.open(QIODevice::ReadWrite);
-        f.seek(f.size() / 2 / 1024 * 1024); // one page in the middle of the file
-        f.write(QByteArray(1024, '\0'));
-        break;
-    }
-    case BadFile::ForeignSchema: {
-        auto db = db::Database::open(path, db::Database::OpenMode::CreateIfMissing);
-        db.execScript(QStringLiteral("CREATE TABLE Kunden (Name TEXT); INSERT INTO Kunden VALUES ('x');"));
-        break;
-    }
-    case BadFile::OtherPassword: {
-        auto db = db::Database::open(path, db::Database::OpenMode::CreateIfMissing, "another one");
-        db.execScript(
-            QStringLiteral("CREATE TABLE tblSettings (x TEXT); INSERT INTO tblSettings VALUES ('x');"));
-        break;
-    }
-    }
-    return path;
-}
-
 TEST(StartUpCases, ADamagedOrForeignDatabaseIsNamedAndNeverUsedOrChanged)
 {
     const struct {
@@ -376,6 +337,8 @@ TEST(StartUpCases, ADamagedOrForeignDatabaseIsNamedAndNeverUsedOrChanged)
         DatabaseFault fault;
     } cases[] = {{"random bytes", BadFile::Random, DatabaseFault::Unreadable},
                  {"one zeroed page", BadFile::ZeroedPage, DatabaseFault::Damaged},
+                 {"cut off in the middle", BadFile::Truncated, DatabaseFault::Unreadable},
+                 {"no bytes at all", BadFile::Empty, DatabaseFault::Unreadable},
                  {"a database of another program", BadFile::ForeignSchema, DatabaseFault::Foreign},
                  {"another password", BadFile::OtherPassword, DatabaseFault::Unreadable}};
     for (const auto &c : cases) {

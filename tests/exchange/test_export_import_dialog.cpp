@@ -4,6 +4,7 @@
 #include "core/Texts.h"
 #include "store/frmExportImport.h"
 #include "store/frmKonExited.h"
+#include "tests/BadFiles.h"
 #include "tests/exchange/ExchangeFixture.h"
 
 #include <QApplication>
@@ -469,6 +470,48 @@ TEST_P(UnusableSource, KeepsOkDisabled)
 INSTANTIATE_TEST_SUITE_P(Exchange, UnusableSource,
                          ::testing::Values(BadSource::NotADatabase, BadSource::LiveFile,
                                            BadSource::MissingReplica, BadSource::LiveReplica));
+
+// A transfer file to import from, or the database of a previous version left by an upgrade, that is
+// damaged, cut off, empty, another program's or keyed with another password: the dialog says so in
+// one message, lists nothing, offers nothing to import, and no file changes (that file, the program's
+// database, the transfer template).
+class DamagedSource : public ExportImportDialog,
+                      public ::testing::WithParamInterface<std::tuple<BadFile, int>> {};
+
+TEST_P(DamagedSource, IsNamedOnceAndNoFileChanges)
+{
+    const auto [kind, mode] = GetParam();
+    const QString bad = makeBadFile(dir.filePath(QStringLiteral("Surtavel_old[1].mdb")), kind);
+    state().gstrExImFile = bad;
+    state().gstrOldDbPath = bad;
+    const QStringList files = {bad, herePath, transferTemplatePath()};
+    QList<QByteArray> before;
+    for (const QString &f : files)
+        before << fileBytes(f);
+
+    open(mode);
+    EXPECT_FALSE(dialog->listOpen());
+    EXPECT_EQ(dialog->listModel()->rowCount(), 0);
+    EXPECT_FALSE(control<QPushButton>("OKButton")->isEnabled());
+    EXPECT_FALSE(control<QPushButton>("cmdAllKon")->isEnabled());
+    ASSERT_EQ(ui.messages.size(), 1) << ui.messages.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_FALSE(ui.messages.first().contains(QStringLiteral("SELECT"))) << "no statement is shown";
+    dialog.reset();
+    state().gconDB.close();
+    for (int i = 0; i < files.size(); ++i)
+        EXPECT_EQ(fileBytes(files.at(i)), before.at(i)) << files.at(i).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Exchange, DamagedSource,
+                         ::testing::Combine(::testing::Values(BadFile::Random, BadFile::ZeroedPage,
+                                                              BadFile::Truncated, BadFile::Empty,
+                                                              BadFile::ForeignSchema, BadFile::OtherPassword),
+                                            ::testing::Values(int(ExImImportFile), int(ExImImportPrevious))),
+                         [](const auto &info) {
+                             return badFileName(std::get<0>(info.param)) +
+                                    (std::get<1>(info.param) == ExImImportFile ? "TransferFile"
+                                                                               : "PreviousVersion");
+                         });
 
 } // namespace
 } // namespace sv::test

@@ -18,6 +18,7 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 #include <QTreeWidget>
 
 using namespace sv;
@@ -298,6 +299,72 @@ TEST_P(AllAreasTest, AReadAllStoppedByALostLineLeavesTheConfigurationAsItWas)
     state().gstrKonfigDatum = regionalDateText(RowSpecialDate());
     window->AllLoad();
     EXPECT_EQ(page("frmLicht")->edit->text(), QStringLiteral("6"));
+}
+
+// An indicator that falls silent, answers garbage or an answer one character longer than its length
+// field says, at the first page's first frame of a read-all and a write-all. The line is still
+// there: that one parameter fails with its block in the gathered protocol (the read's value block,
+// the write's refused declaration), the next page is read or written as usual, the program stays
+// online, its event loop keeps running during the wait, and the command ends within one answer
+// time-out and a margin.
+TEST_P(AllAreasTest, AFaultyAnswerInTheMiddleFailsThatParameterAndTheTransferGoesOn)
+{
+    struct Case {
+        const char *name;
+        sim::Fault::Kind kind;
+        const char *reply;
+    } faults[] = {{"silence", sim::Fault::Silence, ""},
+                  {"garbage", sim::Fault::Reply, "\x7f#?\x01\xfe<K>>"},
+                  {"wrong length", sim::Fault::WrongLength, ""}};
+    struct Command {
+        const char *key, *faultAt;
+        int process; // the process line of the failed parameter's block
+    } commands[] = {{"PCIN", "<KL0060>", 3980}, {"PCOUT", "<KS0060", 4090}};
+    for (const auto &f : faults) {
+        for (const auto &c : commands) {
+            SCOPED_TRACE(std::string(f.name) + " " + c.key);
+            sim->setValue(QStringLiteral("165"), QStringLiteral("4"));
+            page("frmLicht")->edit->setText(QStringLiteral("3"));
+            page("frmWBJustage")->edit->setText(QStringLiteral("5"));
+            sim->config().faults = {
+                sim::Fault{f.kind, QString::fromLatin1(c.faultAt), 0, QString::fromLatin1(f.reply), 1}};
+            protocols.clear();
+            answers.messages.clear();
+            answers.answers = {MsgAnswer::Ok};
+            int ticks = 0;
+            QTimer heartbeat;
+            QObject::connect(&heartbeat, &QTimer::timeout, [&ticks] { ++ticks; });
+            heartbeat.start(20);
+            QElapsedTimer clock;
+            clock.start();
+            window->toolbarClicked(QString::fromLatin1(c.key));
+            const qint64 took = clock.elapsed();
+            heartbeat.stop();
+
+            // One answer time-out (2 s), the quiet time after it and the rest of the transfer.
+            EXPECT_LT(took, 6000);
+            EXPECT_GT(ticks, took / 20 / 10) << "the event loop ran during the transfer";
+            ASSERT_EQ(protocols.size(), 1);
+            const QString protocol = protocols.first();
+            EXPECT_TRUE(
+                protocol.startsWith(QStringLiteral("*** Justage ***\r\n") + ExpandText(uiText(c.process))))
+                << protocol.toStdString();
+            EXPECT_FALSE(protocol.contains(QStringLiteral("*** Hinterleuchtung ***")));
+            EXPECT_FALSE(answers.messages.contains(Connection::lineLostMessage()));
+            EXPECT_TRUE(state().gblnOnline);
+            EXPECT_FALSE(state().gblnBusy);
+            if (QLatin1String(c.key) == QLatin1String("PCIN"))
+                EXPECT_EQ(page("frmLicht")->edit->text(), QStringLiteral("4"));
+            else
+                EXPECT_EQ(sim->value(QStringLiteral("165")), QStringLiteral("3"));
+            // The page after the fault went out whole.
+            const QStringList frames = transferFrames();
+            EXPECT_TRUE(frames.contains(QLatin1String(c.key) == QLatin1String("PCIN")
+                                            ? QStringLiteral("<KL0165>")
+                                            : QStringLiteral("<KB09>")))
+                << frames.join(QLatin1Char(' ')).toStdString();
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, AllAreasTest, ::testing::Values(test::Line::Tcp, test::Line::Pty),
