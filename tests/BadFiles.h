@@ -46,6 +46,15 @@ inline QByteArray fileBytes(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// Overwrites one page in the middle of a database file with zeros.
+inline void zeroPageInTheMiddle(const QString &path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadWrite);
+    f.seek(f.size() / 2 / 1024 * 1024);
+    f.write(QByteArray(1024, '\0'));
+}
+
 inline QString makeBadFile(const QString &path, BadFile kind)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -60,14 +69,10 @@ inline QString makeBadFile(const QString &path, BadFile kind)
         f.write(QByteArray(4096, 'x'));
         break;
     }
-    case BadFile::ZeroedPage: {
+    case BadFile::ZeroedPage:
         templateCopy();
-        QFile f(path);
-        f.open(QIODevice::ReadWrite);
-        f.seek(f.size() / 2 / 1024 * 1024);
-        f.write(QByteArray(1024, '\0'));
+        zeroPageInTheMiddle(path);
         break;
-    }
     case BadFile::Truncated:
         templateCopy();
         QFile(path).resize(QFileInfo(path).size() / 2 + 100);

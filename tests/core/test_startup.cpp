@@ -296,6 +296,24 @@ TEST_F(StartUp, UpgradeMovesTheOldFileToTheFirstFreeBackupName)
     EXPECT_TRUE(QFileInfo(path).isWritable());
 }
 
+// A database of an older version with a damaged page is not taken for an upgrade: it is named once,
+// never moved aside or replaced, and no import of it starts.
+TEST_F(StartUp, ADamagedDatabaseOfAnOlderVersionIsNotUpgraded)
+{
+    const QString folder = tmp.filePath(QStringLiteral("x"));
+    const QString path =
+        makeDb(folder + QStringLiteral("/Surtavel.mdb"), QStringLiteral("OLD"), QStringLiteral("2.0.0"));
+    test::zeroPageInTheMiddle(path);
+    SettingsStore::setValue(key::DB_Path, path);
+    const QByteArray before = fileBytes(path);
+
+    EXPECT_EQ(InitApplication(), InitResult::ProgramEnds);
+    EXPECT_EQ(host.messages.size(), 1);
+    EXPECT_EQ(fileBytes(path), before);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("Surtavel.mdb")});
+    EXPECT_EQ(importRuns, 0);
+}
+
 TEST_F(StartUp, UpgradeWithEveryBackupNameTakenKeepsTheOldDatabase)
 {
     const QString folder = tmp.filePath(QStringLiteral("db"));
