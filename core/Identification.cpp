@@ -7,6 +7,7 @@
 #include "core/UiHost.h"
 #include "core/link/BusyGate.h"
 #include "core/link/ParameterAccess.h"
+#include "core/link/ProtocolPause.h"
 #include "core/link/Validation.h"
 
 #include <QElapsedTimer>
@@ -67,6 +68,7 @@ std::optional<int> toByte(const QVariant &value)
 // A pause that keeps the window painting.
 void pause(int ms)
 {
+    link::ProtocolWait counted;
     QElapsedTimer clock;
     clock.start();
     QTimer wake;

@@ -8,6 +8,7 @@
 #include "core/SharedState.h"
 #include "core/Texts.h"
 #include "core/link/BusyGate.h"
+#include "core/link/ProtocolPause.h"
 #include "mainwindow/Connection.h"
 #include "mainwindow/frmMainMDI.h"
 #include "pages/common/AreaPage.h"
@@ -16,7 +17,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTextBrowser>
-#include <QThread>
 #include <QTreeWidget>
 
 namespace sv {
@@ -33,7 +33,7 @@ bool isTextOnlyPage(const AreaPage *page)
 
 void pause(int ms)
 {
-    QThread::msleep(ms);
+    link::protocolPause(ms);
     link::BusyGate::processEvents();
 }
 

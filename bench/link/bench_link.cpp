@@ -1,6 +1,7 @@
 // One parameter read over TCP loopback against the simulator (database lookup, frame, completion
-// test, judgement), beside a bare socket round trip of the same bytes on the same event loop. The
-// ratio between the two is the cost of the device link itself.
+// test, judgement), beside a bare socket round trip of the same bytes to the same simulator on the
+// same event loop. The ratio between the two is the cost of the device link itself.
+#include "bench/RatioReporter.h"
 #include "core/SharedState.h"
 #include "core/db/Database.h"
 #include "core/link/Link.h"
@@ -11,7 +12,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
@@ -73,39 +73,47 @@ void BM_ReadExchangeAgainstSimulator(benchmark::State &st)
 }
 BENCHMARK(BM_ReadExchangeAgainstSimulator)->Unit(benchmark::kMicrosecond);
 
+// The same frame to the same simulator through a bare socket: write it, wait for the whole answer.
 void BM_BareSocketRoundTrip(benchmark::State &st)
 {
     app();
+    QTemporaryDir dir;
+    const QString db = QDir(dir.path()).filePath(QStringLiteral("Surtavel.mdb"));
+    QFile::copy(QStringLiteral(SURTAVEL_RUNTIME_DIR "/Resources/Surtavel.mdb"), db);
+    sv::sim::Config config;
+    config.model = 1;
+    config.databasePath = db;
+    sv::sim::Simulator sim(config);
+    if (!sim.load()) {
+        st.SkipWithError("simulator cannot read the template");
+        return;
+    }
     const QByteArray frame("<KL0002>");
-    const QByteArray answer("<KL0006123456>");
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    QTcpSocket *peer = nullptr;
-    QObject::connect(&server, &QTcpServer::newConnection, [&] {
-        peer = server.nextPendingConnection();
-        QObject::connect(peer, &QTcpSocket::readyRead, [&] {
-            peer->readAll();
-            peer->write(answer);
-            peer->flush();
-        });
-    });
+    const qsizetype answerSize = QByteArray("<KL0006123456>").size();
     QTcpSocket client;
-    client.connectToHost(QHostAddress::LocalHost, server.serverPort());
-    while (client.state() != QAbstractSocket::ConnectedState || !peer)
+    client.connectToHost(QHostAddress::LocalHost, sim.listenTcp());
+    while (client.state() != QAbstractSocket::ConnectedState)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    client.setSocketOption(QAbstractSocket::LowDelayOption, 1);
     for (auto _ : st) {
         QByteArray got;
         client.write(frame);
         client.flush();
-        while (got.size() < answer.size()) {
+        while (got.size() < answerSize) {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             got += client.readAll();
         }
         benchmark::DoNotOptimize(got);
+        sim.clearLog();
     }
 }
 BENCHMARK(BM_BareSocketRoundTrip)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    sv::bench::RatioReporter reporter;
+    reporter.addRatio("BM_ReadExchangeAgainstSimulator", "BM_BareSocketRoundTrip", 1.5);
+    return sv::bench::runWithRatios(argc, argv, reporter);
+}

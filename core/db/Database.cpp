@@ -8,6 +8,8 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
+
 namespace sv::db {
 
 QByteArray databasePassword()
@@ -243,8 +245,8 @@ QVariant Statement::value(int column) const
 // ---------------------------------------------------------------- Database
 
 Database::Database(Database &&other) noexcept
-    : m_db(std::exchange(other.m_db, nullptr)), m_path(std::move(other.m_path)),
-      m_cached(std::move(other.m_cached))
+    : m_db(std::exchange(other.m_db, nullptr)), m_serial(std::exchange(other.m_serial, 0)),
+      m_path(std::move(other.m_path)), m_cached(std::move(other.m_cached))
 {
     other.m_cached.clear();
 }
@@ -254,6 +256,7 @@ Database &Database::operator=(Database &&other) noexcept
     if (this != &other) {
         close();
         m_db = std::exchange(other.m_db, nullptr);
+        m_serial = std::exchange(other.m_serial, 0);
         m_path = std::move(other.m_path);
         m_cached = std::move(other.m_cached);
         other.m_cached.clear();
@@ -273,6 +276,7 @@ void Database::close()
     if (m_db) {
         sqlite3_close_v2(m_db);
         m_db = nullptr;
+        m_serial = 0;
     }
 }
 
@@ -310,6 +314,8 @@ Database Database::open(const QString &path, OpenMode mode, const QByteArray &ke
     }
     sqlite3_extended_result_codes(db.m_db, 0);
     sqlite3_busy_timeout(db.m_db, 2000);
+    static std::atomic<quint64> opened{0};
+    db.m_serial = ++opened;
     return db;
 }
 
@@ -366,6 +372,22 @@ Statement &Database::cached(const QString &sql)
 int Database::changes() const
 {
     return m_db ? sqlite3_changes(m_db) : 0;
+}
+
+Database::DataStamp Database::dataStamp() const
+{
+    DataStamp stamp{m_serial, m_db ? sqlite3_total_changes(m_db) : 0, {}};
+    // The change counter's bytes as the file holds them, read past the engine's locks: a commit of
+    // any connection rewrites the first page (encrypted anew), so they differ after one. A read
+    // that meets a commit half done sees the state before it, as a reader just before would.
+    sqlite3_file *file = nullptr;
+    if (m_db && sqlite3_file_control(m_db, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK && file &&
+        file->pMethods) {
+        char bytes[16] = {};
+        if (file->pMethods->xRead(file, bytes, int(sizeof bytes), 24) == SQLITE_OK)
+            stamp.fileCounter = QByteArray(bytes, int(sizeof bytes));
+    }
+    return stamp;
 }
 
 bool Database::hasTable(const QString &table, const QString &schema)

@@ -139,6 +139,16 @@ public:
     }
 
     int changes() const;
+    // What a cache of rows read on this connection compares to know it is still right: another
+    // open (of any file), a row written on this connection or a commit of any other connection to
+    // the file since gives another stamp. It costs one small read of the file, no transaction.
+    struct DataStamp {
+        quint64 connection = 0;
+        qint64 changes = 0;
+        QByteArray fileCounter;
+        bool operator==(const DataStamp &) const = default;
+    };
+    DataStamp dataStamp() const;
     bool hasTable(const QString &table, const QString &schema = QStringLiteral("main"));
     std::vector<ColumnInfo> columns(const QString &table, const QString &schema = QStringLiteral("main"));
     QStringList tables(const QString &schema = QStringLiteral("main"));
@@ -154,6 +164,7 @@ public:
 
 private:
     sqlite3 *m_db = nullptr;
+    quint64 m_serial = 0; // this open among all opens of the process
     QString m_path;
     std::map<QString, Statement> m_cached;
 };

@@ -8,6 +8,7 @@
 #include "core/link/Transport.h"
 #include "core/link/WireCodec.h"
 
+#include <QHash>
 #include <QStringList>
 
 #include <limits>
@@ -108,39 +109,83 @@ bool sendsFrames(int operation)
            operation == OpRawCommand;
 }
 
-// Reads the address record into the shared address variables; the status on failure.
-std::optional<int> lookUp(const QString &addressId)
-{
-    SharedState &s = state();
-    try {
-        // Every parameter of every transfer comes through here: the statement is prepared once for
-        // the open database, not once per call.
+// One row of tblAdressen as the lookup reads it; Null columns as empty texts.
+struct AddressRow {
+    QString adresse, min, max, defaultValue;
+    bool sealProtected = false;
+    qint64 firmware = 0;
+};
+
+// The address rows read so far on the open database. Every parameter of every transfer comes
+// through here, and from the file each look-up is a read transaction with its locks and the check
+// of the first page; the table does not change while the program runs, and a write on the
+// connection or another file starts the cache afresh all the same.
+class AddressCache {
+public:
+    // The row of the address for the model; nullopt when there is none. Throws db::DbError.
+    const std::optional<AddressRow> &find(db::Database &db, const QString &addressId, int model)
+    {
+        if (const auto stamp = db.dataStamp(); !(stamp == m_stamp)) {
+            m_rows.clear();
+            m_stamp = stamp;
+        }
+        const Key key{addressId, model};
+        if (const auto it = m_rows.constFind(key); it != m_rows.cend())
+            return *it;
+        return *m_rows.insert(key, read(db, addressId, model));
+    }
+
+private:
+    static std::optional<AddressRow> read(db::Database &db, const QString &addressId, int model)
+    {
         db::Statement &st =
-            s.gconDB.cached(QStringLiteral("SELECT Adresse, Min, Max, \"Default\", Eichsiegelschutz, "
-                                           "Firmware FROM tblAdressen WHERE ID = ? AND IndicatorID = ?"));
+            db.cached(QStringLiteral("SELECT Adresse, Min, Max, \"Default\", Eichsiegelschutz, "
+                                     "Firmware FROM tblAdressen WHERE ID = ? AND IndicatorID = ?"));
         // A stepped statement holds a read lock on the file; let go of it however we leave.
         struct Release {
             db::Statement &st;
             ~Release() { st.reset(); }
         } release{st};
-        st.bindAll(addressId, s.gintIndicatorID);
+        st.bindAll(addressId, model);
         if (!st.next())
-            return StNoAddressRow;
+            return std::nullopt;
         auto text = [&](int column) {
             const QVariant v = st.value(column);
             return isNullValue(v) ? QString() : v.toString();
         };
-        s.gstrAdrAdresse = text(0);
-        if (s.gstrAdrAdresse.isEmpty())
+        const QVariant seal = st.value(4);
+        return AddressRow{text(0),
+                          text(1),
+                          text(2),
+                          text(3),
+                          !isNullValue(seal) && seal.toInt() != 0,
+                          digitsNumber(text(5))};
+    }
+
+    using Key = std::pair<QString, int>;
+    QHash<Key, std::optional<AddressRow>> m_rows;
+    db::Database::DataStamp m_stamp;
+};
+
+// Reads the address record into the shared address variables; the status on failure.
+std::optional<int> lookUp(const QString &addressId)
+{
+    SharedState &s = state();
+    static AddressCache cache;
+    try {
+        const std::optional<AddressRow> &row = cache.find(s.gconDB, addressId, s.gintIndicatorID);
+        if (!row)
+            return StNoAddressRow;
+        if (row->adresse.isEmpty())
             return StNoAddress;
+        s.gstrAdrAdresse = row->adresse;
         const QString &local = s.gstrDecSep[0];
         const QString &foreign = s.gstrDecSep[1];
-        s.gstrAdrMin = text(1).replace(foreign, local);
-        s.gstrAdrMax = text(2).replace(foreign, local);
-        s.gstrAdrDefault = text(3).replace(foreign, local);
-        const QVariant seal = st.value(4);
-        s.gblnAdrEichsiegelschutz = !isNullValue(seal) && seal.toInt() != 0;
-        s.glngAdrFirmware = digitsNumber(text(5));
+        s.gstrAdrMin = QString(row->min).replace(foreign, local);
+        s.gstrAdrMax = QString(row->max).replace(foreign, local);
+        s.gstrAdrDefault = QString(row->defaultValue).replace(foreign, local);
+        s.gblnAdrEichsiegelschutz = row->sealProtected;
+        s.glngAdrFirmware = row->firmware;
         return std::nullopt;
     } catch (const std::exception &) {
         // No connection or no table: the call cannot know the address.

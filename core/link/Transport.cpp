@@ -7,6 +7,7 @@
 #include "core/link/BusyGate.h"
 #include "core/link/Link.h"
 #include "core/link/LogFiles.h"
+#include "core/link/ProtocolPause.h"
 #include "core/link/WireCodec.h"
 
 #include <QElapsedTimer>
@@ -174,7 +175,7 @@ QString serialExchange(const QPointer<Link> &link, int mode, const QString &fram
     int lengthField = 0;
     Completion done = Completion::Incomplete;
     for (;;) {
-        QThread::msleep(1);
+        protocolPause(1);
         BusyGate::processEvents();
         if (lineGone(link))
             return {};
@@ -183,8 +184,8 @@ QString serialExchange(const QPointer<Link> &link, int mode, const QString &fram
         if (done != Completion::Incomplete)
             break;
         if (mode == GsrKsAck) {
-            QThread::msleep(1);
-            QThread::msleep(100);
+            protocolPause(1);
+            protocolPause(100);
             StepProgress();
             uiHost().setProgressRange(0, uiHost().progressMaximum() + 1);
         }

@@ -3,6 +3,7 @@
 
 #include "core/SharedState.h"
 #include "core/link/ParameterAccess.h"
+#include "core/link/ProtocolPause.h"
 #include "pages/common/PageAction.h"
 #include "pages/common/PageLayout.h"
 #include "pages/common/PageRegistry.h"
@@ -14,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QThread>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -116,7 +116,7 @@ void frmAllgemein::resetOverloadCounter()
         // A button takes no colours: the write marks no control.
         access(link::OpWrite, counter, QStringLiteral("0"), control<QPushButton>("cmdResetCounter")->text(),
                nullptr, 2.0, link::DtPlain);
-        QThread::msleep(ResetSettleMs);
+        link::protocolPause(ResetSettleMs);
         auto *label = control<QLabel>("lblZaehler");
         const QVariant value =
             access(link::OpRead, counter, QVariant(), label->text(), label, 2.0, link::DtPlain);

@@ -2,6 +2,7 @@
 #include "pages/calibration/WFParameters.h"
 
 #include "core/link/BusyGate.h"
+#include "core/link/ProtocolPause.h"
 #include "pages/common/ListFiller.h"
 #include "pages/common/PageLayout.h"
 #include "pages/common/PageRegistry.h"
@@ -12,7 +13,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QTextBrowser>
-#include <QThread>
 #include <QVBoxLayout>
 
 namespace sv {
@@ -46,7 +46,7 @@ void frmTarieren::preparePage()
 bool frmTarieren::beforeWrite()
 {
     // A moment for what is pending (an edit just made), and the focus away from the edited field.
-    QThread::msleep(1);
+    link::protocolPause(1);
     link::BusyGate::processEvents();
     rtfBeschreibung->setFocus();
     return true;

@@ -8,6 +8,7 @@
 #include "core/Texts.h"
 #include "core/UiHost.h"
 #include "core/link/ParameterAccess.h"
+#include "core/link/ProtocolPause.h"
 #include "pages/common/MiddleDotEdit.h"
 #include "pages/common/PageAction.h"
 #include "pages/variables_blocks/frmMakros.h"
@@ -19,7 +20,6 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTextEdit>
-#include <QThread>
 
 namespace sv {
 
@@ -256,7 +256,7 @@ bool frmMakros::sealedRegime()
         m_list->select(i);
         ShowCurrentBlock(0);
         m_txtMakroName->repaint();
-        QThread::msleep(100); // the indicator judges a sealed block's change: give it a moment
+        link::protocolPause(100); // the indicator judges a sealed block's change: give it a moment
         StepProgress();
         const BlockRow &row = page[size_t(i)];
         if (incompleteBlock(row))

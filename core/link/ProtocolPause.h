@@ -1,0 +1,31 @@
+// The waits the indicator's protocol asks of us: the pause before each area of a read-all or write-all,
+// the passes of the wait for a value's acknowledgement, a settle time after a command, the pauses of the
+// identification. They all go through here so that their total is known, and a measurement can tell
+// them apart from the time the program spends itself.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QtGlobal>
+
+namespace sv::link {
+
+// Sleeps ms milliseconds (the event loop does not run).
+void protocolPause(int ms);
+
+// Counts a protocol wait that keeps the event loop running instead of sleeping, from its
+// construction to its end.
+class ProtocolWait {
+public:
+    ProtocolWait() { m_clock.start(); }
+    ~ProtocolWait();
+    ProtocolWait(const ProtocolWait &) = delete;
+    ProtocolWait &operator=(const ProtocolWait &) = delete;
+
+private:
+    QElapsedTimer m_clock;
+};
+
+// Microseconds spent in protocol waits since the program started.
+qint64 protocolPauseTotalUs();
+
+} // namespace sv::link
