@@ -6,7 +6,9 @@
 
 #include <cstdio>
 #include <map>
+#include <stdio.h>
 #include <string>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -14,6 +16,9 @@ namespace sv::bench {
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    // Colours only on a terminal: the report is often kept in a file.
+    RatioReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular) {}
+
     // Every run whose name starts with `measured` is set against the run named `reference`.
     void addRatio(std::string measured, std::string reference, double aim)
     {

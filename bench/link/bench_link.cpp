@@ -30,29 +30,40 @@ QCoreApplication &app()
     return instance;
 }
 
+// A copy of the template and a simulator of model 1 on it, listening on loopback.
+struct Indicator {
+    QTemporaryDir dir;
+    QString db = QDir(dir.path()).filePath(QStringLiteral("Surtavel.mdb"));
+    std::unique_ptr<sv::sim::Simulator> sim;
+    quint16 port = 0;
+
+    Indicator()
+    {
+        app();
+        QFile::copy(QStringLiteral(SURTAVEL_RUNTIME_DIR "/Resources/Surtavel.mdb"), db);
+        QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner);
+        sv::sim::Config config;
+        config.model = 1;
+        config.databasePath = db;
+        sim = std::make_unique<sv::sim::Simulator>(config);
+        if (sim->load())
+            port = sim->listenTcp();
+    }
+};
+
 void BM_ReadExchangeAgainstSimulator(benchmark::State &st)
 {
-    app();
-    QTemporaryDir dir;
-    const QString db = QDir(dir.path()).filePath(QStringLiteral("Surtavel.mdb"));
-    QFile::copy(QStringLiteral(SURTAVEL_RUNTIME_DIR "/Resources/Surtavel.mdb"), db);
-    QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner);
+    Indicator indicator;
+    if (indicator.port == 0) {
+        st.SkipWithError("the simulator cannot start");
+        return;
+    }
     sv::resetSharedState();
     sv::state().gintIndicatorID = 1;
     sv::state().gintComPort = 0;
-    sv::state().gconDB = sv::db::Database::open(db);
-
-    sv::sim::Config config;
-    config.model = 1;
-    config.databasePath = db;
-    sv::sim::Simulator sim(config);
-    if (!sim.load()) {
-        st.SkipWithError("simulator cannot read the template");
-        return;
-    }
-    const quint16 port = sim.listenTcp();
+    sv::state().gconDB = sv::db::Database::open(indicator.db);
     sv::link::TcpLink link;
-    if (!link.connectTo(QStringLiteral("127.0.0.1"), port)) {
+    if (!link.connectTo(QStringLiteral("127.0.0.1"), indicator.port)) {
         st.SkipWithError("no connection");
         return;
     }
@@ -66,7 +77,7 @@ void BM_ReadExchangeAgainstSimulator(benchmark::State &st)
             break;
         }
         benchmark::DoNotOptimize(v);
-        sim.clearLog();
+        indicator.sim->clearLog();
     }
     sv::link::setActiveLink(nullptr);
     sv::state().gconDB.close();
@@ -76,22 +87,15 @@ BENCHMARK(BM_ReadExchangeAgainstSimulator)->Unit(benchmark::kMicrosecond);
 // The same frame to the same simulator through a bare socket: write it, wait for the whole answer.
 void BM_BareSocketRoundTrip(benchmark::State &st)
 {
-    app();
-    QTemporaryDir dir;
-    const QString db = QDir(dir.path()).filePath(QStringLiteral("Surtavel.mdb"));
-    QFile::copy(QStringLiteral(SURTAVEL_RUNTIME_DIR "/Resources/Surtavel.mdb"), db);
-    sv::sim::Config config;
-    config.model = 1;
-    config.databasePath = db;
-    sv::sim::Simulator sim(config);
-    if (!sim.load()) {
-        st.SkipWithError("simulator cannot read the template");
+    Indicator indicator;
+    if (indicator.port == 0) {
+        st.SkipWithError("the simulator cannot start");
         return;
     }
     const QByteArray frame("<KL0002>");
     const qsizetype answerSize = QByteArray("<KL0006123456>").size();
     QTcpSocket client;
-    client.connectToHost(QHostAddress::LocalHost, sim.listenTcp());
+    client.connectToHost(QHostAddress::LocalHost, indicator.port);
     while (client.state() != QAbstractSocket::ConnectedState)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     client.setSocketOption(QAbstractSocket::LowDelayOption, 1);
@@ -104,7 +108,7 @@ void BM_BareSocketRoundTrip(benchmark::State &st)
             got += client.readAll();
         }
         benchmark::DoNotOptimize(got);
-        sim.clearLog();
+        indicator.sim->clearLog();
     }
 }
 BENCHMARK(BM_BareSocketRoundTrip)->Unit(benchmark::kMicrosecond);
