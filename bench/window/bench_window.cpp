@@ -30,6 +30,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <memory>
 
 #include <time.h>
@@ -212,6 +213,9 @@ void transfer(benchmark::State &state, Operation operation)
     state.counters["latency_ms"] = reference.latencyMs / n;
     state.counters["answers"] = double(answers) / n;
     state.counters["protocols"] = double(program.protocols.size());
+    // A transfer that failed values is no clean run: show why.
+    for (const QString &protocol : program.protocols)
+        std::fprintf(stderr, "%s\n", qPrintable(protocol));
     state.counters["ratio_vs_reference"] = measuredMs / reference.total();
     // A pseudo-terminal and TCP take the characters at once, and the sleeps of the answer's wait
     // overlap the latency: the processor time the program spends itself is what it would add to the
