@@ -153,8 +153,9 @@ QString readableColumnReport(const QString &report)
 
 // ---------------------------------------------------------------- ConfigExchange
 
-ConfigExchange::ConfigExchange(db::Database &live, const QString &secondPath, ExchangeDirection direction)
-    : m_db(live), m_direction(direction)
+namespace {
+
+void refuseLiveDatabase(db::Database &live, const QString &secondPath)
 {
     if (isLiveDatabase(secondPath) || sameFile(secondPath, live.path()))
         throw db::DbError(
@@ -163,7 +164,43 @@ ConfigExchange::ConfigExchange(db::Database &live, const QString &secondPath, Ex
                 QStringLiteral("%1 ist die Datenbank des Programms; sie kann nicht die zweite Datei sein."),
                 QStringLiteral("%1 is the program's own database; it cannot be the second file."))
                 .arg(QDir::toNativeSeparators(secondPath)));
-    m_db.attach(secondPath, SecondAlias);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- ExchangeFile
+
+ExchangeFile::ExchangeFile(db::Database &live, const QString &path) : m_db(live), m_path(path)
+{
+    refuseLiveDatabase(live, path);
+    m_db.attach(path, SecondAlias);
+}
+
+ExchangeFile::~ExchangeFile()
+{
+    try {
+        m_db.detach(SecondAlias);
+    } catch (const db::DbError &) {
+        // A connection closed under us has nothing attached any more.
+    }
+}
+
+QString ExchangeFile::schema()
+{
+    return SecondAlias;
+}
+
+// ---------------------------------------------------------------- ConfigExchange
+
+ConfigExchange::ConfigExchange(db::Database &live, const QString &secondPath, ExchangeDirection direction)
+    : m_db(live), m_direction(direction)
+{
+    refuseLiveDatabase(live, secondPath);
+    // A dialog that has listed the file holds it attached already (ExchangeFile): the copy uses
+    // that attachment instead of keying the file a second time.
+    m_attachedHere = !sameFile(m_db.fileOf(SecondAlias), secondPath);
+    if (m_attachedHere)
+        m_db.attach(secondPath, SecondAlias);
     try {
         // A file made by an older build lacks the index by which every copy finds a configuration's
         // rows; without it an import reads each area table once per configuration. The file's data
@@ -174,9 +211,11 @@ ConfigExchange::ConfigExchange(db::Database &live, const QString &secondPath, Ex
         }
         prepareCatalogue();
     } catch (...) {
-        try {
-            m_db.detach(SecondAlias);
-        } catch (const db::DbError &) {
+        if (m_attachedHere) {
+            try {
+                m_db.detach(SecondAlias);
+            } catch (const db::DbError &) {
+            }
         }
         throw;
     }
@@ -184,6 +223,8 @@ ConfigExchange::ConfigExchange(db::Database &live, const QString &secondPath, Ex
 
 ConfigExchange::~ConfigExchange()
 {
+    if (!m_attachedHere)
+        return;
     try {
         m_db.detach(SecondAlias);
     } catch (const db::DbError &) {

@@ -210,7 +210,7 @@ void frmExportImport::Form_Load()
         ConfigSearch all;
         all.model = m_mode == ExImImportPrevious ? 0 : s.gintIndicatorID;
         try {
-            showList(queryConfigurations(listDatabase(), all));
+            showList(queryConfigurations(s.gconDB, all, listSchema()));
         } catch (const db::DbError &e) {
             m_listOpen = false;
             showError(e.engineCode(), e.message());
@@ -237,27 +237,25 @@ bool frmExportImport::openSource()
         return false;
     }
     try {
+        m_file = std::make_unique<ExchangeFile>(s.gconDB, s.gstrExImFile);
+        s.gconDB.checkIntegrity(ExchangeFile::schema());
         if (m_mode == ExImExportReplica) {
-            auto replica = db::Database::open(s.gstrExImFile);
-            replica.checkIntegrity();
-            auto st = replica.prepare(QStringLiteral("SELECT Konfig_ID FROM tblKonfigurationen"));
+            auto st = s.gconDB.prepare(QStringLiteral("SELECT Konfig_ID FROM %1.tblKonfigurationen")
+                                           .arg(db::quotedIdentifier(ExchangeFile::schema())));
             while (st.next())
                 m_inReplica.insert(st.value(0).toString());
-        } else {
-            auto source = db::Database::open(s.gstrExImFile);
-            source.checkIntegrity();
-            m_source = std::move(source);
         }
     } catch (const db::DbError &e) {
+        m_file.reset();
         showError(e.engineCode(), e.message());
         return false;
     }
     return true;
 }
 
-db::Database &frmExportImport::listDatabase()
+QString frmExportImport::listSchema() const
 {
-    return m_source.isOpen() ? m_source : state().gconDB;
+    return m_file && !isExportMode(m_mode) ? ExchangeFile::schema() : QStringLiteral("main");
 }
 
 void frmExportImport::showList(std::vector<ConfigRecord> records)
@@ -278,7 +276,7 @@ void frmExportImport::BuildSearchQuery()
         return;
     const ConfigSearch search = fraSuchen->search(m_mode == ExImImportPrevious ? 0 : state().gintIndicatorID);
     try {
-        showList(queryConfigurations(listDatabase(), search));
+        showList(queryConfigurations(state().gconDB, search, listSchema()));
     } catch (const db::DbError &e) {
         // The list keeps the rows it showed.
         uiHost().messageBox(e.message());

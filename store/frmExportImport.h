@@ -4,6 +4,7 @@
 // after an import, the load of the first marked configuration that was copied.
 #pragma once
 
+#include "core/Exchange.h"
 #include "core/db/Database.h"
 #include "store/ConfigList.h"
 
@@ -11,6 +12,7 @@
 #include <QSet>
 
 #include <functional>
+#include <memory>
 
 class QCheckBox;
 class QLabel;
@@ -52,7 +54,8 @@ private:
     QString chooseExportFile();
     void runCopy(const QString &secondPath);
 
-    db::Database &listDatabase();
+    // The schema of the program's connection that the list shows.
+    QString listSchema() const;
     void captionCount();
     void captionMarked();
     void updateButtons();
@@ -69,8 +72,10 @@ private:
 
     int m_mode = 0;
     ConfigListModel *m_model = nullptr;
-    // Modes 1, 3 and 4 list a file of their own; modes 0 and 2 list the program's database.
-    db::Database m_source;
+    // The other file of modes 1 to 4, attached to the program's connection while the dialog is
+    // open: modes 1, 3 and 4 list it, mode 2 reads which configurations it holds, and the copy
+    // runs on the same attachment. Modes 0 and 2 list the program's database.
+    std::unique_ptr<ExchangeFile> m_file;
     // Mode 2: the configurations the replica holds already are not offered.
     QSet<QString> m_inReplica;
     bool m_listOpen = false;
