@@ -146,9 +146,13 @@ namespace {
 db::Statement prepareSearch(db::Database &db, const ConfigSearch &search, const QString &schema,
                             const QString &columns, bool ordered = true)
 {
-    QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE Fabrik_Nr <> ? AND Fabrik_Nr <> ?")
+    QString sql = QStringLiteral("SELECT %1 FROM %2 AS listed WHERE Fabrik_Nr <> ? AND Fabrik_Nr <> ?")
                       .arg(columns, qualified(schema, HeaderTable));
     QVariantList args{RowWorkingCopy, RowFactoryDefault};
+    if (!search.absentFrom.isEmpty())
+        sql += QStringLiteral(
+                   " AND NOT EXISTS (SELECT 1 FROM %1 AS other WHERE other.Konfig_ID = listed.Konfig_ID)")
+                   .arg(qualified(search.absentFrom, HeaderTable));
     if (search.model != 0) {
         sql += QStringLiteral(" AND Indicator_ID = ?");
         args << search.model;

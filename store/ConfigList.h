@@ -73,6 +73,9 @@ struct ConfigSearch {
     int column2 = ColFabrikNr;
     QString text2;
     bool orJoin = false; // "oder"; otherwise "und"
+    // When set, the configurations whose Konfig_ID the header table of this schema holds already
+    // are left out (the export to the replica offers only what the replica lacks).
+    QString absentFrom;
 };
 
 using ConfigRecord = std::array<QVariant, ConfigColumnCount>;

@@ -210,7 +210,7 @@ void frmExportImport::Form_Load()
         ConfigSearch all;
         all.model = m_mode == ExImImportPrevious ? 0 : s.gintIndicatorID;
         try {
-            showList(queryConfigurations(s.gconDB, all, listSchema()));
+            showList(all);
         } catch (const db::DbError &e) {
             m_listOpen = false;
             showError(e.engineCode(), e.message());
@@ -239,12 +239,6 @@ bool frmExportImport::openSource()
     try {
         m_file = std::make_unique<ExchangeFile>(s.gconDB, s.gstrExImFile);
         s.gconDB.checkIntegrity(ExchangeFile::schema());
-        if (m_mode == ExImExportReplica) {
-            auto st = s.gconDB.prepare(QStringLiteral("SELECT Konfig_ID FROM %1.tblKonfigurationen")
-                                           .arg(db::quotedIdentifier(ExchangeFile::schema())));
-            while (st.next())
-                m_inReplica.insert(st.value(0).toString());
-        }
     } catch (const db::DbError &e) {
         m_file.reset();
         showError(e.engineCode(), e.message());
@@ -258,12 +252,12 @@ QString frmExportImport::listSchema() const
     return m_file && !isExportMode(m_mode) ? ExchangeFile::schema() : QStringLiteral("main");
 }
 
-void frmExportImport::showList(std::vector<ConfigRecord> records)
+void frmExportImport::showList(ConfigSearch search)
 {
-    if (!m_inReplica.isEmpty())
-        std::erase_if(
-            records, [this](const ConfigRecord &r) { return m_inReplica.contains(GetText(r[ColKonfigId])); });
-    m_model->setRecords(std::move(records));
+    // Mode 2 offers only what the replica lacks.
+    if (m_mode == ExImExportReplica && m_file)
+        search.absentFrom = ExchangeFile::schema();
+    m_model->search(state().gconDB, search, listSchema());
     grdKonfigurationen->horizontalHeader()->setSortIndicatorShown(false);
     // Dates with their time, names and numbers whole.
     grdKonfigurationen->resizeColumnsToContents();
@@ -276,7 +270,7 @@ void frmExportImport::BuildSearchQuery()
         return;
     const ConfigSearch search = fraSuchen->search(m_mode == ExImImportPrevious ? 0 : state().gintIndicatorID);
     try {
-        showList(queryConfigurations(state().gconDB, search, listSchema()));
+        showList(search);
     } catch (const db::DbError &e) {
         // The list keeps the rows it showed.
         uiHost().messageBox(e.message());

@@ -44,7 +44,8 @@ private:
     void Form_Load();
     bool openSource();
     void BuildSearchQuery();
-    void showList(std::vector<ConfigRecord> records);
+    // Lists the search's result; throws db::DbError and then keeps the rows it showed.
+    void showList(ConfigSearch search);
     void grdKonfigurationen_Click(const QModelIndex &index);
     void grdKonfigurationen_DblClick();
     void grdKonfigurationen_HeadClick(int column);
@@ -76,8 +77,6 @@ private:
     // open: modes 1, 3 and 4 list it, mode 2 reads which configurations it holds, and the copy
     // runs on the same attachment. Modes 0 and 2 list the program's database.
     std::unique_ptr<ExchangeFile> m_file;
-    // Mode 2: the configurations the replica holds already are not offered.
-    QSet<QString> m_inReplica;
     bool m_listOpen = false;
     bool m_running = false;
     QPoint m_pressPosition; // where the last mouse press in the list was, in its viewport

@@ -116,7 +116,7 @@ void frmImportDB::Form_Load()
         m_old = std::make_unique<ExchangeFile>(state().gconDB, m_path);
         ConfigSearch all;
         all.model = 0; // every model; the special rows are never listed
-        m_model->setRecords(queryConfigurations(state().gconDB, all, ExchangeFile::schema()));
+        m_model->search(state().gconDB, all, ExchangeFile::schema());
     } catch (const db::DbError &e) {
         m_old.reset();
         uiHost().messageBox(e.message());
