@@ -91,6 +91,22 @@ private:
     bool m_open = true;
 };
 
+// Runs a statement kept on the connection for one value: a run copies hundreds of configurations
+// with the same few statements, and preparing each again (wide column lists) cost more than the
+// copy itself. Left reset, so it holds no lock and the file can be detached.
+void runKept(db::Database &db, const QString &sql, const QVariant &value)
+{
+    db::Statement &st = db.cached(sql);
+    try {
+        st.bind(1, value);
+        st.exec();
+    } catch (...) {
+        st.reset();
+        throw;
+    }
+    st.reset();
+}
+
 } // namespace
 
 QString transferTemplatePath()
@@ -284,46 +300,57 @@ void ConfigExchange::prepareCatalogue()
 
 bool ConfigExchange::existsInTarget(const QString &konfigId)
 {
-    return m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Konfig_ID = ?")
-                           .arg(qualified(targetSchema(), HeaderTable)),
-                       konfigId)
-               .toInt() > 0;
+    db::Statement &st = m_db.cached(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Konfig_ID = ?")
+                                        .arg(qualified(targetSchema(), HeaderTable)));
+    bool found = false;
+    try {
+        st.bind(1, konfigId);
+        found = st.next() && st.value(0).toInt() > 0;
+    } catch (...) {
+        st.reset();
+        throw;
+    }
+    st.reset();
+    return found;
 }
 
 void ConfigExchange::deleteFromTarget(const QString &konfigId)
 {
     const QString target = targetSchema();
     for (const QString &table : m_targetAreaTables)
-        m_db.run(QStringLiteral("DELETE FROM %1 WHERE Konfig_ID = ?").arg(qualified(target, table)),
-                 konfigId);
-    m_db.run(QStringLiteral("DELETE FROM %1 WHERE Konfig_ID = ?").arg(qualified(target, HeaderTable)),
-             konfigId);
+        runKept(m_db, QStringLiteral("DELETE FROM %1 WHERE Konfig_ID = ?").arg(qualified(target, table)),
+                konfigId);
+    runKept(m_db, QStringLiteral("DELETE FROM %1 WHERE Konfig_ID = ?").arg(qualified(target, HeaderTable)),
+            konfigId);
 }
 
 void ConfigExchange::copy(const QString &konfigId, bool overwrite)
 {
-    const QString source = sourceSchema();
-    const QString target = targetSchema();
-    QStringList header;
-    for (const QString &c : headerColumns())
-        header << db::quotedIdentifier(c);
-    const QString headerList = header.join(QStringLiteral(", "));
+    if (m_copySql.isEmpty()) {
+        const QString source = sourceSchema();
+        const QString target = targetSchema();
+        QStringList header;
+        for (const QString &c : headerColumns())
+            header << db::quotedIdentifier(c);
+        const QString headerList = header.join(QStringLiteral(", "));
+        m_copySql << QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE Konfig_ID = ?")
+                         .arg(qualified(target, HeaderTable), headerList, qualified(source, HeaderTable));
+        for (const AreaCopy &area : m_areas)
+            m_copySql << QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE Konfig_ID = ?")
+                             .arg(qualified(target, area.table), area.columns, qualified(source, area.table));
+    }
 
     CopyTransaction tx(m_db);
     if (overwrite)
         deleteFromTarget(konfigId);
-    m_db.run(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE Konfig_ID = ?")
-                 .arg(qualified(target, HeaderTable), headerList, qualified(source, HeaderTable)),
-             konfigId);
+    runKept(m_db, m_copySql.first(), konfigId);
     if (m_db.changes() != 1)
         throw db::DbError(
             db::DbError::Kind::Sql,
             textFor(QStringLiteral("Die Konfiguration ist in der Quelle nicht mehr gespeichert."),
                     QStringLiteral("The configuration is no longer stored in the source.")));
-    for (const AreaCopy &area : m_areas)
-        m_db.run(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE Konfig_ID = ?")
-                     .arg(qualified(target, area.table), area.columns, qualified(source, area.table)),
-                 konfigId);
+    for (qsizetype i = 1; i < m_copySql.size(); ++i)
+        runKept(m_db, m_copySql.at(i), konfigId);
     tx.commit();
 }
 

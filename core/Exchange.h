@@ -116,6 +116,7 @@ private:
     bool m_attachedHere = true;
     std::vector<AreaCopy> m_areas;
     QStringList m_targetAreaTables; // tables of the target with a Konfig_ID column
+    QStringList m_copySql;          // the header's copy, then each area's
     QString m_report;
 };
 
