@@ -14,6 +14,7 @@
 #include "core/SharedState.h"
 #include "core/UiHost.h"
 #include "store/ConfigList.h"
+#include "store/frmExportImport.h"
 #include "store/frmKonfigurationLaden.h"
 
 #include <QApplication>
@@ -133,6 +134,23 @@ void BM_OpenLoadDialog(benchmark::State &state)
     state.counters["rss_growth_MB"] = growth;
 }
 BENCHMARK(BM_OpenLoadDialog)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The export dialog lists the same configurations (every one of the model, marked by a click).
+void BM_OpenExportDialog(benchmark::State &state)
+{
+    double growth = 0;
+    sv::state().gbytExImMode = sv::ExImExportFile;
+    timedRounds(state, [&growth] {
+        malloc_trim(0);
+        const double before = residentMb();
+        sv::frmExportImport dialog;
+        dialog.listModel()->setAllMarked(true);
+        benchmark::DoNotOptimize(dialog.listModel()->markedRows().size());
+        growth = std::max(growth, residentMb() - before);
+    });
+    state.counters["rss_growth_MB"] = growth;
+}
+BENCHMARK(BM_OpenExportDialog)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // The dialog shown on screen: open, laid out and painted once.
 void BM_ShowLoadDialog(benchmark::State &state)
