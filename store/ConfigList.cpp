@@ -206,6 +206,11 @@ std::vector<ConfigRecord> queryConfigurations(db::Database &db, const ConfigSear
     return records;
 }
 
+bool anyConfiguration(db::Database &db, const ConfigSearch &search, const QString &schema)
+{
+    return prepareSearch(db, search, schema, QStringLiteral("rowid"), false).next();
+}
+
 int deleteConfiguration(db::Database &db, const ConfigRecord &record, const QString &schema)
 {
     const QVariant konfigId = record[ColKonfigId];

@@ -2,9 +2,9 @@
 // tblKonfigurationen of one model (never the working copy or the factory defaults), searched by a
 // text in one or two columns, sorted by a header click, and optionally marked row by row. A list
 // searched in a file holds only the rows' places in it and reads the rows a page at a time as the
-// view shows them, so a store of a hundred thousand configurations opens at once and small. The query, the
-// delete of a whole configuration and the search-field list live here too, so the load dialog and the
-// exchange dialog share one implementation.
+// view shows them, so a store of a hundred thousand configurations opens at once and small. The
+// query, the delete of a whole configuration and the search-field list live here too, so the load
+// dialog and the exchange dialog share one implementation.
 #pragma once
 
 #include "core/db/Database.h"
@@ -83,6 +83,10 @@ using ConfigRecord = std::array<QVariant, ConfigColumnCount>;
 // Runs the search on `schema` (the main database or an attached file); throws db::DbError.
 std::vector<ConfigRecord> queryConfigurations(db::Database &db, const ConfigSearch &search,
                                               const QString &schema = QStringLiteral("main"));
+
+// Whether the search finds any configuration (without reading them); throws db::DbError.
+bool anyConfiguration(db::Database &db, const ConfigSearch &search,
+                      const QString &schema = QStringLiteral("main"));
 
 // Deletes one configuration, its header row and its rows in every tblKon_ table of `schema`, in one
 // transaction. Returns the number of header rows removed (0: it was no longer stored); throws
