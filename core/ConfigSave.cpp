@@ -4,11 +4,15 @@
 #include "core/Texts.h"
 #include "core/UiHost.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QStringList>
 
 #include <cmath>
 #include <map>
+#include <utility>
+
+#include <sys/stat.h>
 
 namespace sv {
 
@@ -209,6 +213,30 @@ int writeRow(Database &db, const std::vector<db::ColumnInfo> &columns, int mode,
 using ColumnCache = std::map<QString, std::vector<db::ColumnInfo>>;
 
 enum class Target { Main, Replica };
+
+// Which file a path names now (device and inode); zero when there is none.
+std::pair<quint64, quint64> fileIdentity(const QString &path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return {0, 0};
+    return {quint64(info.st_dev), quint64(info.st_ino)};
+}
+
+// The replica's connection, opened once and kept. It is opened again when the setting names another
+// file, or when the file was removed or replaced under it (another PC, a restored copy): a write
+// through the old connection would go into a file nobody reads any more.
+Database &replicaConnection(SharedState &s)
+{
+    static std::pair<quint64, quint64> openedFile{0, 0};
+    const auto now = fileIdentity(s.gstrReplicaPath);
+    if (!s.gconReplica.isOpen() || s.gconReplica.path() != s.gstrReplicaPath || now != openedFile) {
+        s.gconReplica.close();
+        s.gconReplica = Database::open(s.gstrReplicaPath);
+        openedFile = now;
+    }
+    return s.gconReplica;
+}
 
 // Writes the header and the area rows on one database, inside the caller's transaction. Returns
 // false when an overwrite of the replica finds no configuration there (nothing to update).
@@ -416,7 +444,7 @@ ConfigSaveResult Config_Save(const ConfigSaveRequest &request)
                 if (s.gstrReplicaPath.isEmpty())
                     throw SaveRefused{textFor(QStringLiteral("Es ist keine Replikat-Datenbank eingestellt."),
                                               QStringLiteral("No replica database is set."))};
-                auto replica = Database::open(s.gstrReplicaPath);
+                Database &replica = replicaConnection(s);
                 db::Transaction tx(replica);
                 writeRows(replica, columns, mode, rows, oldKey, workingCopy, Target::Replica);
                 tx.commit();
@@ -425,6 +453,9 @@ ConfigSaveResult Config_Save(const ConfigSaveRequest &request)
                 result.replicaMessage = e.message;
             } catch (const DbError &e) {
                 result.replicaMessage = e.message();
+                // The file may have gone or been replaced under the connection: the next save
+                // opens it afresh.
+                s.gconReplica.close();
             }
             if (!result.replicaOk) {
                 result.replicaMessage =

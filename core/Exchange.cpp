@@ -91,6 +91,22 @@ private:
     bool m_open = true;
 };
 
+// Runs a statement kept on the connection for one value: a run copies hundreds of configurations
+// with the same few statements, and preparing each again (wide column lists) cost more than the
+// copy itself. Left reset, so it holds no lock and the file can be detached.
+void runKept(db::Database &db, const QString &sql, const QVariant &value)
+{
+    db::Statement &st = db.cached(sql);
+    try {
+        st.bind(1, value);
+        st.exec();
+    } catch (...) {
+        st.reset();
+        throw;
+    }
+    st.reset();
+}
+
 } // namespace
 
 QString transferTemplatePath()
@@ -153,8 +169,9 @@ QString readableColumnReport(const QString &report)
 
 // ---------------------------------------------------------------- ConfigExchange
 
-ConfigExchange::ConfigExchange(db::Database &live, const QString &secondPath, ExchangeDirection direction)
-    : m_db(live), m_direction(direction)
+namespace {
+
+void refuseLiveDatabase(db::Database &live, const QString &secondPath)
 {
     if (isLiveDatabase(secondPath) || sameFile(secondPath, live.path()))
         throw db::DbError(
@@ -163,7 +180,43 @@ ConfigExchange::ConfigExchange(db::Database &live, const QString &secondPath, Ex
                 QStringLiteral("%1 ist die Datenbank des Programms; sie kann nicht die zweite Datei sein."),
                 QStringLiteral("%1 is the program's own database; it cannot be the second file."))
                 .arg(QDir::toNativeSeparators(secondPath)));
-    m_db.attach(secondPath, SecondAlias);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- ExchangeFile
+
+ExchangeFile::ExchangeFile(db::Database &live, const QString &path) : m_db(live), m_path(path)
+{
+    refuseLiveDatabase(live, path);
+    m_db.attach(path, SecondAlias);
+}
+
+ExchangeFile::~ExchangeFile()
+{
+    try {
+        m_db.detach(SecondAlias);
+    } catch (const db::DbError &) {
+        // A connection closed under us has nothing attached any more.
+    }
+}
+
+QString ExchangeFile::schema()
+{
+    return SecondAlias;
+}
+
+// ---------------------------------------------------------------- ConfigExchange
+
+ConfigExchange::ConfigExchange(db::Database &live, const QString &secondPath, ExchangeDirection direction)
+    : m_db(live), m_direction(direction)
+{
+    refuseLiveDatabase(live, secondPath);
+    // A dialog that has listed the file holds it attached already (ExchangeFile): the copy uses
+    // that attachment instead of keying the file a second time.
+    m_attachedHere = !sameFile(m_db.fileOf(SecondAlias), secondPath);
+    if (m_attachedHere)
+        m_db.attach(secondPath, SecondAlias);
     try {
         // A file made by an older build lacks the index by which every copy finds a configuration's
         // rows; without it an import reads each area table once per configuration. The file's data
@@ -174,9 +227,11 @@ ConfigExchange::ConfigExchange(db::Database &live, const QString &secondPath, Ex
         }
         prepareCatalogue();
     } catch (...) {
-        try {
-            m_db.detach(SecondAlias);
-        } catch (const db::DbError &) {
+        if (m_attachedHere) {
+            try {
+                m_db.detach(SecondAlias);
+            } catch (const db::DbError &) {
+            }
         }
         throw;
     }
@@ -184,6 +239,8 @@ ConfigExchange::ConfigExchange(db::Database &live, const QString &secondPath, Ex
 
 ConfigExchange::~ConfigExchange()
 {
+    if (!m_attachedHere)
+        return;
     try {
         m_db.detach(SecondAlias);
     } catch (const db::DbError &) {
@@ -243,46 +300,57 @@ void ConfigExchange::prepareCatalogue()
 
 bool ConfigExchange::existsInTarget(const QString &konfigId)
 {
-    return m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Konfig_ID = ?")
-                           .arg(qualified(targetSchema(), HeaderTable)),
-                       konfigId)
-               .toInt() > 0;
+    db::Statement &st = m_db.cached(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Konfig_ID = ?")
+                                        .arg(qualified(targetSchema(), HeaderTable)));
+    bool found = false;
+    try {
+        st.bind(1, konfigId);
+        found = st.next() && st.value(0).toInt() > 0;
+    } catch (...) {
+        st.reset();
+        throw;
+    }
+    st.reset();
+    return found;
 }
 
 void ConfigExchange::deleteFromTarget(const QString &konfigId)
 {
     const QString target = targetSchema();
     for (const QString &table : m_targetAreaTables)
-        m_db.run(QStringLiteral("DELETE FROM %1 WHERE Konfig_ID = ?").arg(qualified(target, table)),
-                 konfigId);
-    m_db.run(QStringLiteral("DELETE FROM %1 WHERE Konfig_ID = ?").arg(qualified(target, HeaderTable)),
-             konfigId);
+        runKept(m_db, QStringLiteral("DELETE FROM %1 WHERE Konfig_ID = ?").arg(qualified(target, table)),
+                konfigId);
+    runKept(m_db, QStringLiteral("DELETE FROM %1 WHERE Konfig_ID = ?").arg(qualified(target, HeaderTable)),
+            konfigId);
 }
 
 void ConfigExchange::copy(const QString &konfigId, bool overwrite)
 {
-    const QString source = sourceSchema();
-    const QString target = targetSchema();
-    QStringList header;
-    for (const QString &c : headerColumns())
-        header << db::quotedIdentifier(c);
-    const QString headerList = header.join(QStringLiteral(", "));
+    if (m_copySql.isEmpty()) {
+        const QString source = sourceSchema();
+        const QString target = targetSchema();
+        QStringList header;
+        for (const QString &c : headerColumns())
+            header << db::quotedIdentifier(c);
+        const QString headerList = header.join(QStringLiteral(", "));
+        m_copySql << QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE Konfig_ID = ?")
+                         .arg(qualified(target, HeaderTable), headerList, qualified(source, HeaderTable));
+        for (const AreaCopy &area : m_areas)
+            m_copySql << QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE Konfig_ID = ?")
+                             .arg(qualified(target, area.table), area.columns, qualified(source, area.table));
+    }
 
     CopyTransaction tx(m_db);
     if (overwrite)
         deleteFromTarget(konfigId);
-    m_db.run(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE Konfig_ID = ?")
-                 .arg(qualified(target, HeaderTable), headerList, qualified(source, HeaderTable)),
-             konfigId);
+    runKept(m_db, m_copySql.first(), konfigId);
     if (m_db.changes() != 1)
         throw db::DbError(
             db::DbError::Kind::Sql,
             textFor(QStringLiteral("Die Konfiguration ist in der Quelle nicht mehr gespeichert."),
                     QStringLiteral("The configuration is no longer stored in the source.")));
-    for (const AreaCopy &area : m_areas)
-        m_db.run(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE Konfig_ID = ?")
-                     .arg(qualified(target, area.table), area.columns, qualified(source, area.table)),
-                 konfigId);
+    for (qsizetype i = 1; i < m_copySql.size(); ++i)
+        runKept(m_db, m_copySql.at(i), konfigId);
     tx.commit();
 }
 

@@ -62,7 +62,28 @@ using DuplicateQuestion = std::function<void()>;
 // Called after each key has been handled (index in keys, 0-based).
 using ExchangeProgress = std::function<void(int index)>;
 
-// The second file attached to the program's connection for one run. Opening refuses the program's
+// A second file attached to the program's connection, under the alias every exchange uses, for as
+// long as this object lives. A dialog that lists the file holds one, and the copy it starts then
+// runs on the same attachment: the file is keyed once, not once for the list and once for the copy.
+// Refuses the program's own database; throws db::DbError.
+class ExchangeFile {
+public:
+    ExchangeFile(db::Database &live, const QString &path);
+    ~ExchangeFile();
+    ExchangeFile(const ExchangeFile &) = delete;
+    ExchangeFile &operator=(const ExchangeFile &) = delete;
+
+    // The schema name under which the file is reached on the program's connection.
+    static QString schema();
+    const QString &path() const { return m_path; }
+
+private:
+    db::Database &m_db;
+    QString m_path;
+};
+
+// The second file attached to the program's connection for one run (or the attachment of an
+// ExchangeFile of the same file, which it then leaves attached). Opening refuses the program's
 // own database and a file that is not a database of ours; it throws db::DbError.
 class ConfigExchange {
 public:
@@ -92,8 +113,10 @@ private:
 
     db::Database &m_db;
     ExchangeDirection m_direction;
+    bool m_attachedHere = true;
     std::vector<AreaCopy> m_areas;
     QStringList m_targetAreaTables; // tables of the target with a Konfig_ID column
+    QStringList m_copySql;          // the header's copy, then each area's
     QString m_report;
 };
 

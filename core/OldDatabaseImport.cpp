@@ -1,5 +1,8 @@
 #include "core/OldDatabaseImport.h"
 
+#include "core/Exchange.h"
+
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <map>
@@ -33,9 +36,10 @@ QString safeDefault(const QVariant &value)
     return literal.match(text).hasMatch() ? text : QString();
 }
 
-std::vector<OldColumn> columnsOf(db::Database &db, const QString &table)
+std::vector<OldColumn> columnsOf(db::Database &db, const QString &table, const QString &schema)
 {
-    auto st = db.prepare(QStringLiteral("PRAGMA table_info(%1)").arg(db::quotedIdentifier(table)));
+    auto st = db.prepare(QStringLiteral("PRAGMA %1.table_info(%2)")
+                             .arg(db::quotedIdentifier(schema), db::quotedIdentifier(table)));
     std::vector<OldColumn> result;
     while (st.next())
         result.push_back(
@@ -95,12 +99,22 @@ ColumnSyncResult CompareTableColumns(db::Database &live, const QString &oldPath,
     QStringList oldTables;
     std::map<QString, std::vector<OldColumn>> oldColumns;
     try {
-        db::Database old = db::Database::open(oldPath);
-        for (const QString &table : old.tables()) {
+        // The import dialog holds the previous database attached to the program's connection
+        // already; reading it there keys the file once. Otherwise it is opened on its own.
+        const QString attached = live.fileOf(ExchangeFile::schema());
+        const bool useAttached =
+            !attached.isEmpty() && !oldPath.isEmpty() &&
+            QFileInfo(attached).canonicalFilePath() == QFileInfo(oldPath).canonicalFilePath();
+        db::Database own;
+        if (!useAttached)
+            own = db::Database::open(oldPath);
+        db::Database &old = useAttached ? live : own;
+        const QString schema = useAttached ? ExchangeFile::schema() : QStringLiteral("main");
+        for (const QString &table : old.tables(schema)) {
             if (!table.startsWith(QStringLiteral("tblKon_")))
                 continue;
             oldTables << table;
-            oldColumns[table] = columnsOf(old, table);
+            oldColumns[table] = columnsOf(old, table, schema);
         }
     } catch (const db::DbError &e) {
         result.error = errorText(e);

@@ -43,6 +43,9 @@ struct SharedState {
     bool gblnShowRTFEditor = false;
     int gbytReplication = 0;
     QString gstrReplicaPath;
+    // The replica's connection, opened by the first save that replicates and kept while the program
+    // runs: every open of a keyed file derives its key, which costs more than the save itself.
+    db::Database gconReplica;
     std::array<QString, 2> gstrDecSep{QStringLiteral(","), QStringLiteral(".")};
     db::Database gconDB;
     QString gstrDbVersion;

@@ -7,6 +7,7 @@
 #include <QDateTime>
 
 #include <algorithm>
+#include <stdexcept>
 
 #include <sqlite3.h>
 
@@ -85,20 +86,6 @@ bool isNumber(const QVariant &v)
     }
 }
 
-// Order of two cells: Null first, numbers by value, everything else as text without regard to case
-// (dates are stored as ISO text, so text order is time order).
-int compareCells(const QVariant &a, const QVariant &b)
-{
-    const bool aNull = a.isNull(), bNull = b.isNull();
-    if (aNull || bNull)
-        return aNull == bNull ? 0 : (aNull ? -1 : 1);
-    if (isNumber(a) && isNumber(b)) {
-        const double x = a.toDouble(), y = b.toDouble();
-        return x < y ? -1 : (x > y ? 1 : 0);
-    }
-    return QString::compare(a.toString(), b.toString(), Qt::CaseInsensitive);
-}
-
 bool truthValue(const QVariant &v)
 {
     if (v.typeId() == QMetaType::QString) {
@@ -152,12 +139,20 @@ QList<SearchField> readSearchFields(db::Database &db, int model, int language)
     return fields.isEmpty() && language != EnglishLanguage ? read(EnglishLanguage) : fields;
 }
 
-std::vector<ConfigRecord> queryConfigurations(db::Database &db, const ConfigSearch &search,
-                                              const QString &schema)
+namespace {
+
+// The search as a statement over `columns` of the header table, in the order the rows were stored
+// (the same on every run).
+db::Statement prepareSearch(db::Database &db, const ConfigSearch &search, const QString &schema,
+                            const QString &columns, bool ordered = true)
 {
-    QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE Fabrik_Nr <> ? AND Fabrik_Nr <> ?")
-                      .arg(configColumnNames().join(QStringLiteral(", ")), qualified(schema, HeaderTable));
+    QString sql = QStringLiteral("SELECT %1 FROM %2 AS listed WHERE Fabrik_Nr <> ? AND Fabrik_Nr <> ?")
+                      .arg(columns, qualified(schema, HeaderTable));
     QVariantList args{RowWorkingCopy, RowFactoryDefault};
+    if (!search.absentFrom.isEmpty())
+        sql += QStringLiteral(
+                   " AND NOT EXISTS (SELECT 1 FROM %1 AS other WHERE other.Konfig_ID = listed.Konfig_ID)")
+                   .arg(qualified(search.absentFrom, HeaderTable));
     if (search.model != 0) {
         sql += QStringLiteral(" AND Indicator_ID = ?");
         args << search.model;
@@ -177,20 +172,43 @@ std::vector<ConfigRecord> queryConfigurations(db::Database &db, const ConfigSear
             args << search.text1 << search.text2;
         }
     }
-    // The order the rows were stored in, the same on every run.
-    sql += QStringLiteral(" ORDER BY rowid");
+    if (ordered)
+        sql += QStringLiteral(" ORDER BY rowid");
 
     auto st = db.prepare(sql);
     for (int i = 0; i < args.size(); ++i)
         st.bind(i + 1, args.at(i));
+    return st;
+}
+
+QString listColumns()
+{
+    return configColumnNames().join(QStringLiteral(", "));
+}
+
+ConfigRecord readRecord(const db::Statement &st, int offset = 0)
+{
+    ConfigRecord r;
+    for (int c = 0; c < ConfigColumnCount; ++c)
+        r[std::size_t(c)] = st.value(c + offset);
+    return r;
+}
+
+} // namespace
+
+std::vector<ConfigRecord> queryConfigurations(db::Database &db, const ConfigSearch &search,
+                                              const QString &schema)
+{
+    auto st = prepareSearch(db, search, schema, listColumns());
     std::vector<ConfigRecord> records;
-    while (st.next()) {
-        ConfigRecord r;
-        for (int c = 0; c < ConfigColumnCount; ++c)
-            r[std::size_t(c)] = st.value(c);
-        records.push_back(std::move(r));
-    }
+    while (st.next())
+        records.push_back(readRecord(st));
     return records;
+}
+
+bool anyConfiguration(db::Database &db, const ConfigSearch &search, const QString &schema)
+{
+    return prepareSearch(db, search, schema, QStringLiteral("rowid"), false).next();
 }
 
 int deleteConfiguration(db::Database &db, const ConfigRecord &record, const QString &schema)
@@ -276,14 +294,69 @@ int ConfigListModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : ConfigColumnCount;
 }
 
+const ConfigRecord &ConfigListModel::cachedRecord(int row) const
+{
+    if (!readsFromFile())
+        return m_records[std::size_t(m_rows[std::size_t(row)].key)];
+
+    const int first = row - row % kPageRows;
+    Page *page = nullptr;
+    for (Page &p : m_pages)
+        if (p.first == first)
+            page = &p;
+    if (!page) {
+        // The page used longest ago makes room.
+        page = &*std::min_element(m_pages.begin(), m_pages.end(),
+                                  [](const Page &a, const Page &b) { return a.used < b.used; });
+        page->first = first;
+        const int end = std::min(first + kPageRows, rowCount());
+        page->records.assign(std::size_t(end - first), ConfigRecord{});
+        try {
+            auto st = m_db->prepare(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
+                                        .arg(listColumns(), qualified(m_schema, HeaderTable)));
+            for (int r = first; r < end; ++r) {
+                st.reset();
+                st.bind(1, m_rows[std::size_t(r)].key);
+                if (st.next())
+                    page->records[std::size_t(r - first)] = readRecord(st);
+            }
+        } catch (const db::DbError &e) {
+            // A view cannot be told; the rows show empty, and the next page read tries again.
+            qWarning("Stored configurations could not be read: %s", e.what());
+            page->first = -1;
+            page->used = 0;
+            static const ConfigRecord none{};
+            return none;
+        }
+    }
+    page->used = ++m_pageUse;
+    return page->records[std::size_t(row - first)];
+}
+
+void ConfigListModel::dropCache()
+{
+    for (Page &p : m_pages) {
+        p.first = -1;
+        p.used = 0;
+        p.records.clear();
+    }
+}
+
+ConfigRecord ConfigListModel::record(int row) const
+{
+    if (row < 0 || row >= rowCount())
+        throw std::out_of_range("ConfigListModel::record");
+    return cachedRecord(row);
+}
+
 QVariant ConfigListModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount() || index.column() >= ConfigColumnCount)
         return {};
     const Row &row = m_rows[std::size_t(index.row())];
-    const QVariant &v = row.values[std::size_t(index.column())];
     switch (role) {
-    case Qt::DisplayRole:
+    case Qt::DisplayRole: {
+        const QVariant &v = cachedRecord(index.row())[std::size_t(index.column())];
         switch (index.column()) {
         case ColDatum1:
         case ColDatum2:
@@ -295,12 +368,13 @@ QVariant ConfigListModel::data(const QModelIndex &index, int role) const
         default:
             return v.isNull() ? QString() : v.toString();
         }
+    }
     case Qt::CheckStateRole:
         if (m_markable && index.column() == ColName)
             return row.markedAs != 0 ? Qt::Checked : Qt::Unchecked;
         return {};
     case Qt::UserRole:
-        return v;
+        return cachedRecord(index.row())[std::size_t(index.column())];
     default:
         return {};
     }
@@ -332,29 +406,93 @@ Qt::ItemFlags ConfigListModel::flags(const QModelIndex &index) const
     return f;
 }
 
+std::vector<QVariant> ConfigListModel::columnValues(int column) const
+{
+    std::vector<QVariant> values(m_rows.size());
+    if (!readsFromFile()) {
+        for (std::size_t i = 0; i < m_rows.size(); ++i)
+            values[i] = m_records[std::size_t(m_rows[i].key)][std::size_t(column)];
+        return values;
+    }
+    // One pass over the table for the one column; only the listed rows keep their value.
+    std::vector<std::pair<qint64, std::size_t>> listed(m_rows.size());
+    for (std::size_t i = 0; i < m_rows.size(); ++i)
+        listed[i] = {m_rows[i].key, i};
+    std::sort(listed.begin(), listed.end());
+    auto st = m_db->prepare(QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid")
+                                .arg(configColumnNames().at(column), qualified(m_schema, HeaderTable)));
+    auto at = listed.begin();
+    while (at != listed.end() && st.next()) {
+        const qint64 rowid = st.value(0).toLongLong();
+        while (at != listed.end() && at->first < rowid)
+            ++at;
+        if (at != listed.end() && at->first == rowid)
+            values[(at++)->second] = st.value(1);
+    }
+    return values;
+}
+
 void ConfigListModel::sort(int column, Qt::SortOrder order)
 {
     if (!validColumn(column))
         return;
+    std::vector<QVariant> values;
+    try {
+        values = columnValues(column);
+    } catch (const db::DbError &e) {
+        qWarning("Stored configurations could not be sorted: %s", e.what());
+        return;
+    }
+    // Each cell's text once, not once per comparison.
+    struct Key {
+        bool null = true;
+        bool number = false;
+        double value = 0;
+        QString text;
+    };
+    std::vector<Key> keys(values.size());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const QVariant &v = values[i];
+        Key &k = keys[i];
+        k.null = v.isNull();
+        if (k.null)
+            continue;
+        k.number = isNumber(v);
+        if (k.number)
+            k.value = v.toDouble();
+        k.text = v.toString();
+    }
+    values.clear();
+    // Null first, numbers by value, everything else as text without regard to case (dates are
+    // stored as ISO text, so text order is time order).
+    const auto compare = [&keys](int a, int b) {
+        const Key &x = keys[std::size_t(a)], &y = keys[std::size_t(b)];
+        if (x.null || y.null)
+            return x.null == y.null ? 0 : (x.null ? -1 : 1);
+        if (x.number && y.number)
+            return x.value < y.value ? -1 : (x.value > y.value ? 1 : 0);
+        return QString::compare(x.text, y.text, Qt::CaseInsensitive);
+    };
+
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList before = persistentIndexList();
 
     std::vector<int> order_(m_rows.size());
     for (std::size_t i = 0; i < order_.size(); ++i)
         order_[i] = int(i);
-    const auto c = std::size_t(column);
     std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
-        const int r = compareCells(m_rows[std::size_t(a)].values[c], m_rows[std::size_t(b)].values[c]);
+        const int r = compare(a, b);
         return order == Qt::AscendingOrder ? r < 0 : r > 0;
     });
     std::vector<Row> sorted;
     sorted.reserve(m_rows.size());
     std::vector<int> newPosition(m_rows.size());
     for (std::size_t i = 0; i < order_.size(); ++i) {
-        sorted.push_back(std::move(m_rows[std::size_t(order_[i])]));
+        sorted.push_back(m_rows[std::size_t(order_[i])]);
         newPosition[std::size_t(order_[i])] = int(i);
     }
     m_rows = std::move(sorted);
+    dropCache();
 
     // Selection and current row follow their configuration.
     QModelIndexList after;
@@ -367,17 +505,37 @@ void ConfigListModel::sort(int column, Qt::SortOrder order)
 
 void ConfigListModel::search(db::Database &db, const ConfigSearch &search, const QString &schema)
 {
-    setRecords(queryConfigurations(db, search, schema));
+    std::vector<Row> rows;
+    {
+        // Without the order the engine may read the rowids from the key index, a fraction of the
+        // table's pages; they are put in stored order here.
+        auto st = prepareSearch(db, search, schema, QStringLiteral("rowid"), false);
+        while (st.next())
+            rows.push_back({st.value(0).toLongLong(), 0});
+        std::sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) { return a.key < b.key; });
+    }
+    beginResetModel();
+    m_rows = std::move(rows);
+    m_records.clear();
+    m_db = &db;
+    m_schema = schema;
+    m_markedCount = 0;
+    dropCache();
+    endResetModel();
 }
 
 void ConfigListModel::setRecords(std::vector<ConfigRecord> records)
 {
     beginResetModel();
+    m_db = nullptr;
+    m_schema.clear();
+    m_records = std::move(records);
     m_rows.clear();
+    m_rows.reserve(m_records.size());
+    for (std::size_t i = 0; i < m_records.size(); ++i)
+        m_rows.push_back({qint64(i), 0});
     m_markedCount = 0;
-    m_rows.reserve(records.size());
-    for (auto &r : records)
-        m_rows.push_back({std::move(r), 0});
+    dropCache();
     endResetModel();
 }
 
@@ -389,6 +547,8 @@ void ConfigListModel::removeRecord(int row)
     if (isMarked(row))
         --m_markedCount;
     m_rows.erase(m_rows.begin() + row);
+    // The rows after it moved up: every page from here on holds other rows now.
+    dropCache();
     endRemoveRows();
 }
 

@@ -1,8 +1,10 @@
 // The list of stored configurations that the store dialogs show: the header rows of
 // tblKonfigurationen of one model (never the working copy or the factory defaults), searched by a
-// text in one or two columns, sorted by a header click without a new query, and optionally marked
-// row by row. The query, the delete of a whole configuration and the search-field list live here
-// too, so the load dialog and the exchange dialog share one implementation.
+// text in one or two columns, sorted by a header click, and optionally marked row by row. A list
+// searched in a file holds only the rows' places in it and reads the rows a page at a time as the
+// view shows them, so a store of a hundred thousand configurations opens at once and small. The
+// query, the delete of a whole configuration and the search-field list live here too, so the load
+// dialog and the exchange dialog share one implementation.
 #pragma once
 
 #include "core/db/Database.h"
@@ -71,6 +73,9 @@ struct ConfigSearch {
     int column2 = ColFabrikNr;
     QString text2;
     bool orJoin = false; // "oder"; otherwise "und"
+    // When set, the configurations whose Konfig_ID the header table of this schema holds already
+    // are left out (the export to the replica offers only what the replica lacks).
+    QString absentFrom;
 };
 
 using ConfigRecord = std::array<QVariant, ConfigColumnCount>;
@@ -78,6 +83,10 @@ using ConfigRecord = std::array<QVariant, ConfigColumnCount>;
 // Runs the search on `schema` (the main database or an attached file); throws db::DbError.
 std::vector<ConfigRecord> queryConfigurations(db::Database &db, const ConfigSearch &search,
                                               const QString &schema = QStringLiteral("main"));
+
+// Whether the search finds any configuration (without reading them); throws db::DbError.
+bool anyConfiguration(db::Database &db, const ConfigSearch &search,
+                      const QString &schema = QStringLiteral("main"));
 
 // Deletes one configuration, its header row and its rows in every tblKon_ table of `schema`, in one
 // transaction. Returns the number of header rows removed (0: it was no longer stored); throws
@@ -102,14 +111,19 @@ public:
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
-    // Reorders the rows it holds (no new query); Null first when ascending. Dates sort by time.
+    // Reorders the rows it holds (the same rows, no new search); Null first when ascending, rows
+    // that compare equal keep their order. Dates sort by time. A list read from a file reads the
+    // one column it sorts by; should that fail, the order stays as it was.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
     // Replaces the rows by the search's result. A failing query leaves the rows as they were and
-    // rethrows its db::DbError.
+    // rethrows its db::DbError. The list keeps `db` and reads rows from it while it shows them:
+    // `db` must outlive the list or the next search / setRecords.
     void search(db::Database &db, const ConfigSearch &search, const QString &schema = QStringLiteral("main"));
+    // Rows held in memory, for lists the caller has already narrowed.
     void setRecords(std::vector<ConfigRecord> records);
-    const ConfigRecord &record(int row) const { return m_rows.at(std::size_t(row)).values; }
+    // The row's values; all Null when it can no longer be read.
+    ConfigRecord record(int row) const;
     void removeRecord(int row);
 
     // Headers in a language: the text numbers of the fixed columns, and the search-field list's
@@ -132,10 +146,29 @@ public:
 
 private:
     struct Row {
-        ConfigRecord values;
+        qint64 key = 0;       // the rowid in the file, or the index into m_records
         quint64 markedAs = 0; // 0: not marked; otherwise the place in the marking order
     };
+    struct Page {
+        int first = -1; // the first row, a multiple of kPageRows; -1: empty slot
+        quint64 used = 0;
+        std::vector<ConfigRecord> records;
+    };
+    static constexpr int kPageRows = 64;
+    static constexpr int kCachedPages = 16;
+
+    bool readsFromFile() const { return m_db != nullptr; }
+    const ConfigRecord &cachedRecord(int row) const;
+    void dropCache();
+    // The values of one column for every row, in list order.
+    std::vector<QVariant> columnValues(int column) const;
+
     std::vector<Row> m_rows;
+    std::vector<ConfigRecord> m_records;
+    db::Database *m_db = nullptr;
+    QString m_schema;
+    mutable std::array<Page, kCachedPages> m_pages;
+    mutable quint64 m_pageUse = 0;
     std::array<QString, ConfigColumnCount> m_headers;
     bool m_markable = false;
     bool m_marksShownOnly = false;

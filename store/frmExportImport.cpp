@@ -210,7 +210,7 @@ void frmExportImport::Form_Load()
         ConfigSearch all;
         all.model = m_mode == ExImImportPrevious ? 0 : s.gintIndicatorID;
         try {
-            showList(queryConfigurations(listDatabase(), all));
+            showList(all);
         } catch (const db::DbError &e) {
             m_listOpen = false;
             showError(e.engineCode(), e.message());
@@ -237,35 +237,27 @@ bool frmExportImport::openSource()
         return false;
     }
     try {
-        if (m_mode == ExImExportReplica) {
-            auto replica = db::Database::open(s.gstrExImFile);
-            replica.checkIntegrity();
-            auto st = replica.prepare(QStringLiteral("SELECT Konfig_ID FROM tblKonfigurationen"));
-            while (st.next())
-                m_inReplica.insert(st.value(0).toString());
-        } else {
-            auto source = db::Database::open(s.gstrExImFile);
-            source.checkIntegrity();
-            m_source = std::move(source);
-        }
+        m_file = std::make_unique<ExchangeFile>(s.gconDB, s.gstrExImFile);
+        s.gconDB.checkIntegrity(ExchangeFile::schema());
     } catch (const db::DbError &e) {
+        m_file.reset();
         showError(e.engineCode(), e.message());
         return false;
     }
     return true;
 }
 
-db::Database &frmExportImport::listDatabase()
+QString frmExportImport::listSchema() const
 {
-    return m_source.isOpen() ? m_source : state().gconDB;
+    return m_file && !isExportMode(m_mode) ? ExchangeFile::schema() : QStringLiteral("main");
 }
 
-void frmExportImport::showList(std::vector<ConfigRecord> records)
+void frmExportImport::showList(ConfigSearch search)
 {
-    if (!m_inReplica.isEmpty())
-        std::erase_if(
-            records, [this](const ConfigRecord &r) { return m_inReplica.contains(GetText(r[ColKonfigId])); });
-    m_model->setRecords(std::move(records));
+    // Mode 2 offers only what the replica lacks.
+    if (m_mode == ExImExportReplica && m_file)
+        search.absentFrom = ExchangeFile::schema();
+    m_model->search(state().gconDB, search, listSchema());
     grdKonfigurationen->horizontalHeader()->setSortIndicatorShown(false);
     // Dates with their time, names and numbers whole.
     grdKonfigurationen->resizeColumnsToContents();
@@ -278,7 +270,7 @@ void frmExportImport::BuildSearchQuery()
         return;
     const ConfigSearch search = fraSuchen->search(m_mode == ExImImportPrevious ? 0 : state().gintIndicatorID);
     try {
-        showList(queryConfigurations(listDatabase(), search));
+        showList(search);
     } catch (const db::DbError &e) {
         // The list keeps the rows it showed.
         uiHost().messageBox(e.message());

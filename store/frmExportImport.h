@@ -4,6 +4,7 @@
 // after an import, the load of the first marked configuration that was copied.
 #pragma once
 
+#include "core/Exchange.h"
 #include "core/db/Database.h"
 #include "store/ConfigList.h"
 
@@ -11,6 +12,7 @@
 #include <QSet>
 
 #include <functional>
+#include <memory>
 
 class QCheckBox;
 class QLabel;
@@ -42,7 +44,8 @@ private:
     void Form_Load();
     bool openSource();
     void BuildSearchQuery();
-    void showList(std::vector<ConfigRecord> records);
+    // Lists the search's result; throws db::DbError and then keeps the rows it showed.
+    void showList(ConfigSearch search);
     void grdKonfigurationen_Click(const QModelIndex &index);
     void grdKonfigurationen_DblClick();
     void grdKonfigurationen_HeadClick(int column);
@@ -52,7 +55,8 @@ private:
     QString chooseExportFile();
     void runCopy(const QString &secondPath);
 
-    db::Database &listDatabase();
+    // The schema of the program's connection that the list shows.
+    QString listSchema() const;
     void captionCount();
     void captionMarked();
     void updateButtons();
@@ -69,10 +73,10 @@ private:
 
     int m_mode = 0;
     ConfigListModel *m_model = nullptr;
-    // Modes 1, 3 and 4 list a file of their own; modes 0 and 2 list the program's database.
-    db::Database m_source;
-    // Mode 2: the configurations the replica holds already are not offered.
-    QSet<QString> m_inReplica;
+    // The other file of modes 1 to 4, attached to the program's connection while the dialog is
+    // open: modes 1, 3 and 4 list it, mode 2 reads which configurations it holds, and the copy
+    // runs on the same attachment. Modes 0 and 2 list the program's database.
+    std::unique_ptr<ExchangeFile> m_file;
     bool m_listOpen = false;
     bool m_running = false;
     QPoint m_pressPosition; // where the last mouse press in the list was, in its viewport

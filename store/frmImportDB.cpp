@@ -113,11 +113,12 @@ void frmImportDB::Form_Load()
         if (m_path.isEmpty())
             throw db::DbError(db::DbError::Kind::Open,
                               QStringLiteral("Es ist keine Datenbank einer vorherigen Version vorhanden."));
-        m_old = db::Database::open(m_path);
+        m_old = std::make_unique<ExchangeFile>(state().gconDB, m_path);
         ConfigSearch all;
         all.model = 0; // every model; the special rows are never listed
-        m_model->setRecords(queryConfigurations(m_old, all));
+        m_model->search(state().gconDB, all, ExchangeFile::schema());
     } catch (const db::DbError &e) {
+        m_old.reset();
         uiHost().messageBox(e.message());
         return;
     }

@@ -5,11 +5,14 @@
 // database has and they lack.
 #pragma once
 
+#include "core/Exchange.h"
 #include "core/db/Database.h"
 #include "store/ConfigList.h"
 
 #include <QDialog>
 #include <QStringList>
+
+#include <memory>
 
 class QPlainTextEdit;
 class QPushButton;
@@ -42,7 +45,9 @@ private:
     void selectionChanged();
 
     ConfigListModel *m_model = nullptr;
-    db::Database m_old;
+    // The previous database, attached to the program's connection while the dialog is open: the
+    // list, the column comparison and the copy all read it there, so it is keyed once.
+    std::unique_ptr<ExchangeFile> m_old;
     QString m_path;
     QStringList m_marked;
     bool m_sortAsc = false;

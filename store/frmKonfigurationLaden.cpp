@@ -215,7 +215,7 @@ void frmKonfigurationLaden::grdKonfigurationen_Delete()
         try {
             ConfigSearch all;
             all.model = state().gintIndicatorID;
-            anyLeft = !queryConfigurations(state().gconDB, all).empty();
+            anyLeft = anyConfiguration(state().gconDB, all);
         } catch (const db::DbError &) {
         }
         fraSuchen->setEnabled(anyLeft);

@@ -24,6 +24,8 @@ DbError::DbError(Kind kind, const QString &message, int engineCode)
 
 namespace {
 
+std::atomic<int> keyingCount{0};
+
 DbError::Kind kindFromCode(int rc, const QString &msg)
 {
     switch (rc & 0xff) {
@@ -305,6 +307,7 @@ Database Database::open(const QString &path, OpenMode mode, const QByteArray &ke
                       QStringLiteral("Cannot open the database %1: %2").arg(path, err.message()), rc);
     }
     rc = sqlite3_key(db.m_db, key.constData(), int(key.size()));
+    ++keyingCount;
     if (rc != SQLITE_OK)
         throw errorFrom(db.m_db, rc, path);
     rc = sqlite3_exec(db.m_db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
@@ -319,18 +322,32 @@ Database Database::open(const QString &path, OpenMode mode, const QByteArray &ke
     return db;
 }
 
-void Database::checkIntegrity()
+void Database::checkIntegrity(const QString &schema)
 {
     QString verdict;
     try {
-        auto st = prepare(QStringLiteral("PRAGMA quick_check"));
+        auto st = prepare(QStringLiteral("PRAGMA %1.quick_check").arg(quotedIdentifier(schema)));
         verdict = st.next() ? st.value(0).toString() : QString();
     } catch (const DbError &e) {
         if (e.kind() != DbError::Kind::NotADatabase)
             throw;
     }
     if (verdict != QLatin1String("ok"))
-        throw errorFrom(nullptr, SQLITE_CORRUPT, m_path);
+        throw errorFrom(nullptr, SQLITE_CORRUPT, schema == QLatin1String("main") ? m_path : fileOf(schema));
+}
+
+QString Database::fileOf(const QString &schema)
+{
+    auto st = prepare(QStringLiteral("PRAGMA database_list"));
+    while (st.next())
+        if (st.value(1).toString().compare(schema, Qt::CaseInsensitive) == 0)
+            return st.value(2).toString();
+    return {};
+}
+
+int Database::keyings()
+{
+    return keyingCount.load();
 }
 
 void Database::execScript(const QString &sql)
@@ -436,6 +453,7 @@ void Database::attach(const QString &path, const QString &alias, AttachMode mode
     auto st = prepare(QStringLiteral("ATTACH DATABASE ?1 AS %1 KEY ?2").arg(quotedIdentifier(alias)));
     st.bind(1, path);
     st.bind(2, QString::fromLatin1(key));
+    ++keyingCount;
     st.exec();
     // Prove the key now, as open() does, so a foreign file fails here.
     try {

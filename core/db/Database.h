@@ -110,8 +110,9 @@ public:
 
     // The engine's quick structural check of the whole file. Opening proves only the key and the
     // catalogue: a file with a damaged page opens and lists, and fails (or copies damage) later.
-    // Throws a NotADatabase DbError naming the file when the check finds damage.
-    void checkIntegrity();
+    // Throws a NotADatabase DbError naming the file when the check finds damage. `schema` checks
+    // an attached file instead of the main one.
+    void checkIntegrity(const QString &schema = QStringLiteral("main"));
 
     bool isOpen() const { return m_db != nullptr; }
     QString path() const { return m_path; }
@@ -159,6 +160,12 @@ public:
     void attach(const QString &path, const QString &alias, AttachMode mode = AttachMode::ExistingOnly,
                 const QByteArray &key = databasePassword());
     void detach(const QString &alias);
+    // The file attached under `schema` ("main": this connection's own), empty when none is.
+    QString fileOf(const QString &schema);
+
+    // How often this process has keyed a file (opened or attached one): each costs a key
+    // derivation, by far the largest part of an open. Tests count with it that a file is keyed once.
+    static int keyings();
 
     sqlite3 *handle() const { return m_db; }
 

@@ -549,6 +549,63 @@ TEST_F(ConfigSaveTest, ReplicaIsWrittenOnlyWhenAsked)
     EXPECT_TRUE(host.messages.isEmpty()) << host.messages.join(QLatin1Char('|')).toStdString();
 }
 
+// Keying a file is the bulk of opening it, so the replica is opened by the first save that
+// replicates and kept; it is opened again for another file, and for a file replaced under it, whose
+// old connection would write where nobody reads.
+TEST_F(ConfigSaveTest, TheReplicaIsKeyedOnceAndFollowsItsFile)
+{
+    const QString spare = dir.filePath(QStringLiteral("spare.mdb"));
+    const QString other = dir.filePath(QStringLiteral("other.mdb"));
+    ASSERT_TRUE(QFile::copy(replicaPath, spare));
+    ASSERT_TRUE(QFile::copy(replicaPath, other));
+    const auto save = [this](const QString &fab) {
+        fillPages(2, pageValues(QStringLiteral("r"), 1, true, QVariant()));
+        auto request = newRequest(fab);
+        request.replicate = 1;
+        const auto result = Config_Save(request);
+        EXPECT_TRUE(result.ok && result.replicaOk) << result.replicaMessage.toStdString();
+    };
+    const auto rowsIn = [](const QString &path, const QString &fab) {
+        auto replica = Database::open(path);
+        return configRows(replica, fab, 2, SaveDt);
+    };
+
+    int before = Database::keyings();
+    save(QStringLiteral("111111"));
+    save(QStringLiteral("222222"));
+    save(QStringLiteral("333333"));
+    EXPECT_EQ(Database::keyings() - before, 1);
+    for (const char *fab : {"111111", "222222", "333333"})
+        EXPECT_EQ(rowsIn(replicaPath, QString::fromLatin1(fab)), 22) << fab;
+
+    // Replaced by another file of the same name: the save goes into the new one.
+    ASSERT_TRUE(QFile::remove(replicaPath));
+    ASSERT_TRUE(QFile::copy(spare, replicaPath));
+    before = Database::keyings();
+    save(QStringLiteral("444444"));
+    EXPECT_EQ(Database::keyings() - before, 1);
+    EXPECT_EQ(rowsIn(replicaPath, QStringLiteral("444444")), 22);
+
+    // Another replica set: that one is written.
+    state().gstrReplicaPath = other;
+    save(QStringLiteral("555555"));
+    EXPECT_EQ(rowsIn(other, QStringLiteral("555555")), 22);
+    EXPECT_EQ(rowsIn(replicaPath, QStringLiteral("555555")), 0);
+
+    // Gone: the save says so and the next one, with the file back, writes it again.
+    ASSERT_TRUE(QFile::rename(other, other + QStringLiteral(".away")));
+    fillPages(2, pageValues(QStringLiteral("r"), 1, true, QVariant()));
+    auto request = newRequest(QStringLiteral("666666"));
+    request.replicate = 1;
+    const auto lost = Config_Save(request);
+    EXPECT_TRUE(lost.ok);
+    EXPECT_FALSE(lost.replicaOk);
+    ASSERT_TRUE(QFile::rename(other + QStringLiteral(".away"), other));
+    save(QStringLiteral("777777"));
+    EXPECT_EQ(rowsIn(other, QStringLiteral("777777")), 22);
+    EXPECT_EQ(rowsIn(other, QStringLiteral("666666")), 0);
+}
+
 TEST_F(ConfigSaveTest, AReplicaThatCannotBeWrittenNeverCostsTheMainSave)
 {
     QFile foreign(dir.filePath(QStringLiteral("foreign.mdb")));

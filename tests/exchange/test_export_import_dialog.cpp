@@ -427,6 +427,34 @@ TEST_F(ExportImportDialog, ReplicaExportOffersOnlyWhatTheReplicaLacks)
     EXPECT_EQ(ui.messages, QStringList{QStringLiteral("2 Konfiguration(en) wurde erfolgreich Exportiert.")});
 }
 
+// Keying a file (deriving its key) is the bulk of opening it, so the other file of an exchange is
+// keyed once for the whole dialog: the list and the copy read it through the same attachment.
+class KeyedOnce : public ImportDialog, public ::testing::WithParamInterface<int> {};
+
+TEST_P(KeyedOnce, ListAndCopyKeyTheOtherFileOnce)
+{
+    const int mode = GetParam();
+    state().gstrReplicaPath = therePath;
+    state().gstrOldDbPath = therePath;
+    const int before = db::Database::keyings();
+    open(mode);
+    ASSERT_TRUE(dialog->listOpen()) << ui.messages.join(QStringLiteral(" | ")).toStdString();
+    control<QPushButton>("cmdAllKon")->click();
+    state().gbytDupChoice = DupKeepAll;
+    pressOk();
+    EXPECT_EQ(db::Database::keyings() - before, 1);
+    // And the copy went through.
+    EXPECT_EQ(headers(mode == ExImExportReplica ? therePath : herePath), 5)
+        << ui.messages.join(QStringLiteral(" | ")).toStdString();
+    // The dialog gone, the file is no longer attached.
+    dialog.reset();
+    EXPECT_TRUE(state().gconDB.fileOf(ExchangeFile::schema()).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Exchange, KeyedOnce,
+                         ::testing::Values(int(ExImImportFile), int(ExImImportReplica),
+                                           int(ExImExportReplica), int(ExImImportPrevious)));
+
 enum class BadSource { NotADatabase, LiveFile, MissingReplica, LiveReplica };
 
 class UnusableSource : public ExportImportDialog, public ::testing::WithParamInterface<BadSource> {};

@@ -8,6 +8,9 @@
 #include <QPushButton>
 #include <QTableView>
 
+#include <algorithm>
+#include <functional>
+
 using namespace sv;
 using namespace sv::test;
 
@@ -65,6 +68,120 @@ TEST_F(ConfigList, MarksFollowTheirRowsThroughASort)
     m.search(state().gconDB, ConfigSearch{});
     EXPECT_TRUE(m.markedRows().isEmpty());
     EXPECT_EQ(m.markedCount(), 0);
+}
+
+// A list longer than the rows the model keeps in memory at once: every row is read where the list
+// shows it, through sorts, a delete in the middle and marking, and a view that scrolls far away and
+// back.
+class LongConfigList : public ConfigList {
+protected:
+    static constexpr int kRows = 1500;
+    void SetUp() override
+    {
+        ConfigList::SetUp();
+        auto &db = state().gconDB;
+        db::Transaction tx(db);
+        const QStringList editors{QStringLiteral("anna"), QStringLiteral("Bernd"), QStringLiteral("Ölmann")};
+        for (int i = 0; i < kRows; ++i)
+            db.run(
+                QStringLiteral("INSERT INTO tblKonfigurationen (Konfig_ID, Indicator_ID, Fabrik_Nr, Datum_2, "
+                               "Bearbeiter) VALUES (?, 1, ?, ?, ?)"),
+                QStringLiteral("k%1").arg(i), QStringLiteral("5%1").arg(i, 5, 10, QLatin1Char('0')),
+                QStringLiteral("2024-01-01 10:00:00"), editors.at(i % 3));
+        tx.commit();
+        m.setMarkable(true);
+        ConfigSearch search;
+        search.model = 1;
+        m.search(db, search);
+    }
+    // The factory numbers of every row, read as a view reads them, from the last row to the first
+    // (the rows far from the start are read before those near it).
+    QStringList shown() const
+    {
+        QStringList out;
+        for (int r = m.rowCount() - 1; r >= 0; --r)
+            out.prepend(m.data(m.index(r, ColFabrikNr)).toString());
+        return out;
+    }
+    static QString nr(int i) { return QStringLiteral("5%1").arg(i, 5, 10, QLatin1Char('0')); }
+    ConfigListModel m;
+};
+
+TEST_F(LongConfigList, EveryRowIsReadWhereTheListShowsIt)
+{
+    ASSERT_EQ(m.rowCount(), kRows + 1);
+    QStringList stored{QStringLiteral("100001")};
+    for (int i = 0; i < kRows; ++i)
+        stored << nr(i);
+    EXPECT_EQ(shown(), stored);
+    EXPECT_EQ(m.record(kRows)[ColFabrikNr].toString(), nr(kRows - 1));
+    EXPECT_EQ(m.data(m.index(700, ColFabrikNr), Qt::UserRole).toString(), nr(699));
+
+    m.sort(ColFabrikNr, Qt::DescendingOrder);
+    std::sort(stored.begin(), stored.end(), std::greater<>());
+    EXPECT_EQ(m.record(1)[ColFabrikNr].toString(), stored.at(1));
+    EXPECT_EQ(shown(), stored);
+
+    // A delete in the middle: every later row moves up by one, on every page.
+    EXPECT_EQ(m.record(300)[ColFabrikNr].toString(), stored.at(300));
+    m.removeRecord(300);
+    stored.removeAt(300);
+    EXPECT_EQ(m.record(300)[ColFabrikNr].toString(), stored.at(300));
+    EXPECT_EQ(m.data(m.index(301, ColFabrikNr)).toString(), stored.at(301));
+    EXPECT_EQ(shown(), stored);
+}
+
+TEST_F(LongConfigList, RowsThatCompareEqualKeepTheirOrderThroughASort)
+{
+    m.sort(ColFabrikNr, Qt::DescendingOrder);
+    // Three editors; case is ignored, so "anna" sorts before "Bernd" and "Ölmann" last.
+    m.sort(ColBearbeiter, Qt::AscendingOrder);
+    QStringList expected;
+    for (int editor : {0, 1, 2})
+        for (int i = kRows - 1; i >= 0; --i)
+            if (i % 3 == editor)
+                expected << nr(i);
+    // The configuration of the fixture is edited by "Anna" and ties with "anna".
+    expected.insert(int(expected.indexOf(nr(0))) + 1, QStringLiteral("100001"));
+    EXPECT_EQ(shown(), expected);
+}
+
+TEST_F(LongConfigList, MarksAndTheirOrderFollowTheirRowsAcrossPages)
+{
+    m.setMarked(1400, true);
+    m.setMarked(3, true);
+    const QString first = m.record(1400)[ColFabrikNr].toString();
+    const QString second = m.record(3)[ColFabrikNr].toString();
+    m.sort(ColFabrikNr, Qt::DescendingOrder);
+    const QList<int> marked = m.markedRows();
+    ASSERT_EQ(marked.size(), 2);
+    EXPECT_EQ(m.record(marked.at(0))[ColFabrikNr].toString(), first);
+    EXPECT_EQ(m.record(marked.at(1))[ColFabrikNr].toString(), second);
+    m.setAllMarked(true);
+    const QList<int> all = m.markedRows();
+    ASSERT_EQ(all.size(), m.rowCount());
+    // After the two marked first, the rest in the order the list shows them.
+    EXPECT_EQ(all.mid(2, 3), (QList<int>{0, 1, 2}));
+    EXPECT_EQ(all.last(), m.rowCount() - 1);
+}
+
+// A file that goes away under the list: the rows show empty, nothing throws, and the next search
+// on the open file lists again.
+TEST_F(ConfigList, ARowThatCannotBeReadShowsEmpty)
+{
+    db::Database other = db::Database::open(copyTemplate(dir, QStringLiteral("Other.mdb")));
+    ConfigListModel list;
+    ConfigSearch search;
+    list.search(other, search);
+    other.run(QStringLiteral("INSERT INTO tblKonfigurationen (Konfig_ID, Indicator_ID, Fabrik_Nr, Datum_2) "
+                             "VALUES ('x', 1, '777777', '2024-01-01 10:00:00')"));
+    list.search(other, search);
+    ASSERT_EQ(list.rowCount(), 1);
+    other.close();
+    EXPECT_EQ(list.data(list.index(0, ColFabrikNr)).toString(), QString());
+    EXPECT_TRUE(list.record(0)[ColFabrikNr].isNull());
+    list.sort(ColFabrikNr);
+    EXPECT_EQ(list.rowCount(), 1);
 }
 
 TEST_F(ConfigList, AnAttachedFileIsListedAndDeletedFromItsOwnTables)

@@ -280,9 +280,13 @@ TEST_F(LoadDialog, TheSelectionFollowsItsRowThroughASort)
 {
     open();
     clickRow(grid, rowOf(QStringLiteral("100001")));
+    // The direction flag is kept across openings (and so across tests): a second click when the
+    // first sorted ascending, which leaves the row where it was.
     clickHeader(grid->horizontalHeader(), ColFabrikNr);
-    clickHeader(grid->horizontalHeader(), ColFabrikNr);
+    if (rowOf(QStringLiteral("100001")) != 2)
+        clickHeader(grid->horizontalHeader(), ColFabrikNr);
     ASSERT_EQ(rowOf(QStringLiteral("100001")), 2);
+    EXPECT_EQ(grid->selectionModel()->selectedRows().value(0).row(), 2);
     QTest::mouseClick(ok, Qt::LeftButton);
     EXPECT_EQ(state().gstrFabrikNr, QStringLiteral("100001"));
 }

@@ -272,6 +272,22 @@ TEST_F(OldDatabaseImport, AnEmptyOrMissingPreviousDatabaseOffersNothing)
     EXPECT_EQ(ui.messages.size(), 1);
 }
 
+// Keying a file is the bulk of opening it: the previous database is keyed once for the list, the
+// column comparison and the copy together.
+TEST_F(OldDatabaseImport, ThePreviousDatabaseIsKeyedOnce)
+{
+    makeOld(oldPath, {config("100001", 1, 1), config("100002", 1, 2)});
+    const int before = db::Database::keyings();
+    auto d = open();
+    QTest::mouseClick(d->cmdAll, Qt::LeftButton);
+    ui.messages.clear();
+    EXPECT_EQ(d->ImportFromOldDatabase(), 2);
+    EXPECT_EQ(db::Database::keyings() - before, 2) << "the previous database and the transfer template";
+    EXPECT_EQ(rowsIn(state().gconDB, QStringLiteral("100002")), rowsInOld(QStringLiteral("100002")));
+    d.reset();
+    EXPECT_TRUE(state().gconDB.fileOf(ExchangeFile::schema()).isEmpty());
+}
+
 TEST_F(OldDatabaseImport, HeaderClicksSortAndRowsAreImportedInTheOrderMarked)
 {
     StoredConfig a = config("300003", 1, 1);
