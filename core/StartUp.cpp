@@ -237,6 +237,36 @@ const QStringList &requiredTables()
     return tables;
 }
 
+// The check of checkDatabaseFile. When the file is sound and keep is given, the connection the check
+// opened is handed over: opening a keyed file derives the key anew (some 26 ms), and the start-up
+// would otherwise pay it twice for the same file.
+DatabaseFault checkDatabase(const QString &path, db::Database *keep)
+{
+    db::Database db;
+    try {
+        db = db::Database::open(path);
+    } catch (const db::DbError &) {
+        return DatabaseFault::Unreadable;
+    }
+    try {
+        auto st = db.prepare(QStringLiteral("PRAGMA quick_check"));
+        if (!st.next() || st.value(0).toString() != QLatin1String("ok"))
+            return DatabaseFault::Damaged;
+    } catch (const db::DbError &) {
+        return DatabaseFault::Damaged;
+    }
+    try {
+        for (const QString &table : requiredTables())
+            if (!db.hasTable(table))
+                return DatabaseFault::Foreign;
+    } catch (const db::DbError &) {
+        return DatabaseFault::Damaged;
+    }
+    if (keep)
+        *keep = std::move(db);
+    return DatabaseFault::None;
+}
+
 // The first free "Surtavel_damaged[n].mdb" beside the file; empty when every name is taken.
 QString damagedBackupPath(const QString &dbPath)
 {
@@ -280,12 +310,13 @@ bool replaceByTemplate(const QString &dbPath, const QString &aside)
 
 // Makes sure the database at dbPath is sound before anything uses it. A file that fails the check is
 // never opened for work and never changed: the technician chooses another file, starts with a fresh
-// database from the template (the damaged file is kept aside), or leaves. False: leave.
-bool provideSoundDatabase(QString &dbPath)
+// database from the template (the damaged file is kept aside), or leaves. False: leave. True: sound
+// holds the open connection to dbPath.
+bool provideSoundDatabase(QString &dbPath, db::Database &sound)
 {
     const QString chosenBefore = dbPath;
     for (;;) {
-        if (checkDatabaseFile(dbPath) == DatabaseFault::None) {
+        if (checkDatabase(dbPath, &sound) == DatabaseFault::None) {
             if (dbPath != chosenBefore)
                 SettingsStore::setValue(key::DB_Path, dbPath);
             return true;
@@ -461,27 +492,7 @@ void setDatabaseFileChooser(DatabaseFileChooser chooser)
 
 DatabaseFault checkDatabaseFile(const QString &path)
 {
-    db::Database db;
-    try {
-        db = db::Database::open(path);
-    } catch (const db::DbError &) {
-        return DatabaseFault::Unreadable;
-    }
-    try {
-        auto st = db.prepare(QStringLiteral("PRAGMA quick_check"));
-        if (!st.next() || st.value(0).toString() != QLatin1String("ok"))
-            return DatabaseFault::Damaged;
-    } catch (const db::DbError &) {
-        return DatabaseFault::Damaged;
-    }
-    try {
-        for (const QString &table : requiredTables())
-            if (!db.hasTable(table))
-                return DatabaseFault::Foreign;
-    } catch (const db::DbError &) {
-        return DatabaseFault::Damaged;
-    }
-    return DatabaseFault::None;
+    return checkDatabase(path, nullptr);
 }
 
 void InitDecimalSeparators()
@@ -534,9 +545,10 @@ InitResult InitApplication()
             SettingsStore::setValue(key::DB_Path, dbPath);
         }
 
-        if (!provideSoundDatabase(dbPath))
+        db::Database sound;
+        if (!provideSoundDatabase(dbPath, sound))
             return InitResult::ProgramEnds;
-        s.gconDB = db::Database::open(dbPath);
+        s.gconDB = std::move(sound);
         // A database made by an older build gets the indexes the exchange needs. A file that cannot be
         // written (read-only media) works all the same, only slower.
         try {

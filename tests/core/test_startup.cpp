@@ -426,6 +426,26 @@ TEST_F(StartUp, AnotherChosenFileIsCheckedAndRemembered)
     EXPECT_EQ(fileBytes(damaged), QByteArray(4096, 'x'));
 }
 
+// The start-up works on the connection its soundness check opened (the key is derived once). That
+// connection must come out of the check as a fresh one would: no statement of the check left holding
+// the file, so another connection (a store dialog's, an import's) can write beside it, and it writes too.
+TEST_F(StartUp, TheCheckedConnectionIsTheLiveOneAndHoldsNoLock)
+{
+    const QString path = makeDb(tmp.filePath(QStringLiteral("db/Surtavel.mdb")), QStringLiteral("KEPT"));
+    SettingsStore::setValue(key::DB_Path, path);
+    ASSERT_EQ(InitApplication(), InitResult::Ok);
+    ASSERT_TRUE(state().gconDB.isOpen());
+    EXPECT_EQ(state().gconDB.path(), path);
+    EXPECT_EQ(state().gstrComSettings, QStringLiteral("KEPT"));
+
+    auto other = db::Database::open(path);
+    EXPECT_NO_THROW(other.run(QStringLiteral("UPDATE tblSettings SET ComSettings = ?"), QStringLiteral("B")));
+    EXPECT_NO_THROW(
+        state().gconDB.run(QStringLiteral("UPDATE tblSettings SET ComSettings = ?"), QStringLiteral("C")));
+    EXPECT_EQ(other.scalar(QStringLiteral("SELECT ComSettings FROM tblSettings")).toString(),
+              QStringLiteral("C"));
+}
+
 TEST_F(StartUp, ADatabaseOfAnOlderBuildGetsTheKonfigIdIndexes)
 {
     const QString path = makeDb(tmp.filePath(QStringLiteral("db/Surtavel.mdb")), QStringLiteral("OLD"));
