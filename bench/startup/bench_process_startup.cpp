@@ -3,7 +3,8 @@
 // beside it a child that shows an empty main window with the same application object and ends the same
 // way. Each iteration runs one of each, so both figures share the machine's load of the moment. Wall
 // time to the child's exit and its peak resident memory (wait4's ru_maxrss) are measured; the ratios
-// against the empty window are the counters ratio_time_vs_empty and ratio_rss_vs_empty.
+// against the empty window are the counters ratio_time_vs_empty and ratio_rss_vs_empty (medians of
+// the iterations); ratio_cpu_vs_empty compares the children's processor time, steadier on a busy machine.
 //
 // This harness links no Qt and stays small on purpose: the kernel counts the resident memory of the
 // spawning process into the child's ru_maxrss, so a large harness would hide the child's own figure.
@@ -66,6 +67,7 @@ struct ChildRun {
     bool ok = false;
     double seconds = 0;
     double peakMb = 0;
+    double cpuSeconds = 0; // user and system time of the child
     int pages = -1;
     std::string failure;
 };
@@ -130,6 +132,8 @@ ChildRun runChild(const Installation &installation, const std::vector<std::strin
         }
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     run.peakMb = double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
+    const auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    run.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
 
     const std::string printed = readFile(out);
     const auto at = printed.rfind("pages=");
@@ -198,7 +202,7 @@ void BM_ProcessStartUp(benchmark::State &state)
         state.SkipWithError(first.failure.c_str());
         return;
     }
-    std::vector<double> times, peaks, emptyTimes, emptyPeaks;
+    std::vector<double> times, peaks, cpu, emptyTimes, emptyPeaks, emptyCpu;
     int pages = 0;
     for (auto _ : state) {
         const ChildRun empty = runChild(installation, {"empty"});
@@ -212,6 +216,8 @@ void BM_ProcessStartUp(benchmark::State &state)
         peaks.push_back(run.peakMb);
         emptyTimes.push_back(empty.seconds);
         emptyPeaks.push_back(empty.peakMb);
+        cpu.push_back(run.cpuSeconds);
+        emptyCpu.push_back(empty.cpuSeconds);
         pages = run.pages;
     }
     state.counters["pages"] = pages;
@@ -220,6 +226,9 @@ void BM_ProcessStartUp(benchmark::State &state)
     state.counters["empty_peak_resident_MB"] = median(emptyPeaks);
     state.counters["ratio_time_vs_empty"] = median(times) / median(emptyTimes);
     state.counters["ratio_rss_vs_empty"] = median(peaks) / median(emptyPeaks);
+    // The processor time of the child, which a busy machine disturbs less than the wall time.
+    state.counters["cpu_ms"] = median(cpu) * 1000;
+    state.counters["ratio_cpu_vs_empty"] = median(cpu) / median(emptyCpu);
 }
 BENCHMARK(BM_ProcessStartUp)
     ->Arg(1)
