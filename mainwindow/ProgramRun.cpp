@@ -6,6 +6,7 @@
 #include "mainwindow/frmLoadIndicator.h"
 #include "mainwindow/frmMainMDI.h"
 #include "ui/MessageBoxUiHost.h"
+#include "ui/SharedIcons.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -32,6 +33,7 @@ int runProgram(const ProgramRunHooks &hooks)
 {
     QApplication::setOrganizationName(QStringLiteral("Zerlo"));
     QApplication::setApplicationName(QStringLiteral("Surtavel"));
+    installSharedIconStyle();
 
     MessageBoxUiHost startHost;
     setUiHost(&startHost);
