@@ -17,6 +17,8 @@
 
 #include <climits>
 #include <cmath>
+#include <future>
+#include <optional>
 
 namespace sv {
 
@@ -38,6 +40,31 @@ DatabaseFileChooser &databaseFileChooser()
 {
     static DatabaseFileChooser chooser;
     return chooser;
+}
+
+// The live database being opened ahead of the start-up, and the file it is for.
+struct EarlyConnection {
+    QString path;
+    std::future<std::optional<db::Database>> opening;
+};
+
+std::optional<EarlyConnection> &earlyConnection()
+{
+    static std::optional<EarlyConnection> early;
+    return early;
+}
+
+// The connection opened ahead for path, if there is one and it opened; used once.
+std::optional<db::Database> takeEarlyConnection(const QString &path)
+{
+    std::optional<EarlyConnection> early = std::move(earlyConnection());
+    earlyConnection().reset();
+    if (!early || !early->opening.valid())
+        return std::nullopt;
+    std::optional<db::Database> opened = early->opening.get();
+    if (early->path != path)
+        return std::nullopt; // another file after all: this one closes unused
+    return opened;
 }
 
 // An error that stops the start-up; shown as number, CR LF, description.
@@ -243,10 +270,16 @@ const QStringList &requiredTables()
 DatabaseFault checkDatabase(const QString &path, db::Database *keep)
 {
     db::Database db;
-    try {
-        db = db::Database::open(path);
-    } catch (const db::DbError &) {
-        return DatabaseFault::Unreadable;
+    // Only the start-up's own check (the one that keeps its connection) takes the one opened ahead.
+    std::optional<db::Database> early = keep ? takeEarlyConnection(path) : std::nullopt;
+    if (early) {
+        db = std::move(*early);
+    } else {
+        try {
+            db = db::Database::open(path);
+        } catch (const db::DbError &) {
+            return DatabaseFault::Unreadable;
+        }
     }
     try {
         auto st = db.prepare(QStringLiteral("PRAGMA quick_check"));
@@ -488,6 +521,32 @@ void setExportImportRunner(ExportImportRunner runner)
 void setDatabaseFileChooser(DatabaseFileChooser chooser)
 {
     databaseFileChooser() = std::move(chooser);
+}
+
+void beginOpeningLiveDatabase()
+{
+    endOpeningLiveDatabase();
+    // The file InitApplication will check first; a first start (no file yet) has nothing to open.
+    const QString path = SettingsStore::value(key::DB_Path, defaultDatabaseFolder());
+    if (!QFileInfo(path).isFile())
+        return;
+    EarlyConnection early;
+    early.path = path;
+    early.opening = std::async(std::launch::async, [path]() -> std::optional<db::Database> {
+        try {
+            return db::Database::open(path);
+        } catch (const db::DbError &) {
+            return std::nullopt; // opened again by the check, which reports it
+        }
+    });
+    earlyConnection() = std::move(early);
+}
+
+void endOpeningLiveDatabase()
+{
+    if (earlyConnection() && earlyConnection()->opening.valid())
+        earlyConnection()->opening.wait();
+    earlyConnection().reset();
 }
 
 DatabaseFault checkDatabaseFile(const QString &path)

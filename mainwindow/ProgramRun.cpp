@@ -1,6 +1,7 @@
 #include "mainwindow/ProgramRun.h"
 
 #include "core/SharedState.h"
+#include "core/StartUp.h"
 #include "core/UiHost.h"
 #include "mainwindow/ProgramServices.h"
 #include "mainwindow/frmLoadIndicator.h"
@@ -34,6 +35,7 @@ int runProgram(const ProgramRunHooks &hooks)
     QApplication::setOrganizationName(QStringLiteral("Zerlo"));
     QApplication::setApplicationName(QStringLiteral("Surtavel"));
     installSharedIconStyle();
+    beginOpeningLiveDatabase();
 
     MessageBoxUiHost startHost;
     setUiHost(&startHost);
@@ -63,6 +65,7 @@ int runProgram(const ProgramRunHooks &hooks)
     } catch (const std::exception &error) {
         QMessageBox::critical(nullptr, QApplication::applicationName(), QString::fromUtf8(error.what()));
     }
+    endOpeningLiveDatabase();
     mainWindow.reset();
     setUiHost(nullptr);
     state().gconDB.close();
