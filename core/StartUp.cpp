@@ -17,6 +17,8 @@
 
 #include <climits>
 #include <cmath>
+#include <future>
+#include <optional>
 
 namespace sv {
 
@@ -38,6 +40,31 @@ DatabaseFileChooser &databaseFileChooser()
 {
     static DatabaseFileChooser chooser;
     return chooser;
+}
+
+// The live database being opened ahead of the start-up, and the file it is for.
+struct EarlyConnection {
+    QString path;
+    std::future<std::optional<db::Database>> opening;
+};
+
+std::optional<EarlyConnection> &earlyConnection()
+{
+    static std::optional<EarlyConnection> early;
+    return early;
+}
+
+// The connection opened ahead for path, if there is one and it opened; used once.
+std::optional<db::Database> takeEarlyConnection(const QString &path)
+{
+    std::optional<EarlyConnection> early = std::move(earlyConnection());
+    earlyConnection().reset();
+    if (!early || !early->opening.valid())
+        return std::nullopt;
+    std::optional<db::Database> opened = early->opening.get();
+    if (early->path != path)
+        return std::nullopt; // another file after all: this one closes unused
+    return opened;
 }
 
 // An error that stops the start-up; shown as number, CR LF, description.
@@ -237,6 +264,42 @@ const QStringList &requiredTables()
     return tables;
 }
 
+// The check of checkDatabaseFile. When the file is sound and keep is given, the connection the check
+// opened is handed over: opening a keyed file derives the key anew (some 26 ms), and the start-up
+// would otherwise pay it twice for the same file.
+DatabaseFault checkDatabase(const QString &path, db::Database *keep)
+{
+    db::Database db;
+    // Only the start-up's own check (the one that keeps its connection) takes the one opened ahead.
+    std::optional<db::Database> early = keep ? takeEarlyConnection(path) : std::nullopt;
+    if (early) {
+        db = std::move(*early);
+    } else {
+        try {
+            db = db::Database::open(path);
+        } catch (const db::DbError &) {
+            return DatabaseFault::Unreadable;
+        }
+    }
+    try {
+        auto st = db.prepare(QStringLiteral("PRAGMA quick_check"));
+        if (!st.next() || st.value(0).toString() != QLatin1String("ok"))
+            return DatabaseFault::Damaged;
+    } catch (const db::DbError &) {
+        return DatabaseFault::Damaged;
+    }
+    try {
+        for (const QString &table : requiredTables())
+            if (!db.hasTable(table))
+                return DatabaseFault::Foreign;
+    } catch (const db::DbError &) {
+        return DatabaseFault::Damaged;
+    }
+    if (keep)
+        *keep = std::move(db);
+    return DatabaseFault::None;
+}
+
 // The first free "Surtavel_damaged[n].mdb" beside the file; empty when every name is taken.
 QString damagedBackupPath(const QString &dbPath)
 {
@@ -280,12 +343,13 @@ bool replaceByTemplate(const QString &dbPath, const QString &aside)
 
 // Makes sure the database at dbPath is sound before anything uses it. A file that fails the check is
 // never opened for work and never changed: the technician chooses another file, starts with a fresh
-// database from the template (the damaged file is kept aside), or leaves. False: leave.
-bool provideSoundDatabase(QString &dbPath)
+// database from the template (the damaged file is kept aside), or leaves. False: leave. True: sound
+// holds the open connection to dbPath.
+bool provideSoundDatabase(QString &dbPath, db::Database &sound)
 {
     const QString chosenBefore = dbPath;
     for (;;) {
-        if (checkDatabaseFile(dbPath) == DatabaseFault::None) {
+        if (checkDatabase(dbPath, &sound) == DatabaseFault::None) {
             if (dbPath != chosenBefore)
                 SettingsStore::setValue(key::DB_Path, dbPath);
             return true;
@@ -459,29 +523,35 @@ void setDatabaseFileChooser(DatabaseFileChooser chooser)
     databaseFileChooser() = std::move(chooser);
 }
 
+void beginOpeningLiveDatabase()
+{
+    endOpeningLiveDatabase();
+    // The file InitApplication will check first; a first start (no file yet) has nothing to open.
+    const QString path = SettingsStore::value(key::DB_Path, defaultDatabaseFolder());
+    if (!QFileInfo(path).isFile())
+        return;
+    EarlyConnection early;
+    early.path = path;
+    early.opening = std::async(std::launch::async, [path]() -> std::optional<db::Database> {
+        try {
+            return db::Database::open(path);
+        } catch (const db::DbError &) {
+            return std::nullopt; // opened again by the check, which reports it
+        }
+    });
+    earlyConnection() = std::move(early);
+}
+
+void endOpeningLiveDatabase()
+{
+    if (earlyConnection() && earlyConnection()->opening.valid())
+        earlyConnection()->opening.wait();
+    earlyConnection().reset();
+}
+
 DatabaseFault checkDatabaseFile(const QString &path)
 {
-    db::Database db;
-    try {
-        db = db::Database::open(path);
-    } catch (const db::DbError &) {
-        return DatabaseFault::Unreadable;
-    }
-    try {
-        auto st = db.prepare(QStringLiteral("PRAGMA quick_check"));
-        if (!st.next() || st.value(0).toString() != QLatin1String("ok"))
-            return DatabaseFault::Damaged;
-    } catch (const db::DbError &) {
-        return DatabaseFault::Damaged;
-    }
-    try {
-        for (const QString &table : requiredTables())
-            if (!db.hasTable(table))
-                return DatabaseFault::Foreign;
-    } catch (const db::DbError &) {
-        return DatabaseFault::Damaged;
-    }
-    return DatabaseFault::None;
+    return checkDatabase(path, nullptr);
 }
 
 void InitDecimalSeparators()
@@ -534,9 +604,10 @@ InitResult InitApplication()
             SettingsStore::setValue(key::DB_Path, dbPath);
         }
 
-        if (!provideSoundDatabase(dbPath))
+        db::Database sound;
+        if (!provideSoundDatabase(dbPath, sound))
             return InitResult::ProgramEnds;
-        s.gconDB = db::Database::open(dbPath);
+        s.gconDB = std::move(sound);
         // A database made by an older build gets the indexes the exchange needs. A file that cannot be
         // written (read-only media) works all the same, only slower.
         try {

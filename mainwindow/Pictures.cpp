@@ -4,6 +4,8 @@
 
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QGuiApplication>
+#include <QHash>
 #include <QLinearGradient>
 #include <QPainter>
 
@@ -62,7 +64,20 @@ QPixmap modelPicture(int model, const QSize &size)
     const QString name = modelName(model);
     if (name.isEmpty())
         return startPicture(size);
-    return drawnPicture(size, name, QStringLiteral("Zerlo"));
+    // Every start and group page shows the pictures of all four models at one size: each is drawn once
+    // and shared (the lettering follows the application's font, so that is part of the key).
+    static QHash<QString, QPixmap> drawn;
+    const QString key = QStringLiteral("%1|%2x%3|%4")
+                            .arg(model)
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(QGuiApplication::font().key());
+    auto found = drawn.constFind(key);
+    if (found != drawn.constEnd())
+        return *found;
+    const QPixmap picture = drawnPicture(size, name, QStringLiteral("Zerlo"));
+    drawn.insert(key, picture);
+    return picture;
 }
 
 } // namespace sv

@@ -60,13 +60,16 @@ protected:
     }
 };
 
-void addToPageArea(AreaPage *page)
+// Puts a built page into a window of the page area, before the page is initialised: the controls
+// then take the area's fonts and palette once, as they are marked, instead of being built elsewhere and
+// passed through a change of parent afterwards, which cost more than building the page. The window
+// stays hidden; showInPageArea brings it to its place once the page is ready.
+PageWindow *placeInPageArea(AreaPage *page)
 {
     PageHost *host = pageHost();
     if (!host || !host->pageArea())
-        return;
+        return nullptr;
     auto *window = new PageWindow;
-    window->setWidget(page);
     window->setWindowFlags(Qt::FramelessWindowHint);
     window->setAttribute(Qt::WA_DeleteOnClose);
     // A page never shrinks below what its controls need (its window's layout holds it at its
@@ -75,6 +78,14 @@ void addToPageArea(AreaPage *page)
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     area->addSubWindow(window);
+    window->setWidget(page);
+    return window;
+}
+
+void showInPageArea(PageWindow *window)
+{
+    if (!window)
+        return;
     window->showMaximized();
     window->hide();
 }
@@ -82,11 +93,12 @@ void addToPageArea(AreaPage *page)
 // Creates a page of the class, keeps it in tree order and puts it into the page area.
 AreaPage *openPage(const QString &form)
 {
-    AreaPage *page = createPage(form);
+    PageWindow *window = nullptr;
+    AreaPage *page = createPage(form, [&window](AreaPage *built) { window = placeInPageArea(built); });
     if (!page)
         return nullptr;
     pages() << page;
-    addToPageArea(page);
+    showInPageArea(window);
     return page;
 }
 

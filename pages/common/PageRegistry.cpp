@@ -29,7 +29,7 @@ bool isPageRegistered(const QString &form)
     return registry().contains(form.toUpper());
 }
 
-AreaPage *createPage(const QString &form)
+AreaPage *createPage(const QString &form, const std::function<void(AreaPage *)> &place)
 {
     const auto it = registry().constFind(form.toUpper());
     if (it == registry().constEnd())
@@ -37,6 +37,8 @@ AreaPage *createPage(const QString &form)
     AreaPage *page = (*it)();
     if (page) {
         page->setObjectName(form);
+        if (place)
+            place(page);
         page->initialize();
     }
     return page;

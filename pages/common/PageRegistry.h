@@ -17,6 +17,7 @@ void registerPage(const QString &form, PageFactory factory);
 void unregisterPage(const QString &form);
 bool isPageRegistered(const QString &form);
 // A new, initialised page (texts, lists, working copy loaded), or nullptr when no class has that name.
-AreaPage *createPage(const QString &form);
+// place, when given, puts the built page where it will live before it is initialised.
+AreaPage *createPage(const QString &form, const std::function<void(AreaPage *)> &place = {});
 
 } // namespace sv

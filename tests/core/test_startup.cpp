@@ -426,6 +426,71 @@ TEST_F(StartUp, AnotherChosenFileIsCheckedAndRemembered)
     EXPECT_EQ(fileBytes(damaged), QByteArray(4096, 'x'));
 }
 
+// The start-up works on the connection its soundness check opened (the key is derived once). That
+// connection must come out of the check as a fresh one would: no statement of the check left holding
+// the file, so another connection (a store dialog's, an import's) can write beside it, and it writes too.
+TEST_F(StartUp, TheCheckedConnectionIsTheLiveOneAndHoldsNoLock)
+{
+    const QString path = makeDb(tmp.filePath(QStringLiteral("db/Surtavel.mdb")), QStringLiteral("KEPT"));
+    SettingsStore::setValue(key::DB_Path, path);
+    ASSERT_EQ(InitApplication(), InitResult::Ok);
+    ASSERT_TRUE(state().gconDB.isOpen());
+    EXPECT_EQ(state().gconDB.path(), path);
+    EXPECT_EQ(state().gstrComSettings, QStringLiteral("KEPT"));
+
+    auto other = db::Database::open(path);
+    EXPECT_NO_THROW(other.run(QStringLiteral("UPDATE tblSettings SET ComSettings = ?"), QStringLiteral("B")));
+    EXPECT_NO_THROW(
+        state().gconDB.run(QStringLiteral("UPDATE tblSettings SET ComSettings = ?"), QStringLiteral("C")));
+    EXPECT_EQ(other.scalar(QStringLiteral("SELECT ComSettings FROM tblSettings")).toString(),
+              QStringLiteral("C"));
+}
+
+// The live database opened ahead while the chooser waits: the start-up takes it only for the file it
+// checks, checks it like any other, and a file that did not open ahead is opened again and reported as
+// before.
+TEST_F(StartUp, TheDatabaseOpenedAheadIsCheckedAndTakenOnlyForItsOwnFile)
+{
+    const QString good = makeDb(tmp.filePath(QStringLiteral("db/Surtavel.mdb")), QStringLiteral("AHEAD"));
+    const QString other = makeDb(tmp.filePath(QStringLiteral("db/Other.mdb")), QStringLiteral("OTHER"));
+    const QString damaged = makeBadFile(tmp.filePath(QStringLiteral("db/Damaged.mdb")), BadFile::ZeroedPage);
+    const QString random = makeBadFile(tmp.filePath(QStringLiteral("db/Random.mdb")), BadFile::Random);
+    struct Case {
+        QString openedAhead, checked;
+        InitResult result;
+        QString comSettings; // of the file in use; empty: none is in use
+    };
+    const Case cases[] = {
+        {good, good, InitResult::Ok, QStringLiteral("AHEAD")},
+        {good, other, InitResult::Ok, QStringLiteral("OTHER")}, // the setting changed in between
+        {damaged, damaged, InitResult::ProgramEnds, QString()},
+        {random, random, InitResult::ProgramEnds, QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE((c.openedAhead + QStringLiteral(" -> ") + c.checked).toStdString());
+        resetSharedState();
+        QFile::remove(SettingsStore::filePath()); // the connection settings come from the file in use
+        host.messages.clear();
+        host.choices = {1}; // the damaged file: leave (the last button; no chooser installed)
+        const QByteArray before = fileBytes(c.checked);
+        SettingsStore::setValue(key::DB_Path, c.openedAhead);
+        beginOpeningLiveDatabase();
+        SettingsStore::setValue(key::DB_Path, c.checked);
+        EXPECT_EQ(InitApplication(), c.result);
+        endOpeningLiveDatabase();
+        if (c.comSettings.isEmpty()) {
+            EXPECT_FALSE(state().gconDB.isOpen());
+            ASSERT_EQ(host.messages.size(), 1);
+            EXPECT_TRUE(host.messages.first().contains(QDir::toNativeSeparators(c.checked)));
+            EXPECT_EQ(fileBytes(c.checked), before);
+        } else {
+            EXPECT_EQ(state().gconDB.path(), c.checked);
+            EXPECT_EQ(state().gstrComSettings, c.comSettings);
+        }
+        state().gconDB.close();
+    }
+}
+
 TEST_F(StartUp, ADatabaseOfAnOlderBuildGetsTheKonfigIdIndexes)
 {
     const QString path = makeDb(tmp.filePath(QStringLiteral("db/Surtavel.mdb")), QStringLiteral("OLD"));

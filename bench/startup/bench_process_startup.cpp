@@ -1,0 +1,244 @@
+// The whole start of the program, process and all: a child process starts as main() does, takes the
+// model from the chooser, creates and shows the main window with every page of the model and ends;
+// beside it a child that shows an empty main window with the same application object and ends the same
+// way. Each iteration runs one of each, so both figures share the machine's load of the moment. Wall
+// time to the child's exit and its peak resident memory (wait4's ru_maxrss) are measured; the ratios
+// against the empty window are the counters ratio_time_vs_empty and ratio_rss_vs_empty (medians of
+// the iterations); ratio_cpu_vs_empty compares the children's processor time, steadier on a busy machine.
+//
+// This harness links no Qt and stays small on purpose: the kernel counts the resident memory of the
+// spawning process into the child's ru_maxrss, so a large harness would hide the child's own figure.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh installation in a temporary folder: the settings folder, the system drive that receives the
+// database on the first start, and a program folder with the template in Resources/.
+struct Installation {
+    fs::path root;
+    Installation()
+    {
+        std::string pattern = (fs::temp_directory_path() / "surtavel-startup-XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            return;
+        root = pattern;
+        fs::create_directories(root / "settings");
+        fs::create_directories(root / "drive");
+        fs::create_directories(root / "program" / "Resources");
+        std::error_code error;
+        fs::copy_file(fs::path(SURTAVEL_RUNTIME_DIR) / "Resources" / "Surtavel.mdb",
+                      root / "program" / "Resources" / "Surtavel.mdb", error);
+        if (error)
+            root.clear();
+    }
+    ~Installation()
+    {
+        if (!root.empty()) {
+            std::error_code ignored;
+            fs::remove_all(root, ignored);
+        }
+    }
+    Installation(const Installation &) = delete;
+    Installation &operator=(const Installation &) = delete;
+};
+
+struct ChildRun {
+    bool ok = false;
+    double seconds = 0;
+    double peakMb = 0;
+    double cpuSeconds = 0; // user and system time of the child
+    int pages = -1;
+    std::string failure;
+};
+
+std::string readFile(const fs::path &path)
+{
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Starts the probe with the given arguments in the installation's environment and waits for its end.
+ChildRun runChild(const Installation &installation, const std::vector<std::string> &arguments)
+{
+    ChildRun run;
+    std::vector<std::string> environment;
+    for (char **e = environ; *e; ++e) {
+        const std::string entry = *e;
+        const auto replaced = [&entry](const char *name) { return entry.rfind(name, 0) == 0; };
+        if (!replaced("QT_QPA_PLATFORM=") && !replaced("XDG_CONFIG_HOME=") && !replaced("SYSTEMDRIVE="))
+            environment.push_back(entry);
+    }
+    const char *platform = std::getenv("QT_QPA_PLATFORM");
+    environment.push_back(std::string("QT_QPA_PLATFORM=") + (platform && *platform ? platform : "offscreen"));
+    environment.push_back("XDG_CONFIG_HOME=" + (installation.root / "settings").string());
+    environment.push_back("SYSTEMDRIVE=" + (installation.root / "drive").string());
+
+    std::vector<std::string> argv{STARTUP_PROBE_PATH};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    std::vector<char *> argvPointers;
+    for (std::string &a : argv)
+        argvPointers.push_back(a.data());
+    argvPointers.push_back(nullptr);
+    std::vector<char *> envPointers;
+    for (std::string &e : environment)
+        envPointers.push_back(e.data());
+    envPointers.push_back(nullptr);
+
+    const fs::path out = installation.root / "probe.out";
+    const fs::path err = installation.root / "probe.err";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int spawned =
+        posix_spawn(&pid, argvPointers[0], &actions, nullptr, argvPointers.data(), envPointers.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        run.failure = std::string("cannot start ") + argvPointers[0];
+        return run;
+    }
+    int status = 0;
+    struct rusage usage {};
+    while (wait4(pid, &status, 0, &usage) < 0)
+        if (errno != EINTR) {
+            run.failure = "wait4 failed";
+            return run;
+        }
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.peakMb = double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
+    const auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    run.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+
+    const std::string printed = readFile(out);
+    const auto at = printed.rfind("pages=");
+    if (at != std::string::npos)
+        run.pages = std::atoi(printed.c_str() + at + 6);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::ostringstream why;
+        if (WIFSIGNALED(status))
+            why << "the probe ended by signal " << WTERMSIG(status);
+        else
+            why << "the probe ended with code " << WEXITSTATUS(status);
+        std::string errors = readFile(err);
+        if (errors.size() > 400)
+            errors = errors.substr(errors.size() - 400);
+        why << ": " << errors;
+        run.failure = why.str();
+        return run;
+    }
+    run.ok = true;
+    return run;
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+void BM_ProcessEmptyWindow(benchmark::State &state)
+{
+    Installation installation;
+    if (installation.root.empty()) {
+        state.SkipWithError("no temporary installation");
+        return;
+    }
+    std::vector<double> peaks;
+    for (auto _ : state) {
+        const ChildRun run = runChild(installation, {"empty"});
+        if (!run.ok) {
+            state.SkipWithError(run.failure.c_str());
+            return;
+        }
+        state.SetIterationTime(run.seconds);
+        peaks.push_back(run.peakMb);
+    }
+    state.counters["peak_resident_MB"] = median(peaks);
+}
+BENCHMARK(BM_ProcessEmptyWindow)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+void BM_ProcessStartUp(benchmark::State &state)
+{
+    const std::string model = std::to_string(state.range(0));
+    Installation installation;
+    if (installation.root.empty()) {
+        state.SkipWithError("no temporary installation");
+        return;
+    }
+    const std::vector<std::string> arguments{model, (installation.root / "program").string()};
+    // The first start of an installation copies the template into place; the iterations measure the
+    // ordinary start of an installed program.
+    const ChildRun first = runChild(installation, arguments);
+    if (!first.ok) {
+        state.SkipWithError(first.failure.c_str());
+        return;
+    }
+    std::vector<double> times, peaks, cpu, emptyTimes, emptyPeaks, emptyCpu;
+    int pages = 0;
+    for (auto _ : state) {
+        const ChildRun empty = runChild(installation, {"empty"});
+        const ChildRun run = runChild(installation, arguments);
+        if (!empty.ok || !run.ok) {
+            state.SkipWithError((empty.ok ? run.failure : empty.failure).c_str());
+            return;
+        }
+        state.SetIterationTime(run.seconds);
+        times.push_back(run.seconds);
+        peaks.push_back(run.peakMb);
+        emptyTimes.push_back(empty.seconds);
+        emptyPeaks.push_back(empty.peakMb);
+        cpu.push_back(run.cpuSeconds);
+        emptyCpu.push_back(empty.cpuSeconds);
+        pages = run.pages;
+    }
+    state.counters["pages"] = pages;
+    state.counters["peak_resident_MB"] = median(peaks);
+    state.counters["empty_ms"] = median(emptyTimes) * 1000;
+    state.counters["empty_peak_resident_MB"] = median(emptyPeaks);
+    state.counters["ratio_time_vs_empty"] = median(times) / median(emptyTimes);
+    state.counters["ratio_rss_vs_empty"] = median(peaks) / median(emptyPeaks);
+    // The processor time of the child, which a busy machine disturbs less than the wall time.
+    state.counters["cpu_ms"] = median(cpu) * 1000;
+    state.counters["ratio_cpu_vs_empty"] = median(cpu) / median(emptyCpu);
+}
+BENCHMARK(BM_ProcessStartUp)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
+    ->Arg(4)
+    ->UseManualTime()
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,91 @@
+// The child process of the whole-process start-up benchmark.
+//   startup_probe MODEL PROGRAM_FOLDER   runs the program as main() does (the same runProgram), chooses
+//                                        MODEL (1..4) in the chooser and presses OK, and ends as soon as
+//                                        the main window with every page of the model is shown;
+//   startup_probe empty                  shows an empty main window the same way and ends.
+// Settings and database follow the environment (XDG_CONFIG_HOME, SYSTEMDRIVE) as in the program. Prints
+// "pages=N", the number of pages made, so the benchmark can tell a start that stopped early.
+#include "core/StartUp.h"
+#include "mainwindow/ProgramRun.h"
+#include "mainwindow/frmLoadIndicator.h"
+#include "mainwindow/frmMainMDI.h"
+#include "pages/common/ConfigTree.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+// Ends the application's event loop from the next pass of it. The main window is shown while the
+// chooser still pumps events, before the loop runs: a quit asked for then would be lost, so the
+// timer asks again on every pass until the loop has ended.
+void quitOnceRunning(QObject *owner)
+{
+    auto *timer = new QTimer(owner);
+    timer->setInterval(0);
+    QObject::connect(timer, &QTimer::timeout, qApp, &QCoreApplication::quit);
+    timer->start();
+}
+
+int runEmpty()
+{
+    QMainWindow window;
+    window.resize(1200, 800);
+    window.show();
+    quitOnceRunning(&window);
+    const int code = QApplication::exec();
+    std::printf("pages=0\n");
+    return code;
+}
+
+int runModel(int model, const QString &programFolder)
+{
+    sv::setProgramFolder(programFolder);
+    int pages = -1;
+    sv::ProgramRunHooks hooks;
+    hooks.chooserReady = [model](sv::frmLoadIndicator &chooser) {
+        // Once the chooser waits: the model's option, then OK, through their real signals.
+        QTimer::singleShot(0, &chooser, [&chooser, model] {
+            auto *option = chooser.findChild<QRadioButton *>(QStringLiteral("Option1_%1").arg(model - 1));
+            auto *ok = chooser.findChild<QPushButton *>(QStringLiteral("cmdOK"));
+            if (!option || !ok) {
+                std::fprintf(stderr, "startup_probe: the chooser has no option %d or no OK\n", model);
+                std::_Exit(3);
+            }
+            option->click();
+            ok->click();
+        });
+    };
+    hooks.mainWindowShown = [&pages](sv::frmMainMDI &window) {
+        pages = int(sv::openPages().size());
+        quitOnceRunning(&window);
+    };
+    const int code = sv::runProgram(hooks);
+    std::printf("pages=%d\n", pages);
+    return code == 0 && pages > 0 ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // A start that waits for a user (a message box nobody answers) must not hang the benchmark.
+    alarm(120);
+    QApplication app(argc, argv);
+    const QStringList args = QApplication::arguments();
+    if (args.value(1) == QLatin1String("empty"))
+        return runEmpty();
+    bool ok = false;
+    const int model = args.value(1).toInt(&ok);
+    if (!ok || model < 1 || model > 4 || args.size() < 3) {
+        std::fprintf(stderr, "usage: startup_probe empty | startup_probe MODEL(1..4) PROGRAM_FOLDER\n");
+        return 2;
+    }
+    return runModel(model, args.value(2));
+}
