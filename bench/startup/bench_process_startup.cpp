@@ -2,9 +2,10 @@
 // model from the chooser, creates and shows the main window with every page of the model and ends;
 // beside it a child that shows an empty main window with the same application object and ends the same
 // way. Each iteration runs one of each, so both figures share the machine's load of the moment. Wall
-// time to the child's exit and its peak resident memory (wait4's ru_maxrss) are measured; the ratios
-// against the empty window are the counters ratio_time_vs_empty and ratio_rss_vs_empty (medians of
-// the iterations); ratio_cpu_vs_empty compares the children's processor time, steadier on a busy machine.
+// time to the window shown (the benchmark's time, ratio_shown_vs_empty), to the child's exit
+// (ratio_time_vs_empty: the program keeps every page's working copy as it ends) and the peak resident
+// memory (wait4's ru_maxrss, ratio_rss_vs_empty) are measured, medians of the iterations; ratio_cpu_vs_empty
+// compares the children's processor time, steadier on a busy machine.
 //
 // This harness links no Qt and stays small on purpose: the kernel counts the resident memory of the
 // spawning process into the child's ru_maxrss, so a large harness would hide the child's own figure.
@@ -65,7 +66,8 @@ struct Installation {
 
 struct ChildRun {
     bool ok = false;
-    double seconds = 0;
+    double seconds = 0;      // to the child's end
+    double shownSeconds = 0; // to the main window shown
     double peakMb = 0;
     double cpuSeconds = 0; // user and system time of the child
     int pages = -1;
@@ -139,6 +141,12 @@ ChildRun runChild(const Installation &installation, const std::vector<std::strin
     const auto at = printed.rfind("pages=");
     if (at != std::string::npos)
         run.pages = std::atoi(printed.c_str() + at + 6);
+    // Both clocks are the system's monotonic one.
+    if (const auto shown = printed.rfind("shown_ns="); shown != std::string::npos)
+        run.shownSeconds =
+            double(std::atoll(printed.c_str() + shown + 9) -
+                   std::chrono::duration_cast<std::chrono::nanoseconds>(start.time_since_epoch()).count()) /
+            1e9;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         std::ostringstream why;
         if (WIFSIGNALED(status))
@@ -179,7 +187,7 @@ void BM_ProcessEmptyWindow(benchmark::State &state)
             state.SkipWithError(run.failure.c_str());
             return;
         }
-        state.SetIterationTime(run.seconds);
+        state.SetIterationTime(run.shownSeconds);
         peaks.push_back(run.peakMb);
     }
     state.counters["peak_resident_MB"] = median(peaks);
@@ -202,7 +210,7 @@ void BM_ProcessStartUp(benchmark::State &state)
         state.SkipWithError(first.failure.c_str());
         return;
     }
-    std::vector<double> times, peaks, cpu, emptyTimes, emptyPeaks, emptyCpu;
+    std::vector<double> times, peaks, cpu, emptyTimes, emptyPeaks, emptyCpu, shown, emptyShown;
     int pages = 0;
     for (auto _ : state) {
         const ChildRun empty = runChild(installation, {"empty"});
@@ -211,7 +219,9 @@ void BM_ProcessStartUp(benchmark::State &state)
             state.SkipWithError((empty.ok ? run.failure : empty.failure).c_str());
             return;
         }
-        state.SetIterationTime(run.seconds);
+        state.SetIterationTime(run.shownSeconds);
+        shown.push_back(run.shownSeconds);
+        emptyShown.push_back(empty.shownSeconds);
         times.push_back(run.seconds);
         peaks.push_back(run.peakMb);
         emptyTimes.push_back(empty.seconds);
@@ -224,6 +234,9 @@ void BM_ProcessStartUp(benchmark::State &state)
     state.counters["peak_resident_MB"] = median(peaks);
     state.counters["empty_ms"] = median(emptyTimes) * 1000;
     state.counters["empty_peak_resident_MB"] = median(emptyPeaks);
+    state.counters["empty_shown_ms"] = median(emptyShown) * 1000;
+    state.counters["ratio_shown_vs_empty"] = median(shown) / median(emptyShown);
+    state.counters["exit_ms"] = median(times) * 1000;
     state.counters["ratio_time_vs_empty"] = median(times) / median(emptyTimes);
     state.counters["ratio_rss_vs_empty"] = median(peaks) / median(emptyPeaks);
     // The processor time of the child, which a busy machine disturbs less than the wall time.

@@ -4,7 +4,9 @@
 //                                        the main window with every page of the model is shown;
 //   startup_probe empty                  shows an empty main window the same way and ends.
 // Settings and database follow the environment (XDG_CONFIG_HOME, SYSTEMDRIVE) as in the program. Prints
-// "pages=N", the number of pages made, so the benchmark can tell a start that stopped early.
+// "pages=N", the number of pages made, so the benchmark can tell a start that stopped early, and
+// "shown_ns=T", the monotonic clock when the window was shown, so that the benchmark can leave out
+// what the program does when it ends (it keeps the working copy of every page).
 #include "core/StartUp.h"
 #include "mainwindow/ProgramRun.h"
 #include "mainwindow/frmLoadIndicator.h"
@@ -17,10 +19,20 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include <chrono>
 #include <cstdio>
 #include <unistd.h>
 
 namespace {
+
+long long shownAt = 0;
+
+void noteShown()
+{
+    shownAt = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                  std::chrono::steady_clock::now().time_since_epoch())
+                  .count();
+}
 
 // Ends the application's event loop from the next pass of it. The main window is shown while the
 // chooser still pumps events, before the loop runs: a quit asked for then would be lost, so the
@@ -38,9 +50,10 @@ int runEmpty()
     QMainWindow window;
     window.resize(1200, 800);
     window.show();
+    noteShown();
     quitOnceRunning(&window);
     const int code = QApplication::exec();
-    std::printf("pages=0\n");
+    std::printf("pages=0\nshown_ns=%lld\n", shownAt);
     return code;
 }
 
@@ -63,11 +76,12 @@ int runModel(int model, const QString &programFolder)
         });
     };
     hooks.mainWindowShown = [&pages](sv::frmMainMDI &window) {
+        noteShown();
         pages = int(sv::openPages().size());
         quitOnceRunning(&window);
     };
     const int code = sv::runProgram(hooks);
-    std::printf("pages=%d\n", pages);
+    std::printf("pages=%d\nshown_ns=%lld\n", pages, shownAt);
     return code == 0 && pages > 0 ? 0 : 1;
 }
 
