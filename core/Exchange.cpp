@@ -97,14 +97,9 @@ private:
 void runKept(db::Database &db, const QString &sql, const QVariant &value)
 {
     db::Statement &st = db.cached(sql);
-    try {
-        st.bind(1, value);
-        st.exec();
-    } catch (...) {
-        st.reset();
-        throw;
-    }
-    st.reset();
+    const db::ResetOnExit release(st);
+    st.bind(1, value);
+    st.exec();
 }
 
 } // namespace
@@ -206,6 +201,11 @@ QString ExchangeFile::schema()
     return SecondAlias;
 }
 
+bool ExchangeFile::holds(db::Database &live, const QString &path)
+{
+    return sameFile(live.fileOf(SecondAlias), path);
+}
+
 // ---------------------------------------------------------------- ConfigExchange
 
 ConfigExchange::ConfigExchange(db::Database &live, const QString &secondPath, ExchangeDirection direction)
@@ -214,7 +214,7 @@ ConfigExchange::ConfigExchange(db::Database &live, const QString &secondPath, Ex
     refuseLiveDatabase(live, secondPath);
     // A dialog that has listed the file holds it attached already (ExchangeFile): the copy uses
     // that attachment instead of keying the file a second time.
-    m_attachedHere = !sameFile(m_db.fileOf(SecondAlias), secondPath);
+    m_attachedHere = !ExchangeFile::holds(m_db, secondPath);
     if (m_attachedHere)
         m_db.attach(secondPath, SecondAlias);
     try {
@@ -302,16 +302,9 @@ bool ConfigExchange::existsInTarget(const QString &konfigId)
 {
     db::Statement &st = m_db.cached(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Konfig_ID = ?")
                                         .arg(qualified(targetSchema(), HeaderTable)));
-    bool found = false;
-    try {
-        st.bind(1, konfigId);
-        found = st.next() && st.value(0).toInt() > 0;
-    } catch (...) {
-        st.reset();
-        throw;
-    }
-    st.reset();
-    return found;
+    const db::ResetOnExit release(st);
+    st.bind(1, konfigId);
+    return st.next() && st.value(0).toInt() > 0;
 }
 
 void ConfigExchange::deleteFromTarget(const QString &konfigId)

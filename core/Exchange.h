@@ -75,6 +75,8 @@ public:
 
     // The schema name under which the file is reached on the program's connection.
     static QString schema();
+    // Whether path is the file attached under schema() on the connection now.
+    static bool holds(db::Database &live, const QString &path);
     const QString &path() const { return m_path; }
 
 private:

@@ -2,7 +2,6 @@
 
 #include "core/Exchange.h"
 
-#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <map>
@@ -101,10 +100,7 @@ ColumnSyncResult CompareTableColumns(db::Database &live, const QString &oldPath,
     try {
         // The import dialog holds the previous database attached to the program's connection
         // already; reading it there keys the file once. Otherwise it is opened on its own.
-        const QString attached = live.fileOf(ExchangeFile::schema());
-        const bool useAttached =
-            !attached.isEmpty() && !oldPath.isEmpty() &&
-            QFileInfo(attached).canonicalFilePath() == QFileInfo(oldPath).canonicalFilePath();
+        const bool useAttached = ExchangeFile::holds(live, oldPath);
         db::Database own;
         if (!useAttached)
             own = db::Database::open(oldPath);

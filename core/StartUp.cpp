@@ -282,9 +282,7 @@ DatabaseFault checkDatabase(const QString &path, db::Database *keep)
         }
     }
     try {
-        auto st = db.prepare(QStringLiteral("PRAGMA quick_check"));
-        if (!st.next() || st.value(0).toString() != QLatin1String("ok"))
-            return DatabaseFault::Damaged;
+        db.checkIntegrity();
     } catch (const db::DbError &) {
         return DatabaseFault::Damaged;
     }

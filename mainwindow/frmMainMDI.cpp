@@ -19,7 +19,6 @@
 #include "pages/common/ConfigTree.h"
 #include "ui/ApplyLanguage.h"
 #include "ui/QtTranslations.h"
-#include "ui/SharedIcons.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -420,7 +419,7 @@ void frmMainMDI::buildToolbar()
     for (int position = 1; position <= 24; ++position) {
         if (next < int(std::size(keys)) && keys[next].position == position) {
             const QString key = QString::fromUtf8(keys[next].key);
-            QAction *a = tbToolbar->addAction(sharedStandardIcon(keys[next].icon), key);
+            QAction *a = tbToolbar->addAction(style()->standardIcon(keys[next].icon), key);
             a->setObjectName(key);
             a->setProperty("tipId", keys[next].tip);
             ++next;

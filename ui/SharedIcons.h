@@ -4,18 +4,12 @@
 // cost more at start-up than building the pages around them.
 #pragma once
 
-#include <QIcon>
-#include <QStyle>
-
 namespace sv {
 
-// The application style's picture; the same shared icon on every call while that style is in use.
-QIcon sharedStandardIcon(QStyle::StandardPixmap which);
-
 // Puts the application's style behind a layer that keeps each standard picture it has made, so the
-// pictures Qt's own widgets ask for (a toolbar's extension button, a page window's system menu) are
-// decoded once too. Drawing is unchanged: everything else goes to the style as before. Call once, before
-// the first window is built.
+// pictures of every page's toolbar, the main window's and those Qt's own widgets ask for (a toolbar's
+// extension button, a page window's system menu) are decoded once. Drawing is unchanged: everything else goes
+// to the style as before. Call once, before the first window is built.
 void installSharedIconStyle();
 
 } // namespace sv

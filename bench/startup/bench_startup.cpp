@@ -2,53 +2,24 @@
 // working copy), beside an empty main window built and shown the same way, and the process's peak
 // resident memory. (Both windows are built inside one running process; the start of the process itself
 // is not in either figure.)
-#include "core/SettingsStore.h"
+#include "bench/ProcessMemory.h"
 #include "core/SharedState.h"
 #include "core/StartUp.h"
 #include "core/UiHost.h"
 #include "mainwindow/ProgramServices.h"
 #include "mainwindow/frmMainMDI.h"
 #include "pages/common/ConfigTree.h"
+#include "tests/Installation.h"
+#include "ui/SharedIcons.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QMainWindow>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
 sv::HeadlessUiHost host;
-
-// The peak resident memory of the process so far, in megabytes (Linux: VmHWM).
-double peakResidentMb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
-
-// A fresh installation: the template beside a program folder, settings and data in a temporary folder.
-struct Installation {
-    QTemporaryDir dir;
-    Installation()
-    {
-        sv::resetSharedState();
-        sv::SettingsStore::setLocation(dir.filePath(QStringLiteral("settings")));
-        QDir().mkpath(dir.filePath(QStringLiteral("program/Resources")));
-        QDir().mkpath(dir.filePath(QStringLiteral("drive")));
-        QFile::copy(QStringLiteral(SURTAVEL_RUNTIME_DIR "/Resources/Surtavel.mdb"),
-                    dir.filePath(QStringLiteral("program/Resources/Surtavel.mdb")));
-        qputenv("SYSTEMDRIVE", dir.filePath(QStringLiteral("drive")).toUtf8());
-        sv::setProgramFolder(dir.filePath(QStringLiteral("program")));
-    }
-};
 
 void BM_EmptyMainWindow(benchmark::State &state)
 {
@@ -64,7 +35,7 @@ BENCHMARK(BM_EmptyMainWindow)->Unit(benchmark::kMillisecond);
 void BM_MainWindowWithEveryPage(benchmark::State &state)
 {
     const int model = int(state.range(0));
-    Installation installation;
+    sv::test::Installation installation;
     sv::setUiHost(&host);
     if (sv::InitApplication() != sv::InitResult::Ok) {
         state.SkipWithError("start-up failed");
@@ -85,7 +56,7 @@ void BM_MainWindowWithEveryPage(benchmark::State &state)
         state.ResumeTiming();
     }
     state.counters["pages"] = double(pages);
-    state.counters["peak_resident_MB"] = peakResidentMb();
+    state.counters["peak_resident_MB"] = sv::bench::statusMb("VmHWM");
     sv::state().gconDB.close();
 }
 BENCHMARK(BM_MainWindowWithEveryPage)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond);
@@ -97,6 +68,8 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
+    // The program's style, as the program itself runs with it.
+    sv::installSharedIconStyle();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -9,6 +9,7 @@
 // `rss_growth_MB`, the growth of the resident memory while one dialog is open (VmRSS of
 // /proc/self/status before and after, freed heap handed back first). Aim at 100 000: dialog open
 // at most 300 ms and at most 60 MB more.
+#include "bench/ProcessMemory.h"
 #include "core/ConfigDatabase.h"
 #include "core/SettingsStore.h"
 #include "core/SharedState.h"
@@ -26,7 +27,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fstream>
 #include <map>
 #include <string>
 
@@ -97,12 +97,7 @@ double bareSelectMs()
 
 double residentMb()
 {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024.0;
-    return 0;
+    return sv::bench::statusMb("VmRSS");
 }
 
 // Runs `round` per benchmark iteration and reports its mean time against the reference.

@@ -92,6 +92,19 @@ private:
     QString m_sql;
 };
 
+// Resets a kept statement (Database::cached) when the scope ends, however it ends: a stepped
+// statement holds a read lock on the file, and a bound one would keep its values.
+class ResetOnExit {
+public:
+    explicit ResetOnExit(Statement &st) : m_st(st) {}
+    ~ResetOnExit() { m_st.reset(); }
+    ResetOnExit(const ResetOnExit &) = delete;
+    ResetOnExit &operator=(const ResetOnExit &) = delete;
+
+private:
+    Statement &m_st;
+};
+
 class Database {
 public:
     enum class OpenMode { ExistingOnly, CreateIfMissing };
@@ -123,7 +136,8 @@ public:
     Statement prepare(const QString &sql);
     // A statement prepared once and kept while this connection stays open, for a query that runs
     // very often. It is handed out reset, its values unbound; reset it again when done (a stepped
-    // statement holds a read lock). close(), and another file moved into this object, finalize it.
+    // statement holds a read lock: ResetOnExit). close(), and another file moved into this object,
+    // finalize it.
     Statement &cached(const QString &sql);
 
     template <typename... Args> void run(const QString &sql, const Args &...args)

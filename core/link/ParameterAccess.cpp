@@ -141,11 +141,7 @@ private:
         db::Statement &st =
             db.cached(QStringLiteral("SELECT Adresse, Min, Max, \"Default\", Eichsiegelschutz, "
                                      "Firmware FROM tblAdressen WHERE ID = ? AND IndicatorID = ?"));
-        // A stepped statement holds a read lock on the file; let go of it however we leave.
-        struct Release {
-            db::Statement &st;
-            ~Release() { st.reset(); }
-        } release{st};
+        const db::ResetOnExit release(st);
         st.bindAll(addressId, model);
         if (!st.next())
             return std::nullopt;

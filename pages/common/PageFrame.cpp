@@ -7,7 +7,6 @@
 #include "core/link/BusyGate.h"
 #include "pages/common/PageHost.h"
 #include "pages/common/TabMap.h"
-#include "ui/SharedIcons.h"
 
 #include <QAction>
 #include <QFontDatabase>
@@ -58,7 +57,7 @@ void PageFrame::buildFrame()
             continue;
         }
         const QString key = QString::fromLatin1(kToolbarKeys[i]);
-        QAction *a = Toolbar1->addAction(sharedStandardIcon(kToolbarIcons[i]), key);
+        QAction *a = Toolbar1->addAction(style()->standardIcon(kToolbarIcons[i]), key);
         a->setObjectName(key);
         a->setProperty("tipId", kToolbarTips[i]);
         connect(a, &QAction::triggered, this, [this, key] { runToolbarKey(key); });
