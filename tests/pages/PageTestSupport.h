@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMdiArea>
 #include <QTemporaryDir>
 #include <QTest>
@@ -74,6 +75,27 @@ inline void updateWorkingCopy(const QString &table, const QString &assignments,
     st.bind(i, state().gintIndicatorID);
     st.exec();
 }
+
+// A page without a line: load, lists and field handlers need only the database. Controls makes the
+// page (createPage(model)), holds it as `page` and names its area table (areaTable).
+template <class Controls> class OfflinePageBase : public PageFixture, public Controls {
+public:
+    ~OfflinePageBase()
+    {
+        this->page.reset();
+        QLocale::setDefault(QLocale::c());
+    }
+    void setUpPage(int model)
+    {
+        this->createPage(model);
+        ui.messages.clear();
+    }
+    // Sets columns of the working-copy row of the current model.
+    void setWorkingCopy(const QString &assignments, const QVariantList &values = {})
+    {
+        updateWorkingCopy(QString::fromLatin1(Controls::areaTable), assignments, values);
+    }
+};
 
 // An area table of the tests' own, tblKon_Probe: the five key columns, then the given columns
 // ("konWert TEXT"), with the factory-default and working-copy rows of every model.

@@ -19,6 +19,7 @@ namespace sv::test {
 
 class JustageControls {
 public:
+    static constexpr const char *areaTable = "tblKon_WBJustage";
     void createPage(int model)
     {
         useGermanNumbers();
@@ -82,24 +83,7 @@ public:
     }
 };
 
-// Without a line: load, lists and field handlers need only the database.
-class JustageOfflineBase : public PageFixture, public JustageControls {
-public:
-    ~JustageOfflineBase()
-    {
-        page.reset();
-        QLocale::setDefault(QLocale::c());
-    }
-    void setUpPage(int model)
-    {
-        createPage(model);
-        ui.messages.clear();
-    }
-    // Sets columns of the working-copy row of the current model.
-    void setWorkingCopy(const QString &assignments, const QVariantList &values = {})
-    {
-        updateWorkingCopy(QStringLiteral("tblKon_WBJustage"), assignments, values);
-    }
-};
+// Without a line.
+using JustageOfflineBase = OfflinePageBase<JustageControls>;
 
 } // namespace sv::test

@@ -43,6 +43,7 @@ inline void useGermanNumbers()
 // The page and short ways to its controls.
 class WbControls {
 public:
+    static constexpr const char *areaTable = "tblKon_WBEinstellungen";
     void createPage(int model)
     {
         useGermanNumbers();
@@ -88,24 +89,7 @@ public:
     }
 };
 
-// Without a line: load, lists and field handlers need only the database.
-class WbOfflineBase : public PageFixture, public WbControls {
-public:
-    ~WbOfflineBase()
-    {
-        page.reset();
-        QLocale::setDefault(QLocale::c());
-    }
-    void setUpPage(int model)
-    {
-        createPage(model);
-        ui.messages.clear();
-    }
-    // Sets columns of the working-copy row of the current model.
-    void setWorkingCopy(const QString &assignments, const QVariantList &values = {})
-    {
-        updateWorkingCopy(QStringLiteral("tblKon_WBEinstellungen"), assignments, values);
-    }
-};
+// Without a line.
+using WbOfflineBase = OfflinePageBase<WbControls>;
 
 } // namespace sv::test
