@@ -254,7 +254,7 @@ StartError startErrorFrom(const db::DbError &error, const QString &path)
     return {error.engineCode(), description.arg(QDir::toNativeSeparators(path))};
 }
 
-// The tables no configuration database of ours is without.
+// The tables that make a database one of ours; a file without them is foreign.
 const QStringList &requiredTables()
 {
     static const QStringList tables{
@@ -264,10 +264,29 @@ const QStringList &requiredTables()
     return tables;
 }
 
+// The area tables (those a configuration is saved in) that a database of ours lacks. Only a file of
+// this program's version must have every one: a file of an earlier version is moved aside by the
+// upgrade, whose import takes the tables it finds.
+QStringList missingAreaTables(db::Database &db)
+{
+    // The version is the settings row's eighth field, as the start-up reads it ("2.01" and "2.0.1"
+    // alike).
+    auto settings = db.prepare(QStringLiteral("SELECT * FROM tblSettings ORDER BY rowid LIMIT 1"));
+    const auto digits = [](QString version) { return version.remove(QLatin1Char('.')).trimmed(); };
+    if (!settings.next() || settings.columnCount() <= 7 ||
+        digits(settings.value(7).toString()) != digits(ProgramDbVersion))
+        return {};
+    QStringList missing;
+    for (const AreaTable &area : areaTables())
+        if (!db.hasTable(area.table))
+            missing << area.table;
+    return missing;
+}
+
 // The check of checkDatabaseFile. When the file is sound and keep is given, the connection the check
 // opened is handed over: opening a keyed file derives the key anew (some 26 ms), and the start-up
 // would otherwise pay it twice for the same file.
-DatabaseFault checkDatabase(const QString &path, db::Database *keep)
+DatabaseFault checkDatabase(const QString &path, db::Database *keep, QStringList *missing = nullptr)
 {
     db::Database db;
     // Only the start-up's own check (the one that keeps its connection) takes the one opened ahead.
@@ -290,6 +309,12 @@ DatabaseFault checkDatabase(const QString &path, db::Database *keep)
         for (const QString &table : requiredTables())
             if (!db.hasTable(table))
                 return DatabaseFault::Foreign;
+        const QStringList lacking = missingAreaTables(db);
+        if (!lacking.isEmpty()) {
+            if (missing)
+                *missing = lacking;
+            return DatabaseFault::MissingTable;
+        }
     } catch (const db::DbError &) {
         return DatabaseFault::Damaged;
     }
@@ -347,7 +372,8 @@ bool provideSoundDatabase(QString &dbPath, db::Database &sound)
 {
     const QString chosenBefore = dbPath;
     for (;;) {
-        if (checkDatabase(dbPath, &sound) == DatabaseFault::None) {
+        QStringList missing;
+        if (checkDatabase(dbPath, &sound, &missing) == DatabaseFault::None) {
             if (dbPath != chosenBefore)
                 SettingsStore::setValue(key::DB_Path, dbPath);
             return true;
@@ -361,6 +387,14 @@ bool provideSoundDatabase(QString &dbPath, db::Database &sound)
                     QStringLiteral("The database\r\n%1\r\nis damaged or not a Surtavel database. The "
                                    "program does not use it; nothing was changed in the file."))
                 .arg(file);
+        if (missing.size() == 1)
+            text += QStringLiteral("\r\n") + textFor(QStringLiteral("Es fehlt die Tabelle %1."),
+                                                     QStringLiteral("The table %1 is missing."))
+                                                 .arg(missing.first());
+        else if (!missing.isEmpty())
+            text += QStringLiteral("\r\n") + textFor(QStringLiteral("Es fehlen die Tabellen %1."),
+                                                     QStringLiteral("The tables %1 are missing."))
+                                                 .arg(missing.join(QStringLiteral(", ")));
         enum Choice { ChooseOther, StartFresh, Leave };
         QList<Choice> offered;
         QStringList buttons;
@@ -547,9 +581,9 @@ void endOpeningLiveDatabase()
     earlyConnection().reset();
 }
 
-DatabaseFault checkDatabaseFile(const QString &path)
+DatabaseFault checkDatabaseFile(const QString &path, QStringList *missing)
 {
-    return checkDatabase(path, nullptr);
+    return checkDatabase(path, nullptr, missing);
 }
 
 void InitDecimalSeparators()

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -64,8 +65,12 @@ enum class DatabaseFault {
     Unreadable, // not a database of ours: a foreign or random file, another password, or unreadable
     Damaged,    // opens, but fails the integrity check
     Foreign,    // a sound database that lacks the tables of ours
+    // A database of ours, of this program's version, that lacks a table a configuration is saved
+    // in: every save would fail.
+    MissingTable,
 };
 // Opens the file and runs the quick integrity check and the check for our tables; writes nothing.
-DatabaseFault checkDatabaseFile(const QString &path);
+// missing, when given, receives the tables a MissingTable file lacks.
+DatabaseFault checkDatabaseFile(const QString &path, QStringList *missing = nullptr);
 
 } // namespace sv

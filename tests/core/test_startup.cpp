@@ -387,6 +387,64 @@ TEST(StartUpCases, ADamagedOrForeignDatabaseIsNamedAndNeverUsedOrChanged)
     }
 }
 
+// A database of ours without one of the tables a configuration is saved in would fail every save
+// ("Es wurde nichts gespeichert"). The start-up names the file and the table like any damaged file,
+// with the same choices, and changes nothing in it. Every area table the template holds is required.
+TEST_F(StartUp, ADatabaseThatLacksAnAreaTableIsNamedWithTheTable)
+{
+    QStringList areaTablesOfTheTemplate;
+    for (const QString &table : db::Database::open(test::templatePath()).tables())
+        if (table.startsWith(QLatin1String("tblKon_")))
+            areaTablesOfTheTemplate << table;
+    ASSERT_FALSE(areaTablesOfTheTemplate.isEmpty());
+    for (const QString &table : areaTablesOfTheTemplate) {
+        SCOPED_TRACE(table.toStdString());
+        const QString path =
+            makeDb(tmp.filePath(QStringLiteral("each/%1.mdb").arg(table)), QStringLiteral("X"));
+        db::Database::open(path).execScript(QStringLiteral("DROP TABLE ") + db::quotedIdentifier(table));
+        QStringList missing;
+        EXPECT_EQ(checkDatabaseFile(path, &missing), DatabaseFault::MissingTable);
+        EXPECT_EQ(missing, QStringList{table});
+    }
+
+    const QString dropped = areaTablesOfTheTemplate.last();
+    const QString path = makeDb(tmp.filePath(QStringLiteral("db/Surtavel.mdb")), QStringLiteral("LACKS"));
+    db::Database::open(path).execScript(QStringLiteral("DROP TABLE ") + db::quotedIdentifier(dropped));
+    SettingsStore::setValue(key::DB_Path, path);
+    const QByteArray before = fileBytes(path);
+
+    // Enter leaves: the file is named with the missing table, never opened for work, never changed.
+    EXPECT_EQ(InitApplication(), InitResult::ProgramEnds);
+    ASSERT_EQ(host.messages.size(), 1);
+    const QString message = host.messages.first();
+    EXPECT_TRUE(message.contains(QDir::toNativeSeparators(path)));
+    EXPECT_TRUE(message.contains(QStringLiteral("beschädigt")));
+    EXPECT_TRUE(message.contains(QStringLiteral("Es fehlt die Tabelle ") + dropped)) << message.toStdString();
+    ASSERT_EQ(host.choiceButtons.size(), 1);
+    EXPECT_EQ(host.choiceButtons.first(),
+              (QStringList{QStringLiteral("Neue Datenbank"), QStringLiteral("Beenden")}));
+    EXPECT_FALSE(state().gconDB.isOpen());
+    EXPECT_EQ(fileBytes(path), before);
+
+    // The fresh database from the template takes its place; the file that lacks the table is kept.
+    host.messages.clear();
+    host.choices = {0};
+    ASSERT_EQ(InitApplication(), InitResult::Ok);
+    EXPECT_EQ(fileBytes(tmp.filePath(QStringLiteral("db/Surtavel_damaged[1].mdb"))), before);
+    EXPECT_TRUE(state().gconDB.hasTable(dropped));
+}
+
+// A database of an earlier version goes to the upgrade, which moves it aside and imports the tables
+// it has: a table it lacks is no reason to refuse it.
+TEST_F(StartUp, ADatabaseOfAnEarlierVersionMayLackAnAreaTable)
+{
+    const QString path = makeDb(tmp.filePath(QStringLiteral("db/Surtavel.mdb")), QStringLiteral("OLD"),
+                                QStringLiteral("2.0.0"));
+    db::Database::open(path).execScript(QStringLiteral("DROP TABLE ") +
+                                        db::quotedIdentifier(areaTables().front().table));
+    EXPECT_EQ(checkDatabaseFile(path), DatabaseFault::None);
+}
+
 TEST_F(StartUp, ANewDatabaseReplacesADamagedOneThatIsKeptAside)
 {
     const QString path = makeBadFile(tmp.filePath(QStringLiteral("db/Surtavel.mdb")), BadFile::ZeroedPage);
