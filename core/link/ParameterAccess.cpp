@@ -189,7 +189,37 @@ std::optional<int> lookUp(const QString &addressId)
     }
 }
 
+// The block of a value that holds characters the wire cannot carry.
+QString offWireBlock(int operation, const QString &caption, const QString &value, const QString &off)
+{
+    QString description =
+        textFor(QStringLiteral("Beschreibung:\tDas Gerät kann diese Zeichen nicht empfangen: %1"),
+                QStringLiteral("Description:\tThe indicator cannot receive these characters: %1"))
+            .arg(off);
+    if (operation != OpLoadCheck)
+        description +=
+            textFor(QStringLiteral(" Es wurde nichts gesendet."), QStringLiteral(" Nothing was sent."));
+    return block(
+        {t(operation == OpLoadCheck ? 3970 : 4070), t(3990) + caption, t(4000) + value, description});
+}
+
 } // namespace
+
+bool refuseOffWireValue(QVariant &Status, const QVariant &Value, int Operation, const QString &Caption,
+                        ProtocolSink *Form, ControlMark *Control, int Index)
+{
+    if (isNullValue(Value))
+        return false;
+    const QString text = valueText(Value);
+    const QString off = offWireCharacters(text);
+    if (off.isEmpty())
+        return false;
+    Call call{Status, Caption, Form, Control, Index};
+    call.fail(Operation == OpLoadCheck ? StLoadInvalid : StOffWire,
+              offWireBlock(Operation, Caption, text, off));
+    call.red();
+    return true;
+}
 
 QString protocolRule()
 {
@@ -260,6 +290,8 @@ QVariant Get_VLCSRE(QVariant &Status, const QString &AddressID, const QVariant &
         if (isNullValue(value)) {
             call.fail(StNullValue, call.nullBlock(3970, 4010));
             call.red();
+        } else if (refuseOffWireValue(Status, value, Operation, Caption, Form, Control, Index)) {
+            // A text the indicator would receive with '?' in place of some characters.
         } else if (!validate(value)) {
             call.fail(StLoadInvalid, call.valueBlock(3970, valueText(value)));
             call.red();
@@ -322,6 +354,8 @@ QVariant Get_VLCSRE(QVariant &Status, const QString &AddressID, const QVariant &
             call.red();
             return {};
         }
+        if (refuseOffWireValue(Status, value, Operation, Caption, Form, Control, Index))
+            return {};
         QString text = valueText(value);
         const int mode = text.size() > 0 ? GsrEcho : GsrKsAck;
         const QString declaration = QStringLiteral("<KS") + adr +
@@ -364,6 +398,8 @@ QVariant Get_VLCSRE(QVariant &Status, const QString &AddressID, const QVariant &
             call.fail(withValue ? StCmdValueFirmware : StCmdFirmware, call.firmwareBlock(3980));
             return {};
         }
+        if (withValue && refuseOffWireValue(Status, value, Operation, Caption, Form, Control, Index))
+            return {};
         const QString frame = withValue ? adr + valueText(value) + QLatin1Char('>') : adr;
         const auto exchanged = exchange(GsrCmdAck, frame);
         if (!exchanged)
@@ -393,6 +429,8 @@ QVariant Get_VLCSRE(QVariant &Status, const QString &AddressID, const QVariant &
             call.fail(StWriteLowerFirmware, call.firmwareBlock(3980));
             return {};
         }
+        if (refuseOffWireValue(Status, value, Operation, Caption, Form, Control, Index))
+            return {};
         const auto declared = exchange(GsrEcho, adr);
         if (!declared)
             return {};

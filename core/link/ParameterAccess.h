@@ -51,6 +51,10 @@ enum Status : int {
     // one whose exchange met the loss - returns Null with this status at once: no frame, no wait, no
     // protocol block, no mark. The transfer stops and the parameters not yet read keep their values.
     StLineLost = 23,
+    // Ours: a value to be sent holds a character the wire (Windows-1252) cannot carry. Nothing of
+    // the operation is sent (the indicator would take a '?' in its place); a protocol block names the
+    // characters and the control turns red.
+    StOffWire = 24,
 };
 
 // Colours as the pages keep them (BGR): red text marks a failure, black a valid value.
@@ -91,6 +95,14 @@ ReadAnswer judgeReadAnswer(const QString &answer);
 QVariant Get_VLCSRE(QVariant &Status, const QString &AddressID, const QVariant &Value, int Operation,
                     const QString &Caption, ProtocolSink *Form, ControlMark *Control, int Index,
                     double TimeOut, int DataType);
+
+// A value that is to go to the indicator and holds a character the wire cannot carry: the status
+// (StLoadInvalid for OpLoadCheck, StOffWire otherwise), a protocol block naming the characters, the
+// control red; true. False (nothing touched) when the whole value can go out. Get_VLCSRE runs it on
+// every load check and before every value it sends; a page runs it on a text it keeps without an
+// address row but sends all the same (the converter script).
+bool refuseOffWireValue(QVariant &Status, const QVariant &Value, int Operation, const QString &Caption,
+                        ProtocolSink *Form, ControlMark *Control, int Index);
 
 // The closing line of every protocol block: 59 dashes.
 QString protocolRule();

@@ -1,5 +1,7 @@
 #include "core/link/WireCodec.h"
 
+#include <optional>
+
 namespace sv::link {
 
 namespace {
@@ -11,7 +13,8 @@ constexpr char16_t kHigh[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
 };
 
-char encodeOne(char16_t c)
+// The byte of a character; nothing when Windows-1252 has none.
+std::optional<char> byteOf(char16_t c)
 {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
         return char(c);
@@ -19,7 +22,12 @@ char encodeOne(char16_t c)
         if (kHigh[i] == c || (kHigh[i] == 0 && c == 0x80 + i))
             return char(0x80 + i);
     }
-    return '?';
+    return std::nullopt;
+}
+
+char encodeOne(char16_t c)
+{
+    return byteOf(c).value_or('?');
 }
 
 } // namespace
@@ -31,6 +39,23 @@ QByteArray toWire(const QString &text)
     for (const QChar ch : text)
         out.append(encodeOne(ch.unicode()));
     return out;
+}
+
+QString offWireCharacters(const QString &text)
+{
+    QString off;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (byteOf(text.at(i).unicode()))
+            continue;
+        // A character beyond the basic plane is one character in two halves.
+        const qsizetype length =
+            text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? 2 : 1;
+        const QString character = text.mid(i, length);
+        if (!off.contains(character))
+            off += character;
+        i += length - 1;
+    }
+    return off;
 }
 
 QString fromWire(const QByteArray &bytes)

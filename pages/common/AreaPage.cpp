@@ -7,6 +7,7 @@
 #include "core/link/ParameterAccess.h"
 #include "pages/common/PageHost.h"
 #include "pages/common/TabMap.h"
+#include "pages/common/WireTextGuard.h"
 #include "ui/ApplyLanguage.h"
 #include "ui/ControlMarks.h"
 #include "ui/WidgetAdapters.h"
@@ -209,6 +210,15 @@ QVariant AreaPage::access(int operation, const QString &addressId, const QVarian
                             protocol ? &sink : nullptr, markControl ? &mark : nullptr, -1, timeout, dataType);
 }
 
+const TransferStep *AreaPage::sendingStep(int column) const
+{
+    for (const TransferStep &step : m_writePlan)
+        if (step.column == column &&
+            (step.op == StepOp::Write || step.op == StepOp::CommandValue || step.op == StepOp::WriteLower))
+            return &step;
+    return nullptr;
+}
+
 const ParamDefinition *AreaPage::paramOfStep(const TransferStep &step) const
 {
     if (const ParamDefinition *p = m_definition.paramForAddress(step.addressId))
@@ -311,7 +321,15 @@ void AreaPage::loadParam(const ParamDefinition &param, const QVariant &stored)
     ValueBinding *b = binding(param);
     if (param.addressId.isEmpty()) {
         if (b)
-            b->show(stored); // stored only: shown as it is, never checked
+            b->show(stored); // stored only: shown as it is, never checked against limits
+        // A text the page sends without an address row of its own (the converter script) is named
+        // like any other when the indicator could not receive it.
+        if (const TransferStep *step = sendingStep(param.column)) {
+            PageProtocol sink(this);
+            WidgetControlMark mark(stepMark(&param, *step));
+            link::refuseOffWireValue(state().gvarStatus, stored, link::OpLoadCheck,
+                                     stepCaption(&param, *step), &sink, &mark, -1);
+        }
         return;
     }
     const std::optional<QVariant> shown = b ? b->toShown(stored) : std::optional<QVariant>(stored);
@@ -667,7 +685,11 @@ void AreaPage::wireFieldHandlers()
         if (!b)
             continue;
         b->onUserEdit(this, [this, &param] { onUserEdit(param); });
+        // What goes to the indicator takes no character the wire cannot carry.
+        const bool sent = !param.addressId.isEmpty() || sendingStep(param.column);
         for (QWidget *w : b->widgets()) {
+            if (sent)
+                guardWireText(w);
             auto *edit = qobject_cast<QLineEdit *>(w);
             if (checksOnLeaving(param, w) || edit) {
                 m_paramOfWidget.insert(w, int(i));

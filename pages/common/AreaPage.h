@@ -119,6 +119,9 @@ protected:
     QWidget *stepMark(const ParamDefinition *param, const TransferStep &step) const;
     QString stepCaption(const ParamDefinition *param, const TransferStep &step) const;
     const ParamDefinition *paramOfStep(const TransferStep &step) const;
+    // The step of the write plan that sends a column (a write, a command with a value, a lower-case
+    // write naming it); nullptr when none does.
+    const TransferStep *sendingStep(int column) const;
 
     // The factory number and date text (as bound in WHERE clauses) of the row a load mode reads.
     struct RowKey {

@@ -1,7 +1,9 @@
 #include "pages/common/MiddleDotEdit.h"
 
 #include "core/images/ImageText.h"
+#include "pages/common/WireTextGuard.h"
 
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTextBlock>
@@ -81,6 +83,10 @@ void MiddleDotEdit::keyPressEvent(QKeyEvent *event)
     const bool plainKey = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     const bool lineBreak = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     QString typed = lineBreak ? QStringLiteral("\n") : event->text();
+    if (!isReadOnly() && refusesEnteringText(this, typed)) {
+        event->accept(); // a character the indicator could not receive
+        return;
+    }
     if (isReadOnly() || !plainKey || (!lineBreak && (typed.isEmpty() || !typed.at(0).isPrint()))) {
         QPlainTextEdit::keyPressEvent(event);
         return;
@@ -119,7 +125,11 @@ void MiddleDotEdit::insertFromMimeData(const QMimeData *source)
 {
     if (!source || !source->hasText())
         return;
-    QString text = m_blanksAsDots ? images::blanksToDots(source->text()) : source->text();
+    // Only a typed blank becomes a dot: what arrives without a key press keeps its blanks.
+    QString text = source->text();
+    // A text with a character the indicator could not receive is refused as a whole.
+    if (refusesEnteringText(this, text))
+        return;
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     // What would not fit is cut off, as typing would have stopped there.
     const int available = room();
@@ -133,6 +143,18 @@ void MiddleDotEdit::insertFromMimeData(const QMimeData *source)
     text.truncate(keep);
     if (!text.isEmpty())
         insertPlainText(text);
+}
+
+void MiddleDotEdit::inputMethodEvent(QInputMethodEvent *event)
+{
+    if (!refusesEnteringText(this, event->commitString())) {
+        QPlainTextEdit::inputMethodEvent(event);
+        return;
+    }
+    // The composition ends without its character.
+    QInputMethodEvent withoutCommit(event->preeditString(), event->attributes());
+    QPlainTextEdit::inputMethodEvent(&withoutCommit);
+    event->accept();
 }
 
 } // namespace sv

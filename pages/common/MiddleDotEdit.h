@@ -1,7 +1,9 @@
 // A multi-line text editor for texts the indicator keeps with blanks (print texts, command blocks,
-// the converter script): every blank typed or pasted shows and is kept as the middle dot "·", a line
-// break is CR LF and counts two characters, and the length limit counts the same way. A limit only
-// stops what would make the text longer: keys that shorten it always pass, whatever the limit.
+// the converter script): every blank typed shows and is kept as the middle dot "·" (a blank that
+// arrives without a key press, pasted or dropped, stays a blank), a line break is CR LF and counts two
+// characters, and the length limit counts the same way. A limit only stops what would make the text
+// longer: keys that shorten it always pass, whatever the limit. An editor whose text goes to the
+// indicator refuses characters the wire cannot carry (WireTextGuard.h).
 #pragma once
 
 #include <QPlainTextEdit>
@@ -44,6 +46,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void insertFromMimeData(const QMimeData *source) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
 
 private:
     // How many characters (as counted) may replace the selection.

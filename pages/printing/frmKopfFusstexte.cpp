@@ -7,6 +7,7 @@
 #include "pages/common/PageLayout.h"
 #include "pages/common/PageRegistry.h"
 #include "pages/common/TabMap.h"
+#include "pages/common/WireTextGuard.h"
 #include "ui/WidgetAdapters.h"
 
 #include <QAction>
@@ -96,11 +97,13 @@ void frmKopfFusstexte::buildPictures()
         m_editor = new MiddleDotEdit;
         m_editor->setObjectName(QStringLiteral("txtDatensatz"));
         m_editor->setFont(fixed);
+        guardWireText(m_editor); // the texts go to the indicator
         outer->addWidget(m_editor, 1);
         auto *nameRow = new QHBoxLayout;
         m_name = layout::textBox("txtMacroName");
         m_name->setValidator(
             new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,6}")), m_name));
+        guardWireText(m_name);
         m_nameLabel = layout::label("lblMakroName", 1230);
         nameRow->addWidget(m_name);
         nameRow->addWidget(m_nameLabel, 1);

@@ -6,6 +6,7 @@
 #include "pages/common/PageLayout.h"
 #include "pages/common/PageRegistry.h"
 #include "pages/common/TabMap.h"
+#include "pages/common/WireTextGuard.h"
 #include "ui/ControlMarks.h"
 #include "ui/WidgetAdapters.h"
 
@@ -37,6 +38,7 @@ MiddleDotEdit *fixedEditor(const char *name, bool readOnly)
     e->setObjectName(QLatin1String(name));
     e->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     e->setReadOnly(readOnly);
+    guardWireText(e); // command blocks go to the indicator
     return e;
 }
 
@@ -98,6 +100,7 @@ void frmMakros::buildPictures()
         m_txtMakroName->setMaxLength(6);
         m_txtMakroName->setValidator(new QRegularExpressionValidator(
             QRegularExpression(QStringLiteral("[0-9]{0,6}")), m_txtMakroName));
+        guardWireText(m_txtMakroName);
         m_cmdNewMakro = layout::button("cmdNewMakro", 1290);
         m_cmdDelete = layout::button("cmdDelete", 1300);
         grid->addWidget(m_txtMakroName, 0, 0);

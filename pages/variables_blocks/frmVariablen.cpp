@@ -7,6 +7,7 @@
 #include "pages/common/PageLayout.h"
 #include "pages/common/PageRegistry.h"
 #include "pages/common/TabMap.h"
+#include "pages/common/WireTextGuard.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -171,6 +172,10 @@ void frmVariablen::buildPictures()
     }
     m_txtAbdruck->setMaxLength(159);
     m_txtNachAbdruck->setMaxLength(159);
+    // Every field of a variable goes to the indicator.
+    for (QLineEdit *box : {m_txtVarName, m_txtAbdruck, m_txtNachAbdruck, m_txtAnzeigeDauer, m_txtEndZeichen,
+                           m_txtAusgabeFormat, m_txtStandardWert})
+        guardWireText(box);
 }
 
 void frmVariablen::preparePage()

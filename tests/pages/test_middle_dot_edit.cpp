@@ -1,9 +1,12 @@
-// The editor for texts the indicator keeps with blanks: blanks typed or pasted become middle dots, a
-// line break is CR LF and counts two, and the limit stops only what would make the text longer.
+// The editor for texts the indicator keeps with blanks: a typed blank becomes a middle dot (a pasted
+// one stays a blank), a line break is CR LF and counts two, the limit stops only what would make the
+// text longer, and an editor whose text goes to the indicator refuses what the wire cannot carry.
 #include "pages/common/MiddleDotEdit.h"
+#include "pages/common/WireTextGuard.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -14,6 +17,13 @@ using namespace sv;
 namespace {
 
 const QString kDot = QString(QChar(0xB7));
+
+// Types each character as a key press that carries it (QTest::keyClicks knows Latin-1 only).
+void typeKeys(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
 
 } // namespace
 
@@ -52,10 +62,65 @@ TEST(MiddleDotEdit, TheLimitStopsGrowthButNeverAKeyThatShortens)
     QTest::keyClick(&edit, Qt::Key_X);
     EXPECT_EQ(edit.text(), QStringLiteral("abcdefg"));
 
-    // A paste takes what fits, with dots for blanks.
+    // A paste takes what fits; its blanks stay blanks.
     edit.setText(QStringLiteral("ab"));
     QTest::keyClick(&edit, Qt::Key_End);
     QApplication::clipboard()->setText(QStringLiteral("c d e"));
     edit.paste();
-    EXPECT_EQ(edit.text(), QStringLiteral("abc") + kDot);
+    EXPECT_EQ(edit.text(), QStringLiteral("abc "));
+}
+
+// Only a blank that comes with a key press shows as the dot; one that arrives without a key press
+// (pasted, dropped) stays a blank in the box.
+TEST(MiddleDotEdit, APastedBlankStaysABlank)
+{
+    MiddleDotEdit edit;
+    QSignalSpy edited(&edit, &MiddleDotEdit::textEdited);
+    QTest::keyClicks(&edit, QStringLiteral("a "));
+    QApplication::clipboard()->setText(QStringLiteral("b c"));
+    edit.paste();
+    QTest::keyClicks(&edit, QStringLiteral(" d"));
+    EXPECT_EQ(edit.toPlainText(),
+              QStringLiteral("a") + kDot + QStringLiteral("b c") + kDot + QStringLiteral("d"));
+    EXPECT_GT(edited.count(), 0);
+}
+
+// Typing, pasting and composing into a guarded editor: a character Windows-1252 has no byte for
+// never gets in (a paste that holds one is refused whole); an unguarded editor (a remark kept only in
+// the database) takes it.
+TEST(MiddleDotEdit, AGuardedEditorRefusesWhatTheWireCannotCarry)
+{
+    MiddleDotEdit guarded;
+    guardWireText(&guarded);
+    MiddleDotEdit remark;
+    remark.setBlanksAsDots(false);
+    for (MiddleDotEdit *edit : {&guarded, &remark}) {
+        const bool refuses = edit == &guarded;
+        SCOPED_TRACE(refuses ? "guarded" : "remark");
+        typeKeys(edit, QStringLiteral("Wä€漢"));
+        EXPECT_EQ(edit->toPlainText(), refuses ? QStringLiteral("Wä€") : QStringLiteral("Wä€漢"));
+
+        edit->setText(QStringLiteral("ok"));
+        edit->moveCursor(QTextCursor::End);
+        QApplication::clipboard()->setText(QStringLiteral("Wä€漢<x>ok"));
+        edit->paste();
+        EXPECT_EQ(edit->toPlainText(), refuses ? QStringLiteral("ok") : QStringLiteral("okWä€漢<x>ok"));
+        edit->insertPlainText(QStringLiteral("!")); // the program's own insert is no entry
+        QApplication::clipboard()->setText(QStringLiteral("Wä€<x>"));
+        edit->paste();
+        EXPECT_TRUE(edit->toPlainText().endsWith(QStringLiteral("!Wä€<x>")));
+
+        edit->setText(QString());
+        QInputMethodEvent composed;
+        composed.setCommitString(QStringLiteral("漢"));
+        QApplication::sendEvent(edit, &composed);
+        EXPECT_EQ(edit->toPlainText(), refuses ? QString() : QStringLiteral("漢"));
+    }
+
+    // A stored text that holds one is shown as it is (the load check names it) and can be mended.
+    guarded.setText(QStringLiteral("a漢b"));
+    guarded.moveCursor(QTextCursor::End);
+    QTest::keyClick(&guarded, Qt::Key_Left);
+    QTest::keyClick(&guarded, Qt::Key_Backspace);
+    EXPECT_EQ(guarded.text(), QStringLiteral("ab"));
 }

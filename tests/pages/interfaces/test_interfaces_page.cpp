@@ -314,10 +314,11 @@ TEST_F(SstPage, TheScriptEditorShowsBlanksAsDotsCountsAndStopsAt196)
     EXPECT_EQ(w<QLabel>("lblCharCounter")->text(), QStringLiteral("3 von 196 Bytes aufgebraucht."));
     EXPECT_EQ(w<QLabel>("lblCursorPosition")->text(), QStringLiteral("Pos.: 3"));
 
-    // A pasted blank shows as a dot too; what is stored never holds a dot.
+    // A pasted blank arrives without a key press and stays a blank; a dot entered any way is stored
+    // as a blank, so the column holds the same text.
     QApplication::clipboard()->setText(QStringLiteral(" C\u00B7"));
     fifo->paste();
-    EXPECT_EQ(fifo->toPlainText(), QStringLiteral("A\u00B7B\u00B7C\u00B7"));
+    EXPECT_EQ(fifo->toPlainText(), QStringLiteral("A\u00B7B C\u00B7"));
     EXPECT_EQ(column(sst::ScriptColumn).toString(), QStringLiteral("A B C "));
 
     // Full at 196: no more keys, and a paste takes only what fits.

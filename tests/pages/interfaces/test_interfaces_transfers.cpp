@@ -9,9 +9,11 @@
 #include "tests/pages/io/PageOnLine.h"
 #include "ui/ControlMarks.h"
 
-#include <QTabBar>
-
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QTabBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -194,6 +196,68 @@ TEST_F(SstTransferCases, TheScriptGoesOnlyWhenB47NamesInterface1)
         EXPECT_TRUE(page->protocolText().isEmpty()) << page->protocolText().toStdString();
     }
 }
+
+// A script that holds a character Windows-1252 has no byte for: the indicator would take a '?' in its
+// place. Stored (imported, or kept by an earlier build), it loads red with a protocol block; typing or
+// pasting another one is refused; the write sends nothing of it, fails it with its own block and goes
+// on with the rest of the page.
+class SstOffWire : public ::testing::TestWithParam<test::Line>, public test::PageOnLine<frmSchnittstellen> {
+protected:
+    void SetUp() override { setUpPage(2, GetParam(), QStringLiteral("Schnittstellen")); }
+    void TearDown() override { tearDownPage(); }
+    MiddleDotEdit *script() const { return w<MiddleDotEdit>("txtFIFO"); }
+};
+
+TEST_P(SstOffWire, AStoredScriptWithACharacterOffTheWireLoadsRedAndIsNeverSent)
+{
+    const QString stored = QStringLiteral("Wä€漢<x>ok");
+    state().gconDB.run(
+        QStringLiteral("UPDATE tblKon_Schnittstellen SET sstSkript = ?, sstSkriptBemerkung = ? "
+                       "WHERE Fabrik_Nr = ? AND IndicatorID = ?"),
+        stored, QStringLiteral("Bemerkung 漢"), RowWorkingCopy, 2);
+    page->LoadKonfig(LkWorkingCopy);
+    EXPECT_EQ(script()->text(), QStringLiteral("Wä€漢<x>ok"));
+    EXPECT_EQ(column(sst::ScriptColumn).toString(), stored);
+    EXPECT_EQ(foreColor(w("fraFIFO")), QColor(Qt::red));
+    const QString loaded = page->protocolText();
+    EXPECT_TRUE(loaded.contains(QStringLiteral("Parameter-Laden"))) << loaded.toStdString();
+    EXPECT_TRUE(loaded.contains(QStringLiteral("漢"))) << loaded.toStdString();
+    // The remark never goes to the indicator: it holds what it likes.
+    EXPECT_EQ(loaded.count(QStringLiteral("Parameter-Laden")), 1) << loaded.toStdString();
+
+    // Another such character is refused where it would enter; the remark takes it.
+    script()->moveCursor(QTextCursor::End);
+    QTest::sendKeyEvent(QTest::Click, script(), Qt::Key_unknown, QStringLiteral("Ω"), Qt::NoModifier);
+    QApplication::clipboard()->setText(QStringLiteral(" Ω"));
+    script()->paste();
+    EXPECT_EQ(script()->text(), QStringLiteral("Wä€漢<x>ok"));
+    auto *remark = w<MiddleDotEdit>("txtFIFOBemerkung");
+    remark->moveCursor(QTextCursor::End);
+    QTest::sendKeyEvent(QTest::Click, remark, Qt::Key_unknown, QStringLiteral("Ω"), Qt::NoModifier);
+    EXPECT_EQ(remark->text(), QStringLiteral("Bemerkung 漢Ω"));
+
+    // The write over interface 1 sends the page but nothing of the script, not even its declaration.
+    sim->setCommandData(QStringLiteral("B47"), QStringLiteral("1"));
+    sim->clearLog();
+    page->KonfigWrite();
+    const QStringList frames = sim->framesIn();
+    EXPECT_FALSE(frames.contains(QStringLiteral("<Ks58>"))) << frames.join(QLatin1Char(' ')).toStdString();
+    for (const QString &frame : frames)
+        EXPECT_FALSE(frame.contains(QStringLiteral("ok"))) << frame.toStdString();
+    EXPECT_TRUE(frames.contains(QStringLiteral("<KB47>")));
+    EXPECT_EQ(frames.mid(frames.size() - 2), (QStringList{"<KB03>", "<KB22>"}));
+    EXPECT_EQ(sim->config().commandData.value(QStringLiteral("B55")), QString())
+        << "the indicator keeps no script";
+    const QString written = page->protocolText();
+    EXPECT_TRUE(written.contains(QStringLiteral("Parameter-schreiben"))) << written.toStdString();
+    EXPECT_TRUE(written.contains(QStringLiteral("Es wurde nichts gesendet"))) << written.toStdString();
+    EXPECT_EQ(foreColor(w("fraFIFO")), QColor(Qt::red));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, SstOffWire, ::testing::Values(test::Line::Tcp, test::Line::Pty),
+                         [](const ::testing::TestParamInfo<test::Line> &info) {
+                             return std::string(info.param == test::Line::Tcp ? "Tcp" : "Pty");
+                         });
 
 TEST_F(SstTransferCases, RevisionOneHasNoScriptToReadAndTheStoredScriptStays)
 {
