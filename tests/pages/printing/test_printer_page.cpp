@@ -9,9 +9,12 @@
 #include "tests/pages/io/PageOnLine.h"
 #include "ui/ControlMarks.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
+#include <QTest>
 
 #include <QCheckBox>
 
@@ -42,6 +45,34 @@ protected:
 };
 
 } // namespace
+
+// The emphasis strings and the name go to the indicator as they stand: a stored one that holds a
+// character Windows-1252 has no byte for loads red with a protocol block (the load goes on); typing or
+// pasting such a character into any of them is refused.
+TEST_F(PrinterPage, ATextTheIndicatorCannotReceiveLoadsRedAndCannotBeTyped)
+{
+    open(2);
+    loadWith(QStringLiteral("druHervEin1 = ?"), {QStringLiteral("A漢")});
+    EXPECT_EQ(box("txtHervohebungEin_0")->text(), QStringLiteral("A漢"));
+    EXPECT_EQ(foreColor(w("lblHervorhebungEin_0")), QColor(Qt::red));
+    EXPECT_EQ(foreColor(w("lblHervorhebungAus_0")), QColor(Qt::black));
+    const QString protocol = page->protocolText();
+    EXPECT_TRUE(protocol.contains(QStringLiteral("Vorgang:\tParameter-Laden\nParameter:\t")))
+        << protocol.toStdString();
+    EXPECT_TRUE(protocol.contains(QStringLiteral("Wert:\t\tA漢\n"))) << protocol.toStdString();
+
+    for (const char *name : {"txtHervohebungAus_0", "txtName"}) {
+        SCOPED_TRACE(name);
+        QLineEdit *edit = box(name);
+        edit->clear();
+        for (const QChar c : QStringLiteral("1漢2"))
+            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        EXPECT_EQ(edit->text(), QStringLiteral("12"));
+        QApplication::clipboard()->setText(QStringLiteral("3Ω"));
+        edit->paste();
+        EXPECT_EQ(edit->text(), QStringLiteral("12"));
+    }
+}
 
 TEST_F(PrinterPage, TabsAndBoxesFollowTheModel)
 {
