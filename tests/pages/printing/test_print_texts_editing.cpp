@@ -4,6 +4,9 @@
 #include "core/Texts.h"
 #include "tests/pages/printing/PrintTextsFixture.h"
 
+#include <QApplication>
+#include <QClipboard>
+
 #include <gtest/gtest.h>
 
 using namespace sv;
@@ -145,6 +148,25 @@ TEST_F(PrintTextsEditing, StoredImagesWithBlanksOrDotsLoadAlikeAndABadOneStaysAs
     EXPECT_TRUE(column(5).isNull());
     EXPECT_EQ(page->texts().entryCount(1), 0);
     EXPECT_TRUE(page->protocolText().contains(uiText(1170)));
+}
+
+// The texts go to the indicator in Windows-1252: a character it has no byte for is refused where it
+// would enter the editor, and a stored image that holds one is named by the load check.
+TEST_F(PrintTextsEditing, ACharacterTheIndicatorCannotReceiveIsRefusedAndNamedWhenStored)
+{
+    chooseKind(1, 3);
+    typeText(QStringLiteral("A"));
+    QTest::sendKeyEvent(QTest::Click, editor(), Qt::Key_unknown, QStringLiteral("漢"), Qt::NoModifier);
+    QApplication::clipboard()->setText(QStringLiteral("B漢"));
+    editor()->paste();
+    typeText(QStringLiteral("C"));
+    EXPECT_EQ(cell(1, 1, 3), QStringLiteral("AC"));
+
+    loadWorkingCopy(QStringLiteral("0012010006103A漢B"), QStringLiteral("000200"));
+    EXPECT_EQ(cell(1, 1, 3), QStringLiteral("A漢B")) << "shown as stored, to be mended";
+    const QString protocol = page->protocolText();
+    EXPECT_TRUE(protocol.contains(QStringLiteral("Vorgang:\tParameter-Laden"))) << protocol.toStdString();
+    EXPECT_TRUE(protocol.contains(QStringLiteral("nicht empfangen: 漢"))) << protocol.toStdString();
 }
 
 TEST_F(PrintTextsEditing, ALoadWithoutARowEmptiesTableAndArray)
