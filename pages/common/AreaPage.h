@@ -141,8 +141,14 @@ protected:
 private:
     void buildPlans();
     bool stepRuns(const TransferStep &step) const;
-    void runPlan(const std::vector<TransferStep> &plan, bool write, std::set<int> &touched);
-    void keepUntouched(const ValueArray &before, const std::set<int> &touched);
+    // The columns a run of a plan filled, and those whose step its gate left out.
+    struct PlanColumns {
+        std::set<int> touched;
+        std::set<int> gated;
+    };
+    std::vector<int> filledColumns(const TransferStep &step) const;
+    void runPlan(const std::vector<TransferStep> &plan, bool write, PlanColumns &columns);
+    void keepUntouched(const ValueArray &before, const PlanColumns &columns);
     void onUserEdit(const ParamDefinition &param);
     bool checksOnLeaving(const ParamDefinition &param, QWidget *w) const;
 

@@ -44,6 +44,8 @@ protected:
 
 TEST_P(Alibi, ReadsTheOverwriteSwitchOnlyWhereItExists)
 {
+    setRow(QStringLiteral("konUeberschreiben = 1"));
+    page->LoadKonfig(LkWorkingCopy);
     sim->setValue(QStringLiteral("155"), QStringLiteral("0"));
     sim->setValue(QStringLiteral("197"), QStringLiteral("1"));
     page->KonfigRead();
@@ -54,6 +56,8 @@ TEST_P(Alibi, ReadsTheOverwriteSwitchOnlyWhereItExists)
     EXPECT_EQ(sim->framesIn(), frames);
     EXPECT_TRUE(page->protocolText().isEmpty()) << page->protocolText().toStdString();
     EXPECT_EQ(column(9).toInt(), readsOverwrite() ? 0 : 1); // not read: the memory overwrites
+    // The box shows what was read, or stays as the reset left it: the loaded 1 is not the indicator's.
+    EXPECT_FALSE(w<QCheckBox>("chkUeberschreiben")->isChecked());
     EXPECT_EQ(column(6).toString(), QStringLiteral("1"));
     EXPECT_TRUE(w<QCheckBox>("chkOptAlibiSp")->isChecked());
     EXPECT_EQ(w<QLineEdit>("txtMaxSpPlatz")->text(), QStringLiteral("10000"));
