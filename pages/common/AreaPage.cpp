@@ -290,8 +290,8 @@ void AreaPage::LoadKonfig(int mode)
         // One element per column and one more.
         values() = ValueArray(st.columnCount() + 1);
         if (!found) {
-            // The page's own caption names the area, also while another page is in front.
-            appendProtocol(ExpandText(uiText(130)) + caption() + QStringLiteral("\r\n") +
+            // The page's own title names the area, also while another page is in front.
+            appendProtocol(ExpandText(uiText(130)) + titleText() + QStringLiteral("\r\n") +
                            ExpandText(uiText(140)));
             ResetControls(255);
             afterLoad(false);

@@ -32,6 +32,9 @@ public:
     virtual bool All_Validate() { return false; }
 
     QString caption() const { return windowTitle(); }
+    // What the main window's title label shows while this page is in front: two blanks and the
+    // page's node text.
+    QString titleText() const { return QStringLiteral("  ") + windowTitle(); }
 
     // Toolbar buttons by position 1..10 (2 READ, 4 WRITE, 8 OPEN, 9 Undo, 10 STANDARD; the rest are
     // separators).

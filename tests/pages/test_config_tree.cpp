@@ -1,5 +1,7 @@
 #include "core/ConfigDatabase.h"
 #include "core/SettingsStore.h"
+#include "core/Texts.h"
+#include "pages/calibration/frmSummieren.h"
 #include "pages/common/AreaPage.h"
 #include "pages/common/ConfigTree.h"
 #include "pages/common/PageRegistry.h"
@@ -145,6 +147,27 @@ TEST_F(TreeTest, NodeClickBringsItsPageForwardAndSetsTheTitle)
     // A node text with an apostrophe is a bound value, not SQL.
     LoadFrmChild(QStringLiteral("b200117"), QStringLiteral("Uhr' OR '1'='1"));
     EXPECT_EQ(ui.messages.size(), 1);
+}
+
+TEST_F(TreeTest, APageWithoutItsRowNamesItselfAsTheTitleLabelShowsIt)
+{
+    registerTotalisingPage();
+    state().gintIndicatorID = 2;
+    state().gconDB.run(QStringLiteral("DELETE FROM tblKon_Summieren WHERE Fabrik_Nr = ? AND IndicatorID = 2"),
+                       RowWorkingCopy);
+    BuildConfigTree(); // each page loads its working copy as it is built
+    AreaPage *page = findPage(QStringLiteral("frmSummieren"));
+    ASSERT_NE(page, nullptr);
+    const QString expected =
+        ExpandText(uiText(130)) + QStringLiteral("  Summieren\r\n") + ExpandText(uiText(140));
+    EXPECT_EQ(page->protocolText(), QString(expected).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    // The same when the page loads again while another page is in front.
+    LoadFrmChild(QStringLiteral("b200117"), QStringLiteral("Uhr"));
+    page->LoadKonfig(LkWorkingCopy);
+    EXPECT_TRUE(page->protocolText().contains(QStringLiteral("Bereich:\t  Summieren\n")))
+        << page->protocolText().toStdString();
+    LoadFrmChild(QStringLiteral("b200109"), QStringLiteral("Summieren"));
+    EXPECT_EQ(host.title, QStringLiteral("  Summieren"));
 }
 
 TEST_F(TreeTest, RememberedKeySetsCaptionAndCurrentConfiguration)
