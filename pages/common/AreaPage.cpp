@@ -575,7 +575,12 @@ bool AreaPage::skippedInWriteAll() const
 
 void AreaPage::KonfigWrite()
 {
-    if (skippedInWriteAll() || !precheckWrite())
+    if (skippedInWriteAll()) {
+        if (m_definition.skipClearsProtocol)
+            rtbProtokoll->clear();
+        return;
+    }
+    if (!precheckWrite())
         return;
     m_answers.clear();
     rtbProtokoll->clear();

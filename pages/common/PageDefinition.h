@@ -198,6 +198,7 @@ struct PageDefinition {
     std::vector<UpdateCommand> updateCommands;
     PagePolicy policy;
     int skipArea = 0; // element of gintSkipArea that leaves the page out of a write-all (0: never)
+    bool skipClearsProtocol = false; // a write-all that leaves the page out still empties its protocol
     std::vector<ParamDefinition> params;
     // Empty: the parameters in column order (the read), then the update commands (the write).
     std::vector<TransferStep> readPlan;
