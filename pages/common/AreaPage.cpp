@@ -716,10 +716,15 @@ bool AreaPage::eventFilter(QObject *watched, QEvent *event)
     if (it == m_paramOfWidget.constEnd())
         return PageFrame::eventFilter(watched, event);
     auto *widget = static_cast<QWidget *>(watched);
+    const ParamDefinition &param = m_definition.params[size_t(*it)];
     if (type == QEvent::FocusIn) {
-        // Queued, so that the click that brought the focus does not undo the selection.
+        // Queued, so that the click that brought the focus does not undo the selection. A box that
+        // keeps no selection drops the one the line edit makes itself when the Tab key brings it
+        // the focus.
         if (auto *edit = qobject_cast<QLineEdit *>(widget))
-            QMetaObject::invokeMethod(edit, &QLineEdit::selectAll, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(edit,
+                                      param.selectsOnFocus ? &QLineEdit::selectAll : &QLineEdit::deselect,
+                                      Qt::QueuedConnection);
         return false;
     }
     const auto reason = static_cast<QFocusEvent *>(event)->reason();
@@ -734,7 +739,6 @@ bool AreaPage::eventFilter(QObject *watched, QEvent *event)
         if (next && (next == host->treeView() || next == host->modelBox()))
             return false;
     }
-    const ParamDefinition &param = m_definition.params[size_t(*it)];
     if (checksOnLeaving(param, widget)) {
         m_leftControl = widget;
         fieldCheck(param);
