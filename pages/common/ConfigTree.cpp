@@ -308,6 +308,10 @@ void activatePage(AreaPage *page)
 {
     if (!page)
         return;
+    static QPointer<AreaPage> inFront;
+    if (inFront && inFront != page)
+        inFront->onDeactivated();
+    inFront = page;
     PageHost *host = pageHost();
     if (host && host->treeView()) {
         if (QTreeWidgetItem *item = itemByIndex(host->treeView(), page->nodeIndex())) {

@@ -5,6 +5,8 @@
 #include "pages/common/AreaPage.h"
 #include "pages/common/ConfigTree.h"
 #include "pages/common/PageRegistry.h"
+#include "pages/printing/frmKopfFusstexte.h"
+#include "pages/variables_blocks/frmVariablen.h"
 #include "tests/pages/PageTestSupport.h"
 
 #include <QFile>
@@ -168,6 +170,28 @@ TEST_F(TreeTest, APageWithoutItsRowNamesItselfAsTheTitleLabelShowsIt)
         << page->protocolText().toStdString();
     LoadFrmChild(QStringLiteral("b200109"), QStringLiteral("Summieren"));
     EXPECT_EQ(host.title, QStringLiteral("  Summieren"));
+}
+
+TEST_F(TreeTest, LeavingTheTextPagesSetsTheStatusPanel)
+{
+    registerPrintTextsPage();
+    registerVariablesPage();
+    registerTotalisingPage();
+    state().gintIndicatorID = 2;
+    BuildConfigTree();
+    const struct {
+        const char *left;
+        const char *status; // the panel after another page came to the front
+    } cases[] = {{"frmKopfFusstexte", "Status: "}, {"frmVariablen", "Status: "}, {"frmSummieren", "Status:"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.left);
+        ASSERT_TRUE(ShowLoadedForm(QString::fromLatin1(c.left)));
+        ui.setStatusText(QStringLiteral("Status:"));
+        ShowLoadedForm(QString::fromLatin1(c.left)); // the same page again is not left
+        EXPECT_EQ(ui.statusText(), QStringLiteral("Status:"));
+        ASSERT_TRUE(ShowLoadedForm(QStringLiteral("frmClock")));
+        EXPECT_EQ(ui.statusText(), QString::fromLatin1(c.status));
+    }
 }
 
 TEST_F(TreeTest, RememberedKeySetsCaptionAndCurrentConfiguration)
