@@ -75,6 +75,9 @@ protected:
     virtual void writeFromToolbar() { KonfigWrite(); }
     // Whether a write would meet a seal-protected parameter (the seal notice before an own write).
     virtual bool needsSealNotice() const { return false; }
+    // Whether a toolbar key first moves the focus to the description (which ends the entry of the
+    // field that had it, with its check); the default.
+    void setToolbarMovesFocus(bool moves) { m_toolbarMovesFocus = moves; }
 
     // The transfer frame: editing locked, hourglass, status text, progress bar 0..steps. The end
     // restores the tab (when >= 0) and all of that.
@@ -89,6 +92,7 @@ private:
     TabMap *m_tabs = nullptr;
     QHBoxLayout *m_pictureRow = nullptr;
     QList<QWidget *> m_sidePanels;
+    bool m_toolbarMovesFocus = true;
 };
 
 } // namespace sv
