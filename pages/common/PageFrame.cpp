@@ -203,7 +203,8 @@ void PageFrame::runToolbarKey(const QString &key)
 {
     if (state().gblnBusy || link::BusyGate::isBusy())
         return;
-    rtfBeschreibung->setFocus();
+    if (m_toolbarMovesFocus)
+        rtfBeschreibung->setFocus();
     if (key == QLatin1String("READ") || key == QLatin1String("WRITE")) {
         link::BusyGate::Hold hold;
         if (!hold)
