@@ -43,9 +43,9 @@ void frmVariablen::takeSplit(const QString &text, bool fromRead)
     for (const QString &r : split.records)
         records.push_back({r});
     m_list->setRecords(std::move(records));
-    // The image stands for exactly the variables taken; a read without variables gives the valid
-    // empty image (mended: the bare count "000" was kept).
-    if (fromRead || !split.records.isEmpty())
+    // The image stands for exactly the variables taken (the empty image when a malformed text gave
+    // none); a count of 0 leaves the value as it came.
+    if (!split.records.isEmpty() || split.stop != VariablesSplit::Stop::None)
         storeColumn(5, split.image);
     if (split.stop == VariablesSplit::Stop::Malformed) {
         appendProtocol(ownProtocolBlock(QStringLiteral("Parameter-Split"), QStringLiteral("Variable"),
@@ -91,8 +91,11 @@ void frmVariablen::readStep(const TransferStep &step)
     const QVariant answer = access(link::OpRead, QStringLiteral("45"), QVariant(),
                                    QStringLiteral("Variablen lesen"), nullptr, 20.0, link::DtNone);
     storeColumn(5, answer);
-    if (!link::isNullValue(answer))
-        takeSplit(answer.toString(), true);
+    // An answer of three characters or fewer ("000" of an indicator without variables) holds no
+    // variables: it is kept as read and not split.
+    const QString text = GetText(answer);
+    if (text.size() > 3)
+        takeSplit(text, true);
 }
 
 void frmVariablen::afterRead()

@@ -62,12 +62,13 @@ TEST_P(VariablesTransfer, ReadSplitsTheMemoryAndTheWriteSendsEachVariableOnItsOw
     EXPECT_PROGRESS_MAXIMUM(host, 2 + 4);
 }
 
-TEST_P(VariablesTransfer, AnIndicatorWithoutVariablesGivesAValidEmptyImage)
+TEST_P(VariablesTransfer, AnIndicatorWithoutVariablesKeepsItsShortAnswerUnsplit)
 {
-    // Mended: the bare count "000" was kept as the image.
+    // "000" holds no variables: nothing is split and the answer stays as read.
     page->KonfigRead();
-    EXPECT_EQ(image(), QStringLiteral("0003000"));
+    EXPECT_EQ(image(), QStringLiteral("000"));
     EXPECT_EQ(list()->count(), 0);
+    EXPECT_TRUE(page->protocolText().isEmpty()) << page->protocolText().toStdString();
 
     // An empty list still clears the indicator and sends the display time and B13.
     sim->clearLog();
@@ -98,6 +99,20 @@ TEST_F(VariablesCase, AMalformedAnswerKeepsTheVariablesBeforeItAndSaysSo)
                                                    "Wert:         00x9\n"
                                                    "Beschreibung: Die String-Struktur ist felerhaft\n") +
                                         QString(59, QLatin1Char('-')) + QStringLiteral("\n"));
+}
+
+TEST_F(VariablesCase, AnAnswerOfThreeCharactersOrFewerIsKeptAsReadWithoutASplitBlock)
+{
+    for (const char *answer : {"000", "00", "0", ""}) {
+        SCOPED_TRACE(answer);
+        loadImage(images::buildVariablesImage({test::variableRecord(1, QStringLiteral("A"))}));
+        sim->setValue(QStringLiteral("45"), QString::fromLatin1(answer));
+        page->KonfigRead();
+        EXPECT_EQ(image(), QString::fromLatin1(answer));
+        EXPECT_EQ(list()->count(), 0);
+        EXPECT_FALSE(page->protocolText().contains(QStringLiteral("Parameter-Split")))
+            << page->protocolText().toStdString();
+    }
 }
 
 TEST_F(VariablesCase, TheOwnWriteIsRefusedBeforeTheClearWhenTheVariablesDoNotFit)
