@@ -9,11 +9,16 @@
 #include "core/UiHost.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace sv {
 
@@ -62,34 +67,20 @@ QStringList columnNames(db::Database &db, const QString &table, const QString &s
     return names;
 }
 
-// One configuration's copy as a deferred transaction: only the file that is written takes a write
-// lock, so the engine commits that one file alone. A transaction that holds both files for writing
-// (BEGIN IMMEDIATE) would commit through a super-journal with several more syncs per configuration.
-class CopyTransaction {
-public:
-    explicit CopyTransaction(db::Database &db) : m_db(db) { m_db.execScript(QStringLiteral("BEGIN")); }
-    CopyTransaction(const CopyTransaction &) = delete;
-    CopyTransaction &operator=(const CopyTransaction &) = delete;
-    ~CopyTransaction()
-    {
-        if (m_open) {
-            try {
-                m_db.execScript(QStringLiteral("ROLLBACK"));
-            } catch (const db::DbError &) {
-                // The engine has rolled back by itself when the failure ended the transaction.
-            }
-        }
-    }
-    void commit()
-    {
-        m_db.execScript(QStringLiteral("COMMIT"));
-        m_open = false;
-    }
+// Whether a transaction is open on the connection. The engine ends one by itself on some failures (a
+// full disk, an I/O error): a batch asks here after a failure what is left of it.
+bool inTransaction(const db::Database &db)
+{
+    return db.handle() && sqlite3_get_autocommit(db.handle()) == 0;
+}
 
-private:
-    db::Database &m_db;
-    bool m_open = true;
-};
+// Statements that take no value, kept on the connection: a run says them once per configuration.
+void runKept(db::Database &db, const QString &sql)
+{
+    db::Statement &st = db.cached(sql);
+    const db::ResetOnExit release(st);
+    st.exec();
+}
 
 // Runs a statement kept on the connection for one value: a run copies hundreds of configurations
 // with the same few statements, and preparing each again (wide column lists) cost more than the
@@ -239,6 +230,8 @@ ConfigExchange::ConfigExchange(db::Database &live, const QString &secondPath, Ex
 
 ConfigExchange::~ConfigExchange()
 {
+    // A batch nobody committed goes back whole (and the file can only be detached without one).
+    rollback();
     if (!m_attachedHere)
         return;
     try {
@@ -317,41 +310,188 @@ void ConfigExchange::deleteFromTarget(const QString &konfigId)
             konfigId);
 }
 
+void ConfigExchange::prepareCopySql()
+{
+    if (!m_copySql.isEmpty())
+        return;
+    const QString source = sourceSchema();
+    const QString target = targetSchema();
+    QStringList header;
+    for (const QString &c : headerColumns())
+        header << db::quotedIdentifier(c);
+    const QString headerList = header.join(QStringLiteral(", "));
+    m_copySql << QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE Konfig_ID = ?")
+                     .arg(qualified(target, HeaderTable), headerList, qualified(source, HeaderTable));
+    for (const AreaCopy &area : m_areas)
+        m_copySql << QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE Konfig_ID = ?")
+                         .arg(qualified(target, area.table), area.columns, qualified(source, area.table));
+}
+
+bool ConfigExchange::batchOpen() const
+{
+    return inTransaction(m_db);
+}
+
 void ConfigExchange::copy(const QString &konfigId, bool overwrite)
 {
-    if (m_copySql.isEmpty()) {
-        const QString source = sourceSchema();
-        const QString target = targetSchema();
-        QStringList header;
-        for (const QString &c : headerColumns())
-            header << db::quotedIdentifier(c);
-        const QString headerList = header.join(QStringLiteral(", "));
-        m_copySql << QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE Konfig_ID = ?")
-                         .arg(qualified(target, HeaderTable), headerList, qualified(source, HeaderTable));
-        for (const AreaCopy &area : m_areas)
-            m_copySql << QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE Konfig_ID = ?")
-                             .arg(qualified(target, area.table), area.columns, qualified(source, area.table));
+    prepareCopySql();
+    // A deferred transaction: only the file that is written takes a write lock, so a commit syncs
+    // that one file alone. One that holds both files for writing (BEGIN IMMEDIATE) would commit
+    // through a super-journal with several more syncs.
+    if (!inTransaction(m_db))
+        runKept(m_db, QStringLiteral("BEGIN"));
+    runKept(m_db, QStringLiteral("SAVEPOINT configuration"));
+    try {
+        if (overwrite)
+            deleteFromTarget(konfigId);
+        runKept(m_db, m_copySql.first(), konfigId);
+        if (m_db.changes() != 1)
+            throw db::DbError(
+                db::DbError::Kind::Sql,
+                textFor(QStringLiteral("Die Konfiguration ist in der Quelle nicht mehr gespeichert."),
+                        QStringLiteral("The configuration is no longer stored in the source.")));
+        for (qsizetype i = 1; i < m_copySql.size(); ++i)
+            runKept(m_db, m_copySql.at(i), konfigId);
+        runKept(m_db, QStringLiteral("RELEASE configuration"));
+    } catch (const db::DbError &) {
+        // This configuration goes back alone; the ones before it stay in the batch. When the engine
+        // has ended the whole transaction itself there is no savepoint left to go back to.
+        if (inTransaction(m_db)) {
+            try {
+                runKept(m_db, QStringLiteral("ROLLBACK TO configuration"));
+                runKept(m_db, QStringLiteral("RELEASE configuration"));
+            } catch (const db::DbError &) {
+                rollback();
+            }
+        }
+        throw;
     }
+}
 
-    CopyTransaction tx(m_db);
-    if (overwrite)
-        deleteFromTarget(konfigId);
-    runKept(m_db, m_copySql.first(), konfigId);
-    if (m_db.changes() != 1)
-        throw db::DbError(
-            db::DbError::Kind::Sql,
-            textFor(QStringLiteral("Die Konfiguration ist in der Quelle nicht mehr gespeichert."),
-                    QStringLiteral("The configuration is no longer stored in the source.")));
-    for (qsizetype i = 1; i < m_copySql.size(); ++i)
-        runKept(m_db, m_copySql.at(i), konfigId);
-    tx.commit();
+void ConfigExchange::commit()
+{
+    if (!inTransaction(m_db))
+        return;
+    try {
+        runKept(m_db, QStringLiteral("COMMIT"));
+    } catch (const db::DbError &) {
+        // A commit that failed may have left the transaction open (the engine then expects the
+        // rollback) or have rolled it back already: nothing of the batch is on the disk either way.
+        rollback();
+        throw;
+    }
+}
+
+void ConfigExchange::rollback()
+{
+    if (!inTransaction(m_db))
+        return;
+    try {
+        m_db.execScript(QStringLiteral("ROLLBACK"));
+    } catch (const db::DbError &) {
+        // The engine has rolled back by itself when the failure ended the transaction.
+    }
 }
 
 // ---------------------------------------------------------------- the run
 
+namespace {
+
+// One run's batches: what the open batch holds, when it is due, and what happens when it is lost.
+class BatchedRun {
+public:
+    BatchedRun(ConfigExchange &exchange, ExchangeResult &result, const ExchangeBatching &batching)
+        : m_exchange(exchange), m_result(result), m_batching(batching)
+    {
+    }
+
+    // Copies one configuration into the open batch; a failure is recorded. Commits when the batch
+    // is due.
+    void copy(const QString &key, bool overwrite)
+    {
+        try {
+            m_exchange.copy(key, overwrite);
+            if (m_pending.empty())
+                m_opened.start();
+            m_pending.push_back({key, overwrite});
+            if (m_batching.stored)
+                m_batching.stored(key);
+        } catch (const db::DbError &e) {
+            m_result.failures.push_back({key, e.message()});
+            if (!m_exchange.batchOpen())
+                redoLost();
+        }
+        const bool full = m_batching.maxConfigurations > 0 &&
+                          qsizetype(m_pending.size()) >= qsizetype(m_batching.maxConfigurations);
+        if (!m_pending.empty() && (full || m_opened.hasExpired(m_batching.maxMilliseconds)))
+            commit();
+    }
+
+    // Makes the open batch durable (a batch without a configuration that went in is dropped).
+    void commit()
+    {
+        if (m_pending.empty()) {
+            m_exchange.rollback();
+            return;
+        }
+        try {
+            m_exchange.commit();
+        } catch (const db::DbError &) {
+            redoLost();
+            return;
+        }
+        QStringList keys;
+        for (const Pending &p : m_pending)
+            keys << p.key;
+        m_pending.clear();
+        counted(keys);
+    }
+
+private:
+    struct Pending {
+        QString key;
+        bool overwrite = false;
+    };
+
+    void counted(const QStringList &keys)
+    {
+        m_result.copied += int(keys.size());
+        m_result.copiedKeys << keys;
+        if (m_batching.committed)
+            m_batching.committed(keys);
+    }
+
+    // The engine dropped the batch: its configurations are copied again, each committed on its own,
+    // so none is counted that is not stored and none is lost that could be stored. The target is
+    // as it was before the batch, so each one's overwrite decision still holds.
+    void redoLost()
+    {
+        const std::vector<Pending> lost = std::exchange(m_pending, {});
+        m_exchange.rollback();
+        for (const Pending &p : lost) {
+            try {
+                m_exchange.copy(p.key, p.overwrite);
+                m_exchange.commit();
+                counted({p.key});
+            } catch (const db::DbError &e) {
+                m_exchange.rollback();
+                m_result.failures.push_back({p.key, e.message()});
+            }
+        }
+    }
+
+    ConfigExchange &m_exchange;
+    ExchangeResult &m_result;
+    const ExchangeBatching &m_batching;
+    std::vector<Pending> m_pending;
+    QElapsedTimer m_opened;
+};
+
+} // namespace
+
 ExchangeResult CopyConfigurations(db::Database &live, const QString &secondPath, ExchangeDirection direction,
                                   const QStringList &keys, const DuplicateQuestion &ask,
-                                  const ExchangeProgress &progress)
+                                  const ExchangeProgress &progress, const ExchangeBatching &batching)
 {
     auto &s = state();
     ExchangeResult result;
@@ -366,46 +506,52 @@ ExchangeResult CopyConfigurations(db::Database &live, const QString &secondPath,
 
     uiHost().setBusyCursor(true);
     bool reachedAreas = false;
+    BatchedRun run(*exchange, result, batching);
     for (int i = 0; i < keys.size() && !result.cancelled; ++i) {
         const QString &key = keys.at(i);
+        bool overwrite = false;
+        bool exists = false;
         try {
-            bool overwrite = false;
-            if (exchange->existsInTarget(key)) {
-                s.gstrDupKonfigID = key;
-                if ((s.gbytDupChoice == DupKeep || s.gbytDupChoice == DupOverwrite) && ask) {
-                    uiHost().setBusyCursor(false);
-                    ask();
-                    uiHost().setBusyCursor(true);
-                }
-                switch (s.gbytDupChoice) {
-                case DupOverwrite:
-                case DupOverwriteAll:
-                    overwrite = true;
-                    break;
-                case DupCancel:
-                    result.cancelled = true;
-                    break;
-                default:
-                    result.keptKeys << key;
-                    break;
-                }
-                if (!overwrite) {
-                    if (progress && !result.cancelled)
-                        progress(i);
-                    continue;
-                }
-            }
-            reachedAreas = true;
-            exchange->copy(key, overwrite);
-            ++result.copied;
-            result.copiedKeys << key;
+            exists = exchange->existsInTarget(key);
         } catch (const db::DbError &e) {
-            // Named in the closing message; the run goes on with the next one, nothing is retried.
             result.failures.push_back({key, e.message()});
+            if (progress)
+                progress(i);
+            continue;
         }
+        if (exists) {
+            s.gstrDupKonfigID = key;
+            if ((s.gbytDupChoice == DupKeep || s.gbytDupChoice == DupOverwrite) && ask) {
+                // Nothing waits uncommitted while the user thinks.
+                run.commit();
+                uiHost().setBusyCursor(false);
+                ask();
+                uiHost().setBusyCursor(true);
+            }
+            switch (s.gbytDupChoice) {
+            case DupOverwrite:
+            case DupOverwriteAll:
+                overwrite = true;
+                break;
+            case DupCancel:
+                result.cancelled = true;
+                break;
+            default:
+                result.keptKeys << key;
+                break;
+            }
+            if (!overwrite) {
+                if (progress && !result.cancelled)
+                    progress(i);
+                continue;
+            }
+        }
+        reachedAreas = true;
+        run.copy(key, overwrite);
         if (progress)
             progress(i);
     }
+    run.commit();
     result.done = !result.cancelled;
     if (reachedAreas)
         result.report = exchange->columnReport();

@@ -1,8 +1,10 @@
 // Copying stored configurations between the program's database and a second file of the same
 // schema (a transfer file, the replica, the database of a previous version). The second file is
 // attached to the program's connection, so a configuration moves with INSERT ... SELECT, matched
-// column by column by name; each configuration (with the delete of an overwrite) is one
-// transaction. No widgets: the duplicate question is asked through a callback.
+// column by column by name. Each configuration (with the delete of an overwrite) goes in whole or
+// not at all under a savepoint of its own; many of them share one transaction (a batch), so a run
+// pays the disk's sync once per batch instead of once per configuration. No widgets: the
+// duplicate question is asked through a callback.
 #pragma once
 
 #include "core/db/Database.h"
@@ -62,6 +64,18 @@ using DuplicateQuestion = std::function<void()>;
 // Called after each key has been handled (index in keys, 0-based).
 using ExchangeProgress = std::function<void(int index)>;
 
+// How a run groups its copies into transactions, and who hears of each step. A batch is committed
+// when it holds maxConfigurations or has been open maxMilliseconds, before every duplicate question
+// (nothing waits uncommitted on the user) and at the end of the run.
+struct ExchangeBatching {
+    int maxConfigurations = 500;
+    int maxMilliseconds = 250;
+    // A configuration has joined the open batch whole (its savepoint was released).
+    std::function<void(const QString &konfigId)> stored;
+    // A batch was committed: these configurations are on the disk, in the order they were copied.
+    std::function<void(const QStringList &konfigIds)> committed;
+};
+
 // A second file attached to the program's connection, under the alias every exchange uses, for as
 // long as this object lives. A dialog that lists the file holds one, and the copy it starts then
 // runs on the same attachment: the file is keyed once, not once for the list and once for the copy.
@@ -94,12 +108,19 @@ public:
     ConfigExchange(const ConfigExchange &) = delete;
     ConfigExchange &operator=(const ConfigExchange &) = delete;
 
-    // Whether the target holds a configuration with this Konfig_ID.
+    // Whether the target holds a configuration with this Konfig_ID (or the open batch has copied one).
     bool existsInTarget(const QString &konfigId);
-    // Copies one configuration's header row and its area rows in one transaction; with overwrite,
-    // the target's rows of that key go first, in the same transaction. Throws db::DbError and has
-    // then changed nothing.
+    // Copies one configuration's header row and its area rows under a savepoint of its own, inside
+    // the open batch (begun here when none is open); with overwrite, the target's rows of that key
+    // go first, under the same savepoint. Throws db::DbError and has then changed nothing of this
+    // configuration; the batch stays open with the ones before it unless the engine ended the
+    // transaction by itself (a full disk, an I/O error): batchOpen() tells.
     void copy(const QString &konfigId, bool overwrite);
+    // Makes the open batch durable. Throws db::DbError and has then rolled the whole batch back.
+    void commit();
+    // Drops the open batch (also done when this object goes without a commit).
+    void rollback();
+    bool batchOpen() const;
     // Deletes a configuration from the target by Konfig_ID: every tblKon_ table, then the header.
     void deleteFromTarget(const QString &konfigId);
     QString columnReport() const { return m_report; }
@@ -112,6 +133,7 @@ private:
         QString columns; // quoted, joined by ", "
     };
     void prepareCatalogue();
+    void prepareCopySql();
 
     db::Database &m_db;
     ExchangeDirection m_direction;
@@ -125,10 +147,13 @@ private:
 // The whole run: attaches the second file, copies every key in order with the duplicate choice of
 // gbytDupChoice (asking through `ask` for DupKeep and DupOverwrite; without one the current choice
 // stands), and sets gbytDupChoice back to DupKeep at its end. A failure of one configuration is
-// recorded and the run goes on with the next; nothing is retried.
+// recorded and the run goes on with the next. A configuration counts as copied once its batch is
+// committed; when the engine loses a batch (or its commit fails), the configurations that batch
+// had taken are copied again one by one, so each of them is either copied or named as failed.
 ExchangeResult CopyConfigurations(db::Database &live, const QString &secondPath, ExchangeDirection direction,
                                   const QStringList &keys, const DuplicateQuestion &ask = {},
-                                  const ExchangeProgress &progress = {});
+                                  const ExchangeProgress &progress = {},
+                                  const ExchangeBatching &batching = {});
 
 // The closing message of a run: the count, the load line when a configuration is to be loaded, the
 // column report and the configurations that failed.
