@@ -68,13 +68,13 @@ QStringList columnNames(db::Database &db, const QString &table, const QString &s
 }
 
 // Whether a transaction is open on the connection. The engine ends one by itself on some failures (a
-// full disk, an I/O error): a batch asks here after a failure what is left of it.
+// full disk, an I/O error), so a batch is rolled back only while there is one.
 bool inTransaction(const db::Database &db)
 {
     return db.handle() && sqlite3_get_autocommit(db.handle()) == 0;
 }
 
-// Statements that take no value, kept on the connection: a run says them once per configuration.
+// Statements that take no value, kept on the connection.
 void runKept(db::Database &db, const QString &sql)
 {
     db::Statement &st = db.cached(sql);
@@ -316,20 +316,17 @@ void ConfigExchange::prepareCopySql()
         return;
     const QString source = sourceSchema();
     const QString target = targetSchema();
+    // OR FAIL: a statement that fails keeps no journal of its own to undo its rows with, since the
+    // whole batch goes back then anyway. Such a journal would take (and encrypt) every page each
+    // statement touches, which made a copy several times dearer than the rows themselves.
+    const QString copy = QStringLiteral("INSERT OR FAIL INTO %1 (%2) SELECT %2 FROM %3 WHERE Konfig_ID = ?");
     QStringList header;
     for (const QString &c : headerColumns())
         header << db::quotedIdentifier(c);
-    const QString headerList = header.join(QStringLiteral(", "));
-    m_copySql << QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE Konfig_ID = ?")
-                     .arg(qualified(target, HeaderTable), headerList, qualified(source, HeaderTable));
+    m_copySql << copy.arg(qualified(target, HeaderTable), header.join(QStringLiteral(", ")),
+                          qualified(source, HeaderTable));
     for (const AreaCopy &area : m_areas)
-        m_copySql << QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE Konfig_ID = ?")
-                         .arg(qualified(target, area.table), area.columns, qualified(source, area.table));
-}
-
-bool ConfigExchange::batchOpen() const
-{
-    return inTransaction(m_db);
+        m_copySql << copy.arg(qualified(target, area.table), area.columns, qualified(source, area.table));
 }
 
 void ConfigExchange::copy(const QString &konfigId, bool overwrite)
@@ -340,7 +337,6 @@ void ConfigExchange::copy(const QString &konfigId, bool overwrite)
     // through a super-journal with several more syncs.
     if (!inTransaction(m_db))
         runKept(m_db, QStringLiteral("BEGIN"));
-    runKept(m_db, QStringLiteral("SAVEPOINT configuration"));
     try {
         if (overwrite)
             deleteFromTarget(konfigId);
@@ -352,18 +348,9 @@ void ConfigExchange::copy(const QString &konfigId, bool overwrite)
                         QStringLiteral("The configuration is no longer stored in the source.")));
         for (qsizetype i = 1; i < m_copySql.size(); ++i)
             runKept(m_db, m_copySql.at(i), konfigId);
-        runKept(m_db, QStringLiteral("RELEASE configuration"));
     } catch (const db::DbError &) {
-        // This configuration goes back alone; the ones before it stay in the batch. When the engine
-        // has ended the whole transaction itself there is no savepoint left to go back to.
-        if (inTransaction(m_db)) {
-            try {
-                runKept(m_db, QStringLiteral("ROLLBACK TO configuration"));
-                runKept(m_db, QStringLiteral("RELEASE configuration"));
-            } catch (const db::DbError &) {
-                rollback();
-            }
-        }
+        // Part of this configuration may be in the batch: the batch goes back whole.
+        rollback();
         throw;
     }
 }
@@ -397,7 +384,8 @@ void ConfigExchange::rollback()
 
 namespace {
 
-// One run's batches: what the open batch holds, when it is due, and what happens when it is lost.
+// One run's batches: what the open batch holds, when it is due, and how a configuration that fails
+// leaves the others of its batch stored.
 class BatchedRun {
 public:
     BatchedRun(ConfigExchange &exchange, ExchangeResult &result, const ExchangeBatching &batching)
@@ -405,29 +393,21 @@ public:
     {
     }
 
-    // Copies one configuration into the open batch; a failure is recorded. Commits when the batch
-    // is due.
+    // Copies one configuration into the open batch and commits the batch when it is due. A failure
+    // is recorded; the batch went back with it, so the configurations it held are copied again.
     void copy(const QString &key, bool overwrite)
     {
-        try {
-            m_exchange.copy(key, overwrite);
-            if (m_pending.empty())
-                m_opened.start();
-            m_pending.push_back({key, overwrite});
-            if (m_batching.stored)
-                m_batching.stored(key);
-        } catch (const db::DbError &e) {
-            m_result.failures.push_back({key, e.message()});
-            if (!m_exchange.batchOpen())
-                redoLost();
+        if (!join({key, overwrite})) {
+            recover();
+            return;
         }
         const bool full = m_batching.maxConfigurations > 0 &&
                           qsizetype(m_pending.size()) >= qsizetype(m_batching.maxConfigurations);
-        if (!m_pending.empty() && (full || m_opened.hasExpired(m_batching.maxMilliseconds)))
+        if (full || m_opened.hasExpired(m_batching.maxMilliseconds))
             commit();
     }
 
-    // Makes the open batch durable (a batch without a configuration that went in is dropped).
+    // Makes the open batch durable.
     void commit()
     {
         if (m_pending.empty()) {
@@ -437,13 +417,22 @@ public:
         try {
             m_exchange.commit();
         } catch (const db::DbError &) {
-            redoLost();
+            // The disk refused the batch as a whole: each of its configurations gets a commit of
+            // its own, so what can be stored is, and what cannot is named.
+            for (const Pending &p : std::exchange(m_pending, {})) {
+                try {
+                    m_exchange.copy(p.key, p.overwrite);
+                    m_exchange.commit();
+                    counted({p.key});
+                } catch (const db::DbError &e) {
+                    m_result.failures.push_back({p.key, e.message()});
+                }
+            }
             return;
         }
         QStringList keys;
-        for (const Pending &p : m_pending)
+        for (const Pending &p : std::exchange(m_pending, {}))
             keys << p.key;
-        m_pending.clear();
         counted(keys);
     }
 
@@ -453,31 +442,49 @@ private:
         bool overwrite = false;
     };
 
+    // Copies one configuration into the batch; false (and recorded as failed) when it failed, and
+    // then the batch has gone back whole.
+    bool join(const Pending &p)
+    {
+        try {
+            m_exchange.copy(p.key, p.overwrite);
+        } catch (const db::DbError &e) {
+            m_result.failures.push_back({p.key, e.message()});
+            return false;
+        }
+        if (m_pending.empty())
+            m_opened.start();
+        m_pending.push_back(p);
+        if (m_batching.stored)
+            m_batching.stored(p.key);
+        return true;
+    }
+
+    // The batch went back with a configuration that failed: the others it held are copied again
+    // and committed at once, so none of them is redone twice. The target is as it was before the
+    // batch, so each one's overwrite decision still holds.
+    void recover()
+    {
+        std::vector<Pending> again = std::exchange(m_pending, {});
+        for (qsizetype i = 0; i < qsizetype(again.size());) {
+            if (join(again.at(std::size_t(i)))) {
+                ++i;
+                continue;
+            }
+            // One of them failed now (the disk, most likely): it is named, the rest start again.
+            again.erase(again.begin() + i);
+            m_pending.clear();
+            i = 0;
+        }
+        commit();
+    }
+
     void counted(const QStringList &keys)
     {
         m_result.copied += int(keys.size());
         m_result.copiedKeys << keys;
         if (m_batching.committed)
             m_batching.committed(keys);
-    }
-
-    // The engine dropped the batch: its configurations are copied again, each committed on its own,
-    // so none is counted that is not stored and none is lost that could be stored. The target is
-    // as it was before the batch, so each one's overwrite decision still holds.
-    void redoLost()
-    {
-        const std::vector<Pending> lost = std::exchange(m_pending, {});
-        m_exchange.rollback();
-        for (const Pending &p : lost) {
-            try {
-                m_exchange.copy(p.key, p.overwrite);
-                m_exchange.commit();
-                counted({p.key});
-            } catch (const db::DbError &e) {
-                m_exchange.rollback();
-                m_result.failures.push_back({p.key, e.message()});
-            }
-        }
     }
 
     ConfigExchange &m_exchange;

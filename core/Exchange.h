@@ -1,10 +1,11 @@
 // Copying stored configurations between the program's database and a second file of the same
 // schema (a transfer file, the replica, the database of a previous version). The second file is
 // attached to the program's connection, so a configuration moves with INSERT ... SELECT, matched
-// column by column by name. Each configuration (with the delete of an overwrite) goes in whole or
-// not at all under a savepoint of its own; many of them share one transaction (a batch), so a run
-// pays the disk's sync once per batch instead of once per configuration. No widgets: the
-// duplicate question is asked through a callback.
+// column by column by name. Many configurations share one transaction (a batch), so a run pays the
+// disk's sync once per batch instead of once per configuration, and a batch is committed only
+// between two configurations: each one (with the delete of an overwrite) is on the disk whole or
+// not at all. When one fails, the batch goes back and the others it held are copied again, so the
+// failed one alone is missing. No widgets: the duplicate question is asked through a callback.
 #pragma once
 
 #include "core/db/Database.h"
@@ -70,7 +71,7 @@ using ExchangeProgress = std::function<void(int index)>;
 struct ExchangeBatching {
     int maxConfigurations = 500;
     int maxMilliseconds = 250;
-    // A configuration has joined the open batch whole (its savepoint was released).
+    // A configuration has joined the open batch whole (every row of it is in the transaction).
     std::function<void(const QString &konfigId)> stored;
     // A batch was committed: these configurations are on the disk, in the order they were copied.
     std::function<void(const QStringList &konfigIds)> committed;
@@ -110,17 +111,15 @@ public:
 
     // Whether the target holds a configuration with this Konfig_ID (or the open batch has copied one).
     bool existsInTarget(const QString &konfigId);
-    // Copies one configuration's header row and its area rows under a savepoint of its own, inside
-    // the open batch (begun here when none is open); with overwrite, the target's rows of that key
-    // go first, under the same savepoint. Throws db::DbError and has then changed nothing of this
-    // configuration; the batch stays open with the ones before it unless the engine ended the
-    // transaction by itself (a full disk, an I/O error): batchOpen() tells.
+    // Copies one configuration's header row and its area rows into the open batch (begun here when
+    // none is open); with overwrite, the target's rows of that key go first. Throws db::DbError and
+    // has then rolled the whole batch back: the configurations copied since the last commit are
+    // gone from the target with the failed one.
     void copy(const QString &konfigId, bool overwrite);
     // Makes the open batch durable. Throws db::DbError and has then rolled the whole batch back.
     void commit();
     // Drops the open batch (also done when this object goes without a commit).
     void rollback();
-    bool batchOpen() const;
     // Deletes a configuration from the target by Konfig_ID: every tblKon_ table, then the header.
     void deleteFromTarget(const QString &konfigId);
     QString columnReport() const { return m_report; }
@@ -148,8 +147,8 @@ private:
 // gbytDupChoice (asking through `ask` for DupKeep and DupOverwrite; without one the current choice
 // stands), and sets gbytDupChoice back to DupKeep at its end. A failure of one configuration is
 // recorded and the run goes on with the next. A configuration counts as copied once its batch is
-// committed; when the engine loses a batch (or its commit fails), the configurations that batch
-// had taken are copied again one by one, so each of them is either copied or named as failed.
+// committed; the configurations of a batch that went back with a failed one are copied again (one
+// by one when the commit itself failed), so each of them is either copied or named as failed.
 ExchangeResult CopyConfigurations(db::Database &live, const QString &secondPath, ExchangeDirection direction,
                                   const QStringList &keys, const DuplicateQuestion &ask = {},
                                   const ExchangeProgress &progress = {},
