@@ -9,11 +9,16 @@
 #include "core/UiHost.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace sv {
 
@@ -62,34 +67,20 @@ QStringList columnNames(db::Database &db, const QString &table, const QString &s
     return names;
 }
 
-// One configuration's copy as a deferred transaction: only the file that is written takes a write
-// lock, so the engine commits that one file alone. A transaction that holds both files for writing
-// (BEGIN IMMEDIATE) would commit through a super-journal with several more syncs per configuration.
-class CopyTransaction {
-public:
-    explicit CopyTransaction(db::Database &db) : m_db(db) { m_db.execScript(QStringLiteral("BEGIN")); }
-    CopyTransaction(const CopyTransaction &) = delete;
-    CopyTransaction &operator=(const CopyTransaction &) = delete;
-    ~CopyTransaction()
-    {
-        if (m_open) {
-            try {
-                m_db.execScript(QStringLiteral("ROLLBACK"));
-            } catch (const db::DbError &) {
-                // The engine has rolled back by itself when the failure ended the transaction.
-            }
-        }
-    }
-    void commit()
-    {
-        m_db.execScript(QStringLiteral("COMMIT"));
-        m_open = false;
-    }
+// Whether a transaction is open on the connection. The engine ends one by itself on some failures (a
+// full disk, an I/O error), so a batch is rolled back only while there is one.
+bool inTransaction(const db::Database &db)
+{
+    return db.handle() && sqlite3_get_autocommit(db.handle()) == 0;
+}
 
-private:
-    db::Database &m_db;
-    bool m_open = true;
-};
+// Statements that take no value, kept on the connection.
+void runKept(db::Database &db, const QString &sql)
+{
+    db::Statement &st = db.cached(sql);
+    const db::ResetOnExit release(st);
+    st.exec();
+}
 
 // Runs a statement kept on the connection for one value: a run copies hundreds of configurations
 // with the same few statements, and preparing each again (wide column lists) cost more than the
@@ -239,6 +230,8 @@ ConfigExchange::ConfigExchange(db::Database &live, const QString &secondPath, Ex
 
 ConfigExchange::~ConfigExchange()
 {
+    // A batch nobody committed goes back whole (and the file can only be detached without one).
+    rollback();
     if (!m_attachedHere)
         return;
     try {
@@ -317,41 +310,195 @@ void ConfigExchange::deleteFromTarget(const QString &konfigId)
             konfigId);
 }
 
+void ConfigExchange::prepareCopySql()
+{
+    if (!m_copySql.isEmpty())
+        return;
+    const QString source = sourceSchema();
+    const QString target = targetSchema();
+    // OR FAIL: a statement that fails keeps no journal of its own to undo its rows with, since the
+    // whole batch goes back then anyway. Such a journal would take (and encrypt) every page each
+    // statement touches, which made a copy several times dearer than the rows themselves.
+    const QString copy = QStringLiteral("INSERT OR FAIL INTO %1 (%2) SELECT %2 FROM %3 WHERE Konfig_ID = ?");
+    QStringList header;
+    for (const QString &c : headerColumns())
+        header << db::quotedIdentifier(c);
+    m_copySql << copy.arg(qualified(target, HeaderTable), header.join(QStringLiteral(", ")),
+                          qualified(source, HeaderTable));
+    for (const AreaCopy &area : m_areas)
+        m_copySql << copy.arg(qualified(target, area.table), area.columns, qualified(source, area.table));
+}
+
 void ConfigExchange::copy(const QString &konfigId, bool overwrite)
 {
-    if (m_copySql.isEmpty()) {
-        const QString source = sourceSchema();
-        const QString target = targetSchema();
-        QStringList header;
-        for (const QString &c : headerColumns())
-            header << db::quotedIdentifier(c);
-        const QString headerList = header.join(QStringLiteral(", "));
-        m_copySql << QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE Konfig_ID = ?")
-                         .arg(qualified(target, HeaderTable), headerList, qualified(source, HeaderTable));
-        for (const AreaCopy &area : m_areas)
-            m_copySql << QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE Konfig_ID = ?")
-                             .arg(qualified(target, area.table), area.columns, qualified(source, area.table));
+    prepareCopySql();
+    // A deferred transaction: only the file that is written takes a write lock, so a commit syncs
+    // that one file alone. One that holds both files for writing (BEGIN IMMEDIATE) would commit
+    // through a super-journal with several more syncs.
+    if (!inTransaction(m_db))
+        runKept(m_db, QStringLiteral("BEGIN"));
+    try {
+        if (overwrite)
+            deleteFromTarget(konfigId);
+        runKept(m_db, m_copySql.first(), konfigId);
+        if (m_db.changes() != 1)
+            throw db::DbError(
+                db::DbError::Kind::Sql,
+                textFor(QStringLiteral("Die Konfiguration ist in der Quelle nicht mehr gespeichert."),
+                        QStringLiteral("The configuration is no longer stored in the source.")));
+        for (qsizetype i = 1; i < m_copySql.size(); ++i)
+            runKept(m_db, m_copySql.at(i), konfigId);
+    } catch (const db::DbError &) {
+        // Part of this configuration may be in the batch: the batch goes back whole.
+        rollback();
+        throw;
     }
+}
 
-    CopyTransaction tx(m_db);
-    if (overwrite)
-        deleteFromTarget(konfigId);
-    runKept(m_db, m_copySql.first(), konfigId);
-    if (m_db.changes() != 1)
-        throw db::DbError(
-            db::DbError::Kind::Sql,
-            textFor(QStringLiteral("Die Konfiguration ist in der Quelle nicht mehr gespeichert."),
-                    QStringLiteral("The configuration is no longer stored in the source.")));
-    for (qsizetype i = 1; i < m_copySql.size(); ++i)
-        runKept(m_db, m_copySql.at(i), konfigId);
-    tx.commit();
+void ConfigExchange::commit()
+{
+    if (!inTransaction(m_db))
+        return;
+    try {
+        runKept(m_db, QStringLiteral("COMMIT"));
+    } catch (const db::DbError &) {
+        // A commit that failed may have left the transaction open (the engine then expects the
+        // rollback) or have rolled it back already: nothing of the batch is on the disk either way.
+        rollback();
+        throw;
+    }
+}
+
+void ConfigExchange::rollback()
+{
+    if (!inTransaction(m_db))
+        return;
+    try {
+        m_db.execScript(QStringLiteral("ROLLBACK"));
+    } catch (const db::DbError &) {
+        // The engine has rolled back by itself when the failure ended the transaction.
+    }
 }
 
 // ---------------------------------------------------------------- the run
 
+namespace {
+
+// One run's batches: what the open batch holds, when it is due, and how a configuration that fails
+// leaves the others of its batch stored.
+class BatchedRun {
+public:
+    BatchedRun(ConfigExchange &exchange, ExchangeResult &result, const ExchangeBatching &batching)
+        : m_exchange(exchange), m_result(result), m_batching(batching)
+    {
+    }
+
+    // Copies one configuration into the open batch and commits the batch when it is due. A failure
+    // is recorded; the batch went back with it, so the configurations it held are copied again.
+    void copy(const QString &key, bool overwrite)
+    {
+        if (!join({key, overwrite})) {
+            recover();
+            return;
+        }
+        const bool full = m_batching.maxConfigurations > 0 &&
+                          qsizetype(m_pending.size()) >= qsizetype(m_batching.maxConfigurations);
+        if (full || m_opened.hasExpired(m_batching.maxMilliseconds))
+            commit();
+    }
+
+    // Makes the open batch durable.
+    void commit()
+    {
+        if (m_pending.empty()) {
+            m_exchange.rollback();
+            return;
+        }
+        try {
+            m_exchange.commit();
+        } catch (const db::DbError &) {
+            // The disk refused the batch as a whole: each of its configurations gets a commit of
+            // its own, so what can be stored is, and what cannot is named.
+            for (const Pending &p : std::exchange(m_pending, {})) {
+                try {
+                    m_exchange.copy(p.key, p.overwrite);
+                    m_exchange.commit();
+                    counted({p.key});
+                } catch (const db::DbError &e) {
+                    m_result.failures.push_back({p.key, e.message()});
+                }
+            }
+            return;
+        }
+        QStringList keys;
+        for (const Pending &p : std::exchange(m_pending, {}))
+            keys << p.key;
+        counted(keys);
+    }
+
+private:
+    struct Pending {
+        QString key;
+        bool overwrite = false;
+    };
+
+    // Copies one configuration into the batch; false (and recorded as failed) when it failed, and
+    // then the batch has gone back whole.
+    bool join(const Pending &p)
+    {
+        try {
+            m_exchange.copy(p.key, p.overwrite);
+        } catch (const db::DbError &e) {
+            m_result.failures.push_back({p.key, e.message()});
+            return false;
+        }
+        if (m_pending.empty())
+            m_opened.start();
+        m_pending.push_back(p);
+        if (m_batching.stored)
+            m_batching.stored(p.key);
+        return true;
+    }
+
+    // The batch went back with a configuration that failed: the others it held are copied again
+    // and committed at once, so none of them is redone twice. The target is as it was before the
+    // batch, so each one's overwrite decision still holds.
+    void recover()
+    {
+        std::vector<Pending> again = std::exchange(m_pending, {});
+        for (qsizetype i = 0; i < qsizetype(again.size());) {
+            if (join(again.at(std::size_t(i)))) {
+                ++i;
+                continue;
+            }
+            // One of them failed now (the disk, most likely): it is named, the rest start again.
+            again.erase(again.begin() + i);
+            m_pending.clear();
+            i = 0;
+        }
+        commit();
+    }
+
+    void counted(const QStringList &keys)
+    {
+        m_result.copied += int(keys.size());
+        m_result.copiedKeys << keys;
+        if (m_batching.committed)
+            m_batching.committed(keys);
+    }
+
+    ConfigExchange &m_exchange;
+    ExchangeResult &m_result;
+    const ExchangeBatching &m_batching;
+    std::vector<Pending> m_pending;
+    QElapsedTimer m_opened;
+};
+
+} // namespace
+
 ExchangeResult CopyConfigurations(db::Database &live, const QString &secondPath, ExchangeDirection direction,
                                   const QStringList &keys, const DuplicateQuestion &ask,
-                                  const ExchangeProgress &progress)
+                                  const ExchangeProgress &progress, const ExchangeBatching &batching)
 {
     auto &s = state();
     ExchangeResult result;
@@ -366,46 +513,52 @@ ExchangeResult CopyConfigurations(db::Database &live, const QString &secondPath,
 
     uiHost().setBusyCursor(true);
     bool reachedAreas = false;
+    BatchedRun run(*exchange, result, batching);
     for (int i = 0; i < keys.size() && !result.cancelled; ++i) {
         const QString &key = keys.at(i);
+        bool overwrite = false;
+        bool exists = false;
         try {
-            bool overwrite = false;
-            if (exchange->existsInTarget(key)) {
-                s.gstrDupKonfigID = key;
-                if ((s.gbytDupChoice == DupKeep || s.gbytDupChoice == DupOverwrite) && ask) {
-                    uiHost().setBusyCursor(false);
-                    ask();
-                    uiHost().setBusyCursor(true);
-                }
-                switch (s.gbytDupChoice) {
-                case DupOverwrite:
-                case DupOverwriteAll:
-                    overwrite = true;
-                    break;
-                case DupCancel:
-                    result.cancelled = true;
-                    break;
-                default:
-                    result.keptKeys << key;
-                    break;
-                }
-                if (!overwrite) {
-                    if (progress && !result.cancelled)
-                        progress(i);
-                    continue;
-                }
-            }
-            reachedAreas = true;
-            exchange->copy(key, overwrite);
-            ++result.copied;
-            result.copiedKeys << key;
+            exists = exchange->existsInTarget(key);
         } catch (const db::DbError &e) {
-            // Named in the closing message; the run goes on with the next one, nothing is retried.
             result.failures.push_back({key, e.message()});
+            if (progress)
+                progress(i);
+            continue;
         }
+        if (exists) {
+            s.gstrDupKonfigID = key;
+            if ((s.gbytDupChoice == DupKeep || s.gbytDupChoice == DupOverwrite) && ask) {
+                // Nothing waits uncommitted while the user thinks.
+                run.commit();
+                uiHost().setBusyCursor(false);
+                ask();
+                uiHost().setBusyCursor(true);
+            }
+            switch (s.gbytDupChoice) {
+            case DupOverwrite:
+            case DupOverwriteAll:
+                overwrite = true;
+                break;
+            case DupCancel:
+                result.cancelled = true;
+                break;
+            default:
+                result.keptKeys << key;
+                break;
+            }
+            if (!overwrite) {
+                if (progress && !result.cancelled)
+                    progress(i);
+                continue;
+            }
+        }
+        reachedAreas = true;
+        run.copy(key, overwrite);
         if (progress)
             progress(i);
     }
+    run.commit();
     result.done = !result.cancelled;
     if (reachedAreas)
         result.report = exchange->columnReport();
