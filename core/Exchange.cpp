@@ -82,14 +82,16 @@ void runKept(db::Database &db, const QString &sql)
     st.exec();
 }
 
-// Runs a statement kept on the connection for one value: a run copies hundreds of configurations
+// Runs a statement kept on the connection for a list of keys, bound to its first `places` values;
+// the places left over take NULL, which no key matches. A run copies thousands of configurations
 // with the same few statements, and preparing each again (wide column lists) cost more than the
 // copy itself. Left reset, so it holds no lock and the file can be detached.
-void runKept(db::Database &db, const QString &sql, const QVariant &value)
+void runKeptForKeys(db::Database &db, const QString &sql, const QStringList &keys, int places)
 {
     db::Statement &st = db.cached(sql);
     const db::ResetOnExit release(st);
-    st.bind(1, value);
+    for (int i = 0; i < places; ++i)
+        st.bind(i + 1, i < keys.size() ? QVariant(keys.at(i)) : QVariant());
     st.exec();
 }
 
@@ -282,7 +284,7 @@ void ConfigExchange::prepareCatalogue()
             m_report += table + QStringLiteral(":") + CrLf + missing;
         // Without the key on both sides the rows of one configuration cannot be picked out.
         if (shared.contains(db::quotedIdentifier(KeyColumn)))
-            m_areas.push_back({table, shared.join(QStringLiteral(", "))});
+            m_areas.push_back({table, shared});
     }
 
     const QString target = targetSchema();
@@ -302,12 +304,9 @@ bool ConfigExchange::existsInTarget(const QString &konfigId)
 
 void ConfigExchange::deleteFromTarget(const QString &konfigId)
 {
-    const QString target = targetSchema();
-    for (const QString &table : m_targetAreaTables)
-        runKept(m_db, QStringLiteral("DELETE FROM %1 WHERE Konfig_ID = ?").arg(qualified(target, table)),
-                konfigId);
-    runKept(m_db, QStringLiteral("DELETE FROM %1 WHERE Konfig_ID = ?").arg(qualified(target, HeaderTable)),
-            konfigId);
+    prepareCopySql();
+    for (const QString &sql : std::as_const(m_deleteSql))
+        runKeptForKeys(m_db, sql, {konfigId}, MaxKeysPerCopy);
 }
 
 void ConfigExchange::prepareCopySql()
@@ -316,21 +315,51 @@ void ConfigExchange::prepareCopySql()
         return;
     const QString source = sourceSchema();
     const QString target = targetSchema();
+    QStringList places, chosen;
+    for (int i = 1; i <= MaxKeysPerCopy; ++i) {
+        places << QStringLiteral("?%1").arg(i);
+        chosen << QStringLiteral("(%1, ?%1)").arg(i);
+    }
+    // The configurations of one copy go in in the order they were chosen, as one by one they would.
     // OR FAIL: a statement that fails keeps no journal of its own to undo its rows with, since the
     // whole batch goes back then anyway. Such a journal would take (and encrypt) every page each
     // statement touches, which made a copy several times dearer than the rows themselves.
-    const QString copy = QStringLiteral("INSERT OR FAIL INTO %1 (%2) SELECT %2 FROM %3 WHERE Konfig_ID = ?");
+    const QString copy = QStringLiteral("INSERT OR FAIL INTO %1 (%2) WITH chosen(ord, id) AS (VALUES ") +
+                         chosen.join(QStringLiteral(", ")) +
+                         QStringLiteral(") SELECT %3 FROM chosen CROSS JOIN %4 AS src WHERE src.Konfig_ID = "
+                                        "chosen.id ORDER BY chosen.ord");
+    const auto copyOf = [&](const QString &table, const QStringList &columns) {
+        QStringList fromRow;
+        for (const QString &c : columns)
+            fromRow << QStringLiteral("src.") + c;
+        return copy.arg(qualified(target, table), columns.join(QStringLiteral(", ")),
+                        fromRow.join(QStringLiteral(", ")), qualified(source, table));
+    };
     QStringList header;
     for (const QString &c : headerColumns())
         header << db::quotedIdentifier(c);
-    m_copySql << copy.arg(qualified(target, HeaderTable), header.join(QStringLiteral(", ")),
-                          qualified(source, HeaderTable));
+    m_copySql << copyOf(HeaderTable, header);
     for (const AreaCopy &area : m_areas)
-        m_copySql << copy.arg(qualified(target, area.table), area.columns, qualified(source, area.table));
+        m_copySql << copyOf(area.table, area.columns);
+    // What an overwrite clears: every area table of the target, then the header.
+    const QString keyIn =
+        QStringLiteral("Konfig_ID IN (") + places.join(QStringLiteral(", ")) + QLatin1Char(')');
+    for (const QString &table : m_targetAreaTables)
+        m_deleteSql << QStringLiteral("DELETE FROM %1 WHERE ").arg(qualified(target, table)) + keyIn;
+    m_deleteSql << QStringLiteral("DELETE FROM %1 WHERE ").arg(qualified(target, HeaderTable)) + keyIn;
 }
 
 void ConfigExchange::copy(const QString &konfigId, bool overwrite)
 {
+    copy(QStringList{konfigId}, overwrite ? QStringList{konfigId} : QStringList());
+}
+
+void ConfigExchange::copy(const QStringList &konfigIds, const QStringList &replaced)
+{
+    if (konfigIds.isEmpty())
+        return;
+    if (konfigIds.size() > MaxKeysPerCopy || replaced.size() > MaxKeysPerCopy)
+        throw db::DbError(db::DbError::Kind::Usage, QStringLiteral("Too many configurations for one copy"));
     prepareCopySql();
     // A deferred transaction: only the file that is written takes a write lock, so a commit syncs
     // that one file alone. One that holds both files for writing (BEGIN IMMEDIATE) would commit
@@ -338,18 +367,19 @@ void ConfigExchange::copy(const QString &konfigId, bool overwrite)
     if (!inTransaction(m_db))
         runKept(m_db, QStringLiteral("BEGIN"));
     try {
-        if (overwrite)
-            deleteFromTarget(konfigId);
-        runKept(m_db, m_copySql.first(), konfigId);
-        if (m_db.changes() != 1)
+        if (!replaced.isEmpty())
+            for (const QString &sql : std::as_const(m_deleteSql))
+                runKeptForKeys(m_db, sql, replaced, MaxKeysPerCopy);
+        runKeptForKeys(m_db, m_copySql.first(), konfigIds, MaxKeysPerCopy);
+        if (m_db.changes() != konfigIds.size())
             throw db::DbError(
                 db::DbError::Kind::Sql,
                 textFor(QStringLiteral("Die Konfiguration ist in der Quelle nicht mehr gespeichert."),
                         QStringLiteral("The configuration is no longer stored in the source.")));
         for (qsizetype i = 1; i < m_copySql.size(); ++i)
-            runKept(m_db, m_copySql.at(i), konfigId);
+            runKeptForKeys(m_db, m_copySql.at(i), konfigIds, MaxKeysPerCopy);
     } catch (const db::DbError &) {
-        // Part of this configuration may be in the batch: the batch goes back whole.
+        // Part of these configurations may be in the batch: the batch goes back whole.
         rollback();
         throw;
     }
@@ -385,7 +415,8 @@ void ConfigExchange::rollback()
 namespace {
 
 // One run's batches: what the open batch holds, when it is due, and how a configuration that fails
-// leaves the others of its batch stored.
+// leaves the others of its batch stored. Configurations go into the batch in groups, each table's
+// rows of a whole group copied by one statement.
 class BatchedRun {
 public:
     BatchedRun(ConfigExchange &exchange, ExchangeResult &result, const ExchangeBatching &batching)
@@ -393,23 +424,26 @@ public:
     {
     }
 
-    // Copies one configuration into the open batch and commits the batch when it is due. A failure
-    // is recorded; the batch went back with it, so the configurations it held are copied again.
+    // Takes one configuration into the batch (at the latest with the next commit). A failure is
+    // recorded; the batch went back with it, so the configurations it held are copied again.
     void copy(const QString &key, bool overwrite)
     {
-        if (!join({key, overwrite})) {
-            recover();
+        if (std::any_of(m_group.begin(), m_group.end(), [&](const Pending &p) { return p.key == key; }))
+            copyGroup();
+        m_group.push_back({key, overwrite});
+        if (qsizetype(m_group.size()) < groupLimit())
             return;
-        }
+        copyGroup();
         const bool full = m_batching.maxConfigurations > 0 &&
                           qsizetype(m_pending.size()) >= qsizetype(m_batching.maxConfigurations);
-        if (full || m_opened.hasExpired(m_batching.maxMilliseconds))
+        if (!m_pending.empty() && (full || m_opened.hasExpired(m_batching.maxMilliseconds)))
             commit();
     }
 
-    // Makes the open batch durable.
+    // Makes every configuration taken so far durable.
     void commit()
     {
+        copyGroup();
         if (m_pending.empty()) {
             m_exchange.rollback();
             return;
@@ -442,39 +476,68 @@ private:
         bool overwrite = false;
     };
 
-    // Copies one configuration into the batch; false (and recorded as failed) when it failed, and
-    // then the batch has gone back whole.
-    bool join(const Pending &p)
+    // How many configurations the group may hold: no more than one copy takes, nor than the batch
+    // has room for.
+    qsizetype groupLimit() const
     {
-        try {
-            m_exchange.copy(p.key, p.overwrite);
-        } catch (const db::DbError &e) {
-            m_result.failures.push_back({p.key, e.message()});
-            return false;
-        }
-        if (m_pending.empty())
-            m_opened.start();
-        m_pending.push_back(p);
-        if (m_batching.stored)
-            m_batching.stored(p.key);
-        return true;
+        qsizetype limit = ConfigExchange::MaxKeysPerCopy;
+        if (m_batching.maxConfigurations > 0)
+            limit = std::min(limit, qsizetype(m_batching.maxConfigurations) - qsizetype(m_pending.size()));
+        return std::max<qsizetype>(limit, 1);
     }
 
-    // The batch went back with a configuration that failed: the others it held are copied again
-    // and committed at once, so none of them is redone twice. The target is as it was before the
-    // batch, so each one's overwrite decision still holds.
-    void recover()
+    void copyGroup()
     {
-        std::vector<Pending> again = std::exchange(m_pending, {});
+        if (m_group.empty())
+            return;
+        std::vector<Pending> group = std::exchange(m_group, {});
+        QStringList keys, replaced;
+        for (const Pending &p : group) {
+            keys << p.key;
+            if (p.overwrite)
+                replaced << p.key;
+        }
+        try {
+            m_exchange.copy(keys, replaced);
+        } catch (const db::DbError &) {
+            // Which one failed is found by copying them one by one.
+            std::vector<Pending> again = std::exchange(m_pending, {});
+            again.insert(again.end(), group.begin(), group.end());
+            recover(std::move(again));
+            return;
+        }
+        joined(group);
+    }
+
+    void joined(const std::vector<Pending> &configurations)
+    {
+        if (m_pending.empty())
+            m_opened.start();
+        m_pending.insert(m_pending.end(), configurations.begin(), configurations.end());
+        if (m_batching.stored)
+            for (const Pending &p : configurations)
+                m_batching.stored(p.key);
+    }
+
+    // The batch went back with a configuration that failed: they are copied again one by one, the
+    // one that fails is named and left out (and the others start once more, since the batch went
+    // back with it again), and what went in is committed at once, so none is redone twice. The
+    // target is as it was before the batch, so each one's overwrite decision still holds.
+    void recover(std::vector<Pending> again)
+    {
         for (qsizetype i = 0; i < qsizetype(again.size());) {
-            if (join(again.at(std::size_t(i)))) {
-                ++i;
+            const Pending &p = again.at(std::size_t(i));
+            try {
+                m_exchange.copy(p.key, p.overwrite);
+            } catch (const db::DbError &e) {
+                m_result.failures.push_back({p.key, e.message()});
+                again.erase(again.begin() + i);
+                m_pending.clear();
+                i = 0;
                 continue;
             }
-            // One of them failed now (the disk, most likely): it is named, the rest start again.
-            again.erase(again.begin() + i);
-            m_pending.clear();
-            i = 0;
+            joined({p});
+            ++i;
         }
         commit();
     }
@@ -490,7 +553,8 @@ private:
     ConfigExchange &m_exchange;
     ExchangeResult &m_result;
     const ExchangeBatching &m_batching;
-    std::vector<Pending> m_pending;
+    std::vector<Pending> m_group;   // taken, not yet copied
+    std::vector<Pending> m_pending; // in the open batch, not yet committed
     QElapsedTimer m_opened;
 };
 

@@ -116,6 +116,11 @@ public:
     // has then rolled the whole batch back: the configurations copied since the last commit are
     // gone from the target with the failed one.
     void copy(const QString &konfigId, bool overwrite);
+    // The same for several configurations at once (at most MaxKeysPerCopy), each table's rows of
+    // all of them copied by one statement; `replaced` names those whose rows in the target go
+    // first.
+    void copy(const QStringList &konfigIds, const QStringList &replaced);
+    static constexpr int MaxKeysPerCopy = 50;
     // Makes the open batch durable. Throws db::DbError and has then rolled the whole batch back.
     void commit();
     // Drops the open batch (also done when this object goes without a commit).
@@ -129,7 +134,7 @@ public:
 private:
     struct AreaCopy {
         QString table;
-        QString columns; // quoted, joined by ", "
+        QStringList columns; // quoted
     };
     void prepareCatalogue();
     void prepareCopySql();
@@ -140,6 +145,7 @@ private:
     std::vector<AreaCopy> m_areas;
     QStringList m_targetAreaTables; // tables of the target with a Konfig_ID column
     QStringList m_copySql;          // the header's copy, then each area's
+    QStringList m_deleteSql;        // what an overwrite clears, area tables first
     QString m_report;
 };
 

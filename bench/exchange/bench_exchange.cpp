@@ -1,7 +1,7 @@
 // Export of 1 000 stored configurations into a new transfer file (out of a store of 1 000, of 5 000
 // and of 100 000), and the import of a transfer file of 1 000 and of 10 000 into a new installation,
-// through the program's copy engine: each configuration goes in whole or not at all under a
-// savepoint of its own, inside batches that are committed together.
+// through the program's copy engine: configurations go in by groups into batches that are
+// committed together, and each one is on the disk whole or not at all.
 //
 // Each case runs beside its reference, in the same run and on the same files: the same
 // configurations copied by one plain INSERT ... SELECT per table in a single transaction (the least
