@@ -77,6 +77,11 @@ PageWindow *placeInPageArea(AreaPage *page)
     QMdiArea *area = host->pageArea();
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Every page window is maximized (frameless, the user cannot restore one) and the one in front
+    // covers the others. The area's own habit of restoring the window that was in front and
+    // maximizing the next one would lay out two whole pages at every change of page, and each of the
+    // windows kept maximized while hidden once: the windows keep their state instead.
+    area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
     area->addSubWindow(window);
     window->setWidget(page);
     return window;
