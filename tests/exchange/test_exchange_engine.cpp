@@ -130,6 +130,23 @@ INSTANTIATE_TEST_SUITE_P(
         DupCase{"cancel", {DupCancel}, 1, 0, false, "Alt", "Alt", false}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// Configurations share a transaction, but none waits uncommitted while the user answers: what was
+// copied before the question is on the disk when it comes (another connection sees it).
+TEST_F(ExchangeEngine, WhatCameBeforeTheDuplicateQuestionIsCommittedWhenItComes)
+{
+    ASSERT_EQ(createTransferFile(transferPath), QString());
+    ASSERT_EQ(exportTo(transferPath, {k3}).copied, 1);
+    int seen = -1;
+    const auto ask = [&] {
+        seen = headers(transferPath);
+        state().gbytDupChoice = DupOverwrite;
+    };
+    const auto r = exportTo(transferPath, {k1, k2, k3}, ask);
+    EXPECT_EQ(seen, 3);
+    EXPECT_EQ(r.copiedKeys, (QStringList{k1, k2, k3}));
+    EXPECT_EQ(dump(transferPath, k3), dump(herePath, k3));
+}
+
 TEST_F(ExchangeEngine, AFailedCopyLeavesNoRowsAndIsNamed)
 {
     ASSERT_EQ(createTransferFile(transferPath), QString());
