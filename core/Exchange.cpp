@@ -480,7 +480,7 @@ private:
     // has room for.
     qsizetype groupLimit() const
     {
-        qsizetype limit = ConfigExchange::MaxKeysPerCopy;
+        qsizetype limit = std::min(m_batching.perCopy, ConfigExchange::MaxKeysPerCopy);
         if (m_batching.maxConfigurations > 0)
             limit = std::min(limit, qsizetype(m_batching.maxConfigurations) - qsizetype(m_pending.size()));
         return std::max<qsizetype>(limit, 1);

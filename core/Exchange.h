@@ -71,6 +71,8 @@ using ExchangeProgress = std::function<void(int index)>;
 struct ExchangeBatching {
     int maxConfigurations = 500;
     int maxMilliseconds = 250;
+    // Configurations copied by one statement per table (at most ConfigExchange::MaxKeysPerCopy).
+    int perCopy = 50;
     // A configuration has joined the open batch whole (every row of it is in the transaction).
     std::function<void(const QString &konfigId)> stored;
     // A batch was committed: these configurations are on the disk, in the order they were copied.

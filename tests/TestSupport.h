@@ -2,7 +2,9 @@
 // temporary folder.
 #pragma once
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
@@ -39,6 +41,22 @@ inline QString copyTemplate(const QTemporaryDir &dir, const QString &name = QStr
     QFile::copy(source, target);
     QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
     return target;
+}
+
+// Lets the event loop run until `done` holds, and then once more, so work queued together with what
+// was awaited runs too; false when it did not come. The deadline only ends a test that would hang:
+// nothing here waits for a time.
+template <typename Done> bool processEventsUntil(Done done, int deadlineMs = 30000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > deadlineMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    QCoreApplication::processEvents();
+    return true;
 }
 
 } // namespace sv::test

@@ -130,6 +130,23 @@ INSTANTIATE_TEST_SUITE_P(
         DupCase{"cancel", {DupCancel}, 1, 0, false, "Alt", "Alt", false}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// Configurations share a transaction, but none waits uncommitted while the user answers: what was
+// copied before the question is on the disk when it comes (another connection sees it).
+TEST_F(ExchangeEngine, WhatCameBeforeTheDuplicateQuestionIsCommittedWhenItComes)
+{
+    ASSERT_EQ(createTransferFile(transferPath), QString());
+    ASSERT_EQ(exportTo(transferPath, {k3}).copied, 1);
+    int seen = -1;
+    const auto ask = [&] {
+        seen = headers(transferPath);
+        state().gbytDupChoice = DupOverwrite;
+    };
+    const auto r = exportTo(transferPath, {k1, k2, k3}, ask);
+    EXPECT_EQ(seen, 3);
+    EXPECT_EQ(r.copiedKeys, (QStringList{k1, k2, k3}));
+    EXPECT_EQ(dump(transferPath, k3), dump(herePath, k3));
+}
+
 TEST_F(ExchangeEngine, AFailedCopyLeavesNoRowsAndIsNamed)
 {
     ASSERT_EQ(createTransferFile(transferPath), QString());
@@ -155,6 +172,94 @@ TEST_F(ExchangeEngine, AFailedCopyLeavesNoRowsAndIsNamed)
     EXPECT_TRUE(msg.startsWith(QStringLiteral("2 Konfiguration(en) wurde erfolgreich Exportiert.")));
     EXPECT_TRUE(msg.contains(QStringLiteral("Fabrik Nr.: '000002'  vom '02.03.2024 10:15:30'")));
 }
+
+// Configurations are copied in groups into batches that are committed together; one that fails
+// takes its batch back with it. Whatever the batch size and wherever the failures fall, the others
+// are copied whole and in order, the failed ones are named and leave nothing (an overwritten older
+// version stays whole), and what the run reports as committed is what it copied.
+struct BatchCase {
+    const char *name;
+    QList<int> failing;  // which of the eight configurations the target refuses
+    int batch;           // configurations per batch
+    int perCopy;         // configurations copied by one statement
+    bool targetHasOlder; // the target holds an older version of each, overwritten
+};
+
+void PrintTo(const BatchCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class FailuresInBatches : public ExchangeFixture, public ::testing::WithParamInterface<BatchCase> {};
+
+TEST_P(FailuresInBatches, LeaveEveryOtherConfigurationCopiedWhole)
+{
+    const BatchCase &c = GetParam();
+    QStringList keys;
+    for (int i = 0; i < 8; ++i)
+        keys << store(QStringLiteral("%1").arg(i + 1, 6, 10, QLatin1Char('0')), at(i + 1),
+                      QStringLiteral("Anna"), i + 1);
+    const QString transferPath = dir.filePath(QStringLiteral("Transfer_Surtavel.mdb"));
+    ASSERT_EQ(createTransferFile(transferPath), QString());
+    QStringList refused;
+    for (int i : c.failing)
+        refused << QStringLiteral("'%1'").arg(i + 1, 6, 10, QLatin1Char('0'));
+    QMap<QString, QStringList> before;
+    if (c.targetHasOlder) {
+        ASSERT_EQ(CopyConfigurations(state().gconDB, transferPath, Dir::Export, keys).copied, 8);
+        auto t = db::Database::open(transferPath);
+        t.run(QStringLiteral("UPDATE tblKonfigurationen SET Bearbeiter = 'Alt'"));
+        t.close();
+        for (const QString &k : keys)
+            before[k] = dump(transferPath, k);
+        state().gbytDupChoice = DupOverwriteAll;
+    }
+    if (!refused.isEmpty()) {
+        // Refused late in a configuration's copy: its header and most area rows are in by then.
+        auto t = db::Database::open(transferPath);
+        t.execScript(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON tblKon_Uhr WHEN NEW.Fabrik_Nr IN "
+                                    "(%1) BEGIN SELECT RAISE(ABORT, 'refused by the target'); END")
+                         .arg(refused.join(QLatin1Char(','))));
+    }
+
+    ExchangeBatching batching;
+    batching.maxConfigurations = c.batch;
+    batching.perCopy = c.perCopy;
+    QStringList committed;
+    batching.committed = [&](const QStringList &k) { committed << k; };
+    const auto r = CopyConfigurations(state().gconDB, transferPath, Dir::Export, keys, {}, {}, batching);
+
+    QStringList copied, failed;
+    for (int i = 0; i < keys.size(); ++i)
+        (c.failing.contains(i) ? failed : copied) << keys.at(i);
+    EXPECT_EQ(r.copiedKeys, copied);
+    EXPECT_EQ(r.copied, copied.size());
+    EXPECT_EQ(committed, copied);
+    QStringList named;
+    for (const ExchangeFailure &f : r.failures) {
+        named << f.konfigId;
+        EXPECT_TRUE(f.message.contains(QStringLiteral("refused by the target"))) << f.message.toStdString();
+    }
+    EXPECT_EQ(named, failed);
+    for (const QString &k : copied)
+        EXPECT_EQ(dump(transferPath, k), dump(herePath, k)) << k.toStdString();
+    for (const QString &k : failed)
+        EXPECT_EQ(dump(transferPath, k), before.value(k)) << k.toStdString();
+    EXPECT_EQ(headers(transferPath), c.targetHasOlder ? 8 : int(copied.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Exchange, FailuresInBatches,
+    ::testing::Values(BatchCase{"none", {}, 3, 50, false}, BatchCase{"first", {0}, 500, 50, false},
+                      BatchCase{"middle", {4}, 3, 50, false}, BatchCase{"middleOfABatch", {4}, 500, 2, false},
+                      BatchCase{"last", {7}, 500, 3, false}, BatchCase{"twoInARow", {2, 3}, 1, 50, false},
+                      BatchCase{"twoInARowOfABatch", {2, 3}, 6, 1, false},
+                      BatchCase{"several", {1, 4, 6}, 500, 2, false},
+                      BatchCase{"all", {0, 1, 2, 3, 4, 5, 6, 7}, 500, 3, false},
+                      BatchCase{"overwrites", {1, 4, 6}, 500, 50, true},
+                      BatchCase{"overwritesInSmallCopies", {0, 5}, 500, 2, true},
+                      BatchCase{"overwritesInSmallBatches", {0, 5}, 2, 50, true}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(ExchangeEngine, AKeyIsBoundNeverPasted)
 {

@@ -91,9 +91,11 @@ int main(int argc, char **argv)
             const ExchangeFile file(state().gconDB, args.at(3));
             const QStringList keys =
                 storedKeys(state().gconDB, out ? QStringLiteral("main") : ExchangeFile::schema());
-            // Small batches, so a short run has several commits to be killed between.
+            // Small batches of small groups, so a short run has several commits to be killed
+            // between and several copies inside each batch.
             ExchangeBatching batching;
-            batching.maxConfigurations = 4;
+            batching.maxConfigurations = 6;
+            batching.perCopy = 2;
             batching.stored = [](const QString &key) { tell("stored", key); };
             batching.committed = [](const QStringList &committed) {
                 for (const QString &key : committed)

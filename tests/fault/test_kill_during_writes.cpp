@@ -152,14 +152,14 @@ void PrintTo(const KillCase &c, std::ostream *os)
     *os << c.mode;
 }
 
-// The worker's batches hold 4 configurations; the seed stores 15.
+// The worker's batches hold 6 configurations, copied 2 at a time; the seed stores 15.
 const std::vector<KillPoint> exchangePoints = {
     {"before the first configuration", {}},
     {"inside the first batch", {{"stored", 1}}},
-    {"at the end of the first batch", {{"stored", 4}}},
+    {"inside the first batch after its second copy", {{"stored", 3}}},
     {"right after the first commit", {{"committed", 1}}},
-    {"inside the second batch", {{"committed", 4}, {"stored", 2}}},
-    {"after a few commits", {{"committed", 9}}},
+    {"inside the second batch", {{"committed", 6}, {"stored", 1}}},
+    {"after a few commits", {{"committed", 15}}},
     {"far into a long run", {{"stored", 40}}},
     {"inside a late batch", {{"committed", 45}, {"stored", 1}}},
 };

@@ -381,16 +381,20 @@ TEST_P(OverBothLines, ALineLostWhileIdleIsNoticedAndLeavesTheProcessorAlone)
     // pseudo-terminal, or resets the connection). A serial port whose device vanished keeps
     // reporting itself readable; the program must notice the loss and stop reading it.
     sim->stop();
-    QThread::msleep(50);
     const qint64 before = test::threadCpuMs();
     QElapsedTimer clock;
     clock.start();
     QTimer wake;
     wake.start(10);
-    while (clock.elapsed() < 500)
+    // Until the loss is noticed (the deadline only ends a test that would hang), and then a while
+    // longer, in which a read spinning on the dead line would show.
+    while (!state().gblnLineLost && clock.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    EXPECT_TRUE(state().gblnLineLost);
+    const qint64 noticed = clock.elapsed();
+    while (clock.elapsed() < noticed + 500)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     EXPECT_LT(test::threadCpuMs() - before, 100);
-    EXPECT_TRUE(state().gblnLineLost);
     EXPECT_FALSE(linkObject->isOpen());
     EXPECT_FALSE(call("2", {}, OpRead, 2).isValid());
     EXPECT_EQ(status(), StLineLost);

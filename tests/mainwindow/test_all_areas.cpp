@@ -122,13 +122,11 @@ protected:
         const QStringList in = sim->framesIn();
         return in.mid(in.lastIndexOf(QStringLiteral("<KB34>")) + 1);
     }
-    // Lets the window's deferred work run (the lost-line message waits until the transfer stopped).
-    static void settleEvents()
+    // Lets the window's deferred work run: the lost-line message waits until the transfer stopped.
+    bool lostLineMessageShown()
     {
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < 100)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return test::processEventsUntil(
+            [this] { return answers.messages.contains(Connection::lineLostMessage()); });
     }
     QStringList protocols;
 };
@@ -257,7 +255,7 @@ TEST_P(AllAreasTest, ALineLostInTheMiddleStopsTheCommandAtOnceWithOneMessage)
         window->toolbarClicked(QString::fromLatin1(c.key));
         // A silent indicator costs 2 s per frame; a lost line costs nothing.
         EXPECT_LT(clock.elapsed(), 1500);
-        settleEvents();
+        EXPECT_TRUE(lostLineMessageShown());
         EXPECT_EQ(transferFrames(), QStringList{QString::fromLatin1(c.lastFrame)});
         EXPECT_EQ(answers.messages, (QStringList{uiText(c.question), Connection::lineLostMessage()}));
         EXPECT_TRUE(protocols.isEmpty());
@@ -282,7 +280,7 @@ TEST_P(AllAreasTest, AReadAllStoppedByALostLineLeavesTheConfigurationAsItWas)
     sim->config().faults = {sim::Fault{sim::Fault::Drop, QStringLiteral("<KL0060>")}};
     answers.answers = {MsgAnswer::Ok};
     window->toolbarClicked(QStringLiteral("PCIN"));
-    settleEvents();
+    EXPECT_TRUE(lostLineMessageShown());
     ASSERT_TRUE(state().gblnLineLost);
     EXPECT_EQ(page("frmLicht")->edit->text(), QStringLiteral("8"));
     EXPECT_EQ(state().gvarKon(QStringLiteral("gvarKonLicht")), untouched);

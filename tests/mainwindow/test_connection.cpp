@@ -31,15 +31,6 @@ const QStringList kRealPages = {"frmClock", "frmAlibiSp", "frmInformation", "frm
 const QStringList kStandIns = {"frmAnalogAusgang"};
 const QString kConverterOn = QString(QChar(2));
 
-// Lets the window's deferred work run (the lost-line message waits until nothing runs).
-void settleEvents(int ms = 100)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
 class ConnectionTest : public ::testing::TestWithParam<test::Line>, public test::MainWindowFixture {
 protected:
     void SetUp() override
@@ -193,7 +184,8 @@ TEST_P(ConnectionTest, ALineLostWhileOnlineTakesTheProgramOfflineWithOneMessage)
     while (state().gblnOnline && wait.elapsed() < 3000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_LT(wait.elapsed(), 1000);
-    settleEvents();
+    // The message waits until nothing runs.
+    EXPECT_TRUE(test::processEventsUntil([this] { return !answers.messages.isEmpty(); }));
     EXPECT_FALSE(state().gblnOnline);
     EXPECT_TRUE(state().gblnLineLost);
     EXPECT_EQ(window->panelText(QStringLiteral("ConnectTime")), QStringLiteral("Offline"));
@@ -221,7 +213,7 @@ TEST_P(ConnectionTest, ALineLostDuringTheConnectsIdentificationGivesItsOneMessag
     clock.start();
     connection().toggle();
     EXPECT_LT(clock.elapsed(), 1500); // the nine queries left do not wait their 2 s each
-    settleEvents();
+    EXPECT_TRUE(test::processEventsUntil([this] { return !answers.messages.isEmpty(); }));
     EXPECT_EQ(sim->framesIn().last(), QStringLiteral("<KL0178>"));
     // Not "Verbindung fehlgeschlagen.": the indicator was the right one, the line went away.
     EXPECT_EQ(answers.messages, QStringList{Connection::lineLostMessage()});
@@ -291,7 +283,8 @@ TEST_F(ConnectionFaults, ANobodyListeningAddressStaysOfflineWithoutAMessage)
     state().gintComPort = 0;
     state().gstrComSettings = QStringLiteral("127.000.000.001:1"); // nothing listens on port 1
     connection().toggle();
-    settleEvents();
+    // Whatever the refused connect left queued has run.
+    QCoreApplication::processEvents();
     EXPECT_FALSE(state().gblnOnline);
     EXPECT_FALSE(state().gblnLineLost);
     EXPECT_TRUE(answers.messages.isEmpty());
