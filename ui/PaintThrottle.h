@@ -25,6 +25,23 @@ public:
     // Paints what is waiting now (before a message box comes up over the window).
     void flush();
 
+    // Puts the paints together while it lives, busy or not (a load of every page); what waits is
+    // painted when the last one ends.
+    class Hold {
+    public:
+        explicit Hold(PaintThrottle *throttle) : m_throttle(throttle) { ++m_throttle->m_held; }
+        ~Hold()
+        {
+            if (--m_throttle->m_held == 0)
+                m_throttle->flush();
+        }
+        Hold(const Hold &) = delete;
+        Hold &operator=(const Hold &) = delete;
+
+    private:
+        PaintThrottle *m_throttle;
+    };
+
     // The shortest time between two paints while busy: often enough to follow a transfer.
     static constexpr int FrameMs = 100;
 
@@ -40,6 +57,7 @@ private:
     QTimer m_next;
     bool m_waiting = false;
     bool m_passing = false;
+    int m_held = 0;
 };
 
 } // namespace sv
