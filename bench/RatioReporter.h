@@ -81,9 +81,9 @@ public:
             for (const auto &[name, run] : m_runs) {
                 if (name.rfind(pair.measured, 0) != 0)
                     continue;
-                std::printf("ratio %-48s %10.3f ms / %-28s %10.3f ms = %s\n", name.c_str(),
-                            spreadOf(run.seconds).median * 1e3, pair.reference.c_str(),
-                            spreadOf(ref).median * 1e3,
+                std::printf("ratio %-48s %s / %-28s %s = %s\n", name.c_str(),
+                            duration(spreadOf(run.seconds).median).c_str(), pair.reference.c_str(),
+                            duration(spreadOf(ref).median).c_str(),
                             figure(pairedRatios(run.seconds, ref), pair.aim).c_str());
             }
         }
@@ -126,6 +126,16 @@ private:
                 ratios.push_back(measured[i] / r);
         }
         return ratios;
+    }
+
+    static std::string duration(double seconds)
+    {
+        char text[32];
+        if (seconds < 1e-3)
+            std::snprintf(text, sizeof text, "%10.3f us", seconds * 1e6);
+        else
+            std::snprintf(text, sizeof text, "%10.3f ms", seconds * 1e3);
+        return text;
     }
 
     static std::string figure(const std::vector<double> &values, double aim)

@@ -13,6 +13,7 @@
 #include "mainwindow/frmMainMDI.h"
 #include "pages/common/AreaPage.h"
 #include "pages/common/ConfigTree.h"
+#include "ui/PaintThrottle.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -172,6 +173,7 @@ void frmMainMDI::WriteAllAreas()
 
 void frmMainMDI::AllLoad()
 {
+    const PaintThrottle::Hold paced(m_paintThrottle);
     setBusyCursor(true);
     int nodes = 0;
     for (QTreeWidgetItemIterator it(tvTreeView); *it; ++it)

@@ -19,6 +19,7 @@
 #include "pages/common/ConfigTree.h"
 #include "ui/ApplyLanguage.h"
 #include "ui/PaintThrottle.h"
+#include "ui/ProgressPacer.h"
 #include "ui/QtTranslations.h"
 
 #include <QActionGroup>
@@ -453,6 +454,7 @@ void frmMainMDI::buildStatusBar()
     ProgressBar1->setMaximumHeight(14);
     ProgressBar1->setVisible(false);
     statusBar()->addWidget(ProgressBar1, 2);
+    m_progressPacer = new ProgressPacer(ProgressBar1, [] { return link::BusyGate::isBusy(); });
     m_panelSettings = new QLabel(QStringLiteral("Com: 9600,8,n,1"), this);
     m_panelSettings->setObjectName(QStringLiteral("Settings"));
     m_panelSettings->setToolTip(QStringLiteral("Einstellungen des Kommunikationsanschlusses"));
@@ -568,11 +570,13 @@ void frmMainMDI::savePlacement()
 void frmMainMDI::setProgressRange(int minimum, int maximum)
 {
     m_progressMin = minimum;
+    m_progressPacer->beforeChange();
     ProgressBar1->setRange(minimum, qMax(minimum, maximum));
 }
 
 void frmMainMDI::setProgressValue(int value)
 {
+    m_progressPacer->beforeChange();
     ProgressBar1->setValue(qBound(ProgressBar1->minimum(), value, ProgressBar1->maximum()));
 }
 
@@ -588,6 +592,7 @@ int frmMainMDI::progressMaximum() const
 
 void frmMainMDI::setProgressVisible(bool visible)
 {
+    m_progressPacer->flush();
     ProgressBar1->setVisible(visible);
 }
 
@@ -604,6 +609,7 @@ QString frmMainMDI::statusText() const
 MsgAnswer frmMainMDI::messageBox(const QString &text, MsgButtons buttons, MsgIcon icon, const QString &title,
                                  std::optional<MsgAnswer> defaultButton)
 {
+    m_progressPacer->flush();
     m_paintThrottle->flush();
     if (m_messageHost)
         return m_messageHost->messageBox(text, buttons, icon, title, defaultButton);
@@ -613,6 +619,7 @@ MsgAnswer frmMainMDI::messageBox(const QString &text, MsgButtons buttons, MsgIco
 int frmMainMDI::choiceBox(const QString &text, const QStringList &buttons, int defaultIndex, MsgIcon icon,
                           const QString &title)
 {
+    m_progressPacer->flush();
     m_paintThrottle->flush();
     if (m_messageHost)
         return m_messageHost->choiceBox(text, buttons, defaultIndex, icon, title);

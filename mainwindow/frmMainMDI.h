@@ -26,6 +26,7 @@ namespace sv {
 class AreaPage;
 class Connection;
 class PaintThrottle;
+class ProgressPacer;
 
 // Windows of other parts that the menus and the toolbar open; each is set when its window exists.
 struct MainWindowServices {
@@ -142,6 +143,7 @@ private:
     QList<QAction *> m_languageItems;
     UiHost *m_messageHost = nullptr;
     PaintThrottle *m_paintThrottle = nullptr;
+    ProgressPacer *m_progressPacer = nullptr;
     int m_progressMin = 0;
     bool m_unloaded = false;
     bool m_closePending = false;

@@ -38,7 +38,7 @@ bool PaintThrottle::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != m_window || event->type() != QEvent::UpdateRequest || m_passing)
         return QObject::eventFilter(watched, event);
-    if (!m_busy()) {
+    if (m_held == 0 && !m_busy()) {
         // Whatever still waits is in the picture this request paints.
         m_waiting = false;
         m_next.stop();

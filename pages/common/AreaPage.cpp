@@ -146,14 +146,25 @@ void AreaPage::setColumn(int index, const QVariant &value)
             b->show(value);
 }
 
+QWidget *AreaPage::namedWidget(const QString &name) const
+{
+    // An empty name finds any control: left to findChild.
+    if (name.isEmpty())
+        return nullptr;
+    QPointer<QWidget> &known = m_namedWidgets[name];
+    if (!known)
+        known = findChild<QWidget *>(name);
+    return known;
+}
+
 QWidget *AreaPage::valueWidget(const ParamDefinition &param) const
 {
-    return findChild<QWidget *>(param.valueControl);
+    return named<QWidget>(param.valueControl);
 }
 
 QWidget *AreaPage::stateWidget(const ParamDefinition &param) const
 {
-    return param.stateControl.isEmpty() ? valueWidget(param) : findChild<QWidget *>(param.stateControl);
+    return param.stateControl.isEmpty() ? valueWidget(param) : named<QWidget>(param.stateControl);
 }
 
 namespace {
@@ -176,7 +187,7 @@ QString AreaPage::paramCaption(const ParamDefinition &param) const
 {
     QString caption = captionOfWidget(stateWidget(param)).value_or(param.addressId);
     if (!param.captionPrefix.isEmpty())
-        if (auto *frame = findChild<QGroupBox *>(param.captionPrefix))
+        if (auto *frame = named<QGroupBox>(param.captionPrefix))
             caption = frame->title() + QLatin1Char(' ') + caption;
     return caption;
 }
@@ -184,7 +195,7 @@ QString AreaPage::paramCaption(const ParamDefinition &param) const
 QWidget *AreaPage::stepMark(const ParamDefinition *param, const TransferStep &step) const
 {
     if (!step.stateControl.isEmpty())
-        return findChild<QWidget *>(step.stateControl);
+        return named<QWidget>(step.stateControl);
     return param ? stateWidget(*param) : nullptr;
 }
 
@@ -195,7 +206,7 @@ QString AreaPage::stepCaption(const ParamDefinition *param, const TransferStep &
     if (step.captionText > 0)
         return uiText(step.captionText);
     if (!step.stateControl.isEmpty())
-        if (const auto caption = captionOfWidget(findChild<QWidget *>(step.stateControl)))
+        if (const auto caption = captionOfWidget(named<QWidget>(step.stateControl)))
             return *caption;
     return param ? paramCaption(*param) : step.caption;
 }

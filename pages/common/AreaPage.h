@@ -11,6 +11,7 @@
 #include "pages/common/ValueBinding.h"
 
 #include <QHash>
+#include <QPointer>
 
 #include <memory>
 #include <set>
@@ -58,7 +59,15 @@ public:
     const std::vector<TransferStep> &readPlan() const { return m_readPlan; }
     const std::vector<TransferStep> &writePlan() const { return m_writePlan; }
 
-    template <class T> T *control(const char *name) const { return findChild<T *>(QLatin1String(name)); }
+    template <class T> T *control(const char *name) const { return named<T>(QLatin1String(name)); }
+    // The control of that name (as findChild finds it), remembered after the first search: every
+    // step of a transfer names its controls, and a search walks every control of the page.
+    template <class T> T *named(const QString &name) const
+    {
+        if (auto *found = qobject_cast<T *>(namedWidget(name)))
+            return found;
+        return findChild<T *>(name);
+    }
 
 protected:
     // Page-specific preparation before the first load (selection lists and the like).
@@ -141,6 +150,7 @@ protected:
     bool mblnSealData = false;
 
 private:
+    QWidget *namedWidget(const QString &name) const;
     void buildPlans();
     bool stepRuns(const TransferStep &step) const;
     // The columns a run of a plan filled, and those whose step its gate left out.
@@ -160,6 +170,7 @@ private:
     std::vector<std::unique_ptr<ValueBinding>> m_bindings; // by parameter index
     QHash<QObject *, int> m_paramOfWidget;                 // value control -> parameter index
     QHash<QString, QVariant> m_answers;                    // command -> answer, this transfer
+    mutable QHash<QString, QPointer<QWidget>> m_namedWidgets;
     QWidget *m_leftControl = nullptr;
     int m_transferTab = -1;
 };

@@ -69,11 +69,14 @@ bool TabMap::selectPicture(int picture)
     const int tab = tabOfPicture(picture);
     if (tab < 0)
         return false;
-    if (m_bar->currentIndex() != tab)
+    if (m_bar->currentIndex() != tab) {
         m_bar->setCurrentIndex(tab);
-    else
+        // The new tab shows before the exchange that follows; a bar that did not change is left
+        // alone (every step of a transfer selects its picture).
+        m_bar->repaint();
+    } else {
         showPicture(picture);
-    m_bar->repaint();
+    }
     return true;
 }
 
