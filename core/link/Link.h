@@ -53,6 +53,9 @@ private:
 };
 
 Link *activeLink();
+// The active line is the serial port (open or not): the live AD-value capture and the overload
+// counter's reset work only over it.
+bool onSerialLine();
 // Not owned; pass nullptr when the link goes away. A new line clears gblnLineLost.
 void setActiveLink(Link *link);
 

@@ -290,8 +290,8 @@ void AreaPage::LoadKonfig(int mode)
         // One element per column and one more.
         values() = ValueArray(st.columnCount() + 1);
         if (!found) {
-            // The page's own caption names the area, also while another page is in front.
-            appendProtocol(ExpandText(uiText(130)) + caption() + QStringLiteral("\r\n") +
+            // The page's own title names the area, also while another page is in front.
+            appendProtocol(ExpandText(uiText(130)) + titleText() + QStringLiteral("\r\n") +
                            ExpandText(uiText(140)));
             ResetControls(255);
             afterLoad(false);
@@ -382,10 +382,26 @@ int AreaPage::writeProgressMaximum() const
     return steps;
 }
 
-void AreaPage::runPlan(const std::vector<TransferStep> &plan, bool write, std::set<int> &touched)
+std::vector<int> AreaPage::filledColumns(const TransferStep &step) const
+{
+    std::vector<int> columns;
+    // A custom step that names a column fills it (a value the page sets itself).
+    if (step.op == StepOp::Read ||
+        ((step.op == StepOp::Command || step.op == StepOp::Custom) && step.column >= 0)) {
+        const ParamDefinition *p = paramOfStep(step);
+        columns.push_back(step.column >= 0 ? step.column : (p ? p->column : -1));
+    }
+    columns.insert(columns.end(), step.fills.begin(), step.fills.end());
+    return columns;
+}
+
+void AreaPage::runPlan(const std::vector<TransferStep> &plan, bool write, PlanColumns &columns)
 {
     for (const TransferStep &step : plan) {
         if (!stepRuns(step)) {
+            // What the indicator was not asked for is unknown after the read, not what it was.
+            for (int c : filledColumns(step))
+                columns.gated.insert(c);
             if (step.progressWhenSkipped)
                 for (int i = 0; i < step.progress; ++i)
                     StepProgress();
@@ -401,25 +417,22 @@ void AreaPage::runPlan(const std::vector<TransferStep> &plan, bool write, std::s
         // after it keep what they held.
         if (state().gblnLineLost)
             return;
-        // A custom step that names a column fills it (a value the page sets itself).
-        if (step.op == StepOp::Read ||
-            ((step.op == StepOp::Command || step.op == StepOp::Custom) && step.column >= 0)) {
-            const ParamDefinition *p = paramOfStep(step);
-            touched.insert(step.column >= 0 ? step.column : (p ? p->column : -1));
-        }
-        touched.insert(step.fills.begin(), step.fills.end());
+        for (int c : filledColumns(step))
+            columns.touched.insert(c);
         for (int i = 0; i < step.progress; ++i)
             StepProgress();
     }
 }
 
-void AreaPage::keepUntouched(const ValueArray &before, const std::set<int> &touched)
+void AreaPage::keepUntouched(const ValueArray &before, const PlanColumns &columns)
 {
-    // The columns the read did not reach (no parameter, a step the model or firmware leaves out, a
-    // line lost on the way) keep what they held, in the array and in their controls.
+    // The columns the read did not reach (no step reads them, or a line lost on the way) keep what
+    // they held, in the array and in their controls, so a save never writes Null over them. A column
+    // whose step a model, firmware or revision gate left out stays Null as the reset left it: the
+    // indicator has no such value, and the earlier configuration's would be saved and written as its.
     ValueArray &v = values();
     for (int i = 5; i < v.size() && i < before.size(); ++i) {
-        if (touched.count(i))
+        if (columns.touched.count(i) || columns.gated.count(i))
             continue;
         v[i] = before.at(i);
         if (const ParamDefinition *p = m_definition.paramForColumn(i))
@@ -560,9 +573,9 @@ void AreaPage::KonfigRead()
     tbsBereich->setCurrentIndex(0);
     tbsBereich->repaint();
     StepProgress();
-    std::set<int> touched;
-    runPlan(m_readPlan, false, touched);
-    keepUntouched(before, touched);
+    PlanColumns columns;
+    runPlan(m_readPlan, false, columns);
+    keepUntouched(before, columns);
     afterRead();
     endTransfer(std::exchange(m_transferTab, outerTab));
 }
@@ -575,7 +588,12 @@ bool AreaPage::skippedInWriteAll() const
 
 void AreaPage::KonfigWrite()
 {
-    if (skippedInWriteAll() || !precheckWrite())
+    if (skippedInWriteAll()) {
+        if (m_definition.skipClearsProtocol)
+            rtbProtokoll->clear();
+        return;
+    }
+    if (!precheckWrite())
         return;
     m_answers.clear();
     rtbProtokoll->clear();
@@ -586,8 +604,8 @@ void AreaPage::KonfigWrite()
     tbsBereich->repaint();
     StepProgress();
     if (beforeWrite()) {
-        std::set<int> touched;
-        runPlan(m_writePlan, true, touched);
+        PlanColumns columns;
+        runPlan(m_writePlan, true, columns);
         for (const auto &cmd : m_definition.updateCommands) {
             if (state().gblnLineLost)
                 break;
@@ -711,10 +729,15 @@ bool AreaPage::eventFilter(QObject *watched, QEvent *event)
     if (it == m_paramOfWidget.constEnd())
         return PageFrame::eventFilter(watched, event);
     auto *widget = static_cast<QWidget *>(watched);
+    const ParamDefinition &param = m_definition.params[size_t(*it)];
     if (type == QEvent::FocusIn) {
-        // Queued, so that the click that brought the focus does not undo the selection.
+        // Queued, so that the click that brought the focus does not undo the selection. A box that
+        // keeps no selection drops the one the line edit makes itself when the Tab key brings it
+        // the focus.
         if (auto *edit = qobject_cast<QLineEdit *>(widget))
-            QMetaObject::invokeMethod(edit, &QLineEdit::selectAll, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(edit,
+                                      param.selectsOnFocus ? &QLineEdit::selectAll : &QLineEdit::deselect,
+                                      Qt::QueuedConnection);
         return false;
     }
     const auto reason = static_cast<QFocusEvent *>(event)->reason();
@@ -729,7 +752,6 @@ bool AreaPage::eventFilter(QObject *watched, QEvent *event)
         if (next && (next == host->treeView() || next == host->modelBox()))
             return false;
     }
-    const ParamDefinition &param = m_definition.params[size_t(*it)];
     if (checksOnLeaving(param, widget)) {
         m_leftControl = widget;
         fieldCheck(param);

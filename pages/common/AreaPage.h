@@ -37,6 +37,8 @@ public:
     // Called by the tree whenever the page becomes the active page, and by the connection for every
     // page when the line goes up or down (after the toolbar's READ and WRITE have been switched).
     virtual void onActivated();
+    // Called by the tree when another page becomes the active page after this one.
+    virtual void onDeactivated() {}
     virtual void connectionChanged(bool online);
 
     const PageDefinition &definition() const { return m_definition; }
@@ -141,8 +143,14 @@ protected:
 private:
     void buildPlans();
     bool stepRuns(const TransferStep &step) const;
-    void runPlan(const std::vector<TransferStep> &plan, bool write, std::set<int> &touched);
-    void keepUntouched(const ValueArray &before, const std::set<int> &touched);
+    // The columns a run of a plan filled, and those whose step its gate left out.
+    struct PlanColumns {
+        std::set<int> touched;
+        std::set<int> gated;
+    };
+    std::vector<int> filledColumns(const TransferStep &step) const;
+    void runPlan(const std::vector<TransferStep> &plan, bool write, PlanColumns &columns);
+    void keepUntouched(const ValueArray &before, const PlanColumns &columns);
     void onUserEdit(const ParamDefinition &param);
     bool checksOnLeaving(const ParamDefinition &param, QWidget *w) const;
 

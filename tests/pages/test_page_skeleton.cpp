@@ -1,7 +1,8 @@
 // The skeleton's three frame variants on a small page over the simulator: what a read keeps when a
 // control refuses the answer, where a write takes its values from, which controls check themselves
 // when the focus leaves them, and the read-only page. Beside it: columns no parameter shows, and
-// stored-only parameters, keep their values through load, read and save.
+// stored-only parameters, keep their values through load, read and save, while a step its gate
+// leaves out leaves its column Null.
 #include "core/ConfigDatabase.h"
 #include "core/ConfigSave.h"
 #include "core/Texts.h"
@@ -58,7 +59,8 @@ PageDefinition probeDefinition(const PagePolicy &policy)
 
 class ProbePage : public AreaPage {
 public:
-    explicit ProbePage(const PagePolicy &policy) : AreaPage(probeDefinition(policy))
+    explicit ProbePage(const PagePolicy &policy) : ProbePage(probeDefinition(policy)) {}
+    explicit ProbePage(PageDefinition definition) : AreaPage(std::move(definition))
     {
         auto *grid = new QGridLayout(addAreaTab(1240));
         layout::addRow(grid, layout::label("lblZahl"), layout::textBox("txtZahl"));
@@ -410,6 +412,27 @@ TEST_P(LostLineTest, AReadStopsAtOnceAndWhatItDidNotReadKeepsItsValue)
     EXPECT_FALSE(host.progressVisible());
 }
 
+TEST_P(LostLineTest, AStepItsGateLeftOutIsNullButWhatTheLossKeptFromTheReadStays)
+{
+    // The load gave 40 / 20 / ticked. The list's step is for another model and comes before the
+    // loss; the check box's step comes after it.
+    PageDefinition d = probeDefinition(PagePolicy{});
+    d.readPlan = {{.op = StepOp::Read, .addressId = QStringLiteral("911"), .column = 6, .models = {2}},
+                  {.op = StepOp::Read, .addressId = QStringLiteral("912"), .column = 5},
+                  {.op = StepOp::Read, .addressId = QStringLiteral("910"), .column = 7}};
+    page = std::make_unique<ProbePage>(d);
+    page->initialize();
+    sim->addFault(sim::Fault(sim::Fault::Drop, QStringLiteral("<KL0912>")));
+    page->KonfigRead();
+    EXPECT_TRUE(state().gblnLineLost);
+    EXPECT_EQ(sim->framesIn(), QStringList{"<KL0912>"});
+    EXPECT_TRUE(page->column(6).isNull());
+    EXPECT_EQ(page->liste()->currentIndex(), -1);
+    EXPECT_EQ(page->column(5).toString(), QStringLiteral("40"));
+    EXPECT_EQ(page->column(7).toInt(), 1);
+    EXPECT_TRUE(page->schalter()->isChecked());
+}
+
 TEST_P(LostLineTest, AWriteStopsAtOnceWithoutItsUpdateCommand)
 {
     sim->addFault(sim::Fault(sim::Fault::Drop, QStringLiteral("<KS0911")));
@@ -448,6 +471,52 @@ TEST_F(SkeletonTest, AValueNoEntryStandsForMarksItsCaptionWhereThePolicySays)
         EXPECT_EQ(page->column(8).toString(), QStringLiteral("Waage 3"));
     }
 }
+
+class GatedStepTest : public ::testing::TestWithParam<test::Line>, public ProbeFixture {
+protected:
+    void SetUp() override { setUpProbe(GetParam(), PagePolicy{}); }
+    void TearDown() override { tearDownProbe(); }
+};
+
+TEST_P(GatedStepTest, AStepItsGateLeavesOutLeavesNullAndTheReadGoesOn)
+{
+    // The load gave 40 / 20 / ticked / "Waage 3" / "frei". The list's step is for another model and
+    // the check box's step is closed by its gate: the indicator reported neither, so the earlier
+    // configuration's values are not kept as its; the columns no step reads keep theirs.
+    PageDefinition d = probeDefinition(PagePolicy{});
+    d.readPlan = {
+        {.op = StepOp::Read, .addressId = QStringLiteral("912"), .column = 5},
+        {.op = StepOp::Read, .addressId = QStringLiteral("911"), .column = 6, .models = {2}},
+        {.op = StepOp::Read, .addressId = QStringLiteral("910"), .column = 7, .when = [](const AreaPage &) {
+             return false;
+         }}};
+    for (const char *id : {"912", "911", "910"})
+        d.writePlan.push_back({.op = StepOp::Write, .addressId = QString::fromLatin1(id)});
+    page = std::make_unique<ProbePage>(d);
+    page->initialize();
+    ASSERT_EQ(page->column(6).toInt(), 20);
+    ASSERT_TRUE(page->schalter()->isChecked());
+    sim->setValue(QStringLiteral("912"), QStringLiteral("55"));
+    page->KonfigRead();
+    EXPECT_EQ(sim->framesIn(), QStringList{"<KL0912>"});
+    EXPECT_EQ(page->column(5).toString(), QStringLiteral("55"));
+    EXPECT_TRUE(page->column(6).isNull());
+    EXPECT_EQ(page->liste()->currentIndex(), -1);
+    EXPECT_TRUE(page->column(7).isNull());
+    EXPECT_FALSE(page->schalter()->isChecked());
+    EXPECT_EQ(page->column(8).toString(), QStringLiteral("Waage 3"));
+    EXPECT_EQ(page->control<QLineEdit>("txtBemerkung")->text(), QStringLiteral("Waage 3"));
+    EXPECT_EQ(page->column(9).toString(), QStringLiteral("frei"));
+    EXPECT_TRUE(page->protocolText().isEmpty()) << page->protocolText().toStdString();
+
+    // Nothing of them is written: a Null element is not sent.
+    sim->clearLog();
+    page->KonfigWrite();
+    EXPECT_EQ(sim->framesIn(), (QStringList{"<KS09120002>", "55", "<KB90>"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, GatedStepTest, ::testing::Values(test::Line::Tcp, test::Line::Pty),
+                         test::lineName);
 
 TEST_F(SkeletonTest, AReadStepThatFillsAFurtherColumnKeepsNoEarlierValueThere)
 {

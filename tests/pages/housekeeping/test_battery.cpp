@@ -68,7 +68,9 @@ TEST_P(Battery, ReadsAndWritesTheStandbyTimeOnlyWhereTheModelHasIt)
     EXPECT_EQ(column(5).toInt(), 1);
     EXPECT_EQ(w<QLineEdit>("txtBatTimer")->text(), QStringLiteral("600"));
     EXPECT_EQ(column(7).toString(), QStringLiteral("600"));
-    EXPECT_EQ(w<QLineEdit>("txtBatStandby")->text(), quintor() ? QStringLiteral("60") : QStringLiteral("45"));
+    // Quintor has no standby time: the working copy's 60 is not the indicator's, so it is left out.
+    EXPECT_EQ(w<QLineEdit>("txtBatStandby")->text(), quintor() ? QString() : QStringLiteral("45"));
+    EXPECT_EQ(column(6).isNull(), quintor());
 
     sim->clearLog();
     page->KonfigWrite();

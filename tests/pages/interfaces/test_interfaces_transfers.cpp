@@ -2,6 +2,9 @@
 // exact frames in their order, the steps gated by model, by the indicator's revision (the script
 // read) and by the interface that carries the connection (the script write, framed by the characters
 // 234 and 235, acknowledged in lower case), the tabs on the way, and what bad values leave behind.
+#include "core/ConfigDatabase.h"
+#include "core/ConfigSave.h"
+#include "core/Identification.h"
 #include "core/Texts.h"
 #include "pages/common/MiddleDotEdit.h"
 #include "pages/interfaces/SSTParameters.h"
@@ -259,22 +262,75 @@ INSTANTIATE_TEST_SUITE_P(Lines, SstOffWire, ::testing::Values(test::Line::Tcp, t
                              return std::string(info.param == test::Line::Tcp ? "Tcp" : "Pty");
                          });
 
-TEST_F(SstTransferCases, RevisionOneHasNoScriptToReadAndTheStoredScriptStays)
+// A revision-1 indicator has no script memory: its read asks nothing for the script, so the script
+// of the configuration loaded before is not the indicator's. The read leaves it Null and the box
+// empty, a save stores Null, and a write over interface 1 sends the empty script (the two framing
+// characters alone), never the earlier one.
+class SstRevisionOne : public ::testing::TestWithParam<test::Line>,
+                       public test::PageOnLine<frmSchnittstellen> {
+protected:
+    void SetUp() override { setUpPage(2, GetParam(), QStringLiteral("Schnittstellen")); }
+    void TearDown() override { tearDownPage(); }
+    MiddleDotEdit *script() const { return w<MiddleDotEdit>("txtFIFO"); }
+};
+
+TEST_P(SstRevisionOne, AReadLeavesTheLoadedScriptOutOfTheArrayTheStoreAndTheWrite)
 {
-    // Deliberate: the script the indicator cannot report keeps its stored value, so that a save
-    // never writes Null over it (the skeleton's rule for every step a read leaves out).
-    script()->setText(QStringLiteral("gespeichert"));
-    page->storeColumn(sst::ScriptColumn, QStringLiteral("gespeichert"));
-    state().gbytRevision = 1;
+    state().gconDB.run(QStringLiteral("UPDATE tblKon_Schnittstellen SET sstSkript = ? WHERE Fabrik_Nr = ? "
+                                      "AND IndicatorID = ?"),
+                       QStringLiteral("alt skript"), RowWorkingCopy, 2);
+    page->LoadKonfig(LkWorkingCopy);
+    ASSERT_EQ(column(sst::ScriptColumn).toString(), QStringLiteral("alt skript"));
+    ASSERT_EQ(script()->toPlainText(), QStringLiteral("alt\u00B7skript"));
+
+    // The identification reads the revision the read is gated on.
+    sim->setValue(QStringLiteral("178"), QStringLiteral("1"));
+    ASSERT_TRUE(IdentifyIndicator());
+    ASSERT_EQ(state().gbytRevision, 1);
+    sim->clearLog();
     page->KonfigRead();
     EXPECT_EQ(sim->framesIn(), readFrames(false));
-    EXPECT_EQ(column(sst::ScriptColumn).toString(), QStringLiteral("gespeichert"));
+    EXPECT_TRUE(column(sst::ScriptColumn).isNull());
+    EXPECT_TRUE(script()->toPlainText().isEmpty());
+    EXPECT_TRUE(page->protocolText().isEmpty()) << page->protocolText().toStdString();
 
-    // A refused script read (after its time-out of 6 s) goes to no protocol and leaves the script
-    // empty.
+    ConfigSaveRequest request;
+    request.fabrikNr = RowWorkingCopy;
+    request.saveDate = request.creationDate = regionalDateText(RowSpecialDate());
+    request.mode = SaveOverwrite;
+    const auto saved = Config_Save(request);
+    ASSERT_TRUE(saved.ok) << saved.message.toStdString();
+    EXPECT_TRUE(state()
+                    .gconDB
+                    .scalar(QStringLiteral("SELECT sstSkript FROM tblKon_Schnittstellen WHERE Fabrik_Nr = ? "
+                                           "AND IndicatorID = 2"),
+                            RowWorkingCopy)
+                    .isNull());
+
+    sim->setCommandData(QStringLiteral("B47"), QStringLiteral("1"));
+    sim->clearLog();
+    page->KonfigWrite();
+    const QStringList frames = sim->framesIn();
+    const int declared = int(frames.indexOf(QStringLiteral("<Ks58>")));
+    ASSERT_GE(declared, 0) << frames.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(frames.value(declared + 1), kA + kB);
+    for (const QString &frame : frames)
+        EXPECT_FALSE(frame.contains(QStringLiteral("skript"))) << frame.toStdString();
+    EXPECT_EQ(sim->config().commandData.value(QStringLiteral("B55")), QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, SstRevisionOne, ::testing::Values(test::Line::Tcp, test::Line::Pty),
+                         [](const ::testing::TestParamInfo<test::Line> &info) {
+                             return std::string(info.param == test::Line::Tcp ? "Tcp" : "Pty");
+                         });
+
+TEST_F(SstTransferCases, ARefusedScriptReadGoesToNoProtocolAndLeavesTheScriptEmpty)
+{
+    // After its time-out of 6 s.
+    script()->setText(QStringLiteral("gespeichert"));
+    page->storeColumn(sst::ScriptColumn, QStringLiteral("gespeichert"));
     state().gbytRevision = 2;
     sim->addFault(sim::Fault(sim::Fault::Refuse, QStringLiteral("<KB55>")));
-    sim->clearLog();
     page->KonfigRead();
     EXPECT_EQ(sim->framesIn().last(), QStringLiteral("<KB55>"));
     EXPECT_TRUE(page->protocolText().isEmpty()) << page->protocolText().toStdString();
