@@ -426,6 +426,95 @@ TEST_P(OverBothLines, ALateAnswerNeverBecomesTheAnswerOfALaterParameter)
     EXPECT_EQ(sim->framesIn(), (QStringList{"<KL0900>", "<KL0903>", "<KL0901>", "<KL0002>", "<KL0900>"}));
 }
 
+// An answer that comes after its exchange has given up, one operation after another, with the
+// time-out 0.3 s: the failed exchange and the one after it fail visibly, no result is ever taken from
+// another frame's answer, and the indicator never takes a frame for a value.
+TEST_P(OverBothLines, ALateAnswerFailsAtMostItsOwnAndTheNextOperation)
+{
+    struct Call {
+        const char *id;
+        QString value;
+        int op;
+        int status;
+        QVariant result;
+    };
+    struct Case {
+        const char *name;
+        Fault late;
+        std::vector<Call> calls;
+        std::vector<std::pair<const char *, const char *>> indicator; // values it holds afterwards
+    };
+    const QVariant null;
+    const QVariant ks = QStringLiteral("<KS>");
+    const Case cases[] = {
+        // 0.2 s after the time-out: the acknowledgement comes while nothing else may go out, and the
+        // value follows it.
+        {"declaration acknowledged late",
+         Fault{Fault::Late, "<KS0900", 500, {}, 1},
+         {{"900", "42", OpWrite, StOk, ks}, {"903", "150", OpWrite, StOk, ks}},
+         {{"900", "42"}, {"903", "150"}}},
+        // 0.25 s after the quiet that follows the time-out: the late "<KS>" and the next declaration's
+        // own come together, and neither confirms that declaration.
+        {"value acknowledged late",
+         Fault{Fault::Late, "42", 850, {}, 1},
+         {{"900", "42", OpWrite, StValueNak, null},
+          {"903", "", OpWrite, StInitNak, null},
+          {"901", "7", OpWrite, StOk, ks}},
+         {{"900", "42"}, {"903", ""}, {"901", "7"}}},
+        {"read answered late",
+         Fault{Fault::Late, "<KL0900>", 850, {}, 1},
+         {{"900", {}, OpRead, StReadShort, null},
+          {"903", {}, OpRead, StReadShort, null},
+          {"901", {}, OpRead, StOk, QStringLiteral("7")}},
+         {}},
+        // The firmware must not become the type code.
+        {"command answered late",
+         Fault{Fault::Late, "<KB44>", 850, {}, 1},
+         {{"B44", {}, OpCommand, StCmdNak, null},
+          {"B42", {}, OpCommand, StCmdNak, null},
+          {"B43", {}, OpCommand, StOk, QStringLiteral("000815")}},
+         {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        sim->setValue(QStringLiteral("900"), QStringLiteral("13"));
+        sim->setValue(QStringLiteral("903"), QStringLiteral("160"));
+        sim->setValue(QStringLiteral("901"), QStringLiteral("7"));
+        sim->config().faults = {c.late};
+        for (const Call &k : c.calls) {
+            SCOPED_TRACE(k.id);
+            page.text.clear();
+            mark.color.clear();
+            const QVariant value = k.op == OpWrite ? QVariant(k.value) : QVariant();
+            const QVariant result = call(QString::fromLatin1(k.id), value, k.op, 0.3);
+            EXPECT_EQ(status(), k.status);
+            if (k.result.isNull())
+                EXPECT_TRUE(result.isNull() || result.toString().isEmpty())
+                    << result.toString().toStdString();
+            else
+                EXPECT_EQ(result, k.result);
+            // A failure names itself in the protocol.
+            EXPECT_EQ(page.text.isEmpty(), k.status == StOk) << page.text.toStdString();
+        }
+        for (const auto &[id, held] : c.indicator)
+            EXPECT_EQ(sim->value(QString::fromLatin1(id)), QString::fromLatin1(held)) << id;
+        bringInStep();
+    }
+}
+
+// The lower-case acknowledgement matches no completion mode: the value's exchange runs to its
+// time-out, and the acknowledgement, with the quiet after it, leaves the line in step.
+TEST_P(OverBothLines, TheLowerCaseAcknowledgementLeavesTheLineInStep)
+{
+    EXPECT_EQ(call("B58", QStringLiteral("SCRIPT;1"), OpWriteLower, 0.3), QVariant(QStringLiteral("<Ks>")));
+    EXPECT_EQ(status(), StOk);
+    // Out of step, a read would wait for the quiet first; in step it is answered at once, and an
+    // answer that more input followed would fail it.
+    sim->config().faults = {fault(Fault::Reply, "<KL0002>", 0, QStringLiteral("<KL0006123456><KS>"))};
+    EXPECT_FALSE(call("2", {}, OpRead, 0.3).isValid());
+    EXPECT_EQ(status(), StReadLength);
+}
+
 TEST_P(OverBothLines, AnEventHandlerCannotStartASecondExchangeWhileOneRuns)
 {
     sim->config().faults = {fault(Fault::Late, "<KL0002>", 250)};

@@ -339,8 +339,10 @@ TEST_P(AllAreasTest, AFaultyAnswerInTheMiddleFailsThatParameterAndTheTransferGoe
             const qint64 took = clock.elapsed();
             heartbeat.stop();
 
-            // One answer time-out (2 s), the quiet time after it and the rest of the transfer.
-            EXPECT_LT(took, 6000);
+            // One answer time-out (2 s), the quiet time after it and the rest of the transfer. After a
+            // declaration the quiet lasts three time-outs: the indicator may still acknowledge it.
+            const bool read = QLatin1String(c.key) == QLatin1String("PCIN");
+            EXPECT_LT(took, read ? 6000 : 10000);
             EXPECT_GT(ticks, took / 20 / 10) << "the event loop ran during the transfer";
             ASSERT_EQ(protocols.size(), 1);
             const QString protocol = protocols.first();
@@ -351,15 +353,13 @@ TEST_P(AllAreasTest, AFaultyAnswerInTheMiddleFailsThatParameterAndTheTransferGoe
             EXPECT_FALSE(answers.messages.contains(Connection::lineLostMessage()));
             EXPECT_TRUE(state().gblnOnline);
             EXPECT_FALSE(state().gblnBusy);
-            if (QLatin1String(c.key) == QLatin1String("PCIN"))
+            if (read)
                 EXPECT_EQ(page("frmLicht")->edit->text(), QStringLiteral("4"));
             else
                 EXPECT_EQ(sim->value(QStringLiteral("165")), QStringLiteral("3"));
             // The page after the fault went out whole.
             const QStringList frames = transferFrames();
-            EXPECT_TRUE(frames.contains(QLatin1String(c.key) == QLatin1String("PCIN")
-                                            ? QStringLiteral("<KL0165>")
-                                            : QStringLiteral("<KB09>")))
+            EXPECT_TRUE(frames.contains(read ? QStringLiteral("<KL0165>") : QStringLiteral("<KB09>")))
                 << frames.join(QLatin1Char(' ')).toStdString();
         }
     }
