@@ -146,14 +146,28 @@ void AreaPage::setColumn(int index, const QVariant &value)
             b->show(value);
 }
 
+QWidget *AreaPage::namedWidget(const QString &name) const
+{
+    if (name.isEmpty())
+        return findChild<QWidget *>(name); // any control, as the search gives it
+    // A control found before is taken while it lives, keeps its name and stays on this page.
+    const QPointer<QWidget> known = m_namedWidgets.value(name);
+    if (known && known->objectName() == name && isAncestorOf(known))
+        return known;
+    QWidget *found = findChild<QWidget *>(name);
+    if (found)
+        m_namedWidgets.insert(name, found);
+    return found;
+}
+
 QWidget *AreaPage::valueWidget(const ParamDefinition &param) const
 {
-    return findChild<QWidget *>(param.valueControl);
+    return namedWidget(param.valueControl);
 }
 
 QWidget *AreaPage::stateWidget(const ParamDefinition &param) const
 {
-    return param.stateControl.isEmpty() ? valueWidget(param) : findChild<QWidget *>(param.stateControl);
+    return param.stateControl.isEmpty() ? valueWidget(param) : namedWidget(param.stateControl);
 }
 
 namespace {
