@@ -15,9 +15,11 @@
 #include <QLocale>
 #include <QStandardPaths>
 
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <future>
+#include <memory>
 #include <optional>
 
 namespace sv {
@@ -50,9 +52,12 @@ struct CheckedFile {
     db::Database sound;
 };
 
-// The live database being opened and checked ahead of the start-up, and the file it is for.
+// The live database being opened and checked ahead of the start-up, and the file it is for. The
+// check reads every page of the file; stop ends it early when nobody will take its verdict (the
+// program ends in the chooser, or the start-up checks another file), so that no one waits for it.
 struct EarlyCheck {
     QString path;
+    std::shared_ptr<std::atomic<bool>> stop;
     std::future<CheckedFile> checking;
 };
 
@@ -69,10 +74,13 @@ std::optional<CheckedFile> takeEarlyCheck(const QString &path)
     earlyCheck().reset();
     if (!early || !early->checking.valid())
         return std::nullopt;
-    CheckedFile checked = early->checking.get();
-    if (early->path != path)
-        return std::nullopt; // another file after all: this one closes unused
-    return checked;
+    if (early->path != path) {
+        // Another file after all: this one closes unused.
+        early->stop->store(true);
+        early->checking.wait();
+        return std::nullopt;
+    }
+    return early->checking.get();
 }
 
 // An error that stops the start-up; shown as number, CR LF, description.
@@ -292,8 +300,9 @@ QStringList missingAreaTables(db::Database &db)
 }
 
 // Opens the file and runs the quick integrity check and the check for our tables; writes nothing.
-// Runs on the thread that opens the live database ahead as well as on the start-up's own.
-CheckedFile openAndCheck(const QString &path)
+// Runs on the thread that opens the live database ahead as well as on the start-up's own; a check
+// given stop ends as soon as stop is set (its verdict then counts for nothing).
+CheckedFile openAndCheck(const QString &path, std::atomic<bool> *stop = nullptr)
 {
     CheckedFile result;
     db::Database db;
@@ -303,6 +312,8 @@ CheckedFile openAndCheck(const QString &path)
         result.fault = DatabaseFault::Unreadable;
         return result;
     }
+    if (stop)
+        db.stopWhen(stop);
     try {
         db.checkIntegrity();
     } catch (const db::DbError &) {
@@ -325,6 +336,7 @@ CheckedFile openAndCheck(const QString &path)
         return result;
     }
     result.fault = DatabaseFault::None;
+    db.stopWhen(nullptr);
     result.sound = std::move(db);
     return result;
 }
@@ -584,14 +596,18 @@ void beginOpeningLiveDatabase()
         return;
     EarlyCheck early;
     early.path = path;
-    early.checking = std::async(std::launch::async, [path] { return openAndCheck(path); });
+    early.stop = std::make_shared<std::atomic<bool>>(false);
+    early.checking =
+        std::async(std::launch::async, [path, stop = early.stop] { return openAndCheck(path, stop.get()); });
     earlyCheck() = std::move(early);
 }
 
 void endOpeningLiveDatabase()
 {
-    if (earlyCheck() && earlyCheck()->checking.valid())
+    if (earlyCheck() && earlyCheck()->checking.valid()) {
+        earlyCheck()->stop->store(true);
         earlyCheck()->checking.wait();
+    }
     earlyCheck().reset();
 }
 

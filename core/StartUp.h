@@ -21,7 +21,8 @@ enum class InitResult {
 // takes that verdict, and the connection of a sound file, when they are for the file it checks; what
 // the check found is reported there as before. Nothing is written.
 void beginOpeningLiveDatabase();
-// Waits for and drops a check InitApplication did not take (the program ends before OK).
+// Stops, waits for and drops a check InitApplication did not take (the program ends before OK): the
+// check reads every page of the file, which takes a while on a large one.
 void endOpeningLiveDatabase();
 
 // Runs the start-up steps once, when the user confirms a model in the chooser. Failures go through

@@ -467,7 +467,13 @@ void frmMainMDI::buildStatusBar()
 
 QAction *frmMainMDI::menuItem(const QString &objectName) const
 {
-    return findChild<QAction *>(objectName);
+    const QPointer<QAction> known = m_menuItems.value(objectName);
+    if (known && !objectName.isEmpty() && known->objectName() == objectName)
+        return known;
+    QAction *found = findChild<QAction *>(objectName);
+    if (found)
+        m_menuItems.insert(objectName, found);
+    return found;
 }
 
 QAction *frmMainMDI::toolbarKey(const QString &key) const

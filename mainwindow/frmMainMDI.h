@@ -6,7 +6,9 @@
 #include "core/UiHost.h"
 #include "pages/common/PageHost.h"
 
+#include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 
 #include <functional>
 
@@ -122,6 +124,8 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    // The menu items found by name: a search walks the whole window, every page included.
+    mutable QHash<QString, QPointer<QAction>> m_menuItems;
     void buildMenus();
     void loadChosenImport();
     void buildToolbar();

@@ -404,6 +404,20 @@ QString Database::fileOf(const QString &schema)
     return {};
 }
 
+void Database::stopWhen(const std::atomic<bool> *stop)
+{
+    if (!m_db)
+        return;
+    if (!stop) {
+        sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+        return;
+    }
+    const auto asked = [](void *flag) {
+        return static_cast<const std::atomic<bool> *>(flag)->load() ? 1 : 0;
+    };
+    sqlite3_progress_handler(m_db, 1000, asked, const_cast<std::atomic<bool> *>(stop));
+}
+
 int Database::keyings()
 {
     return keyingCount.load();

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -184,6 +185,10 @@ public:
     // derivation, by far the largest part of an open, unless the file carries the program's salt.
     // Tests count with it that a file is keyed once.
     static int keyings();
+
+    // From here on a running statement of this connection ends with an error as soon as *stop turns
+    // true (the engine asks every thousand steps); nullptr ends the watch. stop must outlive it.
+    void stopWhen(const std::atomic<bool> *stop);
 
     sqlite3 *handle() const { return m_db; }
 

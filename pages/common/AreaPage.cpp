@@ -148,23 +148,26 @@ void AreaPage::setColumn(int index, const QVariant &value)
 
 QWidget *AreaPage::namedWidget(const QString &name) const
 {
-    // An empty name finds any control: left to findChild.
     if (name.isEmpty())
-        return nullptr;
-    QPointer<QWidget> &known = m_namedWidgets[name];
-    if (!known)
-        known = findChild<QWidget *>(name);
-    return known;
+        return findChild<QWidget *>(name); // any control, as the search gives it
+    // A control found before is taken while it lives, keeps its name and stays on this page.
+    const QPointer<QWidget> known = m_namedWidgets.value(name);
+    if (known && known->objectName() == name && isAncestorOf(known))
+        return known;
+    QWidget *found = findChild<QWidget *>(name);
+    if (found)
+        m_namedWidgets.insert(name, found);
+    return found;
 }
 
 QWidget *AreaPage::valueWidget(const ParamDefinition &param) const
 {
-    return named<QWidget>(param.valueControl);
+    return namedWidget(param.valueControl);
 }
 
 QWidget *AreaPage::stateWidget(const ParamDefinition &param) const
 {
-    return param.stateControl.isEmpty() ? valueWidget(param) : named<QWidget>(param.stateControl);
+    return param.stateControl.isEmpty() ? valueWidget(param) : namedWidget(param.stateControl);
 }
 
 namespace {

@@ -170,6 +170,8 @@ private:
     std::vector<std::unique_ptr<ValueBinding>> m_bindings; // by parameter index
     QHash<QObject *, int> m_paramOfWidget;                 // value control -> parameter index
     QHash<QString, QVariant> m_answers;                    // command -> answer, this transfer
+    // The controls found by name: a page asks for the same few hundred names again and again, and each
+    // search walks the whole page.
     mutable QHash<QString, QPointer<QWidget>> m_namedWidgets;
     QWidget *m_leftControl = nullptr;
     int m_transferTab = -1;

@@ -288,3 +288,19 @@ TEST(ShippedTemplates, IndexEveryAreaTableOnKonfigId)
                 << area.table.toStdString();
     }
 }
+
+// A long statement of a connection that watches a stop flag ends with an error once the flag is set
+// (the start-up's check ahead of the chooser ends so when its verdict is no longer wanted).
+TEST_F(DatabaseTest, AStatementEndsOnceTheWatchedStopFlagIsSet)
+{
+    auto d = create(QStringLiteral("a.mdb"));
+    const QString counting = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                                            "WHERE i < 100000) SELECT count(*) FROM n");
+    std::atomic<bool> stop{false};
+    d.stopWhen(&stop);
+    EXPECT_EQ(d.scalar(counting).toInt(), 100000);
+    stop = true;
+    EXPECT_THROW(d.scalar(counting), DbError);
+    d.stopWhen(nullptr);
+    EXPECT_EQ(d.scalar(counting).toInt(), 100000) << "the watch has ended";
+}
