@@ -5,6 +5,7 @@
 #include "core/SettingsKeys.h"
 #include "core/SharedState.h"
 #include "core/StartUp.h"
+#include "core/StoreRevision.h"
 #include "core/Texts.h"
 #include "core/UiHost.h"
 
@@ -270,6 +271,11 @@ void ConfigExchange::prepareCatalogue()
                 QStringLiteral("The file holds no table %1: it is no configuration database."))
                 .arg(HeaderTable));
 
+    // A file of an earlier build keeps some values in another unit: each value arrives in the unit
+    // of the file it is copied into.
+    const int sourceRevision = storeRevisionOf(m_db, sourceSchema());
+    const int targetRevision = storeRevisionOf(m_db, targetSchema());
+
     // Which area tables and columns move is decided by the program's own catalogue: its columns
     // that the second file has too. What the second file lacks is reported; what only it has is
     // left behind silently.
@@ -278,18 +284,21 @@ void ConfigExchange::prepareCatalogue()
             continue;
         const QStringList secondColumns = columnNames(m_db, table, second);
         QStringList shared;
+        QStringList values;
         QString missing;
         for (const QString &column : columnNames(m_db, table, QStringLiteral("main"))) {
-            if (secondColumns.contains(column, Qt::CaseSensitive))
+            if (secondColumns.contains(column, Qt::CaseSensitive)) {
                 shared << db::quotedIdentifier(column);
-            else
+                values << copiedColumn(table, column, sourceRevision, targetRevision);
+            } else {
                 missing += QLatin1Char('\t') + column + CrLf;
+            }
         }
         if (!missing.isEmpty())
             m_report += table + QStringLiteral(":") + CrLf + missing;
         // Without the key on both sides the rows of one configuration cannot be picked out.
         if (shared.contains(db::quotedIdentifier(KeyColumn)))
-            m_areas.push_back({table, shared.join(QStringLiteral(", "))});
+            m_areas.push_back({table, shared.join(QStringLiteral(", ")), values.join(QStringLiteral(", "))});
     }
 
     const QString target = targetSchema();
@@ -329,8 +338,9 @@ void ConfigExchange::copy(const QString &konfigId, bool overwrite)
         m_copySql << QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE Konfig_ID = ?")
                          .arg(qualified(target, HeaderTable), headerList, qualified(source, HeaderTable));
         for (const AreaCopy &area : m_areas)
-            m_copySql << QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE Konfig_ID = ?")
-                             .arg(qualified(target, area.table), area.columns, qualified(source, area.table));
+            m_copySql << QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 WHERE Konfig_ID = ?")
+                             .arg(qualified(target, area.table), area.columns, area.values,
+                                  qualified(source, area.table));
     }
 
     CopyTransaction tx(m_db);

@@ -110,6 +110,7 @@ private:
     struct AreaCopy {
         QString table;
         QString columns; // quoted, joined by ", "
+        QString values;  // what the copy selects for them, each in the target's unit
     };
     void prepareCatalogue();
 
