@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # Set-up, build, run and test in one place:
-#   ./surtavel.sh run    installs what is missing, builds, starts the program
-#   ./surtavel.sh test   installs what is missing, builds, checks the formatting, runs every test
+#   ./surtavel.sh run    installs what is missing, builds the program (with its templates), starts it
+#   ./surtavel.sh test   installs what is missing, builds everything, checks the formatting, runs every test
 #   ./surtavel.sh sim    builds and starts the indicator simulator (see README)
 #   ./surtavel.sh fuzz [SECONDS]   builds the fuzz targets with clang and runs each for SECONDS (default 60)
 set -euo pipefail
 cd "$(dirname "$0")"
 
+# The two font packages make the usual desktop font set, whose system fixed font is not reported as
+# fixed pitch: the tests run with them as a user's machine has them.
 PACKAGES=(cmake ninja-build g++ pkg-config ccache clang-format qt6-base-dev qt6-serialport-dev
-          libsqlcipher-dev libgtest-dev libbenchmark-dev libgl-dev qt6-translations-l10n clang libclang-rt-dev)
+          libsqlcipher-dev libgtest-dev libbenchmark-dev libgl-dev qt6-translations-l10n clang libclang-rt-dev
+          fonts-noto-mono fonts-urw-base35)
 BUILD_DIR=${BUILD_DIR:-build}
 
 install_missing() {
@@ -24,9 +27,13 @@ install_missing() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# Builds the named targets (and what they need, the templates in Resources/ among it), or everything
+# when none is named: starting the program must not wait for every test and benchmark.
 build() {
     cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-    cmake --build "$BUILD_DIR" --parallel "$(nproc)"
+    local targets=()
+    [ $# -gt 0 ] && targets=(--target "$@")
+    cmake --build "$BUILD_DIR" --parallel "$(nproc)" "${targets[@]}"
 }
 
 # Each fuzz target runs for a while over a scratch copy of its corpus (FUZZ_SEED 0: a new seed each run); an input that fails is kept in
@@ -64,7 +71,7 @@ check_format() {
 case "${1:-}" in
 run)
     install_missing
-    build
+    build surtavel
     exec "$BUILD_DIR/bin/surtavel"
     ;;
 test)
@@ -77,7 +84,7 @@ test)
     ;;
 sim)
     install_missing
-    build
+    build surtavel-sim
     shift
     exec "$BUILD_DIR/bin/surtavel-sim" "$@"
     ;;

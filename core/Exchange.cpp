@@ -10,11 +10,16 @@
 #include "core/UiHost.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace sv {
 
@@ -63,43 +68,31 @@ QStringList columnNames(db::Database &db, const QString &table, const QString &s
     return names;
 }
 
-// One configuration's copy as a deferred transaction: only the file that is written takes a write
-// lock, so the engine commits that one file alone. A transaction that holds both files for writing
-// (BEGIN IMMEDIATE) would commit through a super-journal with several more syncs per configuration.
-class CopyTransaction {
-public:
-    explicit CopyTransaction(db::Database &db) : m_db(db) { m_db.execScript(QStringLiteral("BEGIN")); }
-    CopyTransaction(const CopyTransaction &) = delete;
-    CopyTransaction &operator=(const CopyTransaction &) = delete;
-    ~CopyTransaction()
-    {
-        if (m_open) {
-            try {
-                m_db.execScript(QStringLiteral("ROLLBACK"));
-            } catch (const db::DbError &) {
-                // The engine has rolled back by itself when the failure ended the transaction.
-            }
-        }
-    }
-    void commit()
-    {
-        m_db.execScript(QStringLiteral("COMMIT"));
-        m_open = false;
-    }
+// Whether a transaction is open on the connection. The engine ends one by itself on some failures (a
+// full disk, an I/O error), so a batch is rolled back only while there is one.
+bool inTransaction(const db::Database &db)
+{
+    return db.handle() && sqlite3_get_autocommit(db.handle()) == 0;
+}
 
-private:
-    db::Database &m_db;
-    bool m_open = true;
-};
-
-// Runs a statement kept on the connection for one value: a run copies hundreds of configurations
-// with the same few statements, and preparing each again (wide column lists) cost more than the
-// copy itself. Left reset, so it holds no lock and the file can be detached.
-void runKept(db::Database &db, const QString &sql, const QVariant &value)
+// Statements that take no value, kept on the connection.
+void runKept(db::Database &db, const QString &sql)
 {
     db::Statement &st = db.cached(sql);
     const db::ResetOnExit release(st);
-    st.bind(1, value);
+    st.exec();
+}
+
+// Runs a statement kept on the connection for a list of keys, bound to its first `places` values;
+// the places left over take NULL, which no key matches. A run copies thousands of configurations
+// with the same few statements, and preparing each again (wide column lists) cost more than the
+// copy itself. Left reset, so it holds no lock and the file can be detached.
+void runKeptForKeys(db::Database &db, const QString &sql, const QStringList &keys, int places)
+{
+    db::Statement &st = db.cached(sql);
+    const db::ResetOnExit release(st);
+    for (int i = 0; i < places; ++i)
+        st.bind(i + 1, i < keys.size() ? QVariant(keys.at(i)) : QVariant());
     st.exec();
 }
 
@@ -240,6 +233,8 @@ ConfigExchange::ConfigExchange(db::Database &live, const QString &secondPath, Ex
 
 ConfigExchange::~ConfigExchange()
 {
+    // A batch nobody committed goes back whole (and the file can only be detached without one).
+    rollback();
     if (!m_attachedHere)
         return;
     try {
@@ -289,7 +284,8 @@ void ConfigExchange::prepareCatalogue()
         for (const QString &column : columnNames(m_db, table, QStringLiteral("main"))) {
             if (secondColumns.contains(column, Qt::CaseSensitive)) {
                 shared << db::quotedIdentifier(column);
-                values << copiedColumn(table, column, sourceRevision, targetRevision);
+                values << copiedColumn(table, column, sourceRevision, targetRevision,
+                                       QStringLiteral("src.") + db::quotedIdentifier(column));
             } else {
                 missing += QLatin1Char('\t') + column + CrLf;
             }
@@ -298,7 +294,7 @@ void ConfigExchange::prepareCatalogue()
             m_report += table + QStringLiteral(":") + CrLf + missing;
         // Without the key on both sides the rows of one configuration cannot be picked out.
         if (shared.contains(db::quotedIdentifier(KeyColumn)))
-            m_areas.push_back({table, shared.join(QStringLiteral(", ")), values.join(QStringLiteral(", "))});
+            m_areas.push_back({table, shared, values});
     }
 
     const QString target = targetSchema();
@@ -318,50 +314,264 @@ bool ConfigExchange::existsInTarget(const QString &konfigId)
 
 void ConfigExchange::deleteFromTarget(const QString &konfigId)
 {
+    prepareCopySql();
+    for (const QString &sql : std::as_const(m_deleteSql))
+        runKeptForKeys(m_db, sql, {konfigId}, MaxKeysPerCopy);
+}
+
+void ConfigExchange::prepareCopySql()
+{
+    if (!m_copySql.isEmpty())
+        return;
+    const QString source = sourceSchema();
     const QString target = targetSchema();
+    QStringList places, chosen;
+    for (int i = 1; i <= MaxKeysPerCopy; ++i) {
+        places << QStringLiteral("?%1").arg(i);
+        chosen << QStringLiteral("(%1, ?%1)").arg(i);
+    }
+    // The configurations of one copy go in in the order they were chosen, as one by one they would.
+    // OR FAIL: a statement that fails keeps no journal of its own to undo its rows with, since the
+    // whole batch goes back then anyway. Such a journal would take (and encrypt) every page each
+    // statement touches, which made a copy several times dearer than the rows themselves.
+    const QString copy = QStringLiteral("INSERT OR FAIL INTO %1 (%2) WITH chosen(ord, id) AS (VALUES ") +
+                         chosen.join(QStringLiteral(", ")) +
+                         QStringLiteral(") SELECT %3 FROM chosen CROSS JOIN %4 AS src WHERE src.Konfig_ID = "
+                                        "chosen.id ORDER BY chosen.ord");
+    const auto copyOf = [&](const QString &table, const QStringList &columns, const QStringList &values) {
+        return copy.arg(qualified(target, table), columns.join(QStringLiteral(", ")),
+                        values.join(QStringLiteral(", ")), qualified(source, table));
+    };
+    QStringList header, fromRow;
+    for (const QString &c : headerColumns()) {
+        header << db::quotedIdentifier(c);
+        fromRow << QStringLiteral("src.") + db::quotedIdentifier(c);
+    }
+    m_copySql << copyOf(HeaderTable, header, fromRow);
+    for (const AreaCopy &area : m_areas)
+        m_copySql << copyOf(area.table, area.columns, area.values);
+    // What an overwrite clears: every area table of the target, then the header.
+    const QString keyIn =
+        QStringLiteral("Konfig_ID IN (") + places.join(QStringLiteral(", ")) + QLatin1Char(')');
     for (const QString &table : m_targetAreaTables)
-        runKept(m_db, QStringLiteral("DELETE FROM %1 WHERE Konfig_ID = ?").arg(qualified(target, table)),
-                konfigId);
-    runKept(m_db, QStringLiteral("DELETE FROM %1 WHERE Konfig_ID = ?").arg(qualified(target, HeaderTable)),
-            konfigId);
+        m_deleteSql << QStringLiteral("DELETE FROM %1 WHERE ").arg(qualified(target, table)) + keyIn;
+    m_deleteSql << QStringLiteral("DELETE FROM %1 WHERE ").arg(qualified(target, HeaderTable)) + keyIn;
 }
 
 void ConfigExchange::copy(const QString &konfigId, bool overwrite)
 {
-    if (m_copySql.isEmpty()) {
-        const QString source = sourceSchema();
-        const QString target = targetSchema();
-        QStringList header;
-        for (const QString &c : headerColumns())
-            header << db::quotedIdentifier(c);
-        const QString headerList = header.join(QStringLiteral(", "));
-        m_copySql << QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE Konfig_ID = ?")
-                         .arg(qualified(target, HeaderTable), headerList, qualified(source, HeaderTable));
-        for (const AreaCopy &area : m_areas)
-            m_copySql << QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 WHERE Konfig_ID = ?")
-                             .arg(qualified(target, area.table), area.columns, area.values,
-                                  qualified(source, area.table));
-    }
+    copy(QStringList{konfigId}, overwrite ? QStringList{konfigId} : QStringList());
+}
 
-    CopyTransaction tx(m_db);
-    if (overwrite)
-        deleteFromTarget(konfigId);
-    runKept(m_db, m_copySql.first(), konfigId);
-    if (m_db.changes() != 1)
-        throw db::DbError(
-            db::DbError::Kind::Sql,
-            textFor(QStringLiteral("Die Konfiguration ist in der Quelle nicht mehr gespeichert."),
-                    QStringLiteral("The configuration is no longer stored in the source.")));
-    for (qsizetype i = 1; i < m_copySql.size(); ++i)
-        runKept(m_db, m_copySql.at(i), konfigId);
-    tx.commit();
+void ConfigExchange::copy(const QStringList &konfigIds, const QStringList &replaced)
+{
+    if (konfigIds.isEmpty())
+        return;
+    if (konfigIds.size() > MaxKeysPerCopy || replaced.size() > MaxKeysPerCopy)
+        throw db::DbError(db::DbError::Kind::Usage, QStringLiteral("Too many configurations for one copy"));
+    prepareCopySql();
+    // A deferred transaction: only the file that is written takes a write lock, so a commit syncs
+    // that one file alone. One that holds both files for writing (BEGIN IMMEDIATE) would commit
+    // through a super-journal with several more syncs.
+    if (!inTransaction(m_db))
+        runKept(m_db, QStringLiteral("BEGIN"));
+    try {
+        if (!replaced.isEmpty())
+            for (const QString &sql : std::as_const(m_deleteSql))
+                runKeptForKeys(m_db, sql, replaced, MaxKeysPerCopy);
+        runKeptForKeys(m_db, m_copySql.first(), konfigIds, MaxKeysPerCopy);
+        if (m_db.changes() != konfigIds.size())
+            throw db::DbError(
+                db::DbError::Kind::Sql,
+                textFor(QStringLiteral("Die Konfiguration ist in der Quelle nicht mehr gespeichert."),
+                        QStringLiteral("The configuration is no longer stored in the source.")));
+        for (qsizetype i = 1; i < m_copySql.size(); ++i)
+            runKeptForKeys(m_db, m_copySql.at(i), konfigIds, MaxKeysPerCopy);
+    } catch (const db::DbError &) {
+        // Part of these configurations may be in the batch: the batch goes back whole.
+        rollback();
+        throw;
+    }
+}
+
+void ConfigExchange::commit()
+{
+    if (!inTransaction(m_db))
+        return;
+    try {
+        runKept(m_db, QStringLiteral("COMMIT"));
+    } catch (const db::DbError &) {
+        // A commit that failed may have left the transaction open (the engine then expects the
+        // rollback) or have rolled it back already: nothing of the batch is on the disk either way.
+        rollback();
+        throw;
+    }
+}
+
+void ConfigExchange::rollback()
+{
+    if (!inTransaction(m_db))
+        return;
+    try {
+        m_db.execScript(QStringLiteral("ROLLBACK"));
+    } catch (const db::DbError &) {
+        // The engine has rolled back by itself when the failure ended the transaction.
+    }
 }
 
 // ---------------------------------------------------------------- the run
 
+namespace {
+
+// One run's batches: what the open batch holds, when it is due, and how a configuration that fails
+// leaves the others of its batch stored. Configurations go into the batch in groups, each table's
+// rows of a whole group copied by one statement.
+class BatchedRun {
+public:
+    BatchedRun(ConfigExchange &exchange, ExchangeResult &result, const ExchangeBatching &batching)
+        : m_exchange(exchange), m_result(result), m_batching(batching)
+    {
+    }
+
+    // Takes one configuration into the batch (at the latest with the next commit). A failure is
+    // recorded; the batch went back with it, so the configurations it held are copied again.
+    void copy(const QString &key, bool overwrite)
+    {
+        if (std::any_of(m_group.begin(), m_group.end(), [&](const Pending &p) { return p.key == key; }))
+            copyGroup();
+        m_group.push_back({key, overwrite});
+        if (qsizetype(m_group.size()) < groupLimit())
+            return;
+        copyGroup();
+        const bool full = m_batching.maxConfigurations > 0 &&
+                          qsizetype(m_pending.size()) >= qsizetype(m_batching.maxConfigurations);
+        if (!m_pending.empty() && (full || m_opened.hasExpired(m_batching.maxMilliseconds)))
+            commit();
+    }
+
+    // Makes every configuration taken so far durable.
+    void commit()
+    {
+        copyGroup();
+        if (m_pending.empty()) {
+            m_exchange.rollback();
+            return;
+        }
+        try {
+            m_exchange.commit();
+        } catch (const db::DbError &) {
+            // The disk refused the batch as a whole: each of its configurations gets a commit of
+            // its own, so what can be stored is, and what cannot is named.
+            for (const Pending &p : std::exchange(m_pending, {})) {
+                try {
+                    m_exchange.copy(p.key, p.overwrite);
+                    m_exchange.commit();
+                    counted({p.key});
+                } catch (const db::DbError &e) {
+                    m_result.failures.push_back({p.key, e.message()});
+                }
+            }
+            return;
+        }
+        QStringList keys;
+        for (const Pending &p : std::exchange(m_pending, {}))
+            keys << p.key;
+        counted(keys);
+    }
+
+private:
+    struct Pending {
+        QString key;
+        bool overwrite = false;
+    };
+
+    // How many configurations the group may hold: no more than one copy takes, nor than the batch
+    // has room for.
+    qsizetype groupLimit() const
+    {
+        qsizetype limit = ConfigExchange::MaxKeysPerCopy;
+        if (m_batching.maxConfigurations > 0)
+            limit = std::min(limit, qsizetype(m_batching.maxConfigurations) - qsizetype(m_pending.size()));
+        return std::max<qsizetype>(limit, 1);
+    }
+
+    void copyGroup()
+    {
+        if (m_group.empty())
+            return;
+        std::vector<Pending> group = std::exchange(m_group, {});
+        QStringList keys, replaced;
+        for (const Pending &p : group) {
+            keys << p.key;
+            if (p.overwrite)
+                replaced << p.key;
+        }
+        try {
+            m_exchange.copy(keys, replaced);
+        } catch (const db::DbError &) {
+            // Which one failed is found by copying them one by one.
+            std::vector<Pending> again = std::exchange(m_pending, {});
+            again.insert(again.end(), group.begin(), group.end());
+            recover(std::move(again));
+            return;
+        }
+        joined(group);
+    }
+
+    void joined(const std::vector<Pending> &configurations)
+    {
+        if (m_pending.empty())
+            m_opened.start();
+        m_pending.insert(m_pending.end(), configurations.begin(), configurations.end());
+        if (m_batching.stored)
+            for (const Pending &p : configurations)
+                m_batching.stored(p.key);
+    }
+
+    // The batch went back with a configuration that failed: they are copied again one by one, the
+    // one that fails is named and left out (and the others start once more, since the batch went
+    // back with it again), and what went in is committed at once, so none is redone twice. The
+    // target is as it was before the batch, so each one's overwrite decision still holds.
+    void recover(std::vector<Pending> again)
+    {
+        for (qsizetype i = 0; i < qsizetype(again.size());) {
+            const Pending &p = again.at(std::size_t(i));
+            try {
+                m_exchange.copy(p.key, p.overwrite);
+            } catch (const db::DbError &e) {
+                m_result.failures.push_back({p.key, e.message()});
+                again.erase(again.begin() + i);
+                m_pending.clear();
+                i = 0;
+                continue;
+            }
+            joined({p});
+            ++i;
+        }
+        commit();
+    }
+
+    void counted(const QStringList &keys)
+    {
+        m_result.copied += int(keys.size());
+        m_result.copiedKeys << keys;
+        if (m_batching.committed)
+            m_batching.committed(keys);
+    }
+
+    ConfigExchange &m_exchange;
+    ExchangeResult &m_result;
+    const ExchangeBatching &m_batching;
+    std::vector<Pending> m_group;   // taken, not yet copied
+    std::vector<Pending> m_pending; // in the open batch, not yet committed
+    QElapsedTimer m_opened;
+};
+
+} // namespace
+
 ExchangeResult CopyConfigurations(db::Database &live, const QString &secondPath, ExchangeDirection direction,
                                   const QStringList &keys, const DuplicateQuestion &ask,
-                                  const ExchangeProgress &progress)
+                                  const ExchangeProgress &progress, const ExchangeBatching &batching)
 {
     auto &s = state();
     ExchangeResult result;
@@ -376,46 +586,52 @@ ExchangeResult CopyConfigurations(db::Database &live, const QString &secondPath,
 
     uiHost().setBusyCursor(true);
     bool reachedAreas = false;
+    BatchedRun run(*exchange, result, batching);
     for (int i = 0; i < keys.size() && !result.cancelled; ++i) {
         const QString &key = keys.at(i);
+        bool overwrite = false;
+        bool exists = false;
         try {
-            bool overwrite = false;
-            if (exchange->existsInTarget(key)) {
-                s.gstrDupKonfigID = key;
-                if ((s.gbytDupChoice == DupKeep || s.gbytDupChoice == DupOverwrite) && ask) {
-                    uiHost().setBusyCursor(false);
-                    ask();
-                    uiHost().setBusyCursor(true);
-                }
-                switch (s.gbytDupChoice) {
-                case DupOverwrite:
-                case DupOverwriteAll:
-                    overwrite = true;
-                    break;
-                case DupCancel:
-                    result.cancelled = true;
-                    break;
-                default:
-                    result.keptKeys << key;
-                    break;
-                }
-                if (!overwrite) {
-                    if (progress && !result.cancelled)
-                        progress(i);
-                    continue;
-                }
-            }
-            reachedAreas = true;
-            exchange->copy(key, overwrite);
-            ++result.copied;
-            result.copiedKeys << key;
+            exists = exchange->existsInTarget(key);
         } catch (const db::DbError &e) {
-            // Named in the closing message; the run goes on with the next one, nothing is retried.
             result.failures.push_back({key, e.message()});
+            if (progress)
+                progress(i);
+            continue;
         }
+        if (exists) {
+            s.gstrDupKonfigID = key;
+            if ((s.gbytDupChoice == DupKeep || s.gbytDupChoice == DupOverwrite) && ask) {
+                // Nothing waits uncommitted while the user thinks.
+                run.commit();
+                uiHost().setBusyCursor(false);
+                ask();
+                uiHost().setBusyCursor(true);
+            }
+            switch (s.gbytDupChoice) {
+            case DupOverwrite:
+            case DupOverwriteAll:
+                overwrite = true;
+                break;
+            case DupCancel:
+                result.cancelled = true;
+                break;
+            default:
+                result.keptKeys << key;
+                break;
+            }
+            if (!overwrite) {
+                if (progress && !result.cancelled)
+                    progress(i);
+                continue;
+            }
+        }
+        reachedAreas = true;
+        run.copy(key, overwrite);
         if (progress)
             progress(i);
     }
+    run.commit();
     result.done = !result.cancelled;
     if (reachedAreas)
         result.report = exchange->columnReport();

@@ -1,8 +1,11 @@
 // Copying stored configurations between the program's database and a second file of the same
 // schema (a transfer file, the replica, the database of a previous version). The second file is
 // attached to the program's connection, so a configuration moves with INSERT ... SELECT, matched
-// column by column by name; each configuration (with the delete of an overwrite) is one
-// transaction. No widgets: the duplicate question is asked through a callback.
+// column by column by name. Many configurations share one transaction (a batch), so a run pays the
+// disk's sync once per batch instead of once per configuration, and a batch is committed only
+// between two configurations: each one (with the delete of an overwrite) is on the disk whole or
+// not at all. When one fails, the batch goes back and the others it held are copied again, so the
+// failed one alone is missing. No widgets: the duplicate question is asked through a callback.
 #pragma once
 
 #include "core/db/Database.h"
@@ -62,6 +65,18 @@ using DuplicateQuestion = std::function<void()>;
 // Called after each key has been handled (index in keys, 0-based).
 using ExchangeProgress = std::function<void(int index)>;
 
+// How a run groups its copies into transactions, and who hears of each step. A batch is committed
+// when it holds maxConfigurations or has been open maxMilliseconds, before every duplicate question
+// (nothing waits uncommitted on the user) and at the end of the run.
+struct ExchangeBatching {
+    int maxConfigurations = 500;
+    int maxMilliseconds = 250;
+    // A configuration has joined the open batch whole (every row of it is in the transaction).
+    std::function<void(const QString &konfigId)> stored;
+    // A batch was committed: these configurations are on the disk, in the order they were copied.
+    std::function<void(const QStringList &konfigIds)> committed;
+};
+
 // A second file attached to the program's connection, under the alias every exchange uses, for as
 // long as this object lives. A dialog that lists the file holds one, and the copy it starts then
 // runs on the same attachment: the file is keyed once, not once for the list and once for the copy.
@@ -94,12 +109,22 @@ public:
     ConfigExchange(const ConfigExchange &) = delete;
     ConfigExchange &operator=(const ConfigExchange &) = delete;
 
-    // Whether the target holds a configuration with this Konfig_ID.
+    // Whether the target holds a configuration with this Konfig_ID (or the open batch has copied one).
     bool existsInTarget(const QString &konfigId);
-    // Copies one configuration's header row and its area rows in one transaction; with overwrite,
-    // the target's rows of that key go first, in the same transaction. Throws db::DbError and has
-    // then changed nothing.
+    // Copies one configuration's header row and its area rows into the open batch (begun here when
+    // none is open); with overwrite, the target's rows of that key go first. Throws db::DbError and
+    // has then rolled the whole batch back: the configurations copied since the last commit are
+    // gone from the target with the failed one.
     void copy(const QString &konfigId, bool overwrite);
+    // The same for several configurations at once (at most MaxKeysPerCopy), each table's rows of
+    // all of them copied by one statement; `replaced` names those whose rows in the target go
+    // first.
+    void copy(const QStringList &konfigIds, const QStringList &replaced);
+    static constexpr int MaxKeysPerCopy = 50;
+    // Makes the open batch durable. Throws db::DbError and has then rolled the whole batch back.
+    void commit();
+    // Drops the open batch (also done when this object goes without a commit).
+    void rollback();
     // Deletes a configuration from the target by Konfig_ID: every tblKon_ table, then the header.
     void deleteFromTarget(const QString &konfigId);
     QString columnReport() const { return m_report; }
@@ -109,10 +134,11 @@ public:
 private:
     struct AreaCopy {
         QString table;
-        QString columns; // quoted, joined by ", "
-        QString values;  // what the copy selects for them, each in the target's unit
+        QStringList columns; // quoted
+        QStringList values;  // what the copy takes for each from the source row, in the target's unit
     };
     void prepareCatalogue();
+    void prepareCopySql();
 
     db::Database &m_db;
     ExchangeDirection m_direction;
@@ -120,16 +146,20 @@ private:
     std::vector<AreaCopy> m_areas;
     QStringList m_targetAreaTables; // tables of the target with a Konfig_ID column
     QStringList m_copySql;          // the header's copy, then each area's
+    QStringList m_deleteSql;        // what an overwrite clears, area tables first
     QString m_report;
 };
 
 // The whole run: attaches the second file, copies every key in order with the duplicate choice of
 // gbytDupChoice (asking through `ask` for DupKeep and DupOverwrite; without one the current choice
 // stands), and sets gbytDupChoice back to DupKeep at its end. A failure of one configuration is
-// recorded and the run goes on with the next; nothing is retried.
+// recorded and the run goes on with the next. A configuration counts as copied once its batch is
+// committed; the configurations of a batch that went back with a failed one are copied again (one
+// by one when the commit itself failed), so each of them is either copied or named as failed.
 ExchangeResult CopyConfigurations(db::Database &live, const QString &secondPath, ExchangeDirection direction,
                                   const QStringList &keys, const DuplicateQuestion &ask = {},
-                                  const ExchangeProgress &progress = {});
+                                  const ExchangeProgress &progress = {},
+                                  const ExchangeBatching &batching = {});
 
 // The closing message of a run: the count, the load line when a configuration is to be loaded, the
 // column report and the configurations that failed.

@@ -43,29 +43,37 @@ DatabaseFileChooser &databaseFileChooser()
     return chooser;
 }
 
-// The live database being opened ahead of the start-up, and the file it is for.
-struct EarlyConnection {
-    QString path;
-    std::future<std::optional<db::Database>> opening;
+// What the check of a file found: the verdict, the tables a MissingTable file lacks, and the
+// connection it opened when the file is sound.
+struct CheckedFile {
+    DatabaseFault fault = DatabaseFault::Unreadable;
+    QStringList missing;
+    db::Database sound;
 };
 
-std::optional<EarlyConnection> &earlyConnection()
+// The live database being opened and checked ahead of the start-up, and the file it is for.
+struct EarlyCheck {
+    QString path;
+    std::future<CheckedFile> checking;
+};
+
+std::optional<EarlyCheck> &earlyCheck()
 {
-    static std::optional<EarlyConnection> early;
+    static std::optional<EarlyCheck> early;
     return early;
 }
 
-// The connection opened ahead for path, if there is one and it opened; used once.
-std::optional<db::Database> takeEarlyConnection(const QString &path)
+// The check made ahead for path, if there is one; used once.
+std::optional<CheckedFile> takeEarlyCheck(const QString &path)
 {
-    std::optional<EarlyConnection> early = std::move(earlyConnection());
-    earlyConnection().reset();
-    if (!early || !early->opening.valid())
+    std::optional<EarlyCheck> early = std::move(earlyCheck());
+    earlyCheck().reset();
+    if (!early || !early->checking.valid())
         return std::nullopt;
-    std::optional<db::Database> opened = early->opening.get();
+    CheckedFile checked = early->checking.get();
     if (early->path != path)
         return std::nullopt; // another file after all: this one closes unused
-    return opened;
+    return checked;
 }
 
 // An error that stops the start-up; shown as number, CR LF, description.
@@ -284,44 +292,56 @@ QStringList missingAreaTables(db::Database &db)
     return missing;
 }
 
-// The check of checkDatabaseFile. When the file is sound and keep is given, the connection the check
-// opened is handed over: opening a keyed file derives the key anew (some 26 ms), and the start-up
-// would otherwise pay it twice for the same file.
-DatabaseFault checkDatabase(const QString &path, db::Database *keep, QStringList *missing = nullptr)
+// Opens the file and runs the quick integrity check and the check for our tables; writes nothing.
+// Runs on the thread that opens the live database ahead as well as on the start-up's own.
+CheckedFile openAndCheck(const QString &path)
 {
+    CheckedFile result;
     db::Database db;
-    // Only the start-up's own check (the one that keeps its connection) takes the one opened ahead.
-    std::optional<db::Database> early = keep ? takeEarlyConnection(path) : std::nullopt;
-    if (early) {
-        db = std::move(*early);
-    } else {
-        try {
-            db = db::Database::open(path);
-        } catch (const db::DbError &) {
-            return DatabaseFault::Unreadable;
-        }
+    try {
+        db = db::Database::open(path);
+    } catch (const db::DbError &) {
+        result.fault = DatabaseFault::Unreadable;
+        return result;
     }
     try {
         db.checkIntegrity();
     } catch (const db::DbError &) {
-        return DatabaseFault::Damaged;
+        result.fault = DatabaseFault::Damaged;
+        return result;
     }
     try {
         for (const QString &table : requiredTables())
-            if (!db.hasTable(table))
-                return DatabaseFault::Foreign;
-        const QStringList lacking = missingAreaTables(db);
-        if (!lacking.isEmpty()) {
-            if (missing)
-                *missing = lacking;
-            return DatabaseFault::MissingTable;
+            if (!db.hasTable(table)) {
+                result.fault = DatabaseFault::Foreign;
+                return result;
+            }
+        result.missing = missingAreaTables(db);
+        if (!result.missing.isEmpty()) {
+            result.fault = DatabaseFault::MissingTable;
+            return result;
         }
     } catch (const db::DbError &) {
-        return DatabaseFault::Damaged;
+        result.fault = DatabaseFault::Damaged;
+        return result;
     }
-    if (keep)
-        *keep = std::move(db);
-    return DatabaseFault::None;
+    result.fault = DatabaseFault::None;
+    result.sound = std::move(db);
+    return result;
+}
+
+// The check of checkDatabaseFile. When the file is sound and keep is given, the connection the check
+// opened is handed over, so that the start-up keys the file once. Only the start-up's own check (the
+// one that keeps its connection) takes the check made ahead for the same file.
+DatabaseFault checkDatabase(const QString &path, db::Database *keep, QStringList *missing = nullptr)
+{
+    std::optional<CheckedFile> early = keep ? takeEarlyCheck(path) : std::nullopt;
+    CheckedFile checked = early ? std::move(*early) : openAndCheck(path);
+    if (missing && checked.fault == DatabaseFault::MissingTable)
+        *missing = checked.missing;
+    if (keep && checked.fault == DatabaseFault::None)
+        *keep = std::move(checked.sound);
+    return checked.fault;
 }
 
 // The first free "Surtavel_damaged[n].mdb" beside the file; empty when every name is taken.
@@ -563,23 +583,17 @@ void beginOpeningLiveDatabase()
     const QString path = SettingsStore::value(key::DB_Path, defaultDatabaseFolder());
     if (!QFileInfo(path).isFile())
         return;
-    EarlyConnection early;
+    EarlyCheck early;
     early.path = path;
-    early.opening = std::async(std::launch::async, [path]() -> std::optional<db::Database> {
-        try {
-            return db::Database::open(path);
-        } catch (const db::DbError &) {
-            return std::nullopt; // opened again by the check, which reports it
-        }
-    });
-    earlyConnection() = std::move(early);
+    early.checking = std::async(std::launch::async, [path] { return openAndCheck(path); });
+    earlyCheck() = std::move(early);
 }
 
 void endOpeningLiveDatabase()
 {
-    if (earlyConnection() && earlyConnection()->opening.valid())
-        earlyConnection()->opening.wait();
-    earlyConnection().reset();
+    if (earlyCheck() && earlyCheck()->checking.valid())
+        earlyCheck()->checking.wait();
+    earlyCheck().reset();
 }
 
 DatabaseFault checkDatabaseFile(const QString &path, QStringList *missing)

@@ -16,12 +16,12 @@ enum class InitResult {
     ProgramEnds, // no database could be provided; the critical message is shown, the caller ends
 };
 
-// Starts opening the database the next InitApplication will check, on a thread of its own, while the
-// chooser waits for the user: deriving the key of a keyed file takes some 26 ms. InitApplication takes
-// that connection when it is for the file it checks (and checks it like any other); a file that did
-// not open is opened again there, so its failure is reported as before. Nothing is written.
+// Starts opening and checking the database the next InitApplication will check (the same check as
+// checkDatabaseFile), on a thread of its own, while the chooser waits for the user. InitApplication
+// takes that verdict, and the connection of a sound file, when they are for the file it checks; what
+// the check found is reported there as before. Nothing is written.
 void beginOpeningLiveDatabase();
-// Waits for and drops a connection InitApplication did not take (the program ends before OK).
+// Waits for and drops a check InitApplication did not take (the program ends before OK).
 void endOpeningLiveDatabase();
 
 // Runs the start-up steps once, when the user confirms a model in the chooser. Failures go through

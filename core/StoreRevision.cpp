@@ -70,10 +70,9 @@ void upgradeStoreRevision(db::Database &db, const QString &schema)
     tx.commit();
 }
 
-QString copiedColumn(const QString &table, const QString &column, int from, int to)
+QString copiedColumn(const QString &table, const QString &column, int from, int to, const QString &source)
 {
-    const QString quoted = db::quotedIdentifier(column);
-    QString value = quoted;
+    QString value = source;
     bool changed = false;
     const auto applies = [&](const UnitChange &c) {
         return table == QLatin1String(c.table) &&
@@ -92,7 +91,7 @@ QString copiedColumn(const QString &table, const QString &column, int from, int 
                 changed = true;
             }
     }
-    return changed ? numbersOnly(quoted, value) : quoted;
+    return changed ? numbersOnly(source, value) : source;
 }
 
 } // namespace sv

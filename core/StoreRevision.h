@@ -24,7 +24,8 @@ void setStoreRevision(db::Database &db, int revision, const QString &schema = QS
 void upgradeStoreRevision(db::Database &db, const QString &schema = QStringLiteral("main"));
 
 // What a copy from a file of revision `from` into one of revision `to` selects for a column of a
-// table: the quoted column where its unit is the same in both, otherwise the column converted.
-QString copiedColumn(const QString &table, const QString &column, int from, int to);
+// table, named `source` in the copy's statement: `source` itself where the column's unit is the
+// same in both, otherwise `source` converted.
+QString copiedColumn(const QString &table, const QString &column, int from, int to, const QString &source);
 
 } // namespace sv

@@ -391,11 +391,26 @@ bool frmComSettings::eventFilter(QObject *watched, QEvent *event)
         if (index >= 0)
             remember(index);
         break;
+    case QEvent::FocusOut:
+        if (index >= 0 && index == m_reachedByFullBox)
+            m_reachedByFullBox = -1;
+        break;
     case QEvent::KeyPress: {
         // Only printing characters are filtered: Tab, Esc, Enter and the editing keys keep their
         // meaning. Digits pass; so does nothing else.
         const auto *key = static_cast<QKeyEvent *>(event);
         const QString text = key->text();
+        const bool reachedByFullBox = index >= 0 && index == m_reachedByFullBox;
+        if (index >= 0)
+            m_reachedByFullBox = -1;
+        if (index >= 0 && text == QLatin1String(".")) {
+            // An address is typed with its dots: the dot closes this octet and goes to the next
+            // box. The dot that follows a third digit belongs to the octet that has already moved
+            // the focus on, and an empty box has no octet to close.
+            if (!reachedByFullBox && !edit->text().isEmpty())
+                nextAfter(index)->setFocus(Qt::TabFocusReason);
+            return true;
+        }
         if (text.size() == 1 && text.at(0).isPrint() && !isDigit(text.at(0)))
             return true;
         break;
@@ -431,10 +446,15 @@ void frmComSettings::txtIP_Change(int index)
         return;
     }
     if (text.size() >= box->maxLength()) {
-        QLineEdit *next = index < 3 ? txtIP[index + 1] : txtPort;
-        next->setFocus(Qt::TabFocusReason);
+        nextAfter(index)->setFocus(Qt::TabFocusReason);
+        m_reachedByFullBox = index < 3 ? index + 1 : -1;
     }
     remember(index);
+}
+
+QLineEdit *frmComSettings::nextAfter(int index) const
+{
+    return index < 3 ? txtIP[index + 1] : txtPort;
 }
 
 void frmComSettings::txtPort_Change()

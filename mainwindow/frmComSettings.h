@@ -52,6 +52,7 @@ private:
     bool choiceComplete() const;
     bool tcpChosen() const;
     void remember(int index);
+    QLineEdit *nextAfter(int index) const;
 
     PortProbe m_probe;
 
@@ -81,6 +82,8 @@ private:
 
     std::array<AcceptedState, 4> m_accepted;
     bool m_restoring = false;
+    // The octet box that a full box has just passed the focus to, until it takes a key.
+    int m_reachedByFullBox = -1;
 };
 
 // Opens the connection settings modally over the owner. Refused - the dialog does not open - while

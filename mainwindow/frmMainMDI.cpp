@@ -18,6 +18,7 @@
 #include "pages/common/AreaPage.h"
 #include "pages/common/ConfigTree.h"
 #include "ui/ApplyLanguage.h"
+#include "ui/PaintThrottle.h"
 #include "ui/QtTranslations.h"
 
 #include <QActionGroup>
@@ -104,6 +105,7 @@ frmMainMDI::frmMainMDI(QWidget *parent) : QMainWindow(parent)
     setObjectName(QStringLiteral("frmMainMDI"));
     setWindowTitle(QStringLiteral("Zerlo-Surtavel"));
     setMinimumWidth(px(kMinWindowTwips));
+    m_paintThrottle = new PaintThrottle(this, [] { return link::BusyGate::isBusy(); });
 
     auto *central = new QWidget(this);
     auto *outer = new QVBoxLayout(central);
@@ -602,6 +604,7 @@ QString frmMainMDI::statusText() const
 MsgAnswer frmMainMDI::messageBox(const QString &text, MsgButtons buttons, MsgIcon icon, const QString &title,
                                  std::optional<MsgAnswer> defaultButton)
 {
+    m_paintThrottle->flush();
     if (m_messageHost)
         return m_messageHost->messageBox(text, buttons, icon, title, defaultButton);
     return showMessageBox(this, text, buttons, icon, title, defaultButton);
@@ -610,6 +613,7 @@ MsgAnswer frmMainMDI::messageBox(const QString &text, MsgButtons buttons, MsgIco
 int frmMainMDI::choiceBox(const QString &text, const QStringList &buttons, int defaultIndex, MsgIcon icon,
                           const QString &title)
 {
+    m_paintThrottle->flush();
     if (m_messageHost)
         return m_messageHost->choiceBox(text, buttons, defaultIndex, icon, title);
     return showChoiceBox(this, text, buttons, defaultIndex, icon, title);

@@ -25,6 +25,7 @@ namespace sv {
 
 class AreaPage;
 class Connection;
+class PaintThrottle;
 
 // Windows of other parts that the menus and the toolbar open; each is set when its window exists.
 struct MainWindowServices {
@@ -140,6 +141,7 @@ private:
     QLabel *m_panelConnectTime = nullptr;
     QList<QAction *> m_languageItems;
     UiHost *m_messageHost = nullptr;
+    PaintThrottle *m_paintThrottle = nullptr;
     int m_progressMin = 0;
     bool m_unloaded = false;
     bool m_closePending = false;

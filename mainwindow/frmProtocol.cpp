@@ -4,8 +4,8 @@
 
 #include "core/SharedState.h"
 #include "ui/ApplyLanguage.h"
+#include "ui/FixedPitchFont.h"
 
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
@@ -27,7 +27,7 @@ frmProtocol::frmProtocol(QWidget *parent)
     // The blocks are laid out in lines and dashes; wrapping would break them up. Their columns are
     // aligned by tabs, which line up only in a fixed-pitch font.
     rtbProtocol->setLineWrapMode(QTextEdit::NoWrap);
-    rtbProtocol->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    rtbProtocol->setFont(fixedPitchFont());
     rtbProtocol->setTabStopDistance(8 * rtbProtocol->fontMetrics().horizontalAdvance(QLatin1Char(' ')));
     rtbProtocol->setGeometry(px(120), px(120), px(6615), px(6255));
 

@@ -7,6 +7,7 @@
 #include "core/Texts.h"
 #include "core/UiHost.h"
 #include "store/ConfigList.h"
+#include "ui/FixedPitchFont.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -143,9 +144,7 @@ frmKonfigInfo::frmKonfigInfo(QWidget *parent, QTableView *grid)
     txtKonfiguration->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtKonfiguration->setLineWrapMode(QPlainTextEdit::NoWrap);
     // A fixed pitch puts the colons of all lines in one column.
-    QFont font(QStringLiteral("Courier New"));
-    font.setStyleHint(QFont::Monospace);
-    font.setFixedPitch(true);
+    QFont font = fixedPitchFont();
     font.setPointSizeF(8.25);
     txtKonfiguration->setFont(font);
 

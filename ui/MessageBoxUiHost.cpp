@@ -1,7 +1,7 @@
 #include "ui/MessageBoxUiHost.h"
+#include "ui/FixedPitchFont.h"
 
 #include <QApplication>
-#include <QFontDatabase>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -48,7 +48,7 @@ void prepareBox(QMessageBox &box, const QString &text, MsgIcon icon, const QStri
     box.setIcon(boxIcon(icon));
     if (text.contains(QLatin1Char('\t'))) {
         if (auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label")))
-            label->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+            label->setFont(fixedPitchFont());
     }
 }
 

@@ -1,14 +1,16 @@
 // Export of 1 000 stored configurations into a new transfer file (out of a store of 1 000, of 5 000
-// and of 100 000), their import into another installation, and the import of a transfer file of
-// 10 000: each configuration is one transaction of a header row and its area rows, found by the
-// Konfig_ID index of every area table. Without the index the export of 1 000 out of 5 000 reads
-// every area table once per configuration (tens of seconds); with it the run takes a few seconds.
+// and of 100 000), and the import of a transfer file of 1 000 and of 10 000 into a new installation,
+// through the program's copy engine: configurations go in by groups into batches that are
+// committed together, and each one is on the disk whole or not at all.
 //
-// The copies print `ratio_vs_bulk_copy`: their time against the same rows copied by one plain
-// INSERT ... SELECT per table in a single transaction, measured in the same run (the least any
-// copy of those rows can cost). The saves print `ratio_vs_save_alone`: a save that also writes the
-// replica against the same save without it (aim: about 2, the replica's own write, since the
-// replica stays open between saves).
+// Each case runs beside its reference, in the same run and on the same files: the same
+// configurations copied by one plain INSERT ... SELECT per table in a single transaction (the least
+// any copy of those rows can cost; like the engine, it opens the second file and commits only the
+// file it writes). The report ends with each case's time as a ratio to its reference (aim: at
+// most 3). The saves print `ratio_vs_save_alone`: a save that also writes the replica against the
+// same save without it (aim: about 2, the replica's own write, since the replica stays open between
+// saves).
+#include "bench/RatioReporter.h"
 #include "core/ConfigDatabase.h"
 #include "core/ConfigSave.h"
 #include "core/Exchange.h"
@@ -25,9 +27,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <map>
+#include <memory>
+
 namespace {
 
 constexpr int kConfigurations = 1000;
+constexpr double kAim = 3.0;
+constexpr int kRounds = 3;
 
 sv::HeadlessUiHost &silentHost()
 {
@@ -44,9 +51,14 @@ QCoreApplication &app()
     return instance;
 }
 
-QString freshCopy(const QTemporaryDir &dir, const QString &name, const QString &source)
+QString templatePath()
 {
-    const QString path = QDir(dir.path()).filePath(name);
+    return QStringLiteral(SURTAVEL_RUNTIME_DIR "/Resources/Surtavel.mdb");
+}
+
+QString freshCopy(const QString &folder, const QString &name, const QString &source)
+{
+    const QString path = QDir(folder).filePath(name);
     QFile::remove(path);
     QFile::copy(source, path);
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
@@ -85,13 +97,13 @@ QStringList fill(sv::db::Database &db, int count)
     return keys;
 }
 
-// The reference: the same configurations copied from `source` to `target` (schemas of `db`) by one
-// INSERT ... SELECT per table, in one transaction.
-double bulkCopyMs(sv::db::Database &db, const QString &source, const QString &target, const QStringList &keys)
+// The reference: the second file attached, the chosen configurations copied from `source` to
+// `target` by one INSERT ... SELECT per table in one deferred transaction, the file detached.
+void bulkCopy(sv::db::Database &db, const QString &second, const QString &source, const QString &target,
+              const QStringList &keys)
 {
-    QElapsedTimer timer;
-    timer.start();
-    sv::db::Transaction tx(db);
+    db.attach(second, QStringLiteral("transfer"));
+    db.execScript(QStringLiteral("BEGIN"));
     db.execScript(QStringLiteral(
         "CREATE TEMP TABLE IF NOT EXISTS benchKeys (k TEXT PRIMARY KEY); DELETE FROM benchKeys;"));
     auto insert = db.prepare(QStringLiteral("INSERT INTO benchKeys VALUES (?)"));
@@ -113,128 +125,161 @@ double bulkCopyMs(sv::db::Database &db, const QString &source, const QString &ta
                    .arg(sv::db::quotedIdentifier(target), sv::db::quotedIdentifier(table), list,
                         sv::db::quotedIdentifier(source)));
     }
-    tx.commit();
-    return double(timer.nsecsElapsed()) / 1e6;
+    db.execScript(QStringLiteral("COMMIT"));
+    insert = {};
+    db.detach(QStringLiteral("transfer"));
 }
 
-struct Installation {
+// A database of `stored` configurations, made once per process and shared by a case and its
+// reference.
+struct Store {
     QTemporaryDir dir;
     QString live;
     QStringList keys;
-    explicit Installation(int stored = kConfigurations)
-    {
-        app();
-        sv::resetSharedState();
-        sv::setProgramFolder(QStringLiteral(SURTAVEL_RUNTIME_DIR));
-        live = freshCopy(dir, QStringLiteral("Surtavel.mdb"),
-                         QStringLiteral(SURTAVEL_RUNTIME_DIR "/Resources/Surtavel.mdb"));
-        sv::state().gconDB = sv::db::Database::open(live);
-        keys = fill(sv::state().gconDB, stored);
-    }
-    ~Installation() { sv::resetSharedState(); }
 };
 
-// Exports kConfigurations of the stored ones (every n-th) into a fresh transfer file per round.
-void exportFrom(benchmark::State &st, int stored)
+const Store &storeOf(int stored)
 {
-    Installation here(stored);
-    QStringList chosen;
-    const int step = stored / kConfigurations;
-    for (int i = 0; i < here.keys.size(); i += step)
-        chosen << here.keys.at(i);
-    const QString transfer = QDir(here.dir.path()).filePath(QStringLiteral("Transfer_Surtavel.mdb"));
-    auto &live = sv::state().gconDB;
+    static std::map<int, std::unique_ptr<Store>> stores;
+    auto &made = stores[stored];
+    if (!made) {
+        app();
+        sv::setProgramFolder(QStringLiteral(SURTAVEL_RUNTIME_DIR));
+        made = std::make_unique<Store>();
+        made->live = freshCopy(made->dir.path(), QStringLiteral("Surtavel.mdb"), templatePath());
+        auto db = sv::db::Database::open(made->live);
+        made->keys = fill(db, stored);
+    }
+    return *made;
+}
 
-    sv::createTransferFile(transfer);
-    live.attach(transfer, QStringLiteral("bench"));
-    const double reference = bulkCopyMs(live, QStringLiteral("main"), QStringLiteral("bench"), chosen);
-    live.detach(QStringLiteral("bench"));
+// A transfer file that holds the `count` configurations of storeOf(count), made once per process.
+const QString &transferOf(int count)
+{
+    static std::map<int, QString> files;
+    QString &path = files[count];
+    if (path.isEmpty()) {
+        const Store &store = storeOf(count);
+        path = QDir(store.dir.path()).filePath(QStringLiteral("Transfer_Surtavel.mdb"));
+        sv::createTransferFile(path);
+        auto db = sv::db::Database::open(store.live);
+        bulkCopy(db, path, QStringLiteral("main"), QStringLiteral("transfer"), store.keys);
+    }
+    return path;
+}
 
-    double total = 0;
+enum class Copier { Engine, BulkCopy };
+
+// Times one copy per round with everything around it (a fresh target, the opened program database)
+// outside the timing.
+template <typename Prepare, typename Copy> void timeRounds(benchmark::State &st, Prepare prepare, Copy copy)
+{
     for (auto _ : st) {
-        st.PauseTiming();
-        sv::createTransferFile(transfer);
-        st.ResumeTiming();
+        prepare();
         QElapsedTimer timer;
         timer.start();
-        const auto r = sv::CopyConfigurations(live, transfer, sv::ExchangeDirection::Export, chosen);
-        total += double(timer.nsecsElapsed()) / 1e6;
-        if (r.copied != kConfigurations)
-            st.SkipWithError("not every configuration was exported");
+        if (!copy()) {
+            st.SkipWithError("not every configuration was copied");
+            break;
+        }
+        st.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
     }
+}
+
+// Exports kConfigurations of `stored` (every n-th) into a fresh transfer file per round.
+void exportOf(benchmark::State &st, int stored, Copier copier)
+{
+    const Store &store = storeOf(stored);
+    sv::resetSharedState();
+    auto &live = sv::state().gconDB;
+    live = sv::db::Database::open(store.live);
+    QStringList chosen;
+    for (int i = 0; i < store.keys.size(); i += stored / kConfigurations)
+        chosen << store.keys.at(i);
+    const QString transfer = QDir(store.dir.path()).filePath(QStringLiteral("Export.mdb"));
+    timeRounds(
+        st, [&] { sv::createTransferFile(transfer); },
+        [&] {
+            if (copier == Copier::BulkCopy) {
+                bulkCopy(live, transfer, QStringLiteral("main"), QStringLiteral("transfer"), chosen);
+                return true;
+            }
+            return sv::CopyConfigurations(live, transfer, sv::ExchangeDirection::Export, chosen).copied ==
+                   kConfigurations;
+        });
     st.SetItemsProcessed(st.iterations() * kConfigurations);
-    st.counters["bulk_copy_ms"] = reference;
-    st.counters["ratio_vs_bulk_copy"] = total / double(st.iterations()) / reference;
+    sv::resetSharedState();
 }
-
-void BM_Export1000(benchmark::State &st)
-{
-    exportFrom(st, kConfigurations);
-}
-BENCHMARK(BM_Export1000)->Unit(benchmark::kMillisecond)->Iterations(2);
-
-void BM_Export1000Of5000(benchmark::State &st)
-{
-    exportFrom(st, 5 * kConfigurations);
-}
-BENCHMARK(BM_Export1000Of5000)->Unit(benchmark::kMillisecond)->Iterations(2);
-
-void BM_Export1000Of100000(benchmark::State &st)
-{
-    exportFrom(st, 100 * kConfigurations);
-}
-BENCHMARK(BM_Export1000Of100000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // Imports every configuration of a transfer file of `count` into a fresh installation per round.
-void importOf(benchmark::State &st, int count)
+void importOf(benchmark::State &st, int count, Copier copier)
 {
-    Installation here(count);
-    const QString transfer = QDir(here.dir.path()).filePath(QStringLiteral("Transfer_Surtavel.mdb"));
-    sv::createTransferFile(transfer);
-    sv::CopyConfigurations(sv::state().gconDB, transfer, sv::ExchangeDirection::Export, here.keys);
-    const QString templatePath = QStringLiteral(SURTAVEL_RUNTIME_DIR "/Resources/Surtavel.mdb");
-    const auto freshInstallation = [&] {
-        sv::state().gconDB.close();
-        sv::state().gconDB =
-            sv::db::Database::open(freshCopy(here.dir, QStringLiteral("Other.mdb"), templatePath));
-    };
-
-    freshInstallation();
+    const QString &transfer = transferOf(count);
+    const QStringList &keys = storeOf(count).keys;
+    QTemporaryDir here;
+    sv::resetSharedState();
     auto &live = sv::state().gconDB;
-    live.attach(transfer, QStringLiteral("bench"));
-    const double reference = bulkCopyMs(live, QStringLiteral("bench"), QStringLiteral("main"), here.keys);
-    live.detach(QStringLiteral("bench"));
-
-    double total = 0;
-    for (auto _ : st) {
-        st.PauseTiming();
-        // Another installation, fresh for every round.
-        freshInstallation();
-        st.ResumeTiming();
-        QElapsedTimer timer;
-        timer.start();
-        const auto r =
-            sv::CopyConfigurations(sv::state().gconDB, transfer, sv::ExchangeDirection::Import, here.keys);
-        total += double(timer.nsecsElapsed()) / 1e6;
-        if (r.copied != count)
-            st.SkipWithError("not every configuration was imported");
-    }
+    timeRounds(
+        st,
+        [&] {
+            live.close();
+            live =
+                sv::db::Database::open(freshCopy(here.path(), QStringLiteral("Other.mdb"), templatePath()));
+        },
+        [&] {
+            if (copier == Copier::BulkCopy) {
+                bulkCopy(live, transfer, QStringLiteral("transfer"), QStringLiteral("main"), keys);
+                return true;
+            }
+            return sv::CopyConfigurations(live, transfer, sv::ExchangeDirection::Import, keys).copied ==
+                   count;
+        });
     st.SetItemsProcessed(st.iterations() * count);
-    st.counters["bulk_copy_ms"] = reference;
-    st.counters["ratio_vs_bulk_copy"] = total / double(st.iterations()) / reference;
+    sv::resetSharedState();
 }
 
-void BM_Import1000(benchmark::State &st)
-{
-    importOf(st, kConfigurations);
-}
-BENCHMARK(BM_Import1000)->Unit(benchmark::kMillisecond)->Iterations(2);
+// Each reference right before its case, so both meet the disk in the same state.
+#define EXCHANGE_CASE(name, body)                                                                            \
+    void BM_BulkCopy_##name(benchmark::State &st)                                                            \
+    {                                                                                                        \
+        body(st, Copier::BulkCopy);                                                                          \
+    }                                                                                                        \
+    BENCHMARK(BM_BulkCopy_##name)->Unit(benchmark::kMillisecond)->Iterations(kRounds)->UseManualTime();      \
+    void BM_##name(benchmark::State &st)                                                                     \
+    {                                                                                                        \
+        body(st, Copier::Engine);                                                                            \
+    }                                                                                                        \
+    BENCHMARK(BM_##name)->Unit(benchmark::kMillisecond)->Iterations(kRounds)->UseManualTime();
 
-void BM_Import10000(benchmark::State &st)
+void export1000(benchmark::State &st, Copier c)
 {
-    importOf(st, 10 * kConfigurations);
+    exportOf(st, kConfigurations, c);
 }
-BENCHMARK(BM_Import10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+void export1000Of5000(benchmark::State &st, Copier c)
+{
+    exportOf(st, 5 * kConfigurations, c);
+}
+void export1000Of100000(benchmark::State &st, Copier c)
+{
+    exportOf(st, 100 * kConfigurations, c);
+}
+void import1000(benchmark::State &st, Copier c)
+{
+    importOf(st, kConfigurations, c);
+}
+void import10000(benchmark::State &st, Copier c)
+{
+    importOf(st, 10 * kConfigurations, c);
+}
+
+EXCHANGE_CASE(Export1000, export1000)
+EXCHANGE_CASE(Export1000Of5000, export1000Of5000)
+EXCHANGE_CASE(Export1000Of100000, export1000Of100000)
+EXCHANGE_CASE(Import1000, import1000)
+EXCHANGE_CASE(Import10000, import10000)
+
+const char *const kCases[] = {"Export1000", "Export1000Of5000", "Export1000Of100000", "Import1000",
+                              "Import10000"};
 
 // One configuration of model 1 saved as a new one, with and without the replica; the first save
 // (which opens the replica) is outside the timing.
@@ -262,13 +307,17 @@ double saveMs(int round, bool replicate)
 // every save, as the program did before it kept the connection.
 void BM_SaveWithReplica(benchmark::State &st)
 {
-    Installation here(0);
+    app();
+    QTemporaryDir here;
+    sv::resetSharedState();
+    sv::setProgramFolder(QStringLiteral(SURTAVEL_RUNTIME_DIR));
+    sv::state().gconDB =
+        sv::db::Database::open(freshCopy(here.path(), QStringLiteral("Surtavel.mdb"), templatePath()));
     sv::setUiHost(&silentHost());
     auto &s = sv::state();
     s.gintIndicatorID = 1;
     s.gstrFirmware = QStringLiteral("10131");
-    s.gstrReplicaPath = freshCopy(here.dir, QStringLiteral("Replica.mdb"),
-                                  QStringLiteral(SURTAVEL_RUNTIME_DIR "/Resources/Surtavel.mdb"));
+    s.gstrReplicaPath = freshCopy(here.path(), QStringLiteral("Replica.mdb"), templatePath());
     const int mode = int(st.range(0));
     int round = 0;
     // The reference, in the same run: saves without the replica, after a few to warm up.
@@ -294,9 +343,19 @@ void BM_SaveWithReplica(benchmark::State &st)
     st.counters["save_alone_ms"] = alone;
     st.counters["ratio_vs_save_alone"] = total / double(st.iterations()) / alone;
     sv::setUiHost(nullptr);
+    sv::resetSharedState();
 }
 BENCHMARK(BM_SaveWithReplica)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    sv::bench::RatioReporter reporter;
+    for (const char *name : kCases) {
+        const std::string suffix = "/iterations:" + std::to_string(kRounds) + "/manual_time";
+        reporter.addRatio(std::string("BM_") + name + suffix, std::string("BM_BulkCopy_") + name + suffix,
+                          kAim);
+    }
+    return sv::bench::runWithRatios(argc, argv, reporter);
+}

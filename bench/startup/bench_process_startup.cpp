@@ -4,8 +4,9 @@
 // way. Each iteration runs one of each, so both figures share the machine's load of the moment. Wall
 // time to the window shown (the benchmark's time, ratio_shown_vs_empty), to the child's exit
 // (ratio_time_vs_empty: the program keeps every page's working copy as it ends) and the peak resident
-// memory (wait4's ru_maxrss, ratio_rss_vs_empty) are measured, medians of the iterations; ratio_cpu_vs_empty
-// compares the children's processor time, steadier on a busy machine.
+// memory (wait4's ru_maxrss, ratio_rss_vs_empty) are measured, medians of the iterations; the children's
+// processor time, steadier on a busy machine, is compared to the window shown (ratio_cpu_shown_vs_empty)
+// and to the end (ratio_cpu_vs_empty).
 //
 // This harness links no Qt and stays small on purpose: the kernel counts the resident memory of the
 // spawning process into the child's ru_maxrss, so a large harness would hide the child's own figure.
@@ -69,7 +70,8 @@ struct ChildRun {
     double seconds = 0;      // to the child's end
     double shownSeconds = 0; // to the main window shown
     double peakMb = 0;
-    double cpuSeconds = 0; // user and system time of the child
+    double cpuSeconds = 0;      // user and system time of the child
+    double shownCpuSeconds = 0; // the same until the main window was shown
     int pages = -1;
     std::string failure;
 };
@@ -147,6 +149,8 @@ ChildRun runChild(const Installation &installation, const std::vector<std::strin
             double(std::atoll(printed.c_str() + shown + 9) -
                    std::chrono::duration_cast<std::chrono::nanoseconds>(start.time_since_epoch()).count()) /
             1e9;
+    if (const auto cpu = printed.rfind("shown_cpu_us="); cpu != std::string::npos)
+        run.shownCpuSeconds = double(std::atoll(printed.c_str() + cpu + 13)) / 1e6;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         std::ostringstream why;
         if (WIFSIGNALED(status))
@@ -210,7 +214,8 @@ void BM_ProcessStartUp(benchmark::State &state)
         state.SkipWithError(first.failure.c_str());
         return;
     }
-    std::vector<double> times, peaks, cpu, emptyTimes, emptyPeaks, emptyCpu, shown, emptyShown;
+    std::vector<double> times, peaks, cpu, emptyTimes, emptyPeaks, emptyCpu, shown, emptyShown, shownCpu,
+        emptyShownCpu;
     int pages = 0;
     for (auto _ : state) {
         const ChildRun empty = runChild(installation, {"empty"});
@@ -228,6 +233,8 @@ void BM_ProcessStartUp(benchmark::State &state)
         emptyPeaks.push_back(empty.peakMb);
         cpu.push_back(run.cpuSeconds);
         emptyCpu.push_back(empty.cpuSeconds);
+        shownCpu.push_back(run.shownCpuSeconds);
+        emptyShownCpu.push_back(empty.shownCpuSeconds);
         pages = run.pages;
     }
     state.counters["pages"] = pages;
@@ -242,6 +249,9 @@ void BM_ProcessStartUp(benchmark::State &state)
     // The processor time of the child, which a busy machine disturbs less than the wall time.
     state.counters["cpu_ms"] = median(cpu) * 1000;
     state.counters["ratio_cpu_vs_empty"] = median(cpu) / median(emptyCpu);
+    state.counters["cpu_shown_ms"] = median(shownCpu) * 1000;
+    state.counters["empty_cpu_shown_ms"] = median(emptyShownCpu) * 1000;
+    state.counters["ratio_cpu_shown_vs_empty"] = median(shownCpu) / median(emptyShownCpu);
 }
 BENCHMARK(BM_ProcessStartUp)
     ->Arg(1)

@@ -6,7 +6,10 @@
 // Settings and database follow the environment (XDG_CONFIG_HOME, SYSTEMDRIVE) as in the program. Prints
 // "pages=N", the number of pages made, so the benchmark can tell a start that stopped early, and
 // "shown_ns=T", the monotonic clock when the window was shown, so that the benchmark can leave out
-// what the program does when it ends (it keeps the working copy of every page).
+// what the program does when it ends (it keeps the working copy of every page), and "shown_cpu_us=C",
+// the processor time of the process (every thread) until then. With STARTUP_PROBE_EXIT_AT_SHOWN set
+// in the environment the probe prints and leaves the moment the window is shown, so that a profiler
+// (callgrind, perf) sees only the path to the window.
 #include "core/StartUp.h"
 #include "mainwindow/ProgramRun.h"
 #include "mainwindow/frmLoadIndicator.h"
@@ -21,17 +24,28 @@
 
 #include <chrono>
 #include <cstdio>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
 
 long long shownAt = 0;
+long long shownCpu = 0;
 
 void noteShown()
 {
     shownAt = std::chrono::duration_cast<std::chrono::nanoseconds>(
                   std::chrono::steady_clock::now().time_since_epoch())
                   .count();
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto micros = [](const timeval &t) { return (long long)t.tv_sec * 1000000 + t.tv_usec; };
+    shownCpu = micros(usage.ru_utime) + micros(usage.ru_stime);
+}
+
+void printShown(int pages)
+{
+    std::printf("pages=%d\nshown_ns=%lld\nshown_cpu_us=%lld\n", pages, shownAt, shownCpu);
 }
 
 // Ends the application's event loop from the next pass of it. The main window is shown while the
@@ -53,7 +67,7 @@ int runEmpty()
     noteShown();
     quitOnceRunning(&window);
     const int code = QApplication::exec();
-    std::printf("pages=0\nshown_ns=%lld\n", shownAt);
+    printShown(0);
     return code;
 }
 
@@ -78,10 +92,15 @@ int runModel(int model, const QString &programFolder)
     hooks.mainWindowShown = [&pages](sv::frmMainMDI &window) {
         noteShown();
         pages = int(sv::openPages().size());
+        if (qEnvironmentVariableIsSet("STARTUP_PROBE_EXIT_AT_SHOWN")) {
+            printShown(pages);
+            std::fflush(stdout);
+            std::_Exit(0);
+        }
         quitOnceRunning(&window);
     };
     const int code = sv::runProgram(hooks);
-    std::printf("pages=%d\nshown_ns=%lld\n", pages, shownAt);
+    printShown(pages);
     return code == 0 && pages > 0 ? 0 : 1;
 }
 

@@ -4,12 +4,15 @@
 // latency.
 //
 // The reference is what an indicator on a 9600 baud line cannot go below: every character of the
-// exchange on the wire (ten bits each, counted from the simulator's frame log), the waits the
-// indicator's protocol asks of us (counted by link::protocolPause) and the simulator's latency for
-// every answer. The ratio measured / reference is what a transfer takes against that floor; since TCP
-// and a pseudo-terminal take the characters far faster than 9600 baud, it falls well below one here,
-// and added_vs_wire (the program's processor time against the wire time) is the share the program
-// itself would add on a real line.
+// exchange on the wire (ten bits each), the waits the indicator's protocol asks of us and the
+// simulator's latency for every answer. The waits are counted, never timed: their number comes from
+// the pages walked and from the frames the simulator logged, their length is the one prescribed, so
+// a sleep of the program that lasts longer than it should shows as the program's time. What the
+// program really slept is reported beside them (sleeps_ms). The ratio measured / reference is what a
+// transfer takes against that floor; since TCP and a pseudo-terminal take the characters far faster
+// than 9600 baud, it falls well below one here, and added_vs_wire (the program's processor time
+// against the wire time) is the share the program itself would add on a real line.
+#include "bench/RatioReporter.h"
 #include "core/SettingsKeys.h"
 #include "core/SettingsStore.h"
 #include "core/SharedState.h"
@@ -18,6 +21,7 @@
 #include "core/link/ProtocolPause.h"
 #include "mainwindow/Connection.h"
 #include "mainwindow/ProgramServices.h"
+#include "mainwindow/TextPages.h"
 #include "mainwindow/frmMainMDI.h"
 #include "pages/common/ConfigTree.h"
 #include "tests/Installation.h"
@@ -30,6 +34,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -42,6 +47,20 @@ enum Operation { ReadAll, WriteAll };
 
 constexpr double kBaud = 9600.0;
 constexpr double kBitsPerCharacter = 10.0; // start bit, eight data bits, stop bit
+// The waits the protocol prescribes. Before each page of a read-all or write-all the program pauses
+// 1 ms, before each area page 10 ms more.
+constexpr double kPagePauseMs = 1.0;
+constexpr double kAreaPagePauseMs = 10.0;
+// On the serial line the answer is looked for every 1 ms; an acknowledgement of a value that is not
+// there at the first look is looked for again after 101 ms and one more poll. At 9600 baud its four
+// characters cannot be there after 1 ms, so it is taken 103 ms after the value went out at the
+// earliest; what its characters and the latency do not fill of that is a wait.
+constexpr double kAcknowledgementTakenMs = 1.0 + 101.0 + 1.0;
+
+double wireMs(qint64 characters)
+{
+    return double(characters) * kBitsPerCharacter / kBaud * 1000.0;
+}
 
 double processCpuMs()
 {
@@ -80,26 +99,37 @@ public:
     }
     QString address() const { return m_address; }
     void clearLog() const { QFile(m_logPath).resize(0); }
-    // Characters on the wire in both directions and the answers given, from the log.
-    std::pair<qint64, qint64> countLog() const
+    // What the log holds since it was cleared.
+    struct Frames {
+        qint64 characters = 0;       // on the wire, both directions
+        qint64 answers = 0;          // frames of the simulator
+        qint64 acknowledgements = 0; // answers to a value: "<KS>", "<Ks>"
+        qint64 acknowledgementCharacters = 0;
+    };
+    Frames countLog() const
     {
+        Frames frames;
         QFile log(m_logPath);
         if (!log.open(QIODevice::ReadOnly))
-            return {0, 0};
+            return frames;
         static const QRegularExpression line(QStringLiteral("^\\S+ (in|out): (.*)$"));
         static const QRegularExpression control(QStringLiteral("\\{\\d+\\}"));
-        qint64 characters = 0, answers = 0;
         for (const QByteArray &raw : log.readAll().split('\n')) {
             const auto m = line.match(QString::fromUtf8(raw));
             if (!m.hasMatch())
                 continue;
             QString text = m.captured(2);
             text.replace(control, QStringLiteral("_"));
-            characters += text.size();
-            if (m.captured(1) == QLatin1String("out"))
-                ++answers;
+            frames.characters += text.size();
+            if (m.captured(1) != QLatin1String("out"))
+                continue;
+            ++frames.answers;
+            if (text == QLatin1String("<KS>") || text == QLatin1String("<Ks>")) {
+                ++frames.acknowledgements;
+                frames.acknowledgementCharacters += text.size();
+            }
         }
-        return {characters, answers};
+        return frames;
     }
 
 private:
@@ -158,10 +188,32 @@ struct Program {
     }
 };
 
+// The pauses a read-all, write-all or load-all prescribes before the pages of the window.
+double pagePausesMs()
+{
+    double ms = 0;
+    for (const sv::AreaPage *page : sv::openPages())
+        ms += kPagePauseMs + (qobject_cast<const sv::TextPage *>(page) ? 0.0 : kAreaPagePauseMs);
+    return ms;
+}
+
 // What was sent and waited for during one transfer, and the reference it gives.
 struct Reference {
     double wireMs = 0, waitsMs = 0, latencyMs = 0;
     double total() const { return wireMs + waitsMs + latencyMs; }
+
+    void add(const SimulatorProcess::Frames &frames, Line line, int latency)
+    {
+        wireMs += ::wireMs(frames.characters);
+        latencyMs += double(frames.answers * latency);
+        waitsMs += pagePausesMs();
+        if (line == Pty && frames.acknowledgements > 0) {
+            const double filled =
+                ::wireMs(frames.acknowledgementCharacters) / double(frames.acknowledgements) +
+                double(latency);
+            waitsMs += double(frames.acknowledgements) * std::max(0.0, kAcknowledgementTakenMs - filled);
+        }
+    }
 };
 
 void transfer(benchmark::State &state, Operation operation)
@@ -181,13 +233,13 @@ void transfer(benchmark::State &state, Operation operation)
         return;
     }
     Reference reference;
-    double measuredMs = 0, cpuMs = 0;
+    double measuredMs = 0, cpuMs = 0, sleepsMs = 0;
     qint64 answers = 0;
     for (auto _ : state) {
         sim.clearLog();
         program.protocols.clear();
         program.host.answers = {sv::MsgAnswer::Ok};
-        const qint64 waitsBefore = sv::link::protocolPauseTotalUs();
+        const qint64 sleptBefore = sv::link::protocolPauseTotalUs();
         const double cpuBefore = processCpuMs();
         QElapsedTimer clock;
         clock.start();
@@ -197,11 +249,10 @@ void transfer(benchmark::State &state, Operation operation)
         cpuMs += processCpuMs() - cpuBefore;
         state.SetIterationTime(ms / 1000.0);
         measuredMs += ms;
-        const auto [characters, answered] = sim.countLog();
-        answers += answered;
-        reference.wireMs += double(characters) * kBitsPerCharacter / kBaud * 1000.0;
-        reference.waitsMs += double(sv::link::protocolPauseTotalUs() - waitsBefore) / 1000.0;
-        reference.latencyMs += double(answered * latencyMs);
+        sleepsMs += double(sv::link::protocolPauseTotalUs() - sleptBefore) / 1000.0;
+        const SimulatorProcess::Frames frames = sim.countLog();
+        answers += frames.answers;
+        reference.add(frames, line, latencyMs);
         if (!sv::state().gblnOnline) {
             state.SkipWithError("the line was lost");
             return;
@@ -211,6 +262,8 @@ void transfer(benchmark::State &state, Operation operation)
     state.counters["wire_ms"] = reference.wireMs / n;
     state.counters["waits_ms"] = reference.waitsMs / n;
     state.counters["latency_ms"] = reference.latencyMs / n;
+    // What the program slept where the protocol tells it to wait, timed: not part of the reference.
+    state.counters["sleeps_ms"] = sleepsMs / n;
     state.counters["answers"] = double(answers) / n;
     state.counters["protocols"] = double(program.protocols.size());
     // A transfer that failed values is no clean run: show why.
@@ -242,18 +295,21 @@ void BM_LoadAll(benchmark::State &state)
         state.SkipWithError("start-up failed");
         return;
     }
-    double measuredMs = 0, waitsMs = 0;
+    double measuredMs = 0, waitsMs = 0, sleepsMs = 0;
     for (auto _ : state) {
-        const qint64 waitsBefore = sv::link::protocolPauseTotalUs();
+        const qint64 sleptBefore = sv::link::protocolPauseTotalUs();
         QElapsedTimer clock;
         clock.start();
         program.window->AllLoad();
         const double ms = double(clock.nsecsElapsed()) / 1e6;
         state.SetIterationTime(ms / 1000.0);
         measuredMs += ms;
-        waitsMs += double(sv::link::protocolPauseTotalUs() - waitsBefore) / 1000.0;
+        waitsMs += pagePausesMs();
+        sleepsMs += double(sv::link::protocolPauseTotalUs() - sleptBefore) / 1000.0;
     }
-    state.counters["waits_ms"] = waitsMs / double(state.iterations());
+    const double n = double(state.iterations());
+    state.counters["waits_ms"] = waitsMs / n;
+    state.counters["sleeps_ms"] = sleepsMs / n;
     state.counters["ratio_vs_reference"] = measuredMs / waitsMs;
 }
 
@@ -290,8 +346,11 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    sv::bench::RatioReporter reporter;
+    for (const char *transfer : {"BM_ReadAll", "BM_WriteAll"}) {
+        reporter.addCounterAim(transfer, "added_vs_wire", 0.05);
+        reporter.addCounterAim(transfer, "ratio_vs_reference", 1.15);
+    }
+    reporter.addCounterAim("BM_LoadAll", "ratio_vs_reference", 1.15);
+    return sv::bench::runWithRatios(argc, argv, reporter);
 }

@@ -3,6 +3,7 @@
 #include "core/Texts.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -25,6 +26,58 @@ DbError::DbError(Kind kind, const QString &message, int engineCode)
 namespace {
 
 std::atomic<int> keyingCount{0};
+
+// Every file the program creates carries this salt in its first 16 bytes, where the engine keeps a
+// file's salt. The engine derives a file's key from the password and that salt (PBKDF2-HMAC-SHA1,
+// 64 000 rounds), some 26 ms of processor time on every open; for this salt the key is derived here
+// ahead, and a file that carries it is keyed with it directly. The file is an ordinary keyed file:
+// the password alone opens it, and a file with another salt (made by an older build, or by the
+// engine's own tools) is keyed with the password as before.
+constexpr char kProgramSaltHex[] = "829600beb4406a5101e0d6f0c88df3ca";
+constexpr char kProgramKeyHex[] = "8a9852924f90ea8a29fbd3c707ccdb9c5a82587f7d532cd5900b4b4908ddc075";
+
+// The result of a pragma that answers one text, on a connection that needs no key.
+QByteArray pragmaText(sqlite3 *db, const char *pragma)
+{
+    sqlite3_stmt *st = nullptr;
+    QByteArray text;
+    if (sqlite3_prepare_v2(db, pragma, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        text = QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    return text;
+}
+
+// The key above holds only for an engine that derives keys as it was made: version 3 with its
+// default of 64 000 rounds. With any other engine every file is keyed with the password, so that a
+// file made there opens with the password too.
+bool programKeyApplies()
+{
+    static const bool applies = [] {
+        sqlite3 *probe = nullptr;
+        bool ok = false;
+        if (sqlite3_open_v2(":memory:", &probe, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
+            ok = pragmaText(probe, "PRAGMA cipher_version").startsWith("3.") &&
+                 pragmaText(probe, "PRAGMA cipher_default_kdf_iter") == "64000";
+        sqlite3_close(probe);
+        return ok;
+    }();
+    return applies;
+}
+
+// What the engine is keyed with for the file at path: the pre-derived key with the program's salt
+// for a new file or one that carries the salt, otherwise the key as given.
+QByteArray engineKey(const QString &path, const QByteArray &key)
+{
+    if (key != databasePassword() || !programKeyApplies())
+        return key;
+    QFile file(path);
+    bool carriesSalt = !file.exists() || file.size() == 0;
+    if (!carriesSalt && file.open(QIODevice::ReadOnly))
+        carriesSalt = file.read(16) == programDatabaseSalt();
+    if (!carriesSalt)
+        return key;
+    return QByteArrayLiteral("x'") + kProgramKeyHex + kProgramSaltHex + '\'';
+}
 
 DbError::Kind kindFromCode(int rc, const QString &msg)
 {
@@ -75,6 +128,11 @@ DbError errorFrom(sqlite3 *db, int rc, const QString &context)
 const QString kIsoFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
 } // namespace
+
+QByteArray programDatabaseSalt()
+{
+    return QByteArray::fromHex(kProgramSaltHex);
+}
 
 ColumnKind columnKindFromDeclaredType(const QString &declaredType)
 {
@@ -306,7 +364,8 @@ Database Database::open(const QString &path, OpenMode mode, const QByteArray &ke
         throw DbError(DbError::Kind::Open,
                       QStringLiteral("Cannot open the database %1: %2").arg(path, err.message()), rc);
     }
-    rc = sqlite3_key(db.m_db, key.constData(), int(key.size()));
+    const QByteArray material = engineKey(path, key);
+    rc = sqlite3_key(db.m_db, material.constData(), int(material.size()));
     ++keyingCount;
     if (rc != SQLITE_OK)
         throw errorFrom(db.m_db, rc, path);
@@ -452,7 +511,7 @@ void Database::attach(const QString &path, const QString &alias, AttachMode mode
                       QStringLiteral("The database file %1 does not exist or is empty.").arg(path));
     auto st = prepare(QStringLiteral("ATTACH DATABASE ?1 AS %1 KEY ?2").arg(quotedIdentifier(alias)));
     st.bind(1, path);
-    st.bind(2, QString::fromLatin1(key));
+    st.bind(2, QString::fromLatin1(engineKey(path, key)));
     ++keyingCount;
     st.exec();
     // Prove the key now, as open() does, so a foreign file fails here.

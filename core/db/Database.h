@@ -20,6 +20,9 @@ namespace sv::db {
 // The one password that protects every file of our schema (live, template, transfer, replica,
 // backup and compacted copy).
 QByteArray databasePassword();
+// The salt of every file the program creates (the first 16 bytes of the file): a file that carries
+// it is keyed without deriving the key from the password, and the password alone opens it all the same.
+QByteArray programDatabaseSalt();
 
 class DbError : public std::runtime_error {
 public:
@@ -178,7 +181,8 @@ public:
     QString fileOf(const QString &schema);
 
     // How often this process has keyed a file (opened or attached one): each costs a key
-    // derivation, by far the largest part of an open. Tests count with it that a file is keyed once.
+    // derivation, by far the largest part of an open, unless the file carries the program's salt.
+    // Tests count with it that a file is keyed once.
     static int keyings();
 
     sqlite3 *handle() const { return m_db; }

@@ -25,6 +25,12 @@ Link *activeLink()
     return g_active.data();
 }
 
+bool onSerialLine()
+{
+    const Link *line = g_active.data();
+    return line && line->kind() == Link::Kind::Serial;
+}
+
 void setActiveLink(Link *link)
 {
     g_active = link;

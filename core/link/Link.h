@@ -20,7 +20,8 @@ public:
     // Bytes not yet handed to the line, and bytes received but not yet taken.
     virtual qint64 outBufferCount() const = 0;
     virtual qint64 inBufferCount() const = 0;
-    // Discard unsent output / unread input.
+    // Discard unsent output / unread input. Output that has been written leaves the line first:
+    // clearing never takes back a byte that was sent.
     virtual void clearOutput() = 0;
     virtual void clearInput() = 0;
     // The CTS line is held; a line that cannot report its modem lines (TCP, a pseudo-terminal, a
@@ -52,6 +53,9 @@ private:
 };
 
 Link *activeLink();
+// The active line is the serial port (open or not): the live AD-value capture and the overload
+// counter's reset work only over it.
+bool onSerialLine();
 // Not owned; pass nullptr when the link goes away. A new line clears gblnLineLost.
 void setActiveLink(Link *link);
 

@@ -276,13 +276,34 @@ QVariant Get_VLCSRE(QVariant &Status, const QString &AddressID, const QVariant &
         return ValidateValue(v, s.gstrAdrMin, s.gstrAdrMax, s.gstrAdrDefault, Caption, Operation, DataType);
     };
     // One exchange of this call; nothing when the line was lost under it.
-    auto exchange = [&](int mode, const QString &frame) -> std::optional<QString> {
-        QString answer = Get_SendReceive(mode, frame, TimeOut, Caption);
+    auto exchangeFully = [&](int mode, const QString &frame) -> std::optional<Exchanged> {
+        Exchanged exchanged = exchangeFrame(mode, frame, TimeOut);
         if (s.gblnLineLost) {
             Status = int(StLineLost);
             return std::nullopt;
         }
-        return answer;
+        return exchanged;
+    };
+    auto exchange = [&](int mode, const QString &frame) -> std::optional<QString> {
+        auto exchanged = exchangeFully(mode, frame);
+        return exchanged ? std::optional<QString>(exchanged->answer) : std::nullopt;
+    };
+    // A declaration whose acknowledgement was not taken may still be acknowledged; the indicator
+    // then waits for exactly the declared value, and nothing else may go out before it (a frame
+    // would be taken apart as the value). The acknowledgement as it stands, or nothing when the
+    // line was lost.
+    auto declare = [&](const QString &frame, const QString &acknowledgement) -> std::optional<QString> {
+        auto declared = exchangeFully(GsrEcho, frame);
+        if (!declared)
+            return std::nullopt;
+        if (declared->answered)
+            return declared->answer;
+        const bool late = awaitLateAcknowledgement(acknowledgement, TimeOut);
+        if (s.gblnLineLost) {
+            Status = int(StLineLost);
+            return std::nullopt;
+        }
+        return late ? acknowledgement : declared->answer;
     };
 
     switch (Operation) {
@@ -361,7 +382,8 @@ QVariant Get_VLCSRE(QVariant &Status, const QString &AddressID, const QVariant &
         const QString declaration = QStringLiteral("<KS") + adr +
                                     QStringLiteral("%1").arg(text.size(), 4, 10, QLatin1Char('0')) +
                                     QLatin1Char('>');
-        const auto declared = exchange(mode, declaration);
+        const auto declared =
+            mode == GsrEcho ? declare(declaration, QStringLiteral("<KS&>")) : exchange(mode, declaration);
         if (!declared)
             return {};
         QString answer = *declared;
@@ -431,7 +453,7 @@ QVariant Get_VLCSRE(QVariant &Status, const QString &AddressID, const QVariant &
         }
         if (refuseOffWireValue(Status, value, Operation, Caption, Form, Control, Index))
             return {};
-        const auto declared = exchange(GsrEcho, adr);
+        const auto declared = declare(adr, QStringLiteral("<Ks&>"));
         if (!declared)
             return {};
         QString answer = *declared;
@@ -440,10 +462,14 @@ QVariant Get_VLCSRE(QVariant &Status, const QString &AddressID, const QVariant &
             call.red();
             return {};
         }
-        const auto sent = exchange(GsrKsAck, valueText(value));
+        const auto sent = exchangeFully(GsrKsAck, valueText(value));
         if (!sent)
             return {};
-        answer = *sent;
+        answer = sent->answer;
+        // No completion mode matches the lower-case acknowledgement: the exchange runs to its
+        // time-out, and an answer that is exactly the acknowledgement had the line quiet after it.
+        if (answer == QLatin1String("<Ks>") && !sent->answered)
+            answerRecognised();
         if (answer != QLatin1String("<Ks>")) {
             call.fail(StValueNak, call.answerBlock(4130, answer));
             call.red();

@@ -2,16 +2,19 @@
 
 #include <QThread>
 
+#include <array>
 #include <atomic>
 
 namespace sv::link {
 
 namespace {
 std::atomic<qint64> g_totalUs{0};
-}
+std::array<std::atomic<qint64>, 2> g_counts{};
+} // namespace
 
-void protocolPause(int ms)
+void protocolPause(int ms, PauseKind kind)
 {
+    ++g_counts[size_t(kind)];
     ProtocolWait counted;
     QThread::msleep(ulong(ms));
 }
@@ -24,6 +27,11 @@ ProtocolWait::~ProtocolWait()
 qint64 protocolPauseTotalUs()
 {
     return g_totalUs.load();
+}
+
+qint64 protocolPauseCount(PauseKind kind)
+{
+    return g_counts[size_t(kind)].load();
 }
 
 } // namespace sv::link

@@ -1,7 +1,7 @@
 // The waits the indicator's protocol asks of us: the pause before each area of a read-all or write-all,
 // the passes of the wait for a value's acknowledgement, a settle time after a command, the pauses of the
-// identification. They all go through here so that their total is known, and a measurement can tell
-// them apart from the time the program spends itself.
+// identification, the text pages' pause per entry. They all go through here so that their total is
+// known, and a measurement can tell them apart from the time the program spends itself.
 #pragma once
 
 #include <QElapsedTimer>
@@ -9,8 +9,14 @@
 
 namespace sv::link {
 
+// What a wait is for, where a count of one kind is wanted apart from the rest.
+enum class PauseKind {
+    General,
+    TextEntry, // a text page's pause after each entry it takes from a read or each empty cell it writes
+};
+
 // Sleeps ms milliseconds (the event loop does not run).
-void protocolPause(int ms);
+void protocolPause(int ms, PauseKind kind = PauseKind::General);
 
 // Counts a protocol wait that keeps the event loop running instead of sleeping, from its
 // construction to its end.
@@ -27,5 +33,7 @@ private:
 
 // Microseconds spent in protocol waits since the program started.
 qint64 protocolPauseTotalUs();
+// How many pauses of the kind have been made since the program started.
+qint64 protocolPauseCount(PauseKind kind);
 
 } // namespace sv::link

@@ -2,6 +2,9 @@
 
 #include "core/SettingsKeys.h"
 
+#include <QElapsedTimer>
+#include <QThread>
+
 #ifdef Q_OS_UNIX
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -157,9 +160,35 @@ qint64 SerialLink::inBufferCount() const
     return isOpen() ? m_port.bytesAvailable() : 0;
 }
 
+bool SerialLink::drainOutput(int boundMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (isOpen() && m_port.bytesToWrite() > 0 && clock.elapsed() < boundMs) {
+        if (!m_port.waitForBytesWritten(int(boundMs - clock.elapsed())))
+            break;
+    }
+    // Then what the driver still holds. Polled rather than handed to tcdrain(), which would wait
+    // without end for a line that its handshake holds back.
+    while (isOpen() && outBufferCount() > 0 && clock.elapsed() < boundMs)
+        QThread::msleep(1);
+    if (!isOpen() || outBufferCount() > 0)
+        return false;
+#ifdef Q_OS_UNIX
+    // The last characters in the transmitter itself.
+    ::tcdrain(int(m_port.handle()));
+#endif
+    return true;
+}
+
 void SerialLink::clearOutput()
 {
-    if (isOpen())
+    if (!isOpen())
+        return;
+    // Only what has not left yet is thrown away. Clearing at once would also lose what has already
+    // been written: a pseudo-terminal drops whatever its other side has not read yet.
+    drainOutput(kDrainBoundMs);
+    if (outBufferCount() > 0)
         m_port.clear(QSerialPort::Output);
 }
 
@@ -200,8 +229,12 @@ QByteArray SerialLink::takeInput()
 
 void SerialLink::close()
 {
-    if (m_port.isOpen())
+    if (m_port.isOpen()) {
+        // What was written (the closing commands) leaves before the port closes.
+        if (!wasLost())
+            drainOutput(kDrainBoundMs);
         m_port.close();
+    }
 }
 
 } // namespace sv::link

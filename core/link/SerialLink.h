@@ -55,6 +55,10 @@ public:
     void close() override;
 
 private:
+    // How long a clear or a close waits for written bytes to leave.
+    static constexpr int kDrainBoundMs = 2000;
+    // Waits, bounded, until every written byte has left the port; false when some are still there.
+    bool drainOutput(int boundMs);
     // Errors of an open port after which it cannot be used any more.
     static bool portFailed(QSerialPort::SerialPortError error);
 

@@ -15,7 +15,9 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace sv::link {
 
@@ -23,21 +25,45 @@ namespace {
 
 // More than this for one character on the serial line ends the exchange.
 constexpr qint64 kCharacterBoundMs = 2000;
-// After an exchange that ended without its answer, the line has to stay this long without input
-// before the next frame goes out, so that an answer which comes late is thrown away instead of
-// becoming the answer of the next parameter.
-constexpr qint64 kSettleQuietMs = 200;
-// A line that never goes quiet (a raw value stream) holds the next frame back no longer than this.
+// While the line is out of step an answer is taken only when the line stays this long without
+// input after it; after an answer that more input followed, the line has to be this long without
+// input before the next frame goes out.
+constexpr qint64 kQuietMs = 200;
+// A line that never goes quiet (a raw value stream) holds the next frame back no longer than this
+// beyond the quiet it waits for.
 constexpr qint64 kSettleBoundMs = 1500;
+// After a declaration without its acknowledgement: this many of its time-outs of quiet before
+// anything else goes out. An indicator that acknowledges after that takes the next frame as the
+// value; the longer wait costs only on a line that has already failed.
+constexpr int kDeclarationQuietTimeOuts = 3;
 
-// The line whose last exchange ended without its answer, and since when it has been quiet.
-QPointer<Link> g_unsettled;
-QElapsedTimer g_quietSince;
+// Whether the answers on the active line are known to belong to their frames.
+struct Step {
+    QPointer<Link> outOfStep; // the line whose next answer may belong to an earlier frame
+    qint64 quietNeededMs = 0; // quiet it needs before the next frame goes out
+    QElapsedTimer quietSince; // the end of the exchange that put it out of step
+    QString received;         // what that exchange received, its late acknowledgement included
+};
+Step g_step;
 
-void unsettle(Link *link)
+bool outOfStep(const QPointer<Link> &link)
 {
-    g_unsettled = link;
-    g_quietSince.start();
+    return link && g_step.outOfStep == link;
+}
+
+void loseStep(Link *link, qint64 quietMs, const QString &received)
+{
+    g_step.outOfStep = link;
+    g_step.quietNeededMs = quietMs;
+    g_step.quietSince.start();
+    g_step.received = received;
+}
+
+void regainStep()
+{
+    g_step.outOfStep = nullptr;
+    g_step.quietNeededMs = 0;
+    g_step.received.clear();
 }
 
 // Sleeps until the next event arrives or ms have passed, running what arrives.
@@ -87,36 +113,97 @@ bool lineGone(const QPointer<Link> &link)
     return !link || state().gblnLineLost;
 }
 
-// Input that arrives now belongs to an exchange that has already ended: it is thrown away until the
-// line has been quiet for a while.
-void settle(const QPointer<Link> &link)
+// Everything the line has brought and nobody has looked at yet, in order: on TCP what the socket's
+// events have put into the receive buffer, then what the line still holds.
+QByteArray takeArrived(Link *link)
 {
-    if (!link || g_unsettled != link)
-        return;
-    g_unsettled = nullptr;
     SharedState &s = state();
+    QByteArray bytes;
+    bytes.swap(s.gstrRxBuffer);
+    bytes += link->takeInput();
+    return bytes;
+}
+
+enum class Quiet { Reached, Stopped, Bounded, Lost };
+
+// Waits until the line has been without input for quietMs, counted from since (restarted by every
+// input), and no longer than boundMs from now. What arrives is appended to collected; stop, when
+// given, ends the wait as soon as it holds for collected.
+Quiet waitQuiet(const QPointer<Link> &link, qint64 quietMs, qint64 boundMs, QElapsedTimer since,
+                QString &collected, const std::function<bool(const QString &)> &stop = {})
+{
     QElapsedTimer bound;
     bound.start();
-    QElapsedTimer quiet = g_quietSince;
     QTimer wake;
     wake.setSingleShot(true);
     wake.setTimerType(Qt::PreciseTimer);
     for (;;) {
         BusyGate::processEvents();
         if (lineGone(link))
-            return;
-        bool arrived = !link->takeInput().isEmpty();
-        if (!s.gstrRxBuffer.isEmpty()) {
-            s.gstrRxBuffer.clear();
-            arrived = true;
+            return Quiet::Lost;
+        const QByteArray arrived = takeArrived(link);
+        if (!arrived.isEmpty()) {
+            collected += fromWire(arrived);
+            since.start();
+            if (stop && stop(collected))
+                return Quiet::Stopped;
         }
-        if (arrived)
-            quiet.start();
-        const qint64 left = std::min(kSettleQuietMs - quiet.elapsed(), kSettleBoundMs - bound.elapsed());
-        if (left <= 0)
-            return;
-        waitForEventsUpTo(wake, left);
+        const qint64 quietLeft = quietMs - since.elapsed();
+        if (quietLeft <= 0)
+            return Quiet::Reached;
+        const qint64 boundLeft = boundMs - bound.elapsed();
+        if (boundLeft <= 0)
+            return Quiet::Bounded;
+        waitForEventsUpTo(wake, std::min(quietLeft, boundLeft));
     }
+}
+
+// Before a frame goes out on a line that is out of step: input is thrown away until the line has
+// been quiet as long as the failed exchange asked. The line stays out of step.
+void settle(const QPointer<Link> &link)
+{
+    if (!outOfStep(link) || g_step.quietNeededMs <= 0)
+        return;
+    QString thrownAway;
+    waitQuiet(link, g_step.quietNeededMs, g_step.quietNeededMs + kSettleBoundMs, g_step.quietSince,
+              thrownAway);
+    g_step.quietNeededMs = 0;
+    g_step.quietSince.start();
+}
+
+// The collected text holds more than one answer of the mode: the answer and, in the same piece,
+// input after it.
+bool holdsMoreThanAnAnswer(int mode, const QString &frame, const QString &text, int lengthField)
+{
+    switch (mode) {
+    case GsrLength:
+        return text.size() >= frame.size() && text.size() > frame.size() + lengthField;
+    case GsrEcho:
+    case GsrKsAck: {
+        const qsizetype end = text.indexOf(QLatin1Char('>'));
+        return end >= 0 && end + 1 < text.size();
+    }
+    case GsrCmdAck: {
+        const QString ack = frame.left(3) + QLatin1Char('>');
+        const qsizetype at = text.indexOf(ack);
+        return at >= 0 && at + ack.size() < text.size();
+    }
+    default:
+        return false;
+    }
+}
+
+// Where one pass of an exchange leaves it.
+enum class Pass { More, Answer, Beyond, Invalid };
+
+Pass judgePass(int mode, const QString &frame, const QString &text, int &lengthField, bool stepUnknown)
+{
+    const Completion done = completionOf(mode, frame, text, lengthField);
+    if (done == Completion::Invalid)
+        return Pass::Invalid;
+    if (stepUnknown && holdsMoreThanAnAnswer(mode, frame, text, lengthField))
+        return Pass::Beyond;
+    return done == Completion::Complete ? Pass::Answer : Pass::More;
 }
 
 QString describeInvalidLength(const QString &answer)
@@ -128,18 +215,49 @@ QString describeInvalidLength(const QString &answer)
                      .arg(answer);
 }
 
-// A failure inside the exchange: the box, then the empty answer. The rest of the broken answer may
-// still be on its way.
-QString failedExchange(Link *link, const QString &answer)
+// How an exchange ends once its passes are over: received is what came.
+Exchanged conclude(const QPointer<Link> &link, int mode, Pass pass, const QString &received, qint64 timeOutMs,
+                   bool stepUnknown)
 {
-    unsettle(link);
-    uiHost().messageBox(QStringLiteral("Get_SendReceive\r\n13\r\n") + describeInvalidLength(answer),
-                        MsgButtons::Ok, MsgIcon::None);
-    return {};
+    switch (pass) {
+    case Pass::Invalid:
+        // The rest of the broken answer may still be on its way.
+        loseStep(link, kQuietMs, received);
+        uiHost().messageBox(QStringLiteral("Get_SendReceive\r\n13\r\n") + describeInvalidLength(received),
+                            MsgButtons::Ok, MsgIcon::None);
+        return {};
+    case Pass::Beyond:
+        loseStep(link, kQuietMs, received);
+        return {};
+    case Pass::More:
+        if (mode != GsrRaw)
+            loseStep(link, std::max(timeOutMs, kQuietMs), received);
+        else if (stepUnknown)
+            g_step.quietSince.start();
+        return {received, false};
+    case Pass::Answer:
+        break;
+    }
+    if (stepUnknown) {
+        QString after = received;
+        QElapsedTimer now;
+        now.start();
+        const Quiet quiet =
+            waitQuiet(link, kQuietMs, kQuietMs, now, after, [](const QString &) { return true; });
+        if (quiet == Quiet::Lost)
+            return {};
+        if (quiet != Quiet::Reached) {
+            loseStep(link, kQuietMs, after);
+            return {};
+        }
+        regainStep();
+    }
+    return {received, true};
 }
 
-QString serialExchange(const QPointer<Link> &link, int mode, const QString &frame, qint64 timeOutMs)
+Exchanged serialExchange(const QPointer<Link> &link, int mode, const QString &frame, qint64 timeOutMs)
 {
+    const bool stepUnknown = outOfStep(link);
     link->clearOutput();
     link->clearInput();
     BusyGate::processEvents();
@@ -173,15 +291,15 @@ QString serialExchange(const QPointer<Link> &link, int mode, const QString &fram
     BusyGate::processEvents();
     QByteArray received;
     int lengthField = 0;
-    Completion done = Completion::Incomplete;
+    Pass pass = Pass::More;
     for (;;) {
         protocolPause(1);
         BusyGate::processEvents();
         if (lineGone(link))
             return {};
         received += link->takeInput();
-        done = completionOf(mode, frame, fromWire(received), lengthField);
-        if (done != Completion::Incomplete)
+        pass = judgePass(mode, frame, fromWire(received), lengthField, stepUnknown);
+        if (pass != Pass::More)
             break;
         if (mode == GsrKsAck) {
             protocolPause(1);
@@ -192,19 +310,21 @@ QString serialExchange(const QPointer<Link> &link, int mode, const QString &fram
         if (clock.elapsed() >= timeOutMs)
             break;
     }
-    if (done == Completion::Invalid)
-        return failedExchange(link, fromWire(received));
+    const Exchanged result = conclude(link, mode, pass, fromWire(received), timeOutMs, stepUnknown);
+    if (pass == Pass::Invalid || lineGone(link))
+        return {};
     link->clearOutput();
+    // A late acknowledgement that has just come still counts (awaitLateAcknowledgement).
+    if (outOfStep(link))
+        g_step.received += fromWire(link->takeInput());
     link->clearInput();
-    if (done == Completion::Incomplete && mode != GsrRaw)
-        unsettle(link);
-    const QString answer = fromWire(received);
-    Save_Communication(QStringLiteral("In: ") + answer);
-    return answer;
+    Save_Communication(QStringLiteral("In: ") + fromWire(received));
+    return result;
 }
 
-QString tcpExchange(const QPointer<Link> &link, int mode, const QString &frame, qint64 timeOutMs)
+Exchanged tcpExchange(const QPointer<Link> &link, int mode, const QString &frame, qint64 timeOutMs)
 {
+    const bool stepUnknown = outOfStep(link);
     SharedState &s = state();
     s.gstrRxBuffer.clear();
     Pump pump(timeOutMs);
@@ -223,21 +343,22 @@ QString tcpExchange(const QPointer<Link> &link, int mode, const QString &frame, 
     pump.restart();
     BusyGate::processEvents();
     int lengthField = 0;
-    Completion done = Completion::Incomplete;
+    Pass pass = Pass::More;
     for (;;) {
         BusyGate::processEvents();
         if (lineGone(link))
             return {};
-        done = completionOf(mode, frame, fromWire(s.gstrRxBuffer), lengthField);
-        if (done != Completion::Incomplete || pump.expired())
+        pass = judgePass(mode, frame, fromWire(s.gstrRxBuffer), lengthField, stepUnknown);
+        if (pass != Pass::More || pump.expired())
             break;
         pump.waitForEvents();
     }
-    if (done == Completion::Invalid)
-        return failedExchange(link, fromWire(s.gstrRxBuffer));
-    if (done == Completion::Incomplete && mode != GsrRaw)
-        unsettle(link);
-    return fromWire(s.gstrRxBuffer);
+    QByteArray received;
+    received.swap(s.gstrRxBuffer);
+    const Exchanged result = conclude(link, mode, pass, fromWire(received), timeOutMs, stepUnknown);
+    if (lineGone(link))
+        return {};
+    return result;
 }
 
 } // namespace
@@ -268,9 +389,8 @@ Completion completionOf(int mode, const QString &frame, const QString &answer, i
     }
 }
 
-QString Get_SendReceive(int mode, const QString &frame, double timeOutSeconds, const QString &caption)
+Exchanged exchangeFrame(int mode, const QString &frame, double timeOutSeconds)
 {
-    Q_UNUSED(caption);
     BusyGate::Hold hold;
     if (!hold)
         return {};
@@ -285,6 +405,42 @@ QString Get_SendReceive(int mode, const QString &frame, double timeOutSeconds, c
     if (state().gintComPort != 0)
         return serialExchange(link, mode, frame, timeOutMs);
     return tcpExchange(link, mode, frame, timeOutMs);
+}
+
+QString Get_SendReceive(int mode, const QString &frame, double timeOutSeconds, const QString &caption)
+{
+    Q_UNUSED(caption);
+    return exchangeFrame(mode, frame, timeOutSeconds).answer;
+}
+
+bool awaitLateAcknowledgement(const QString &acknowledgement, double timeOutSeconds)
+{
+    BusyGate::Hold hold;
+    if (!hold)
+        return false;
+    const QPointer<Link> link = activeLink();
+    if (lineGone(link) || !outOfStep(link))
+        return false;
+    auto acknowledged = [&](const QString &text) { return text.endsWith(acknowledgement); };
+    QString received = g_step.received;
+    bool late = acknowledged(received);
+    if (!late) {
+        const qint64 windowMs = kDeclarationQuietTimeOuts * std::max(toMs(timeOutSeconds), kQuietMs);
+        late = waitQuiet(link, windowMs, windowMs + kSettleBoundMs, g_step.quietSince, received,
+                         acknowledged) == Quiet::Stopped;
+    }
+    // Either the value goes out at once to the indicator that waits for it, or the line has had
+    // its quiet; it stays out of step until an answer is followed by quiet.
+    g_step.quietNeededMs = 0;
+    g_step.quietSince.start();
+    g_step.received.clear();
+    return late && !lineGone(link);
+}
+
+void answerRecognised()
+{
+    if (outOfStep(activeLink()))
+        regainStep();
 }
 
 } // namespace sv::link

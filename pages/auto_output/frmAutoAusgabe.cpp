@@ -82,6 +82,8 @@ QGroupBox *sideFrame(bool stable)
 
 frmAutoAusgabe::frmAutoAusgabe(QWidget *parent) : AreaPage(aa::mainDefinition(), parent)
 {
+    // The toolbar acts with the focus where it is: a box being typed in is not checked first.
+    setToolbarMovesFocus(false);
     buildPictures();
 }
 

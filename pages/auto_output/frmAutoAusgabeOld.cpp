@@ -204,6 +204,8 @@ bool frmAutoAusgabeOld::beforeWrite()
                    link::valueText(stable) + QStringLiteral("\r\n") + line(4030) + QStringLiteral("10\r\n") +
                    line(4050) + QStringLiteral("\r\n") + link::protocolRule() + QStringLiteral("\r\n"));
     setForeColor(control<QWidget>("lblCounter_AA"), link::ColorRed);
+    // The tab with the count stays in front, so the count to correct is what the user sees.
+    returnToTab(-1);
     return false;
 }
 

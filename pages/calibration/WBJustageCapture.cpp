@@ -5,6 +5,7 @@
 #include "core/Texts.h"
 #include "core/UiHost.h"
 #include "core/link/BusyGate.h"
+#include "core/link/Link.h"
 #include "core/link/ParameterAccess.h"
 #include "pages/calibration/WBJustageParameters.h"
 #include "pages/calibration/frmADWert.h"
@@ -19,7 +20,7 @@ namespace sv {
 
 void frmWBJustage::cmdADWerte_Click(int index)
 {
-    if (!state().gblnOnline)
+    if (!state().gblnOnline || !link::onSerialLine())
         return;
     mintADIndex = index;
     frmADWert dialog(this);

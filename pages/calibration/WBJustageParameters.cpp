@@ -40,6 +40,8 @@ PageDefinition build()
     d.policy = PagePolicy::weighingFunction();
     d.policy.sealDataLasts = true;
     d.skipArea = 1; // "Ohne Justage" leaves this page out of a write-all, like the weighing range
+    // An earlier write's protocol does not stay to be gathered by a write-all that sent nothing here.
+    d.skipClearsProtocol = true;
 
     const NumericInput weightKeys{
         .enabled = true, .allowDecimal = true, .allowNegative = false, .maxLength = 6};

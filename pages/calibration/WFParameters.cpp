@@ -1,6 +1,8 @@
 #include "pages/calibration/WFParameters.h"
 
 #include "core/link/Validation.h"
+#include "pages/common/AreaPage.h"
+#include "pages/common/ValueBinding.h"
 
 #include <initializer_list>
 
@@ -118,7 +120,7 @@ PageDefinition buildAnimal()
          .valueControl = QStringLiteral("txtTierPr"),
          .stateControl = QStringLiteral("lblDauerTrPr"),
          .numeric = digits(6)},
-        // Written as the array holds it: a grey 2 goes out as 2, a Null not at all.
+        // Written as the array holds it while that is off or on; see the write plan for the rest.
         {.column = AnimalActiveColumn,
          .addressId = QStringLiteral("166"),
          .valueControl = QStringLiteral("chkTierAktiv"),
@@ -140,6 +142,14 @@ PageDefinition buildAnimal()
     };
     d.readPlan = plan(d, StepOp::Read, {"166", "167", "168", "181"});
     d.writePlan = plan(d, StepOp::Write, {"166", "167", "168", "181"});
+    // A state the box shows grey (an answer 2, a value it cannot show) is unknown: it goes as Null,
+    // so nothing is sent and the protocol says why, as a grey box on the other pages; sent as it is,
+    // it would meet the limits 0..1 with a warning box at every write.
+    d.writePlan.front().value = [](AreaPage &page) {
+        const QVariant held = page.column(AnimalActiveColumn);
+        const auto state = wholeNumber(held);
+        return state && (*state == 0 || *state == 1) ? held : QVariant();
+    };
     return d;
 }
 

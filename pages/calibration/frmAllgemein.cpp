@@ -2,6 +2,7 @@
 #include "pages/calibration/WFParameters.h"
 
 #include "core/SharedState.h"
+#include "core/link/Link.h"
 #include "core/link/ParameterAccess.h"
 #include "core/link/ProtocolPause.h"
 #include "pages/common/PageAction.h"
@@ -111,6 +112,9 @@ void frmAllgemein::readStep(const TransferStep &step)
 
 void frmAllgemein::resetOverloadCounter()
 {
+    // Over TCP/IP and offline the button does nothing.
+    if (!link::onSerialLine())
+        return;
     runPageAction([this] {
         const QString counter = QStringLiteral("132");
         // A button takes no colours: the write marks no control.

@@ -4,6 +4,7 @@
 #include "core/Helpers.h"
 #include "core/SharedState.h"
 #include "core/Texts.h"
+#include "core/link/Link.h"
 #include "core/link/ParameterAccess.h"
 #include "pages/common/PageLayout.h"
 #include "pages/common/PageRegistry.h"
@@ -151,7 +152,8 @@ void frmWBJustage::setRowEnabled(int index, bool enabled)
 
 void frmWBJustage::setAdButtonEnabled(int index, bool enabled)
 {
-    adButton(index)->setEnabled(enabled);
+    // The capture reads the stream from the serial line: over TCP/IP it is not offered.
+    adButton(index)->setEnabled(enabled && link::onSerialLine());
 }
 
 void frmWBJustage::ShowCalibrationPoints()

@@ -290,8 +290,8 @@ void AreaPage::LoadKonfig(int mode)
         // One element per column and one more.
         values() = ValueArray(st.columnCount() + 1);
         if (!found) {
-            // The page's own caption names the area, also while another page is in front.
-            appendProtocol(ExpandText(uiText(130)) + caption() + QStringLiteral("\r\n") +
+            // The page's own title names the area, also while another page is in front.
+            appendProtocol(ExpandText(uiText(130)) + titleText() + QStringLiteral("\r\n") +
                            ExpandText(uiText(140)));
             ResetControls(255);
             afterLoad(false);
@@ -589,7 +589,12 @@ bool AreaPage::skippedInWriteAll() const
 
 void AreaPage::KonfigWrite()
 {
-    if (skippedInWriteAll() || !precheckWrite())
+    if (skippedInWriteAll()) {
+        if (m_definition.skipClearsProtocol)
+            rtbProtokoll->clear();
+        return;
+    }
+    if (!precheckWrite())
         return;
     m_answers.clear();
     rtbProtokoll->clear();
@@ -725,10 +730,15 @@ bool AreaPage::eventFilter(QObject *watched, QEvent *event)
     if (it == m_paramOfWidget.constEnd())
         return PageFrame::eventFilter(watched, event);
     auto *widget = static_cast<QWidget *>(watched);
+    const ParamDefinition &param = m_definition.params[size_t(*it)];
     if (type == QEvent::FocusIn) {
-        // Queued, so that the click that brought the focus does not undo the selection.
+        // Queued, so that the click that brought the focus does not undo the selection. A box that
+        // keeps no selection drops the one the line edit makes itself when the Tab key brings it
+        // the focus.
         if (auto *edit = qobject_cast<QLineEdit *>(widget))
-            QMetaObject::invokeMethod(edit, &QLineEdit::selectAll, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(edit,
+                                      param.selectsOnFocus ? &QLineEdit::selectAll : &QLineEdit::deselect,
+                                      Qt::QueuedConnection);
         return false;
     }
     const auto reason = static_cast<QFocusEvent *>(event)->reason();
@@ -743,7 +753,6 @@ bool AreaPage::eventFilter(QObject *watched, QEvent *event)
         if (next && (next == host->treeView() || next == host->modelBox()))
             return false;
     }
-    const ParamDefinition &param = m_definition.params[size_t(*it)];
     if (checksOnLeaving(param, widget)) {
         m_leftControl = widget;
         fieldCheck(param);

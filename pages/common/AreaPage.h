@@ -37,6 +37,8 @@ public:
     // Called by the tree whenever the page becomes the active page, and by the connection for every
     // page when the line goes up or down (after the toolbar's READ and WRITE have been switched).
     virtual void onActivated();
+    // Called by the tree when another page becomes the active page after this one.
+    virtual void onDeactivated() {}
     virtual void connectionChanged(bool online);
 
     const PageDefinition &definition() const { return m_definition; }

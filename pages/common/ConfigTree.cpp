@@ -77,6 +77,11 @@ PageWindow *placeInPageArea(AreaPage *page)
     QMdiArea *area = host->pageArea();
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Every page window is maximized (frameless, the user cannot restore one) and the one in front
+    // covers the others. The area's own habit of restoring the window that was in front and
+    // maximizing the next one would lay out two whole pages at every change of page, and each of the
+    // windows kept maximized while hidden once: the windows keep their state instead.
+    area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
     area->addSubWindow(window);
     window->setWidget(page);
     return window;
@@ -90,11 +95,15 @@ void showInPageArea(PageWindow *window)
     window->hide();
 }
 
-// Creates a page of the class, keeps it in tree order and puts it into the page area.
-AreaPage *openPage(const QString &form)
+// Creates a page of the class, keeps it in tree order and puts it into the page area. The page has
+// its node text as its title before it loads, so a load that finds no row names it.
+AreaPage *openPage(const QString &form, const QString &title = QString())
 {
     PageWindow *window = nullptr;
-    AreaPage *page = createPage(form, [&window](AreaPage *built) { window = placeInPageArea(built); });
+    AreaPage *page = createPage(form, [&window, &title](AreaPage *built) {
+        built->setWindowTitle(title);
+        window = placeInPageArea(built);
+    });
     if (!page)
         return nullptr;
     pages() << page;
@@ -214,11 +223,10 @@ void BuildConfigTree()
             continue;
         if (node.level == 3 && host)
             host->setTitleText(QStringLiteral("  ") + node.text);
-        AreaPage *page = openPage(node.form);
+        AreaPage *page = openPage(node.form, node.text);
         StepProgress(); // whether the page could be created or not
         if (!page)
             continue; // a form with no page class leaves its node without a page
-        page->setWindowTitle(node.text);
         page->setDescription(node.description);
         page->setNodeIndex(node.index);
     }
@@ -305,6 +313,10 @@ void activatePage(AreaPage *page)
 {
     if (!page)
         return;
+    static QPointer<AreaPage> inFront;
+    if (inFront && inFront != page)
+        inFront->onDeactivated();
+    inFront = page;
     PageHost *host = pageHost();
     if (host && host->treeView()) {
         if (QTreeWidgetItem *item = itemByIndex(host->treeView(), page->nodeIndex())) {

@@ -27,7 +27,8 @@ void closeAllPages();
 // How many nodes the area tree holds (the progress maximum of a save).
 int treeNodeCount();
 
-// Selects the page's tree node and sets the title label, as when the page becomes active.
+// Selects the page's tree node and sets the title label, as when the page becomes active; the page
+// that was active before is told it has been left.
 void activatePage(AreaPage *page);
 
 } // namespace sv

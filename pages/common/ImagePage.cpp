@@ -39,6 +39,12 @@ void ImagePage::onActivated()
     reportMemoryShare();
 }
 
+void ImagePage::onDeactivated()
+{
+    AreaPage::onDeactivated();
+    uiHost().setStatusText(QStringLiteral("Status: "));
+}
+
 QString ImagePage::ownProtocolBlock(const QString &operation, const QString &parameter, const QString &value,
                                     const QString &description)
 {

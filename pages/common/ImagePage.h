@@ -28,6 +28,8 @@ public:
     bool isActivePage() const;
 
     void onActivated() override;
+    // Leaving the page clears the status panel's text to "Status: ".
+    void onDeactivated() override;
 
     // The standard form of a protocol block of the page's own: the German line heads padded to 14
     // characters, each line ending CR LF, then 59 dashes.

@@ -13,11 +13,11 @@ bool lineIsOpen()
     return line && line->isOpen() && !state().gblnLineLost;
 }
 
-ActionOutcome runPageAction(const std::function<void()> &action)
+ActionOutcome runPageAction(const std::function<void()> &action, LineRule rule)
 {
     if (state().gblnBusy || link::BusyGate::isBusy())
         return ActionOutcome::Busy;
-    if (!lineIsOpen())
+    if (rule == LineRule::OpenLine && !lineIsOpen())
         return ActionOutcome::Offline;
     link::BusyGate::Hold hold;
     if (!hold)

@@ -81,8 +81,9 @@ struct ParamDefinition {
     std::vector<qint64> options;   // Options: the value of each button; Bits: the bit of each box
     WriteSource writeFrom = WriteSource::Policy;
     double timeout = 2.0;
-    NumericInput numeric;  // key filter of a text box
-    bool validates = true; // the field check runs when the focus leaves it (as the policy allows)
+    NumericInput numeric;       // key filter of a text box
+    bool validates = true;      // the field check runs when the focus leaves it (as the policy allows)
+    bool selectsOnFocus = true; // a text box selects its whole text when it takes the focus
 };
 
 // The fixed part of a parameter from a page's static table of texts; the page adds the rest.
@@ -202,6 +203,7 @@ struct PageDefinition {
     std::vector<UpdateCommand> updateCommands;
     PagePolicy policy;
     int skipArea = 0; // element of gintSkipArea that leaves the page out of a write-all (0: never)
+    bool skipClearsProtocol = false; // a write-all that leaves the page out still empties its protocol
     std::vector<ParamDefinition> params;
     // Empty: the parameters in column order (the read), then the update commands (the write).
     std::vector<TransferStep> readPlan;

@@ -7,9 +7,9 @@
 #include "core/link/BusyGate.h"
 #include "pages/common/PageHost.h"
 #include "pages/common/TabMap.h"
+#include "ui/FixedPitchFont.h"
 
 #include <QAction>
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
@@ -96,7 +96,7 @@ void PageFrame::buildFrame()
     rtbProtokoll->setReadOnly(true);
     rtbProtokoll->setLineWrapMode(QTextEdit::NoWrap);
     // The protocol lines up its columns with tabs: a fixed-pitch font with tab stops every 8 places.
-    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    const QFont fixed = fixedPitchFont();
     rtbProtokoll->setFont(fixed);
     rtbProtokoll->setTabStopDistance(QFontMetricsF(fixed).horizontalAdvance(QLatin1Char(' ')) * 8);
 }
@@ -203,7 +203,8 @@ void PageFrame::runToolbarKey(const QString &key)
 {
     if (state().gblnBusy || link::BusyGate::isBusy())
         return;
-    rtfBeschreibung->setFocus();
+    if (m_toolbarMovesFocus)
+        rtfBeschreibung->setFocus();
     if (key == QLatin1String("READ") || key == QLatin1String("WRITE")) {
         link::BusyGate::Hold hold;
         if (!hold)

@@ -32,6 +32,9 @@ public:
     virtual bool All_Validate() { return false; }
 
     QString caption() const { return windowTitle(); }
+    // What the main window's title label shows while this page is in front: two blanks and the
+    // page's node text.
+    QString titleText() const { return QStringLiteral("  ") + windowTitle(); }
 
     // Toolbar buttons by position 1..10 (2 READ, 4 WRITE, 8 OPEN, 9 Undo, 10 STANDARD; the rest are
     // separators).
@@ -72,6 +75,9 @@ protected:
     virtual void writeFromToolbar() { KonfigWrite(); }
     // Whether a write would meet a seal-protected parameter (the seal notice before an own write).
     virtual bool needsSealNotice() const { return false; }
+    // Whether a toolbar key first moves the focus to the description (which ends the entry of the
+    // field that had it, with its check); the default.
+    void setToolbarMovesFocus(bool moves) { m_toolbarMovesFocus = moves; }
 
     // The transfer frame: editing locked, hourglass, status text, progress bar 0..steps. The end
     // restores the tab (when >= 0) and all of that.
@@ -86,6 +92,7 @@ private:
     TabMap *m_tabs = nullptr;
     QHBoxLayout *m_pictureRow = nullptr;
     QList<QWidget *> m_sidePanels;
+    bool m_toolbarMovesFocus = true;
 };
 
 } // namespace sv

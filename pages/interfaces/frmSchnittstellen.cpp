@@ -10,11 +10,11 @@
 #include "pages/common/PageRegistry.h"
 #include "pages/common/TabMap.h"
 #include "ui/ControlMarks.h"
+#include "ui/FixedPitchFont.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -153,7 +153,7 @@ void frmSchnittstellen::buildPictures()
         auto *fifo = new MiddleDotEdit;
         fifo->setObjectName(QStringLiteral("txtFIFO"));
         // Blanks and dots line up in a fixed-pitch font.
-        fifo->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        fifo->setFont(fixedPitchFont());
         fifo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         grid->addWidget(fifo, 0, 0, 1, 2);
         auto *position = label("lblCursorPosition");

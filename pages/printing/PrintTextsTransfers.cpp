@@ -8,6 +8,7 @@
 #include "core/UiHost.h"
 #include "core/images/ImageText.h"
 #include "core/link/ParameterAccess.h"
+#include "core/link/ProtocolPause.h"
 #include "pages/common/MiddleDotEdit.h"
 #include "pages/printing/frmKopfFusstexte.h"
 #include "ui/ControlMarks.h"
@@ -27,6 +28,7 @@ using images::PrintTexts;
 namespace {
 
 constexpr int kQuintor = 3;
+constexpr int kEntryPauseMs = 100;
 
 int columnOf(int area)
 {
@@ -130,8 +132,11 @@ void frmKopfFusstexte::readArea(int area)
     if (const auto count = images::numberAt(answer, 0, 2))
         uiHost().setProgressRange(0, uiHost().progressMaximum() + *count);
     const images::PrintParse parse = images::parseAreaAnswer(answer, m_texts, area);
-    for (int i = 0; i < parse.entries; ++i)
+    // The indicator is given 100 ms after each entry taken from its memory.
+    for (int i = 0; i < parse.entries; ++i) {
         StepProgress();
+        link::protocolPause(kEntryPauseMs, link::PauseKind::TextEntry);
+    }
     if (!parse.complete)
         appendProtocol(malformedImageBlock(areaCaption(area), parse.rest));
 }
@@ -203,8 +208,13 @@ void frmKopfFusstexte::writeArea(int area)
             if (state().gblnLineLost)
                 return;
             const QString cell = m_texts.cell(area, type, kind);
-            if (!cell.isEmpty())
-                writeRecord(memoryId(area), images::entryBody(type, kind, cell), areaCaption(area), 15.0);
+            if (cell.isEmpty()) {
+                // An empty cell sends nothing; the indicator is given the pause of an entry all the same.
+                StepProgress();
+                link::protocolPause(kEntryPauseMs, link::PauseKind::TextEntry);
+                continue;
+            }
+            writeRecord(memoryId(area), images::entryBody(type, kind, cell), areaCaption(area), 15.0);
             StepProgress();
         }
     }

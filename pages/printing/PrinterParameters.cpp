@@ -20,7 +20,7 @@ using link::DtPlain;
 
 constexpr int kQuintor = 3;
 
-enum Kind { List, TypeList, Check, Wait, Text, Name, DataLine };
+enum Kind { List, TypeList, Check, Wait, Text, Emphasis, Name, DataLine };
 
 struct Row {
     int column;
@@ -45,16 +45,16 @@ constexpr std::array<Row, 22> kRows = {{
     {11, "63",  "cboDezZeichen",       "lblDezZeichen",        0, List,     DtPlain, DtPlain,   DtPlain,   0},
     {12, "73",  "txtDruckBreite_0",    "lblDruckBreiete_0",    1, Text,     DtPlain, DtPlain,   DtPlain,   3},
     {13, "74",  "txtDruckLaenge_0",    "lblDruckLaenge_0",     1, Text,     DtPlain, DtPlain,   DtPlain,   3, true},
-    {14, "75",  "txtHervohebungEin_0", "lblHervorhebungEin_0", 1, Text,     DtNone,  DtNone,    DtNone,    0},
-    {15, "76",  "txtHervohebungAus_0", "lblHervorhebungAus_0", 1, Text,     DtNone,  DtNone,    DtNone,    0},
+    {14, "75",  "txtHervohebungEin_0", "lblHervorhebungEin_0", 1, Emphasis, DtNone,  DtNone,    DtNone,    0},
+    {15, "76",  "txtHervohebungAus_0", "lblHervorhebungAus_0", 1, Emphasis, DtNone,  DtNone,    DtNone,    0},
     {16, "69",  "cboDruckerTyp_1",     "lblDruckerTyp_1",      2, TypeList, DtNone,  DtNone,    DtNone,    0},
     {17, "70",  "cboAnzahlDruck_1",    "lblAnzahlDruck_1",     2, List,     DtNone,  DtNone,    DtNone,    0},
     {18, "71",  "chkRefStckZahl_1",    "chkRefStckZahl_1",     2, Check,    DtNone,  DtNone,    DtPlain,   0},
     {19, "72",  "txtWarteZeit_1",      "lblWarteZeit_1",       2, Wait,     DtPlain, DtPer1000, DtPer1000, 2},
     {20, "77",  "txtDruckBreite_1",    "lblDruckBreiete_1",    2, Text,     DtPlain, DtPlain,   DtPlain,   3},
     {21, "78",  "txtDruckLaenge_1",    "lblDruckLaenge_1",     2, Text,     DtPlain, DtPlain,   DtPlain,   3, true},
-    {22, "79",  "txtHervohebungEin_1", "lblHervorhebungEin_1", 2, Text,     DtNone,  DtNone,    DtNone,    0},
-    {23, "80",  "txtHervohebungAus_1", "lblHervorhebungAus_1", 2, Text,     DtNone,  DtNone,    DtNone,    0},
+    {22, "79",  "txtHervohebungEin_1", "lblHervorhebungEin_1", 2, Emphasis, DtNone,  DtNone,    DtNone,    0},
+    {23, "80",  "txtHervohebungAus_1", "lblHervorhebungAus_1", 2, Emphasis, DtNone,  DtNone,    DtNone,    0},
     {24, "125", "txtName",             "fraDruckTaste",        0, Name,     DtNone,  DtNone,    DtNone,    6},
     {25, "190", "txtEDV_0",            "lblEDV_0",             0, DataLine, DtList,  DtList,    DtList,    0},
     {26, "192", "chkEDV",              "chkEDV",               0, Check,    DtPlain, DtPlain,   DtPlain,   0},
@@ -100,6 +100,7 @@ ParamDefinition paramOf(const Row &r)
         p.deviceFactor = 1000.0;
         break;
     case Text:
+    case Emphasis:
         break;
     }
     if (r.kind == DataLine) {
@@ -109,6 +110,8 @@ ParamDefinition paramOf(const Row &r)
     p.numeric = {.enabled = r.maxLength > 0, .allowNegative = r.minus, .maxLength = r.maxLength};
     // Leaving a box checks it where a range applies; the print key's name has a rule of its own.
     p.validates = r.load == DtPlain || r.kind == Name || r.kind == DataLine;
+    // The data line's and the emphasis strings' boxes keep the caret where the click put it.
+    p.selectsOnFocus = r.kind != DataLine && r.kind != Emphasis;
     return p;
 }
 

@@ -8,11 +8,11 @@
 #include "pages/common/PageRegistry.h"
 #include "pages/common/TabMap.h"
 #include "pages/common/WireTextGuard.h"
+#include "ui/FixedPitchFont.h"
 #include "ui/WidgetAdapters.h"
 
 #include <QAction>
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -72,7 +72,7 @@ void frmKopfFusstexte::buildPictures()
     tabs().addTab(1180, PicEditor);
     tabs().addTab(1190, PicOverview);
 
-    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    const QFont fixed = fixedPitchFont();
     {
         auto *outer = new QVBoxLayout(editor);
         auto *top = new QHBoxLayout;

@@ -20,6 +20,7 @@ namespace {
 
 constexpr int kQuintor = 3;
 constexpr int kOverwriteColumn = 9;
+constexpr int kMaxMinColumn = 10;
 const QString kOverwrite = QStringLiteral("155");
 const QString kMaxMin = QStringLiteral("197");
 
@@ -45,6 +46,15 @@ public:
     }
 };
 
+// Only shown, never written: an answer or a stored value that a control cannot show is still kept
+// in its column, so a save stores what the indicator said.
+PagePolicy alibiPolicy()
+{
+    PagePolicy policy = PagePolicy::readOnlyDevice();
+    policy.refusedAnswer = RefusedAnswer::KeepAnswer;
+    return policy;
+}
+
 } // namespace
 
 const PageDefinition &frmAlibiSp::pageDefinition()
@@ -53,7 +63,7 @@ const PageDefinition &frmAlibiSp::pageDefinition()
         .form = QStringLiteral("frmAlibiSp"),
         .areaTable = QStringLiteral("tblKon_AlibiSpeicher"),
         .valueArray = QStringLiteral("gvarKonAlibiSpeicher"),
-        .policy = PagePolicy::readOnlyDevice(),
+        .policy = alibiPolicy(),
         .params = {{.column = 5,
                     .addressId = QStringLiteral("152"),
                     .valueControl = QStringLiteral("chkAlibiSpAktiv"),
@@ -75,7 +85,7 @@ const PageDefinition &frmAlibiSp::pageDefinition()
                     .addressId = kOverwrite,
                     .valueControl = QStringLiteral("chkUeberschreiben"),
                     .stateControl = QStringLiteral("lblUeberschreiben")},
-                   {.column = 10,
+                   {.column = kMaxMinColumn,
                     .addressId = kMaxMin,
                     .valueControl = QStringLiteral("optSettings_AS_0"),
                     .bind = Bind::Custom,
@@ -147,10 +157,13 @@ std::unique_ptr<ValueBinding> frmAlibiSp::makeBinding(const ParamDefinition &par
 
 QString frmAlibiSp::paramCaption(const ParamDefinition &param) const
 {
-    if (param.addressId == kMaxMin)
-        return control<QRadioButton>("optSettings_AS_0")->text() + QLatin1Char('/') +
-               control<QRadioButton>("optSettings_AS_1")->text();
-    return AreaPage::paramCaption(param);
+    if (param.addressId != kMaxMin)
+        return AreaPage::paramCaption(param);
+    // A read names Max./Min. by both options, a load by the first alone.
+    const QString first = control<QRadioButton>("optSettings_AS_0")->text();
+    if (m_loadingMaxMin)
+        return first;
+    return first + QLatin1Char('/') + control<QRadioButton>("optSettings_AS_1")->text();
 }
 
 void frmAlibiSp::hideOverwrite()
@@ -161,6 +174,12 @@ void frmAlibiSp::hideOverwrite()
 
 void frmAlibiSp::loadColumn(int column, const QVariant &stored)
 {
+    if (column == kMaxMinColumn) {
+        m_loadingMaxMin = true;
+        AreaPage::loadColumn(column, stored);
+        m_loadingMaxMin = false;
+        return;
+    }
     if (column != kOverwriteColumn)
         return AreaPage::loadColumn(column, stored);
     // The Quintor has no overwrite switch: it always overwrites.

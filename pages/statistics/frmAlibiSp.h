@@ -24,6 +24,8 @@ protected:
 
 private:
     void hideOverwrite();
+
+    bool m_loadingMaxMin = false;
 };
 
 void registerAlibiMemoryPage();

@@ -330,79 +330,84 @@ void frmMakros::readBack()
 
 void frmMakros::onNext()
 {
-    runPageAction([this] {
-        uiHost().setBusyCursor(true);
-        uiHost().setStatusText(uiText(120));
-        uiHost().setProgressRange(0, m_lstMakroK->count() + 2);
-        uiHost().setProgressValue(0);
-        uiHost().setProgressVisible(true);
-        m_conflict = false;
-        // Mended: names padded with NULs never matched the page's names.
-        const QVariant stored = readBlocks(QStringLiteral("48"), m_fraMakroEdit);
-        if (!link::isNullValue(stored))
-            m_deviceBlocks = filledRows(parseBlockImage(stored.toString(), false));
-        m_lstMakroK->setCurrentRow(0);
-        ShowCurrentBlock(1);
-        QStringList entries;
-        for (int i = 0; i < m_lstMakroK->count(); ++i)
-            entries << m_lstMakroK->item(i)->text();
-        QStringList accepted;
-        bool refusedAny = false;
-        for (int i = 0; i < entries.size(); ++i) {
-            const int row = rowOfName(entries[i]);
-            if (row >= 0) {
-                StepProgress();
-                const BlockTable page = blocks();
-                const BlockRow &block = page[size_t(row)];
-                const QVariant answer =
-                    writeRecord(QStringLiteral("48_S"), blockValue(block), kWriteCaption, 25.0);
-                if (answer.toString() == QLatin1String("<KS>")) {
-                    accepted << entries[i];
-                } else {
-                    refusedAny = m_conflict = true;
-                    reportUnconfirmed(block, answer);
-                    const BlockRow *device = sameName(m_deviceBlocks, block.name);
-                    if (answer.toString() == kRefused && device) {
-                        uiHost().messageBox(
-                            lines({QStringLiteral(
-                                       "Achtung! Unzulässigen Änderungen des Versiegelte-Befehlsblocks."),
-                                   QStringLiteral("  - Name:  ") + device->name,
-                                   QStringLiteral("  - Inhalt: ") + device->content,
-                                   QStringLiteral("Der neue Befehlsblock wurde abgelehnt."), QString(),
-                                   QStringLiteral("Versiegelte Befehlsblöcke können im Auswertegerät nur "
-                                                  "eingeschränkt geändert werden."),
-                                   QStringLiteral(
-                                       "Nach der Übertragung erfolgt im Auswertegerät eine Überprüfung "
-                                       "des Befehlsblocks.")}),
-                            MsgButtons::Ok, MsgIcon::Information);
-                    }
+    // Offline too: every exchange then fails at once, the protocol names each failure and the
+    // conflicts stay (no block stands without the indicator's acknowledgement).
+    runPageAction([this] { sendConflictsAgain(); }, LineRule::AnyLine);
+}
+
+void frmMakros::sendConflictsAgain()
+{
+    uiHost().setBusyCursor(true);
+    uiHost().setStatusText(uiText(120));
+    uiHost().setProgressRange(0, m_lstMakroK->count() + 2);
+    uiHost().setProgressValue(0);
+    uiHost().setProgressVisible(true);
+    m_conflict = false;
+    // Mended: names padded with NULs never matched the page's names.
+    const QVariant stored = readBlocks(QStringLiteral("48"), m_fraMakroEdit);
+    if (!link::isNullValue(stored))
+        m_deviceBlocks = filledRows(parseBlockImage(stored.toString(), false));
+    m_lstMakroK->setCurrentRow(0);
+    ShowCurrentBlock(1);
+    QStringList entries;
+    for (int i = 0; i < m_lstMakroK->count(); ++i)
+        entries << m_lstMakroK->item(i)->text();
+    QStringList accepted;
+    bool refusedAny = false;
+    for (int i = 0; i < entries.size(); ++i) {
+        const int row = rowOfName(entries[i]);
+        if (row >= 0) {
+            StepProgress();
+            const BlockTable page = blocks();
+            const BlockRow &block = page[size_t(row)];
+            const QVariant answer =
+                writeRecord(QStringLiteral("48_S"), blockValue(block), kWriteCaption, 25.0);
+            if (answer.toString() == QLatin1String("<KS>")) {
+                accepted << entries[i];
+            } else {
+                refusedAny = m_conflict = true;
+                reportUnconfirmed(block, answer);
+                const BlockRow *device = sameName(m_deviceBlocks, block.name);
+                if (answer.toString() == kRefused && device) {
+                    uiHost().messageBox(
+                        lines(
+                            {QStringLiteral(
+                                 "Achtung! Unzulässigen Änderungen des Versiegelte-Befehlsblocks."),
+                             QStringLiteral("  - Name:  ") + device->name,
+                             QStringLiteral("  - Inhalt: ") + device->content,
+                             QStringLiteral("Der neue Befehlsblock wurde abgelehnt."), QString(),
+                             QStringLiteral("Versiegelte Befehlsblöcke können im Auswertegerät nur "
+                                            "eingeschränkt geändert werden."),
+                             QStringLiteral("Nach der Übertragung erfolgt im Auswertegerät eine Überprüfung "
+                                            "des Befehlsblocks.")}),
+                        MsgButtons::Ok, MsgIcon::Information);
                 }
             }
-            if (i + 1 < m_lstMakroK->count()) {
-                m_lstMakroK->setCurrentRow(i + 1);
-                ShowCurrentBlock(1);
-            }
         }
-        if (!refusedAny) {
-            m_lstMakroK->clear();
-            showEditorPicture();
-            m_list->select(0);
-            readBack();
-        } else {
-            for (int i = m_lstMakroK->count() - 1; i >= 0; --i)
-                if (accepted.contains(m_lstMakroK->item(i)->text()))
-                    delete m_lstMakroK->takeItem(i);
-            m_lstMakroK->setCurrentRow(0);
+        if (i + 1 < m_lstMakroK->count()) {
+            m_lstMakroK->setCurrentRow(i + 1);
             ShowCurrentBlock(1);
         }
-        StepProgress();
-        access(link::OpCommand, QStringLiteral("B14"), QVariant(),
-               QStringLiteral("Befehlsblöcke_Aktualisieren"), nullptr, 2.0, link::DtNone);
-        StepProgress();
-        uiHost().setProgressVisible(false);
-        uiHost().setStatusText(QStringLiteral("Status:"));
-        uiHost().setBusyCursor(false);
-    });
+    }
+    if (!refusedAny) {
+        m_lstMakroK->clear();
+        showEditorPicture();
+        m_list->select(0);
+        readBack();
+    } else {
+        for (int i = m_lstMakroK->count() - 1; i >= 0; --i)
+            if (accepted.contains(m_lstMakroK->item(i)->text()))
+                delete m_lstMakroK->takeItem(i);
+        m_lstMakroK->setCurrentRow(0);
+        ShowCurrentBlock(1);
+    }
+    StepProgress();
+    access(link::OpCommand, QStringLiteral("B14"), QVariant(), QStringLiteral("Befehlsblöcke_Aktualisieren"),
+           nullptr, 2.0, link::DtNone);
+    StepProgress();
+    uiHost().setProgressVisible(false);
+    uiHost().setStatusText(QStringLiteral("Status:"));
+    uiHost().setBusyCursor(false);
 }
 
 } // namespace sv

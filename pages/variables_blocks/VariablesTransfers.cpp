@@ -8,6 +8,7 @@
 #include "core/UiHost.h"
 #include "core/images/VariablesImage.h"
 #include "core/link/ParameterAccess.h"
+#include "core/link/ProtocolPause.h"
 #include "pages/variables_blocks/frmVariablen.h"
 
 #include <QListWidget>
@@ -21,6 +22,7 @@ using namespace images;
 namespace {
 
 constexpr int kQuintor = 3;
+constexpr int kRecordPauseMs = 100;
 
 } // namespace
 
@@ -30,22 +32,34 @@ void frmVariablen::ResetControls(int foreColor)
     m_list->setRecords({});
 }
 
-void frmVariablen::takeSplit(const QString &text, bool fromRead)
+void frmVariablen::takeSplit(const QString &text)
 {
     const VariablesSplit split = splitVariables(text);
-    if (fromRead) {
-        // One progress step per variable read.
-        uiHost().setProgressRange(0, int(split.records.size()));
-        for (qsizetype i = 0; i < split.records.size(); ++i)
-            StepProgress();
+    if (state().gblnBusy) {
+        uiHost().setBusyCursor(true);
+        uiHost().setStatusText(QStringLiteral("Status: Lesen..."));
+        uiHost().setProgressValue(0);
+        uiHost().setProgressVisible(true);
+    } else {
+        uiHost().setStatusText(QStringLiteral("Status:  Laden..."));
     }
-    std::vector<QStringList> records;
-    for (const QString &r : split.records)
-        records.push_back({r});
-    m_list->setRecords(std::move(records));
-    // The image stands for exactly the variables taken; a read without variables gives the valid
-    // empty image (mended: the bare count "000" was kept).
-    if (fromRead || !split.records.isEmpty())
+    bool countRead = false;
+    const int count = text.left(3).toInt(&countRead);
+    if (countRead)
+        uiHost().setProgressRange(0, count);
+    // One variable after the other, each selected as it is taken and given its pause.
+    m_list->setRecords({});
+    for (const QString &r : split.records) {
+        if (state().gblnBusy)
+            StepProgress();
+        m_list->append({r});
+        link::protocolPause(kRecordPauseMs);
+    }
+    if (m_list->count() > 0)
+        m_list->select(0);
+    // The image stands for exactly the variables taken (the empty image when a malformed text gave
+    // none); a count of 0 leaves the value as it came.
+    if (!split.records.isEmpty() || split.stop != VariablesSplit::Stop::None)
         storeColumn(5, split.image);
     if (split.stop == VariablesSplit::Stop::Malformed) {
         appendProtocol(ownProtocolBlock(QStringLiteral("Parameter-Split"), QStringLiteral("Variable"),
@@ -70,7 +84,7 @@ void frmVariablen::loadColumn(int column, const QVariant &stored)
     const QString image = GetText(checked);
     // An image of three characters or fewer holds no variables and stays as it is.
     if (image.size() > 3)
-        takeSplit(image.mid(4), false);
+        takeSplit(image.mid(4));
 }
 
 void frmVariablen::afterLoad(bool rowFound)
@@ -91,8 +105,11 @@ void frmVariablen::readStep(const TransferStep &step)
     const QVariant answer = access(link::OpRead, QStringLiteral("45"), QVariant(),
                                    QStringLiteral("Variablen lesen"), nullptr, 20.0, link::DtNone);
     storeColumn(5, answer);
-    if (!link::isNullValue(answer))
-        takeSplit(answer.toString(), true);
+    // An answer of three characters or fewer ("000" of an indicator without variables) holds no
+    // variables: it is kept as read and not split.
+    const QString text = GetText(answer);
+    if (text.size() > 3)
+        takeSplit(text);
 }
 
 void frmVariablen::afterRead()

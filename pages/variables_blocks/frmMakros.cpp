@@ -8,10 +8,10 @@
 #include "pages/common/TabMap.h"
 #include "pages/common/WireTextGuard.h"
 #include "ui/ControlMarks.h"
+#include "ui/FixedPitchFont.h"
 #include "ui/WidgetAdapters.h"
 
 #include <QAction>
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -36,7 +36,7 @@ MiddleDotEdit *fixedEditor(const char *name, bool readOnly)
 {
     auto *e = new MiddleDotEdit;
     e->setObjectName(QLatin1String(name));
-    e->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    e->setFont(fixedPitchFont());
     e->setReadOnly(readOnly);
     guardWireText(e); // command blocks go to the indicator
     return e;

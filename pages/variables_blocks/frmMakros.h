@@ -82,6 +82,7 @@ private:
     void finishWrite(bool readBack);
     void readBack();
     void onNext();
+    void sendConflictsAgain();
     void onBack();
     void reportUnconfirmed(const images::BlockRow &row, const QVariant &answer);
 

@@ -56,8 +56,8 @@ private:
     void applyInputRules();
     void fillLengthLists();
     void refillMinimum(int maximum, int select);
-    // The split of a read or loaded image into the list; true when it found variables.
-    void takeSplit(const QString &text, bool fromRead);
+    // The split of a read or loaded image (count and records) into the list.
+    void takeSplit(const QString &text);
 
     void onNew();
     void onDelete();

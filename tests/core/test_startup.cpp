@@ -505,25 +505,33 @@ TEST_F(StartUp, TheCheckedConnectionIsTheLiveOneAndHoldsNoLock)
               QStringLiteral("C"));
 }
 
-// The live database opened ahead while the chooser waits: the start-up takes it only for the file it
-// checks, checks it like any other, and a file that did not open ahead is opened again and reported as
-// before.
+// The live database opened and checked ahead while the chooser waits: the start-up takes the check
+// only for the file it checks, and a file the check refused is named as before (with the table it
+// lacks), never used and never changed.
 TEST_F(StartUp, TheDatabaseOpenedAheadIsCheckedAndTakenOnlyForItsOwnFile)
 {
     const QString good = makeDb(tmp.filePath(QStringLiteral("db/Surtavel.mdb")), QStringLiteral("AHEAD"));
     const QString other = makeDb(tmp.filePath(QStringLiteral("db/Other.mdb")), QStringLiteral("OTHER"));
     const QString damaged = makeBadFile(tmp.filePath(QStringLiteral("db/Damaged.mdb")), BadFile::ZeroedPage);
     const QString random = makeBadFile(tmp.filePath(QStringLiteral("db/Random.mdb")), BadFile::Random);
+    const QString lacking = makeDb(tmp.filePath(QStringLiteral("db/Lacking.mdb")), QStringLiteral("LACKS"));
+    const QString droppedTable = areaTables().back().table;
+    db::Database::open(lacking).execScript(QStringLiteral("DROP TABLE ") +
+                                           db::quotedIdentifier(droppedTable));
     struct Case {
         QString openedAhead, checked;
         InitResult result;
         QString comSettings; // of the file in use; empty: none is in use
+        QString named;       // what the message names besides the file
     };
     const Case cases[] = {
-        {good, good, InitResult::Ok, QStringLiteral("AHEAD")},
-        {good, other, InitResult::Ok, QStringLiteral("OTHER")}, // the setting changed in between
-        {damaged, damaged, InitResult::ProgramEnds, QString()},
-        {random, random, InitResult::ProgramEnds, QString()},
+        {good, good, InitResult::Ok, QStringLiteral("AHEAD"), QString()},
+        {good, other, InitResult::Ok, QStringLiteral("OTHER"), QString()}, // the setting changed in between
+        {damaged, damaged, InitResult::ProgramEnds, QString(), QString()},
+        {random, random, InitResult::ProgramEnds, QString(), QString()},
+        {lacking, lacking, InitResult::ProgramEnds, QString(),
+         QStringLiteral("Es fehlt die Tabelle ") + droppedTable},
+        {good, random, InitResult::ProgramEnds, QString(), QString()},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE((c.openedAhead + QStringLiteral(" -> ") + c.checked).toStdString());
@@ -541,6 +549,7 @@ TEST_F(StartUp, TheDatabaseOpenedAheadIsCheckedAndTakenOnlyForItsOwnFile)
             EXPECT_FALSE(state().gconDB.isOpen());
             ASSERT_EQ(host.messages.size(), 1);
             EXPECT_TRUE(host.messages.first().contains(QDir::toNativeSeparators(c.checked)));
+            EXPECT_TRUE(host.messages.first().contains(c.named)) << host.messages.first().toStdString();
             EXPECT_EQ(fileBytes(c.checked), before);
         } else {
             EXPECT_EQ(state().gconDB.path(), c.checked);

@@ -11,6 +11,7 @@
 #include "core/link/ParameterAccess.h"
 #include "core/link/SerialLink.h"
 #include "core/link/TcpLink.h"
+#include "core/link/Transport.h"
 #include "tests/TestSupport.h"
 #include "tests/link/SimulatorLine.h"
 #include "tools/simulator/Simulator.h"
@@ -124,6 +125,13 @@ public:
     {
         return link::Get_VLCSRE(state().gvarStatus, id, value, op, QStringLiteral("Cap"), &page, &mark, index,
                                 timeOut, dataType);
+    }
+    // One undisturbed exchange: its answer, followed by quiet, puts a line back in step that an
+    // earlier case left out of step. The simulator's faults are cleared.
+    void bringInStep()
+    {
+        sim->config().faults.clear();
+        link::Get_SendReceive(link::GsrLength, QStringLiteral("<KL0002>"), 2, QString());
     }
     int status() const { return state().gvarStatus.toInt(); }
     QString fileText(const QString &name) const

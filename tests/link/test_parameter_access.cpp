@@ -96,6 +96,9 @@ TEST_P(OverBothLines, ReadFailuresSetTheirStatusBlockAndRedMark)
         } else {
             EXPECT_TRUE(host.messages.isEmpty());
         }
+        // Every case starts on a line in step (out of step, an answer too long for its length field
+        // is taken for an answer with more input behind it).
+        bringInStep();
     }
 }
 

@@ -62,6 +62,8 @@ TEST_P(OverBothLines, CompletionModesEndTheExchangeOnTheirOwnTest)
         // The declaration case leaves the simulator awaiting its three value characters.
         if (c.mode == GsrEcho && c.completes)
             Get_SendReceive(GsrRaw, QStringLiteral("000"), 0.05, QString());
+        // A case that ran to its time-out left the line out of step; the next one starts in step.
+        bringInStep();
     }
 }
 

@@ -297,8 +297,8 @@ TEST_F(ComSettingsDialog, OctetBoxTakesDigitsUpTo255AndMovesOn)
     EXPECT_EQ(octet(0)->cursorPosition(), 2);
     EXPECT_EQ(dialog->focusWidget(), octet(0));
 
-    // Letters and signs are dropped.
-    retype(octet(1), QStringLiteral("1a-.2"));
+    // Letters and signs are dropped (the dot has a job of its own, below).
+    retype(octet(1), QStringLiteral("1a-,2"));
     EXPECT_EQ(octet(1)->text(), QStringLiteral("12"));
 
     // A full box passes the focus on: octet to octet, the last octet to the port box.
@@ -315,6 +315,66 @@ TEST_F(ComSettingsDialog, OctetBoxTakesDigitsUpTo255AndMovesOn)
     octet(2)->selectAll();
     octet(2)->insert(QStringLiteral("1x"));
     EXPECT_EQ(octet(2)->text(), QStringLiteral("001"));
+}
+
+// Typing into whatever box has the focus, key by key, as a user does.
+void typeIntoFocus(const QString &keys)
+{
+    for (const QChar c : keys) {
+        QWidget *target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr);
+        QTest::keyClick(target, c.toLatin1());
+    }
+}
+
+// The three-digit rule alone turned "127.0.0.1" into 127.001.000.000 (the dot was dropped and the
+// third digit of "0", "0", "1" moved on): a dot closes the octet instead, so what is typed is what
+// is stored.
+TEST_F(ComSettingsDialog, ADottedAddressTypedTheUsualWayIsStoredAsTyped)
+{
+    struct Case {
+        const char *typed;
+        const char *stored;
+    } cases[] = {
+        {"127.0.0.1", "127.000.000.001:4001"},       {"192.168.1.20", "192.168.001.020:4001"},
+        {"10.0.0.254", "010.000.000.254:4001"},      {"1.22.255.3", "001.022.255.003:4001"},
+        {"255.255.255.255", "255.255.255.255:4001"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        SettingsStore::setValue(key::ComPort, QStringLiteral("0"));
+        SettingsStore::setValue(key::ComSettings, QStringLiteral("000.000.000.000:4001"));
+        open();
+        octet(0)->setFocus(Qt::TabFocusReason);
+        octet(0)->selectAll();
+        typeIntoFocus(QString::fromLatin1(c.typed));
+        // The last octet is closed by Tab or by its third digit; either way the port box is next.
+        if (dialog->focusWidget() == octet(3))
+            QTest::keyClick(octet(3), Qt::Key_Tab);
+        EXPECT_EQ(dialog->focusWidget(), port());
+        QTest::mouseClick(button("cmdOK"), Qt::LeftButton);
+        EXPECT_EQ(dialog->result(), QDialog::Accepted);
+        EXPECT_EQ(SettingsStore::value(key::ComSettings), QString::fromLatin1(c.stored));
+    }
+}
+
+TEST_F(ComSettingsDialog, ADotMovesFromTheFourthOctetToThePortAndIsNeverText)
+{
+    SettingsStore::setValue(key::ComPort, QStringLiteral("0"));
+    SettingsStore::setValue(key::ComSettings, QStringLiteral("192.168.001.020:10001"));
+    open();
+    retype(octet(3), QStringLiteral("7."));
+    EXPECT_EQ(octet(3)->text(), QStringLiteral("7"));
+    EXPECT_EQ(dialog->focusWidget(), port());
+    // In the port box a dot is dropped like any other sign.
+    QTest::keyClicks(port(), QStringLiteral("4.1"));
+    EXPECT_EQ(port()->text(), QStringLiteral("41"));
+
+    // An emptied box has no octet to close: the dot stays where it is and adds nothing.
+    retype(octet(1), QStringLiteral(""));
+    typeIntoFocus(QStringLiteral("."));
+    EXPECT_EQ(dialog->focusWidget(), octet(1));
+    EXPECT_EQ(octet(1)->text(), QString());
 }
 
 TEST_F(ComSettingsDialog, FivePortDigitsMoveTheFocusToOk)

@@ -1,11 +1,11 @@
 // The real message box: Enter presses the default button the caller named, and a protocol block
 // (tab-aligned lines) is shown in the fixed-pitch font.
+#include "tests/OneWidth.h"
 #include "tests/TestSupport.h"
 #include "ui/MessageBoxUiHost.h"
 #include "ui/QtTranslations.h"
 
 #include <QApplication>
-#include <QFontInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -77,7 +77,7 @@ TEST(MessageBox, ProtocolBlocksUseTheFixedPitchFont)
             block ? QStringLiteral("Vorgang:\tLesen\r\nWert:\t\t12") : QStringLiteral("Fertig.");
         answerWithKey(text, MsgButtons::Ok, std::nullopt, Qt::Key_Return, [&fixed](QMessageBox *box) {
             if (auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label")))
-                fixed = QFontInfo(label->font()).fixedPitch();
+                fixed = test::advancesAlike(label->font());
         });
         EXPECT_EQ(fixed, block);
     }

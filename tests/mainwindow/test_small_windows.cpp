@@ -4,10 +4,10 @@
 #include "mainwindow/frmOptions.h"
 #include "mainwindow/frmProtocol.h"
 #include "mainwindow/frmWarnmeldung.h"
+#include "tests/OneWidth.h"
 
 #include <QApplication>
 #include <QDesktopServices>
-#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPointer>
@@ -94,7 +94,7 @@ TEST_F(SmallWindows, ProtocolWindowShowsTheGatheredTextModallyUntilOk)
             caption = window->windowTitle();
             modal = window->isModal();
             // The tab-aligned columns of the protocol blocks line up only in a fixed-pitch font.
-            fixedPitch = QFontInfo(window->rtbProtocol->font()).fixedPitch();
+            fixedPitch = test::advancesAlike(window->rtbProtocol->font());
             QTest::mouseClick(window->OKButton, Qt::LeftButton);
         });
         showProtocolWindow(nullptr, QStringLiteral("*** Uhr ***\r\nZeile 1\r\nZeile 2\r\n"));

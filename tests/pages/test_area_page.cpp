@@ -175,7 +175,7 @@ TEST_P(AreaPageTest, MissingRowNamesThisPageAndEmptiesEverythingInRed)
     state().gstrKonfigDatum = QStringLiteral("01.01.2020 10:00:00");
     page->LoadKonfig(LkCurrent);
     const QString expected =
-        ExpandText(uiText(130)) + QStringLiteral("Testseite\n") + ExpandText(uiText(140));
+        ExpandText(uiText(130)) + QStringLiteral("  Testseite\n") + ExpandText(uiText(140));
     EXPECT_EQ(page->protocolText(), QString(expected).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     EXPECT_TRUE(page->txtWert->text().isEmpty());
     EXPECT_EQ(page->cboListe->currentIndex(), -1);

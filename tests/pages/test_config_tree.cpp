@@ -1,8 +1,12 @@
 #include "core/ConfigDatabase.h"
 #include "core/SettingsStore.h"
+#include "core/Texts.h"
+#include "pages/calibration/frmSummieren.h"
 #include "pages/common/AreaPage.h"
 #include "pages/common/ConfigTree.h"
 #include "pages/common/PageRegistry.h"
+#include "pages/printing/frmKopfFusstexte.h"
+#include "pages/variables_blocks/frmVariablen.h"
 #include "tests/pages/PageTestSupport.h"
 
 #include <QFile>
@@ -145,6 +149,49 @@ TEST_F(TreeTest, NodeClickBringsItsPageForwardAndSetsTheTitle)
     // A node text with an apostrophe is a bound value, not SQL.
     LoadFrmChild(QStringLiteral("b200117"), QStringLiteral("Uhr' OR '1'='1"));
     EXPECT_EQ(ui.messages.size(), 1);
+}
+
+TEST_F(TreeTest, APageWithoutItsRowNamesItselfAsTheTitleLabelShowsIt)
+{
+    registerTotalisingPage();
+    state().gintIndicatorID = 2;
+    state().gconDB.run(QStringLiteral("DELETE FROM tblKon_Summieren WHERE Fabrik_Nr = ? AND IndicatorID = 2"),
+                       RowWorkingCopy);
+    BuildConfigTree(); // each page loads its working copy as it is built
+    AreaPage *page = findPage(QStringLiteral("frmSummieren"));
+    ASSERT_NE(page, nullptr);
+    const QString expected =
+        ExpandText(uiText(130)) + QStringLiteral("  Summieren\r\n") + ExpandText(uiText(140));
+    EXPECT_EQ(page->protocolText(), QString(expected).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    // The same when the page loads again while another page is in front.
+    LoadFrmChild(QStringLiteral("b200117"), QStringLiteral("Uhr"));
+    page->LoadKonfig(LkWorkingCopy);
+    EXPECT_TRUE(page->protocolText().contains(QStringLiteral("Bereich:\t  Summieren\n")))
+        << page->protocolText().toStdString();
+    LoadFrmChild(QStringLiteral("b200109"), QStringLiteral("Summieren"));
+    EXPECT_EQ(host.title, QStringLiteral("  Summieren"));
+}
+
+TEST_F(TreeTest, LeavingTheTextPagesSetsTheStatusPanel)
+{
+    registerPrintTextsPage();
+    registerVariablesPage();
+    registerTotalisingPage();
+    state().gintIndicatorID = 2;
+    BuildConfigTree();
+    const struct {
+        const char *left;
+        const char *status; // the panel after another page came to the front
+    } cases[] = {{"frmKopfFusstexte", "Status: "}, {"frmVariablen", "Status: "}, {"frmSummieren", "Status:"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.left);
+        ASSERT_TRUE(ShowLoadedForm(QString::fromLatin1(c.left)));
+        ui.setStatusText(QStringLiteral("Status:"));
+        ShowLoadedForm(QString::fromLatin1(c.left)); // the same page again is not left
+        EXPECT_EQ(ui.statusText(), QStringLiteral("Status:"));
+        ASSERT_TRUE(ShowLoadedForm(QStringLiteral("frmClock")));
+        EXPECT_EQ(ui.statusText(), QString::fromLatin1(c.status));
+    }
 }
 
 TEST_F(TreeTest, RememberedKeySetsCaptionAndCurrentConfiguration)

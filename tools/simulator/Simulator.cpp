@@ -62,6 +62,10 @@ Simulator::Simulator(Config config, QObject *parent) : QObject(parent), m_config
     m_lowerGap.setSingleShot(true);
     connect(&m_lowerGap, &QTimer::timeout, this, &Simulator::finishLowerValue);
     connect(&m_adTimer, &QTimer::timeout, this, &Simulator::sendAdPiece);
+    m_outTimer.setSingleShot(true);
+    m_outTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_outTimer, &QTimer::timeout, this, &Simulator::sendDue);
+    m_outClock.start();
 }
 
 Simulator::~Simulator()
@@ -287,6 +291,8 @@ void Simulator::resetParser()
     m_lowerValue.clear();
     m_lowerGap.stop();
     m_adTimer.stop();
+    m_outQueue.clear();
+    m_outTimer.stop();
 }
 
 void Simulator::record(bool incoming, const QString &text)
@@ -532,22 +538,43 @@ QString Simulator::answer(const QString &frame, QString text)
             break;
         }
     }
-    const int generation = m_generation;
-    auto send = [this, text, split, generation] {
-        if (split > 0 && text.size() > 1) {
-            const qsizetype half = text.size() / 2;
-            writeOut(text.left(half), generation);
-            const QString rest = text.mid(half);
-            QTimer::singleShot(split, this, [this, rest, generation] { writeOut(rest, generation); });
-        } else {
-            writeOut(text, generation);
-        }
-    };
-    if (delay > 0)
-        QTimer::singleShot(delay, this, send);
-    else
-        send();
+    queueOut(text, delay, split);
     return text;
+}
+
+void Simulator::queueOut(const QString &text, int delayMs, int splitMs)
+{
+    if (text.isEmpty())
+        return;
+    m_outQueue.append(Outgoing{text, m_outClock.elapsed() + delayMs, splitMs, m_generation});
+    if (m_outQueue.size() == 1)
+        sendDue();
+}
+
+void Simulator::sendDue()
+{
+    while (!m_outQueue.isEmpty()) {
+        Outgoing &next = m_outQueue.first();
+        if (next.generation != m_generation) {
+            m_outQueue.removeFirst();
+            continue;
+        }
+        const qint64 wait = next.dueMs - m_outClock.elapsed();
+        if (wait > 0) {
+            m_outTimer.start(int(wait));
+            return;
+        }
+        if (next.splitMs > 0 && next.text.size() > 1) {
+            const qsizetype half = next.text.size() / 2;
+            writeOut(next.text.left(half), next.generation);
+            next.text.remove(0, half);
+            next.dueMs = m_outClock.elapsed() + next.splitMs;
+            next.splitMs = 0;
+            continue;
+        }
+        const Outgoing out = m_outQueue.takeFirst();
+        writeOut(out.text, out.generation);
+    }
 }
 
 void Simulator::sendAdPiece()

@@ -7,7 +7,9 @@
 // that make it answer.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -31,7 +33,7 @@ struct Fault {
         Silence,     // no answer at all
         WrongLength, // one character more than the answer's length field says
         Refuse,      // "<KS?>" instead of the answer
-        Late,        // the answer after ms milliseconds
+        Late,        // the answer ms milliseconds after the frame; the answers after it wait their turn
         Split,       // the answer in two pieces, ms milliseconds apart
         Drop,        // the connection is dropped instead of answering
         Reply,       // exactly `reply` instead of the answer
@@ -135,6 +137,10 @@ private:
     bool writeTextMemory(const QString &frame, const QString &adresse, const QString &value);
     // Sends the answer as this run's faults make it; returns what goes out (empty: nothing).
     QString answer(const QString &frame, QString text);
+    // Answers leave in the order of their frames, as from an indicator that works through its
+    // frames one after the other: one that is late holds back every answer after it.
+    void queueOut(const QString &text, int delayMs, int splitMs);
+    void sendDue();
     void writeOut(const QString &text, int generation);
     void sendAdPiece();
     void writeRaw(const QByteArray &bytes);
@@ -160,6 +166,16 @@ private:
     QSocketNotifier *m_notifier = nullptr;
     int m_generation = 0;
     bool m_fromPty = false; // the line the last input came on gets the answers
+
+    struct Outgoing {
+        QString text;
+        qint64 dueMs; // on m_outClock
+        int splitMs;  // the rest of the text this long after its first half
+        int generation;
+    };
+    QList<Outgoing> m_outQueue;
+    QTimer m_outTimer;
+    QElapsedTimer m_outClock;
 
     QString m_input;
     int m_valueLength = -1;

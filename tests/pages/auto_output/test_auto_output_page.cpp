@@ -7,10 +7,12 @@
 #include "tests/pages/io/PageOnLine.h"
 #include "ui/ControlMarks.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QRadioButton>
+#include <QTextBrowser>
 
 #include <gtest/gtest.h>
 
@@ -33,6 +35,20 @@ public:
         state().gblnOriginal = true;
         this->loadWorkingCopy(QStringLiteral("tblKon_AutoAusgabe"), assignments);
         this->page->hide();
+    }
+    // Empties a box (no number) while it has the focus, then presses the toolbar's Undo and
+    // answers Cancel: the messages and the focus show whether the entry was ended with its check.
+    void undoWithTheFocusIn(const char *name)
+    {
+        this->page->show();
+        QApplication::setActiveWindow(this->page.get());
+        this->box(name)->setFocus();
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), this->box(name)) << name;
+        this->type(name, QString());
+        this->ui.messages.clear();
+        this->ui.answers << MsgAnswer::Cancel;
+        this->page->toolbarButton(9)->trigger();
     }
 };
 
@@ -124,6 +140,16 @@ TEST_F(MainPage, AClearedIntervalStoresOneAndIsReportedWhenLeft)
     ui.messages.clear();
     leave("txtMinAAR");
     EXPECT_TRUE(ui.messages.isEmpty());
+}
+
+TEST_F(MainPage, TheToolbarActsWithTheFocusWhereItIs)
+{
+    click("optStateAA_1");
+    undoWithTheFocusIn("txtIntervalAAR");
+    // Only the question: the box was not left, so it was not checked.
+    EXPECT_EQ(ui.messages, QStringList{ExpandText(uiText(210))});
+    EXPECT_EQ(QApplication::focusWidget(), box("txtIntervalAAR"));
+    EXPECT_EQ(foreColor(w("lblIntervaAAR")), QColor(Qt::black));
 }
 
 TEST_F(MainPage, ALoadWithTheFocusOnEinLeavesTheValuesAsStored)
@@ -261,6 +287,16 @@ TEST_F(SinglePage, TheNetConditionsAndTheOutputKindAreEditsLikeAnyOther)
     EXPECT_EQ(column(7), QVariant(QString()));
     EXPECT_EQ(box("txtMacro_AA")->text(), QStringLiteral("42")); // the box keeps its text
     EXPECT_EQ(list("cboCom_AA")->count(), 1);                    // Quintor: COM1 only
+}
+
+TEST_F(SinglePage, TheToolbarFirstEndsTheEntryWithItsCheck)
+{
+    loadWorkingCopy(QStringLiteral("tblKon_AutoAusgabe"), QStringLiteral("konUnruhe = 255, konRuhe = 255"));
+    undoWithTheFocusIn("txtInterval_AA");
+    // The focus went to the description first: the emptied box was checked and warned about.
+    ASSERT_EQ(ui.messages.size(), 2) << ui.messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(ui.messages.last(), ExpandText(uiText(210)));
+    EXPECT_EQ(QApplication::focusWidget(), page->rtfBeschreibung);
 }
 
 TEST_F(SinglePage, ALoadWithTheFocusOnTheSwitchLeavesTheValuesAsStored)

@@ -148,19 +148,25 @@ TEST_P(SingleTransfer, TheCountRuleStopsTheWriteWithAWarningAndAProtocolBlock)
         state().glngFirmwareNr = r.firmware;
         sim->clearLog();
         host.messages.clear();
+        page->tbsBereich->setCurrentIndex(1); // the protocol tab
         page->KonfigWrite();
         const std::string at = std::string(r.stable) + " at " + std::to_string(r.firmware);
         if (r.refused) {
             EXPECT_TRUE(sim->framesIn().isEmpty()) << at;
+            // The tab with the count stays in front.
+            EXPECT_EQ(page->tbsBereich->currentIndex(), 0) << at;
             ASSERT_EQ(host.messages.size(), 1) << at;
             EXPECT_TRUE(host.messages.first().startsWith(
                 QStringLiteral("Achtung! Ab Version '1.01.29' ist der Max-Wert für Anzahl bei Ruhe '10'\r\n"
                                "Bitte korrigieren Sie den Wert")));
-            // A write-all gathers this: it never reports success over a page that sent nothing.
+            // A deliberate difference: the refusal leaves a protocol block and a red count caption, so
+            // that a write-all never reports success over a page that sent nothing.
             EXPECT_TRUE(page->protocolText().contains(QStringLiteral("Anzahl"))) << at;
             EXPECT_TRUE(page->protocolText().contains(QStringLiteral("11"))) << at;
+            EXPECT_EQ(foreColor(w("lblCounter_AA")), QColor(Qt::red)) << at;
         } else {
-            EXPECT_EQ(sim->framesIn().size(), 15) << at; // seven values and the empty command block
+            EXPECT_EQ(page->tbsBereich->currentIndex(), 1) << at; // the earlier tab comes back
+            EXPECT_EQ(sim->framesIn().size(), 15) << at;          // seven values and the empty command block
             EXPECT_TRUE(host.messages.isEmpty()) << at;
             EXPECT_TRUE(page->protocolText().isEmpty()) << at;
         }

@@ -148,13 +148,18 @@ TEST_P(AnimalLoad, StoredValuesWithNullAndOutOfRangeAndSeal)
     EXPECT_FALSE(isSealMarked(check("chkTierAktiv")));
     EXPECT_TRUE(page->sealData());
 
-    // The write passes the switch's element as it is (2, refused by the limits with the warning
-    // box) and the fields' texts: the empty measuring time is refused, the empty special ticket is
-    // declared empty, the display time out of range is refused.
+    // The grey switch is unknown: nothing is sent for it and the protocol says so, without a box.
+    // The fields go as their texts: the empty measuring time is refused, the empty special ticket
+    // is declared empty, the display time out of range is refused.
     page->KonfigWrite();
     EXPECT_EQ(sim->framesIn(), (QStringList{"<KS01680000>", "<KB02>"}));
-    EXPECT_EQ(host.messages.size(), 3) << host.messages.join(QLatin1Char('|')).toStdString();
-    EXPECT_TRUE(host.messages.first().contains(QStringLiteral("Tier-Verwiegung aktiv = 2")));
+    EXPECT_EQ(host.messages.size(), 2) << host.messages.join(QLatin1Char('|')).toStdString();
+    for (const QString &message : std::as_const(host.messages))
+        EXPECT_FALSE(message.contains(QStringLiteral("Tier-Verwiegung aktiv"))) << message.toStdString();
+    EXPECT_TRUE(
+        page->protocolText().contains(QStringLiteral("Parameter:\tTier-Verwiegung aktiv\nWert:\t\tNull")))
+        << page->protocolText().toStdString();
+    EXPECT_EQ(column(6).toInt(), 2); // the write changes no element
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, AnimalLoad, ::testing::Values(LkDefaults, LkWorkingCopy, LkCurrent),
@@ -176,6 +181,34 @@ TEST_F(Animal, TheSwitchIsWrittenFromItsElementTheFieldsFromTheirText)
     // The write changed no element.
     EXPECT_TRUE(column(5).isNull());
     EXPECT_EQ(column(6).toInt(), 0);
+}
+
+TEST_F(Animal, AGreySwitchIsNotWrittenAndRaisesNoBox)
+{
+    struct Case {
+        const char *answer; // what the indicator holds for "166"
+        QStringList switchFrames;
+    };
+    const Case cases[] = {{"2", {}}, {"1", {"<KS01660001>", "1"}}, {"0", {"<KS01660001>", "0"}}};
+    sim->setValue(QStringLiteral("167"), QStringLiteral("4"));
+    sim->setValue(QStringLiteral("168"), QStringLiteral("12"));
+    sim->setValue(QStringLiteral("181"), QStringLiteral("9"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.answer);
+        sim->setValue(QStringLiteral("166"), QString::fromLatin1(c.answer));
+        page->KonfigRead();
+        sim->clearLog();
+        host.messages.clear();
+        page->KonfigWrite();
+        const QStringList fields{"<KS01670001>", "4", "<KS01680002>", "12", "<KS01810001>", "9", "<KB02>"};
+        EXPECT_EQ(sim->framesIn(), c.switchFrames + fields);
+        EXPECT_TRUE(host.messages.isEmpty()) << host.messages.join(QLatin1Char('|')).toStdString();
+        // Unknown is not sent, and the protocol tells why.
+        EXPECT_EQ(
+            page->protocolText().contains(QStringLiteral("Parameter:\tTier-Verwiegung aktiv\nWert:\t\tNull")),
+            c.switchFrames.isEmpty())
+            << page->protocolText().toStdString();
+    }
 }
 
 TEST_F(Animal, FieldChecksAndKeys)

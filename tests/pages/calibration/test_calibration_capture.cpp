@@ -1,6 +1,6 @@
 // The live capture of an AD value through the calibration page's buttons against the simulator's
-// raw stream, over both lines: a value taken over, a capture cancelled, the window closed at once, a
-// start on a closed line and a start the firmware refuses.
+// raw stream over the serial line: a value taken over, a capture cancelled, the window closed at
+// once, a start on a closed line and a start the firmware refuses; over TCP/IP it is not offered.
 #include "core/Texts.h"
 #include "core/link/ParameterAccess.h"
 #include "pages/calibration/frmADWert.h"
@@ -17,12 +17,12 @@ using namespace sv;
 
 namespace {
 
-class JustageCapture : public ::testing::TestWithParam<test::Line>, public test::JustagePageBase {
+class CaptureBase : public test::JustagePageBase {
 protected:
-    void SetUp() override
+    void start(test::Line line)
     {
-        setUpPage(2, GetParam());
-        if (HasFatalFailure())
+        setUpPage(2, line);
+        if (::testing::Test::HasFatalFailure())
             return;
         sim->config().adStream = {QStringLiteral("5000;"), QStringLiteral("5001.5;")};
         page->LoadKonfig(LkDefaults);
@@ -36,7 +36,7 @@ protected:
         QObject::connect(&m_watch, &QTimer::timeout, [this] { look(); });
         m_watch.start(5);
     }
-    void TearDown() override
+    void stop()
     {
         m_watch.stop();
         tearDownPage();
@@ -86,14 +86,21 @@ private:
     std::function<bool(frmADWert &)> m_act;
 };
 
-std::string lineName(const ::testing::TestParamInfo<test::Line> &info)
-{
-    return info.param == test::Line::Tcp ? "Tcp" : "Pty";
-}
+class JustageCapture : public ::testing::Test, public CaptureBase {
+protected:
+    void SetUp() override { start(test::Line::Pty); }
+    void TearDown() override { stop(); }
+};
+
+class JustageCaptureOverTcp : public ::testing::Test, public CaptureBase {
+protected:
+    void SetUp() override { start(test::Line::Tcp); }
+    void TearDown() override { stop(); }
+};
 
 } // namespace
 
-TEST_P(JustageCapture, TakingOverPutsTheValueShownLastIntoTheBoxWithTheLocalSeparator)
+TEST_F(JustageCapture, TakingOverPutsTheValueShownLastIntoTheBoxWithTheLocalSeparator)
 {
     takeOverWhenShown(QStringLiteral("5001.5"));
     capture(2);
@@ -110,7 +117,7 @@ TEST_P(JustageCapture, TakingOverPutsTheValueShownLastIntoTheBoxWithTheLocalSepa
     EXPECT_FALSE(host.busyCursor);
 }
 
-TEST_P(JustageCapture, TakenValueIsCheckedAgainstTheLimitsOfItsPoint)
+TEST_F(JustageCapture, TakenValueIsCheckedAgainstTheLimitsOfItsPoint)
 {
     sim->config().adStream = {QStringLiteral("123456789;")};
     takeOverWhenShown();
@@ -122,7 +129,7 @@ TEST_P(JustageCapture, TakenValueIsCheckedAgainstTheLimitsOfItsPoint)
     EXPECT_EQ(column(6), QVariant(QStringLiteral("123456789")));
 }
 
-TEST_P(JustageCapture, CancelAfterValuesLeavesThePageAsItWas)
+TEST_F(JustageCapture, CancelAfterValuesLeavesThePageAsItWas)
 {
     onWindow([](frmADWert &window) {
         if (window.txtADWert->text().isEmpty())
@@ -139,7 +146,7 @@ TEST_P(JustageCapture, CancelAfterValuesLeavesThePageAsItWas)
     EXPECT_FALSE(sim->adStreamRunning());
 }
 
-TEST_P(JustageCapture, ClosingTheWindowAtOnceStillStopsTheStream)
+TEST_F(JustageCapture, ClosingTheWindowAtOnceStillStopsTheStream)
 {
     bool okEverEnabled = false;
     onWindow([&](frmADWert &window) {
@@ -156,7 +163,7 @@ TEST_P(JustageCapture, ClosingTheWindowAtOnceStillStopsTheStream)
 
 // A deliberate difference: "Übernehmen" waits for a value of this capture, so a failed start never
 // hands over the value an earlier capture took (perhaps of another point).
-TEST_P(JustageCapture, StartOnAClosedLineNeverHandsOverAnEarlierValue)
+TEST_F(JustageCapture, StartOnAClosedLineNeverHandsOverAnEarlierValue)
 {
     sim->config().adStream = {QStringLiteral("5000;")};
     takeOverWhenShown();
@@ -183,7 +190,7 @@ TEST_P(JustageCapture, StartOnAClosedLineNeverHandsOverAnEarlierValue)
     EXPECT_TRUE(sim->framesIn().isEmpty());
 }
 
-TEST_P(JustageCapture, FirmwareTooOldForTheStreamClosesTheWindowAtOnce)
+TEST_F(JustageCapture, FirmwareTooOldForTheStreamClosesTheWindowAtOnce)
 {
     state().gconDB.run(QStringLiteral("UPDATE tblAdressen SET Firmware = 'V9.00.00' WHERE ID = 'B53'"));
     capture(2); // returns: the window has gone by itself
@@ -195,7 +202,7 @@ TEST_P(JustageCapture, FirmwareTooOldForTheStreamClosesTheWindowAtOnce)
     EXPECT_TRUE(state().gblnOriginal);
 }
 
-TEST_P(JustageCapture, OfflineAButtonStartsNothing)
+TEST_F(JustageCapture, OfflineAButtonStartsNothing)
 {
     state().gblnOnline = false;
     capture(0);
@@ -204,5 +211,16 @@ TEST_P(JustageCapture, OfflineAButtonStartsNothing)
     EXPECT_TRUE(sim->framesIn().isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, JustageCapture, ::testing::Values(test::Line::Tcp, test::Line::Pty),
-                         lineName);
+TEST_F(JustageCaptureOverTcp, NoButtonIsOfferedAndAClickStartsNothing)
+{
+    EXPECT_EQ(enabledButtons(), QStringLiteral("00000"));
+    const QVariant before = column(6);
+    // Not even a click that reaches the page some other way.
+    page->cmdADWerte_Click(0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(windowsOpened, 0);
+    EXPECT_TRUE(sim->framesIn().isEmpty());
+    EXPECT_TRUE(host.messages.isEmpty());
+    EXPECT_EQ(column(6), before);
+    EXPECT_TRUE(state().gblnOriginal);
+}

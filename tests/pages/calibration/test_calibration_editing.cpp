@@ -2,6 +2,8 @@
 // online switch and the activation, the unit labels, the key filters and the field checks.
 #include "core/Texts.h"
 #include "core/link/ParameterAccess.h"
+#include "core/link/SerialLink.h"
+#include "core/link/TcpLink.h"
 #include "tests/pages/calibration/WBJustageFixture.h"
 #include "ui/ControlMarks.h"
 
@@ -16,7 +18,14 @@ namespace {
 
 class JustageEdit : public ::testing::Test, public test::JustageOfflineBase {
 protected:
-    void SetUp() override { setUpPage(2); }
+    // The serial line is the chosen one (the capture is offered over it only); the enabling rules
+    // do not need it open.
+    void SetUp() override
+    {
+        link::setActiveLink(&serialLine);
+        setUpPage(2);
+    }
+    void TearDown() override { link::setActiveLink(nullptr); }
     QString rowsEnabled() const
     {
         QString s;
@@ -24,6 +33,7 @@ protected:
             s += weight(i)->isEnabled() && ad(i)->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
         return s;
     }
+    link::SerialLink serialLine;
     QStringList texts(int from, int to) const
     {
         QStringList t;
@@ -115,6 +125,15 @@ TEST_F(JustageEdit, ActivationEnablesTheButtonsOfThePointsInUseOnlyOnline)
         page->onActivated();
         EXPECT_EQ(enabledButtons(), QLatin1String(c.buttons)) << c.online << " " << c.pointsChosen;
     }
+    // Over TCP/IP no button is offered.
+    link::TcpLink tcpLine;
+    link::setActiveLink(&tcpLine);
+    state().gblnOnline = true;
+    page->onActivated();
+    EXPECT_EQ(enabledButtons(), QStringLiteral("00000"));
+    page->connectionChanged(true);
+    EXPECT_EQ(enabledButtons(), QStringLiteral("00000"));
+    link::setActiveLink(&serialLine);
 }
 
 TEST_F(JustageEdit, OnlineSwitchEnablesByTheListPositionAndOfflineDisablesAll)

@@ -1,5 +1,6 @@
 // The AD buttons of the calibration page follow the real program's online switch: connecting to the
-// simulator enables the buttons of the points in use, disconnecting disables all five.
+// simulator over the serial line enables the buttons of the points in use, disconnecting disables all
+// five; over TCP/IP the capture is not offered, so they stay off.
 #include "mainwindow/ProgramServices.h"
 #include "pages/common/AreaPage.h"
 #include "pages/common/PageHost.h"
@@ -50,7 +51,15 @@ TEST_P(JustageOnlineSwitch, ButtonsOfThePointsInUseGoOnWithTheLineAndAllGoOffWit
 
     connection().toggle();
     ASSERT_TRUE(state().gblnOnline) << answers.messages.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(enabledButtons(page), QStringLiteral("11100"));
+    EXPECT_EQ(enabledButtons(page),
+              GetParam() == test::Line::Pty ? QStringLiteral("11100") : QStringLiteral("00000"));
+    // A change of the number of points or an activation does not offer it over TCP/IP either.
+    auto *points = page->findChild<QComboBox *>(QStringLiteral("cboJustagepunkte"));
+    points->setCurrentIndex(2);
+    emit points->activated(2);
+    page->onActivated();
+    EXPECT_EQ(enabledButtons(page),
+              GetParam() == test::Line::Pty ? QStringLiteral("11110") : QStringLiteral("00000"));
 
     connection().toggle();
     EXPECT_FALSE(state().gblnOnline);

@@ -167,9 +167,13 @@ TEST_F(JustageTransferCases, PointWithoutANumberStopsTheWriteBeforeAnythingIsSen
 TEST_F(JustageTransferCases, WriteAllWithoutCalibrationSendsNothingOwnWriteSendsAll)
 {
     page->LoadKonfig(LkDefaults);
+    page->appendProtocol(QStringLiteral("earlier"));
     state().gintSkipArea[1] = -1;
     page->KonfigWrite();
     EXPECT_TRUE(sim->framesIn().isEmpty());
+    // Left out, the page only empties its protocol: an earlier write's lines are not gathered again.
+    EXPECT_TRUE(page->protocolText().isEmpty()) << page->protocolText().toStdString();
+    EXPECT_FALSE(host.progressVisible());
 
     page->runToolbarKey(QStringLiteral("WRITE")); // the page's own WRITE writes regardless
     EXPECT_EQ(sim->framesIn().last(), QStringLiteral("<KB20>"));

@@ -1,6 +1,6 @@
-// The general settings page against the simulator: the overload-counter reset over both lines and
-// when it is refused, the tilt switch (hidden on two models, grey when its state is unknown), the
-// load in the three modes, and the g value's field rules.
+// The general settings page against the simulator: the overload-counter reset over the serial line,
+// when it is refused and that it does nothing over TCP/IP, the tilt switch (hidden on two models, grey when
+// its state is unknown), the load in the three modes, and the g value's field rules.
 #include "core/link/BusyGate.h"
 #include "tests/pages/calibration/WFFixture.h"
 #include "ui/ApplyLanguage.h"
@@ -21,9 +21,10 @@ protected:
     QPushButton *resetButton() const { return w<QPushButton>("cmdResetCounter"); }
 };
 
-class GeneralOverLine : public ::testing::TestWithParam<test::Line>, public GeneralBase {
+// The reset works over the serial line only: its fixture is the pseudo-terminal.
+class GeneralSerial : public ::testing::Test, public GeneralBase {
 protected:
-    void SetUp() override { setUpPage(test::wf::maker<frmAllgemein>(), 2, GetParam()); }
+    void SetUp() override { setUpPage(test::wf::maker<frmAllgemein>(), 2, test::Line::Pty); }
     void TearDown() override { tearDownPage(); }
 };
 
@@ -41,10 +42,8 @@ protected:
 
 } // namespace
 
-TEST_P(GeneralOverLine, ResetWritesZeroWaitsAndReadsTheCounterBack)
+TEST_F(GeneralSerial, ResetWritesZeroWaitsAndReadsTheCounterBack)
 {
-    // Mended: the specified reset runs only over the serial line; it goes through the link layer, so
-    // it works over TCP as well.
     sim->setValue(QStringLiteral("132"), QStringLiteral("17"));
     page->KonfigRead();
     ASSERT_EQ(box("txtZaehler")->text(), QStringLiteral("17"));
@@ -67,7 +66,7 @@ TEST_P(GeneralOverLine, ResetWritesZeroWaitsAndReadsTheCounterBack)
     EXPECT_FALSE(link::BusyGate::isBusy());
 }
 
-TEST_P(GeneralOverLine, ReadBackWithoutAValueKeepsTheBoxAndNullsTheColumn)
+TEST_F(GeneralSerial, ReadBackWithoutAValueKeepsTheBoxAndNullsTheColumn)
 {
     sim->setValue(QStringLiteral("132"), QStringLiteral("17"));
     page->KonfigRead();
@@ -82,10 +81,23 @@ TEST_P(GeneralOverLine, ReadBackWithoutAValueKeepsTheBoxAndNullsTheColumn)
         << page->protocolText().toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, GeneralOverLine, ::testing::Values(test::Line::Tcp, test::Line::Pty),
-                         test::lineName);
+TEST_F(General, OverTcpTheResetDoesNothing)
+{
+    sim->setValue(QStringLiteral("132"), QStringLiteral("17"));
+    page->KonfigRead();
+    state().gblnOriginal = true;
+    sim->clearLog();
+    resetButton()->click();
+    EXPECT_TRUE(sim->framesIn().isEmpty());
+    EXPECT_EQ(sim->value(QStringLiteral("132")), QStringLiteral("17"));
+    EXPECT_EQ(box("txtZaehler")->text(), QStringLiteral("17"));
+    EXPECT_EQ(column(6).toString(), QStringLiteral("17"));
+    EXPECT_TRUE(host.messages.isEmpty());
+    EXPECT_TRUE(page->protocolText().isEmpty());
+    EXPECT_TRUE(state().gblnOriginal);
+}
 
-TEST_F(General, ResetIsRefusedWhileATransferRunsAndWithoutALine)
+TEST_F(GeneralSerial, ResetIsRefusedWhileATransferRunsAndWithoutALine)
 {
     // Mended: the specified reset does not look at the busy flag, so a click during another
     // transfer would interleave two exchanges on one line.
@@ -124,7 +136,7 @@ TEST_F(General, ResetIsRefusedWhileATransferRunsAndWithoutALine)
     }
 }
 
-TEST_F(General, ResetOfASealProtectedCounterSendsNothingWhileTheSealIsClosed)
+TEST_F(GeneralSerial, ResetOfASealProtectedCounterSendsNothingWhileTheSealIsClosed)
 {
     sim->setValue(QStringLiteral("132"), QStringLiteral("17"));
     state().gblnSealClosed = true; // "132" is protected in the template

@@ -190,7 +190,7 @@ TEST_F(SstPage, AMissingRowEmptiesEverythingAndNamesTheArea)
     state().gstrFabrikNr = QStringLiteral("999999");
     state().gstrKonfigDatum = QStringLiteral("01.01.2020 10:00:00");
     page->LoadKonfig(LkCurrent);
-    EXPECT_EQ(page->protocolText(), QString(ExpandText(uiText(130)) + QStringLiteral("Schnittstellen\r\n") +
+    EXPECT_EQ(page->protocolText(), QString(ExpandText(uiText(130)) + QStringLiteral("  Schnittstellen\r\n") +
                                             ExpandText(uiText(140)))
                                         .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     EXPECT_TRUE(box("txtSubMaske_0")->text().isEmpty());

@@ -4,6 +4,7 @@
 // value in the middle of a read or a load.
 #include "core/ConfigDatabase.h"
 #include "core/ConfigSave.h"
+#include "core/Texts.h"
 #include "pages/io/DigitalIOView.h"
 #include "pages/io/frmDigitalIO.h"
 #include "tests/pages/io/PageOnLine.h"
@@ -146,6 +147,36 @@ TEST_F(DigitalIOCases, TheFunctionCodeDecidesWhetherTheValueParameterIsTheListVa
         EXPECT_EQ(sentFor("90"), QString::fromLatin1(r.sent)) << at;
         EXPECT_EQ(sim->framesIn().last(), QStringLiteral("<KB10>")) << at;
     }
+}
+
+TEST_F(DigitalIOCases, AnEmptiedValueBoxIsRefusedByTheValueCheckAndTheWriteGoesOn)
+{
+    // The box's text goes out unchanged, also when empty; the parameter access judges it against
+    // the address row's limits like any value, and an empty text is no number within them.
+    page->LoadKonfig(LkDefaults);
+    choose("cboFunktion_0", dio::FnRange);
+    type("txtWert_0", QStringLiteral("12"));
+    type("txtWert_0", QString());
+    type("txtWertMax_1", QString());
+    ASSERT_TRUE(box("txtWert_0")->text().isEmpty());
+    sim->clearLog();
+    page->KonfigWrite();
+
+    EXPECT_EQ(sentFor("94"), QStringLiteral("(not sent)"));
+    EXPECT_EQ(sentFor("97"), QStringLiteral("(not sent)"));
+    EXPECT_FALSE(sim->framesIn().contains(QStringLiteral("<KS00940000>")));
+    // Everything else goes, and B10 ends the write.
+    EXPECT_EQ(sentFor("96"), QStringLiteral("0"));
+    EXPECT_EQ(sentFor("95"), QStringLiteral("0"));
+    EXPECT_EQ(sim->framesIn().last(), QStringLiteral("<KB10>"));
+    // Each refusal shows the value check's box and leaves its block, with the caption red.
+    ASSERT_EQ(host.messages.size(), 2);
+    EXPECT_TRUE(host.messages.at(0).startsWith(uiText(4250) + QStringLiteral(": ")));
+    EXPECT_TRUE(host.messages.at(0).contains(QStringLiteral("Min = 0"))) << host.messages.at(0).toStdString();
+    EXPECT_EQ(page->protocolText().count(QString(59, QLatin1Char('-'))), 2)
+        << page->protocolText().toStdString();
+    EXPECT_EQ(foreColor(w("lblWert_0")), QColor(Qt::red));
+    EXPECT_EQ(foreColor(w("lblWertMax_1")), QColor(Qt::red));
 }
 
 TEST_F(DigitalIOCases, AValueNoListEntryStandsForMarksItsCaptionAndTheReadGoesOn)

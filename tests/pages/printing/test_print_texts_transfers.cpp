@@ -3,6 +3,7 @@
 // order, the memory check before the page's own WRITE, and what a bad, missing or refused answer
 // leaves behind.
 #include "core/Texts.h"
+#include "core/link/ProtocolPause.h"
 #include "tests/pages/printing/PrintTextsFixture.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@ namespace {
 class PrintTextsTransfer : public ::testing::TestWithParam<std::tuple<int, test::Line>>,
                            public test::PrintTextsPageBase {
 protected:
+    static qint64 entryPauses() { return link::protocolPauseCount(link::PauseKind::TextEntry); }
     void SetUp() override { setUpPage(model(), std::get<1>(GetParam())); }
     void TearDown() override { tearDownPage(); }
     int model() const { return std::get<0>(GetParam()); }
@@ -29,7 +31,10 @@ TEST_P(PrintTextsTransfer, ReadTakesBothMemoriesWholeAndTheWriteSendsEveryEntryO
 {
     sim->setValue(QStringLiteral("41"), kHeaderAnswer);
     page->tbsBereich->setCurrentIndex(2);
+    qint64 pauses = entryPauses();
     page->KonfigRead();
+    // The indicator is given 100 ms after each entry read.
+    EXPECT_EQ(entryPauses() - pauses, 2);
 
     EXPECT_EQ(sim->framesIn(), (QStringList{"<KL0041>", "<KL0043>"}));
     EXPECT_TRUE(page->protocolText().isEmpty()) << page->protocolText().toStdString();
@@ -45,9 +50,12 @@ TEST_P(PrintTextsTransfer, ReadTakesBothMemoriesWholeAndTheWriteSendsEveryEntryO
 
     // Written back by a write-all: both memories cleared, then the names before the texts, then B12.
     sim->clearLog();
+    pauses = entryPauses();
     page->KonfigWrite();
     EXPECT_EQ(sim->framesIn(), (QStringList{"<KS00420000>", "<KS00440000>", "<KS00410006>", "010123",
                                             "<KS00410006>", "103A B", "<KB12>"}));
+    // And 100 ms for each of the 42 empty cells written.
+    EXPECT_EQ(entryPauses() - pauses, 42);
     EXPECT_TRUE(page->protocolText().isEmpty()) << page->protocolText().toStdString();
     EXPECT_EQ(sim->value(QStringLiteral("41")), QStringLiteral("020006010123000610"
                                                                "3A B"));

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QTest>
+#include <QTextBrowser>
 
 #include <QCheckBox>
 
@@ -71,6 +72,51 @@ TEST_F(PrinterPage, ATextTheIndicatorCannotReceiveLoadsRedAndCannotBeTyped)
         QApplication::clipboard()->setText(QStringLiteral("3Ω"));
         edit->paste();
         EXPECT_EQ(edit->text(), QStringLiteral("12"));
+    }
+}
+
+TEST_F(PrinterPage, OnlyTheNumberAndNameBoxesSelectTheirWholeTextOnFocus)
+{
+    open(2);
+    page->show();
+    QApplication::setActiveWindow(page.get());
+    const struct {
+        const char *box;
+        int picture;
+        bool selects;
+    } cases[] = {
+        {"txtLfdNr", 0, true},
+        {"txtName", 0, true},
+        {"txtWarteZeit_0", 1, true},
+        {"txtDruckBreite_0", 1, true},
+        {"txtDruckLaenge_0", 1, true},
+        {"txtWarteZeit_1", 2, true},
+        {"txtDruckBreite_1", 2, true},
+        {"txtDruckLaenge_1", 2, true},
+        {"txtHervohebungEin_0", 1, false},
+        {"txtHervohebungAus_0", 1, false},
+        {"txtHervohebungEin_1", 2, false},
+        {"txtHervohebungAus_1", 2, false},
+        {"txtEDV_0", 0, false},
+        {"txtEDV_1", 0, false},
+        {"txtEDV_2", 0, false},
+    };
+    for (const auto &c : cases) {
+        for (const Qt::FocusReason reason : {Qt::MouseFocusReason, Qt::TabFocusReason}) {
+            SCOPED_TRACE(std::string(c.box) + (reason == Qt::TabFocusReason ? " by Tab" : " by a click"));
+            ASSERT_TRUE(page->selectPicture(c.picture));
+            QLineEdit *edit = box(c.box);
+            edit->setEnabled(true);
+            edit->setText(QStringLiteral("12"));
+            page->rtfBeschreibung->setFocus();
+            QApplication::processEvents();
+            edit->deselect();
+            edit->setFocus(reason);
+            QApplication::processEvents();
+            ASSERT_EQ(QApplication::focusWidget(), edit);
+            ASSERT_FALSE(edit->text().isEmpty());
+            EXPECT_EQ(edit->selectedText(), c.selects ? edit->text() : QString());
+        }
     }
 }
 

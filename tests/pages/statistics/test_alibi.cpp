@@ -128,9 +128,55 @@ TEST_F(AlibiPage, AMaxMinAnswerThatNamesNeitherIsMarkedAndKept)
     page->LoadKonfig(LkWorkingCopy);
     EXPECT_EQ(column(10).toInt(), 7);
     EXPECT_EQ(foreColor(w("optSettings_AS_1")), colorFromBgr(255));
+    // The load names the parameter by the first option alone.
+    EXPECT_TRUE(page->protocolText().contains(QStringLiteral("Parameter:\tMax.\n")))
+        << page->protocolText().toStdString();
     // A stored overwrite of 1 hides the pair.
     EXPECT_TRUE(w("chkUeberschreiben")->isHidden());
 }
+
+namespace {
+
+class AlibiLines : public ::testing::TestWithParam<test::Line>, public test::AreaPageFixture<frmAlibiSp> {
+protected:
+    void SetUp() override
+    {
+        setUpPage(1, GetParam());
+        state().glngFirmwareNr = 10129;
+    }
+    void TearDown() override { tearDownPage(); }
+};
+
+} // namespace
+
+TEST_P(AlibiLines, AnAnswerACheckBoxCannotShowIsKeptInItsColumn)
+{
+    struct Case {
+        const char *id;
+        const char *answer;
+        int column;
+        const char *box;
+    } cases[] = {{"152", "7", 5, "chkAlibiSpAktiv"}, {"155", "-1", 9, "chkUeberschreiben"}};
+    for (const auto &c : cases)
+        sim->setValue(QString::fromLatin1(c.id), QString::fromLatin1(c.answer));
+    page->KonfigRead();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        // The box stays as the reset left it; a save stores what the indicator said.
+        EXPECT_EQ(column(c.column).toString(), QString::fromLatin1(c.answer));
+        EXPECT_EQ(w<QCheckBox>(c.box)->checkState(), Qt::Unchecked);
+        // Outside the limits 0..1 as well: named in the protocol.
+        EXPECT_TRUE(
+            page->protocolText().contains(QStringLiteral("Wert:\t\t") + QString::fromLatin1(c.answer)))
+            << page->protocolText().toStdString();
+    }
+    // The read went on past them.
+    EXPECT_EQ(w<QLineEdit>("txtMaxSpPlatz")->text(), QStringLiteral("10000"));
+    EXPECT_EQ(sim->framesIn().size(), 6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, AlibiLines, ::testing::Values(test::Line::Tcp, test::Line::Pty),
+                         test::lineName);
 
 TEST_F(AlibiPage, QuintorLoadsOverwriteAsOneWithoutACheck)
 {

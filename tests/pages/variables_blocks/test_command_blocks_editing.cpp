@@ -2,6 +2,7 @@
 // name and the editor into the block table and the images, the sealed copy beneath a block, the
 // editor's limit from the memory budget, and the load of stored images.
 #include "core/Texts.h"
+#include "tests/OneWidth.h"
 #include "tests/pages/variables_blocks/CommandBlocksFixture.h"
 #include "ui/ControlMarks.h"
 
@@ -24,6 +25,14 @@ protected:
 };
 
 } // namespace
+
+TEST_F(BlocksEditing, TheEditorsAndTheProtocolLineUpTheirColumnsWithAnyUsualFontSet)
+{
+    for (const char *name : {"txtMakroDaten", "txtMakroDatenK", "txtMakroDatenG", "rtbProtokoll"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(test::advancesAlike(w(name)->font()));
+    }
+}
 
 TEST_F(BlocksEditing, NewBlocksGoIntoTheTableAndTheImageOnlyWhenComplete)
 {

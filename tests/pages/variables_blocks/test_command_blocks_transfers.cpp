@@ -3,7 +3,9 @@
 // under a closed seal (only unsealed blocks deleted, sealed ones through the sealed address, the
 // capacity report), conflicts with Next and Back, and refusals and silence that never pass as
 // success.
+#include "core/SharedState.h"
 #include "core/Texts.h"
+#include "core/link/Link.h"
 #include "tests/pages/variables_blocks/CommandBlocksFixture.h"
 
 #include <gtest/gtest.h>
@@ -153,6 +155,48 @@ TEST_F(BlocksCase, AnUnconfirmedSealedWriteAndARefusedBlockWithoutARowAreBothKep
     EXPECT_TRUE(host.messages.first().endsWith(QStringLiteral("  - Befehlsblock:  9     \r\n")));
     EXPECT_TRUE(page->protocolText().contains(QStringLiteral("<KSx>")));
     EXPECT_FALSE(sim->framesIn().contains(QStringLiteral("<KB14>")));
+}
+
+TEST_F(BlocksCase, NextOfflineTriesEachConflictAndSaysWhyItStays)
+{
+    closeSeal();
+    sim->setValue(QStringLiteral("48"), test::deviceMemory({test::deviceBlock("1", "12", "A")}));
+    sim->setValue(QStringLiteral("113"), test::deviceMemory({test::deviceCopy("12", "A")}));
+    sim->config().refusedBlocks = {QStringLiteral("12")};
+    loadBlocks({test::pageBlock("12", "B", "1")});
+    page->KonfigWrite();
+    ASSERT_EQ(entries(conflicts()), QStringList{"12"});
+
+    // While another transfer runs, Next does nothing at all.
+    const QString before = page->protocolText();
+    state().gblnBusy = true;
+    click("cmdNext");
+    state().gblnBusy = false;
+    EXPECT_EQ(page->protocolText(), before);
+
+    // Offline, as after a disconnect: no line to talk on.
+    link::setActiveLink(nullptr);
+    linkObject->close();
+    state().gblnOnline = false;
+    sim->clearLog();
+    host.messages.clear();
+    page->rtbProtokoll->clear();
+    click("cmdNext");
+    EXPECT_TRUE(sim->framesIn().isEmpty());
+    // The read of the indicator's blocks and the sealed write each fail with their block, and the
+    // block that nothing acknowledged stays among the conflicts.
+    const QString protocol = page->protocolText();
+    EXPECT_TRUE(protocol.contains(uiText(1330))) << protocol.toStdString();
+    EXPECT_TRUE(protocol.contains(QStringLiteral("Die Änderung des versiegelten Befehlsblocks wurde nicht "
+                                                 "bestätigt.")))
+        << protocol.toStdString();
+    EXPECT_EQ(entries(conflicts()), QStringList{"12"});
+    EXPECT_TRUE(page->inConflict());
+    EXPECT_EQ(pictureInFront(), 1);
+    EXPECT_TRUE(host.messages.isEmpty());
+    EXPECT_FALSE(host.progressVisible());
+    EXPECT_EQ(host.statusText(), QStringLiteral("Status:"));
+    EXPECT_FALSE(state().gblnBusy);
 }
 
 TEST_F(BlocksCase, TheCapacityReportStopsASealedWriteBeforeAnythingIsDeleted)

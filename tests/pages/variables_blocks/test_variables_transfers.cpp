@@ -2,6 +2,7 @@
 // lines: the two reads, the clear and one write per variable in list order with the default value
 // filled, the display time and B13; the memory check before the page's own WRITE; the skip rule.
 #include "core/Texts.h"
+#include "core/link/ProtocolPause.h"
 #include "tests/pages/variables_blocks/VariablesFixture.h"
 
 #include <gtest/gtest.h>
@@ -62,18 +63,50 @@ TEST_P(VariablesTransfer, ReadSplitsTheMemoryAndTheWriteSendsEachVariableOnItsOw
     EXPECT_PROGRESS_MAXIMUM(host, 2 + 4);
 }
 
-TEST_P(VariablesTransfer, AnIndicatorWithoutVariablesGivesAValidEmptyImage)
+TEST_P(VariablesTransfer, AnIndicatorWithoutVariablesKeepsItsShortAnswerUnsplit)
 {
-    // Mended: the bare count "000" was kept as the image.
+    // "000" holds no variables: nothing is split and the answer stays as read.
     page->KonfigRead();
-    EXPECT_EQ(image(), QStringLiteral("0003000"));
+    EXPECT_EQ(image(), QStringLiteral("000"));
     EXPECT_EQ(list()->count(), 0);
+    EXPECT_TRUE(page->protocolText().isEmpty()) << page->protocolText().toStdString();
 
     // An empty list still clears the indicator and sends the display time and B13.
     sim->clearLog();
     page->KonfigWrite();
     EXPECT_EQ(sim->framesIn(), (QStringList{"<KS00460000>", "<KS00470004>", "2000", "<KB13>"}));
     EXPECT_PROGRESS_MAXIMUM(host, 4);
+}
+
+TEST_P(VariablesTransfer, TheReadShowsEachVariableOnTheBarAndPausesAfterEach)
+{
+    const QStringList records{test::variableRecord(1, QStringLiteral("A")),
+                              test::variableRecord(2, QStringLiteral("B")),
+                              test::variableRecord(3, QStringLiteral("C"))};
+    sim->setValue(QStringLiteral("45"), QStringLiteral("003") + records.join(QString()));
+    // What the window shows when the split has ended: the next frame is the display time's read.
+    QString status;
+    int maximum = -1, value = -1;
+    bool visible = false;
+    sim->setLogSink([&](const QString &line) {
+        if (!line.contains(QLatin1String("<KL0047>")) || maximum >= 0)
+            return;
+        status = host.statusText();
+        maximum = host.progressMaximum();
+        value = host.progressValue();
+        visible = host.progressVisible();
+    });
+    const qint64 pausedBefore = link::protocolPauseTotalUs();
+    page->runToolbarKey(QStringLiteral("READ"));
+    EXPECT_GE(link::protocolPauseTotalUs() - pausedBefore, 3 * 100'000);
+    EXPECT_EQ(status, QStringLiteral("Status: Lesen..."));
+    EXPECT_EQ(maximum, 3);
+    EXPECT_EQ(value, 3);
+    EXPECT_TRUE(visible);
+    EXPECT_EQ(entries(), (QStringList{"Variable 1", "Variable 2", "Variable 3"}));
+    EXPECT_EQ(list()->currentRow(), 0);
+    EXPECT_EQ(image(), images::buildVariablesImage(records));
+    EXPECT_EQ(host.statusText(), QStringLiteral("Status:"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, VariablesTransfer,
@@ -98,6 +131,43 @@ TEST_F(VariablesCase, AMalformedAnswerKeepsTheVariablesBeforeItAndSaysSo)
                                                    "Wert:         00x9\n"
                                                    "Beschreibung: Die String-Struktur ist felerhaft\n") +
                                         QString(59, QLatin1Char('-')) + QStringLiteral("\n"));
+}
+
+TEST_F(VariablesCase, AnAnswerOfThreeCharactersOrFewerIsKeptAsReadWithoutASplitBlock)
+{
+    for (const char *answer : {"000", "00", "0", ""}) {
+        SCOPED_TRACE(answer);
+        loadImage(images::buildVariablesImage({test::variableRecord(1, QStringLiteral("A"))}));
+        sim->setValue(QStringLiteral("45"), QString::fromLatin1(answer));
+        page->KonfigRead();
+        EXPECT_EQ(image(), QString::fromLatin1(answer));
+        EXPECT_EQ(list()->count(), 0);
+        EXPECT_FALSE(page->protocolText().contains(QStringLiteral("Parameter-Split")))
+            << page->protocolText().toStdString();
+    }
+}
+
+TEST_F(VariablesCase, TheLoadSaysLoadingAndPausesAfterEachVariable)
+{
+    const QStringList records{test::variableRecord(1, QStringLiteral("A")),
+                              test::variableRecord(2, QStringLiteral("B"))};
+    host.setStatusText(QStringLiteral("Status:"));
+    const qint64 pausedBefore = link::protocolPauseTotalUs();
+    loadImage(images::buildVariablesImage(records));
+    EXPECT_GE(link::protocolPauseTotalUs() - pausedBefore, 2 * 100'000);
+    // Two blanks after the colon; the load leaves the panel as the split set it.
+    EXPECT_EQ(host.statusText(), QStringLiteral("Status:  Laden..."));
+    EXPECT_FALSE(host.progressVisible());
+    EXPECT_EQ(entries(), (QStringList{"Variable 1", "Variable 2"}));
+    EXPECT_EQ(list()->currentRow(), 0);
+    EXPECT_EQ(box("txtVarName")->text(), QStringLiteral("A"));
+
+    // An image without variables splits to nothing: no variable, so no pause.
+    host.setStatusText(QStringLiteral("Status:"));
+    const qint64 pausedAtEmpty = link::protocolPauseTotalUs();
+    loadImage(QStringLiteral("0003000"));
+    EXPECT_EQ(host.statusText(), QStringLiteral("Status:  Laden..."));
+    EXPECT_LT(link::protocolPauseTotalUs() - pausedAtEmpty, 100'000);
 }
 
 TEST_F(VariablesCase, TheOwnWriteIsRefusedBeforeTheClearWhenTheVariablesDoNotFit)

@@ -123,7 +123,7 @@ TEST_F(WbLoad, AKeyWithoutARowEmptiesEverythingInRedAndKeepsTheSealFlag)
     state().gstrKonfigDatum = QStringLiteral("01.01.2020 10:00:00");
     page->LoadKonfig(LkCurrent);
     const QString expected =
-        ExpandText(uiText(130)) + QStringLiteral("Wägebereich\r\n") + ExpandText(uiText(140));
+        ExpandText(uiText(130)) + QStringLiteral("  Wägebereich\r\n") + ExpandText(uiText(140));
     EXPECT_EQ(page->protocolText(), QString(expected).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     EXPECT_TRUE(box("txtMaxB1")->text().isEmpty());
     EXPECT_EQ(list("cboFilterNr")->currentIndex(), -1);
