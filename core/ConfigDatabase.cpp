@@ -1,5 +1,6 @@
 #include "core/ConfigDatabase.h"
 
+#include "core/StoreRevision.h"
 #include "core/Texts.h"
 #include "core/UiHost.h"
 #include "core/db/Database.h"
@@ -223,6 +224,8 @@ DbFailure CompressDB(const QString &path)
             auto db = db::Database::open(path);
             db.attach(target, QStringLiteral("compress"), db::Database::AttachMode::Create);
             db.prepare(QStringLiteral("SELECT sqlcipher_export('compress')")).exec();
+            // The copy keeps the values in the units they were written in.
+            setStoreRevision(db, storeRevisionOf(db), QStringLiteral("compress"));
             db.detach(QStringLiteral("compress"));
         }
         // Proves the copy before it replaces the original.

@@ -1,6 +1,7 @@
 #include "core/ConfigSave.h"
 
 #include "core/ConfigDatabase.h"
+#include "core/StoreRevision.h"
 #include "core/Texts.h"
 #include "core/UiHost.h"
 
@@ -233,6 +234,14 @@ Database &replicaConnection(SharedState &s)
     if (!s.gconReplica.isOpen() || s.gconReplica.path() != s.gstrReplicaPath || now != openedFile) {
         s.gconReplica.close();
         s.gconReplica = Database::open(s.gstrReplicaPath);
+        // A replica an earlier build wrote keeps a value in another unit: converted before the rows
+        // of this build go in beside its own.
+        try {
+            upgradeStoreRevision(s.gconReplica);
+        } catch (const db::DbError &) {
+            s.gconReplica.close();
+            throw;
+        }
         openedFile = now;
     }
     return s.gconReplica;

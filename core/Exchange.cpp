@@ -5,6 +5,7 @@
 #include "core/SettingsKeys.h"
 #include "core/SharedState.h"
 #include "core/StartUp.h"
+#include "core/StoreRevision.h"
 #include "core/Texts.h"
 #include "core/UiHost.h"
 
@@ -265,6 +266,11 @@ void ConfigExchange::prepareCatalogue()
                 QStringLiteral("The file holds no table %1: it is no configuration database."))
                 .arg(HeaderTable));
 
+    // A file of an earlier build keeps some values in another unit: each value arrives in the unit
+    // of the file it is copied into.
+    const int sourceRevision = storeRevisionOf(m_db, sourceSchema());
+    const int targetRevision = storeRevisionOf(m_db, targetSchema());
+
     // Which area tables and columns move is decided by the program's own catalogue: its columns
     // that the second file has too. What the second file lacks is reported; what only it has is
     // left behind silently.
@@ -273,18 +279,22 @@ void ConfigExchange::prepareCatalogue()
             continue;
         const QStringList secondColumns = columnNames(m_db, table, second);
         QStringList shared;
+        QStringList values;
         QString missing;
         for (const QString &column : columnNames(m_db, table, QStringLiteral("main"))) {
-            if (secondColumns.contains(column, Qt::CaseSensitive))
+            if (secondColumns.contains(column, Qt::CaseSensitive)) {
                 shared << db::quotedIdentifier(column);
-            else
+                values << copiedColumn(table, column, sourceRevision, targetRevision,
+                                       QStringLiteral("src.") + db::quotedIdentifier(column));
+            } else {
                 missing += QLatin1Char('\t') + column + CrLf;
+            }
         }
         if (!missing.isEmpty())
             m_report += table + QStringLiteral(":") + CrLf + missing;
         // Without the key on both sides the rows of one configuration cannot be picked out.
         if (shared.contains(db::quotedIdentifier(KeyColumn)))
-            m_areas.push_back({table, shared});
+            m_areas.push_back({table, shared, values});
     }
 
     const QString target = targetSchema();
@@ -328,19 +338,18 @@ void ConfigExchange::prepareCopySql()
                          chosen.join(QStringLiteral(", ")) +
                          QStringLiteral(") SELECT %3 FROM chosen CROSS JOIN %4 AS src WHERE src.Konfig_ID = "
                                         "chosen.id ORDER BY chosen.ord");
-    const auto copyOf = [&](const QString &table, const QStringList &columns) {
-        QStringList fromRow;
-        for (const QString &c : columns)
-            fromRow << QStringLiteral("src.") + c;
+    const auto copyOf = [&](const QString &table, const QStringList &columns, const QStringList &values) {
         return copy.arg(qualified(target, table), columns.join(QStringLiteral(", ")),
-                        fromRow.join(QStringLiteral(", ")), qualified(source, table));
+                        values.join(QStringLiteral(", ")), qualified(source, table));
     };
-    QStringList header;
-    for (const QString &c : headerColumns())
+    QStringList header, fromRow;
+    for (const QString &c : headerColumns()) {
         header << db::quotedIdentifier(c);
-    m_copySql << copyOf(HeaderTable, header);
+        fromRow << QStringLiteral("src.") + db::quotedIdentifier(c);
+    }
+    m_copySql << copyOf(HeaderTable, header, fromRow);
     for (const AreaCopy &area : m_areas)
-        m_copySql << copyOf(area.table, area.columns);
+        m_copySql << copyOf(area.table, area.columns, area.values);
     // What an overwrite clears: every area table of the target, then the header.
     const QString keyIn =
         QStringLiteral("Konfig_ID IN (") + places.join(QStringLiteral(", ")) + QLatin1Char(')');

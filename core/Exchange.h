@@ -137,6 +137,7 @@ private:
     struct AreaCopy {
         QString table;
         QStringList columns; // quoted
+        QStringList values;  // what the copy takes for each from the source row, in the target's unit
     };
     void prepareCatalogue();
     void prepareCopySql();

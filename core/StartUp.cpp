@@ -4,6 +4,7 @@
 #include "core/SettingsKeys.h"
 #include "core/SettingsStore.h"
 #include "core/SharedState.h"
+#include "core/StoreRevision.h"
 #include "core/Texts.h"
 #include "core/UiHost.h"
 #include "core/db/Database.h"
@@ -703,8 +704,13 @@ InitResult InitApplication()
                     text);
             return n;
         };
-        if (versionNumber(s.gstrDbVersion) != versionNumber(ProgramDbVersion))
+        if (versionNumber(s.gstrDbVersion) != versionNumber(ProgramDbVersion)) {
             upgradeDatabase(dbPath);
+        } else {
+            // A database an earlier build wrote keeps a value in another unit: converted once, so
+            // that no stored value changes its meaning. A file that cannot take it is not used.
+            upgradeStoreRevision(s.gconDB);
+        }
     } catch (const StartError &error) {
         showError(error);
         return InitResult::Failed;

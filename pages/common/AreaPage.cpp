@@ -459,9 +459,9 @@ QVariant AreaPage::readParam(const ParamDefinition &param, const TransferStep &s
 {
     const int dataType = step.dataType >= 0 ? step.dataType : param.types.forRead();
     const double timeout = step.timeout >= 0 ? step.timeout : param.timeout;
-    const QVariant answer =
-        access(link::OpRead, step.addressId.isEmpty() ? param.addressId : step.addressId, QVariant(),
-               stepCaption(&param, step), stepMark(&param, step), timeout, dataType, !step.quiet);
+    const QVariant answer = storedFromDevice(
+        param, access(link::OpRead, step.addressId.isEmpty() ? param.addressId : step.addressId, QVariant(),
+                      stepCaption(&param, step), stepMark(&param, step), timeout, dataType, !step.quiet));
     storeColumn(step.column >= 0 ? step.column : param.column, showAnswer(param, answer));
     return answer;
 }
@@ -538,9 +538,10 @@ void AreaPage::writeStep(const TransferStep &step)
     switch (step.op) {
     case StepOp::Write:
         if (p) {
-            const QVariant value = step.value                                     ? step.value(*this)
-                                   : step.column >= 0 && step.column != p->column ? column(step.column)
-                                                                                  : writeValue(*p);
+            const QVariant value = step.value ? step.value(*this)
+                                   : step.column >= 0 && step.column != p->column
+                                       ? column(step.column)
+                                       : deviceFromStored(*p, writeValue(*p));
             access(link::OpWrite, step.addressId, value, caption, mark, timeout,
                    step.dataType >= 0 ? step.dataType : p->types.forWrite(), !step.quiet);
         }

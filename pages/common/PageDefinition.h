@@ -28,7 +28,7 @@ enum class WriteSource {
 enum class Bind {
     Auto,           // by the kind of the value control: text box, list by item data, check box
     Text,           // a text box shows the value as text
-    Scaled,         // a text box shows the value times `scale` (x100, x-100, ms -> s)
+    Scaled,         // a text box shows the value times `scale` (x100, x-100), rounded to `decimals`
     Check,          // a check box: 0 off, 1 on, 2 grey
     ListByData,     // the list entry whose item data is the value
     ListByPosition, // the list entry at the value's position
@@ -73,6 +73,10 @@ struct ParamDefinition {
     Bind bind = Bind::Auto;
     double scale = 1.0; // Bind::Scaled: shown = value x scale
     int decimals = -1;  // Bind::Scaled: digits after the separator when shown; -1 as many as needed
+    // The indicator holds the row's value times this (a time the row keeps in seconds and the
+    // indicator in milliseconds: 1000). A read divides its answer by it, a write of the parameter's
+    // own value multiplies.
+    double deviceFactor = 1.0;
     std::vector<QString> controls; // Options, Bits, Octets: every control, in order
     std::vector<qint64> options;   // Options: the value of each button; Bits: the bit of each box
     WriteSource writeFrom = WriteSource::Policy;

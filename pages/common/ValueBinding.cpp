@@ -56,6 +56,31 @@ double scaledNumber(double value, double factor)
     return d == 0.0 ? 0.0 : d;
 }
 
+QVariant storedFromDevice(const ParamDefinition &param, const QVariant &device)
+{
+    if (param.deviceFactor == 1.0 || param.deviceFactor == 0.0)
+        return device;
+    const auto n = numberOf(device);
+    if (!n)
+        return device;
+    return scaledNumber(*n, 1.0 / param.deviceFactor);
+}
+
+QVariant deviceFromStored(const ParamDefinition &param, const QVariant &stored)
+{
+    if (param.deviceFactor == 1.0)
+        return stored;
+    const auto n = numberOf(stored);
+    if (!n)
+        return {};
+    const double device = scaledNumber(*n, param.deviceFactor);
+    // Whole device units (milliseconds) go as whole numbers: 2.5 s is 2500, not 2500.0000000000005.
+    const double whole = std::round(device);
+    if (std::fabs(device - whole) < 1e-6 && std::fabs(whole) < 9.0e15)
+        return qint64(whole);
+    return device;
+}
+
 void ValueBinding::onUserEdit(QObject *, std::function<void()>) const {}
 
 // ------------------------------------------------------------------ text

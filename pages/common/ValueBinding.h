@@ -56,9 +56,9 @@ protected:
     QLineEdit *m_edit;
 };
 
-// A text box shows the value times a factor: x100 and x-100 for percentages held as fractions,
-// 0.001 for milliseconds shown as seconds. With decimals >= 0 the shown number is rounded to that
-// many digits (half away from zero).
+// A text box shows the value times a factor: x100 and x-100 for percentages held as fractions, 1 for
+// a number shown to so many decimals (seconds to the millisecond). With decimals >= 0 the shown
+// number is rounded to that many digits (half away from zero).
 class ScaledTextBinding : public TextBinding {
 public:
     ScaledTextBinding(QLineEdit *edit, double scale, int decimals = -1)
@@ -234,5 +234,12 @@ std::unique_ptr<ValueBinding> makeStockBinding(const ParamDefinition &param, QWi
 // number and a fraction give nothing), and a number x a factor without the sign of a negative zero.
 std::optional<qint64> wholeNumber(const QVariant &value);
 double scaledNumber(double value, double factor);
+
+// A parameter the indicator holds in another unit than its row (ParamDefinition::deviceFactor): the
+// row's value from the indicator's, and the indicator's from the row's. On the way in a value that
+// is no number stays as it came (its controls then refuse it); on the way out it is Null, which is
+// not sent.
+QVariant storedFromDevice(const ParamDefinition &param, const QVariant &device);
+QVariant deviceFromStored(const ParamDefinition &param, const QVariant &stored);
 
 } // namespace sv

@@ -94,10 +94,10 @@ ParamDefinition paramOf(const Row &r)
         p.bind = Bind::Custom;
         p.writeFrom = WriteSource::Control;
         break;
-    case Wait: // the indicator's milliseconds shown as seconds
+    case Wait: // seconds in the row and the box, milliseconds on the indicator
         p.bind = Bind::Scaled;
-        p.scale = 0.001;
         p.decimals = 3;
+        p.deviceFactor = 1000.0;
         break;
     case Text:
     case Emphasis:

@@ -1,6 +1,7 @@
 #include "core/ConfigDatabase.h"
 #include "core/ConfigSave.h"
 #include "core/SharedState.h"
+#include "core/StoreRevision.h"
 #include "core/UiHost.h"
 #include "core/db/Database.h"
 #include "tests/TestSupport.h"
@@ -547,6 +548,34 @@ TEST_F(ConfigSaveTest, ReplicaIsWrittenOnlyWhenAsked)
         EXPECT_EQ(configRows(replica, Fab, 2, QDateTime(QDate(2026, 3, 20), QTime(10, 0))), 0);
     }
     EXPECT_TRUE(host.messages.isEmpty()) << host.messages.join(QLatin1Char('|')).toStdString();
+}
+
+// A replica an earlier build wrote keeps the printers' wait times in milliseconds: the first save
+// into it converts them once, so its older rows and the new ones mean the same.
+TEST_F(ConfigSaveTest, AReplicaOfAnEarlierBuildIsConvertedOnceBeforeTheFirstSaveIntoIt)
+{
+    {
+        auto replica = Database::open(replicaPath);
+        replica.execScript(QStringLiteral("UPDATE tblKon_DruckerEinstellungen SET druWarteZeit1 = 2500; "
+                                          "PRAGMA user_version = 0"));
+    }
+    fillPages(2, pageValues(QStringLiteral("r"), 1, true, QVariant()));
+    for (const char *fab : {"333333", "444444"}) {
+        auto request = newRequest(QString::fromLatin1(fab));
+        request.replicate = 1;
+        const auto result = Config_Save(request);
+        ASSERT_TRUE(result.ok);
+        EXPECT_TRUE(result.replicaOk) << result.replicaMessage.toStdString();
+        auto replica = Database::open(replicaPath);
+        EXPECT_EQ(storeRevisionOf(replica), CurrentStoreRevision);
+        EXPECT_DOUBLE_EQ(replica
+                             .scalar(QStringLiteral("SELECT druWarteZeit1 FROM tblKon_DruckerEinstellungen "
+                                                    "WHERE Fabrik_Nr = ? AND IndicatorID = 2"),
+                                     RowWorkingCopy)
+                             .toDouble(),
+                         2.5)
+            << fab;
+    }
 }
 
 // Keying a file is the bulk of opening it, so the replica is opened by the first save that

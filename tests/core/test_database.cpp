@@ -1,4 +1,5 @@
 #include "core/ConfigDatabase.h"
+#include "core/StoreRevision.h"
 #include "core/UiHost.h"
 #include "core/db/Database.h"
 #include "tests/TestSupport.h"
@@ -173,6 +174,8 @@ TEST_F(DatabaseTest, CompressDbReplacesTheFileInPlaceAndKeepsThePassword)
         for (int i = 0; i < 400; ++i)
             d.run(QStringLiteral("INSERT INTO t VALUES (?, ?)"), i, QString(500, QLatin1Char('x')));
         d.execScript(QStringLiteral("DELETE FROM t WHERE id >= 10"));
+        // The copy keeps the store revision: its values stay in the units they were written in.
+        setStoreRevision(d, 7);
     }
     // A stale copy of an earlier run must not stop the compaction.
     QFile stale(path(QStringLiteral("Surtavel_Compress.mdb")));
@@ -194,6 +197,7 @@ TEST_F(DatabaseTest, CompressDbReplacesTheFileInPlaceAndKeepsThePassword)
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("Surtavel_Compress.mdb"))));
     auto d = Database::open(file);
     EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM t")).toInt(), 10);
+    EXPECT_EQ(storeRevisionOf(d), 7);
 }
 
 TEST_F(DatabaseTest, FailedCompressionLeavesTheOriginalUntouched)

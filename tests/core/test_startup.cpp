@@ -3,6 +3,7 @@
 #include "core/SettingsStore.h"
 #include "core/SharedState.h"
 #include "core/StartUp.h"
+#include "core/StoreRevision.h"
 #include "core/UiHost.h"
 #include "core/db/Database.h"
 #include "tests/BadFiles.h"
@@ -578,6 +579,77 @@ TEST_F(StartUp, ADatabaseOfAnOlderBuildGetsTheKonfigIdIndexes)
     ASSERT_EQ(InitApplication(), InitResult::Ok);
     state().gconDB.close();
     EXPECT_EQ(indexes(), int(areaTables().size()));
+}
+
+// A database an earlier build of ours wrote keeps the printers' wait times in milliseconds (store
+// revision 0); this build keeps seconds. The start-up converts it once, every row alike, and a later
+// start leaves it alone.
+TEST_F(StartUp, AnEarlierBuildsWaitTimesAreConvertedToSecondsOnce)
+{
+    const QString path = makeDb(tmp.filePath(QStringLiteral("db/Surtavel.mdb")), QStringLiteral("OLD"));
+    {
+        auto db = db::Database::open(path);
+        db.execScript(QStringLiteral("UPDATE tblKon_DruckerEinstellungen SET druWarteZeit1 = 2500, "
+                                     "druWarteZeit2 = 1; PRAGMA user_version = 0"));
+        db.run(QStringLiteral(
+            "UPDATE tblKon_DruckerEinstellungen SET druWarteZeit2 = NULL WHERE IndicatorID = 2"));
+    }
+    const auto rows = [&path] {
+        auto db = db::Database::open(path);
+        QStringList out;
+        auto st =
+            db.prepare(QStringLiteral("SELECT Fabrik_Nr, IndicatorID, druWarteZeit1, druWarteZeit2 FROM "
+                                      "tblKon_DruckerEinstellungen ORDER BY Fabrik_Nr, IndicatorID"));
+        while (st.next())
+            out << QStringLiteral("%1/%2: %3 %4")
+                       .arg(st.value(0).toString(), st.value(1).toString(),
+                            st.value(2).isNull() ? QStringLiteral("NULL")
+                                                 : QString::number(st.value(2).toDouble()),
+                            st.value(3).isNull() ? QStringLiteral("NULL")
+                                                 : QString::number(st.value(3).toDouble()));
+        return out;
+    };
+    const auto revision = [&path] {
+        auto db = db::Database::open(path);
+        return storeRevisionOf(db);
+    };
+    const QStringList before = rows();
+    ASSERT_FALSE(before.isEmpty());
+    SettingsStore::setValue(key::DB_Path, path);
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        ASSERT_EQ(InitApplication(), InitResult::Ok);
+        state().gconDB.close();
+        EXPECT_EQ(revision(), CurrentStoreRevision);
+        for (const QString &row : rows())
+            EXPECT_TRUE(row.endsWith(QStringLiteral(": 2.5 0.001")) ||
+                        row.endsWith(QStringLiteral(": 2.5 NULL")))
+                << row.toStdString();
+        EXPECT_EQ(rows().size(), before.size());
+    }
+    EXPECT_TRUE(host.messages.isEmpty()) << host.messages.join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(StartUp, ADatabaseThatCannotTakeTheConversionIsNotUsed)
+{
+    // Another program holds the file for writing: unconverted, its milliseconds would be shown and
+    // sent as seconds.
+    const QString path = makeDb(tmp.filePath(QStringLiteral("db/Surtavel.mdb")), QStringLiteral("OLD"));
+    {
+        auto db = db::Database::open(path);
+        db.execScript(QStringLiteral("UPDATE tblKon_DruckerEinstellungen SET druWarteZeit1 = 2500; "
+                                     "PRAGMA user_version = 0"));
+    }
+    const QByteArray bytes = fileBytes(path);
+    auto holder = db::Database::open(path);
+    holder.execScript(QStringLiteral("BEGIN IMMEDIATE"));
+    SettingsStore::setValue(key::DB_Path, path);
+    EXPECT_EQ(InitApplication(), InitResult::Failed);
+    EXPECT_EQ(host.messages.size(), 1);
+    state().gconDB.close();
+    holder.execScript(QStringLiteral("ROLLBACK"));
+    holder.close();
+    EXPECT_EQ(fileBytes(path), bytes);
 }
 
 TEST_F(StartUp, CreatePath)

@@ -1,6 +1,7 @@
 // The copy engine on real files: export to a transfer file and import into another installation,
 // every duplicate choice, all-or-nothing copies, bound keys, columns that differ, foreign files.
 #include "core/Exchange.h"
+#include "core/StoreRevision.h"
 #include "tests/exchange/ExchangeFixture.h"
 
 #include <QFile>
@@ -409,6 +410,57 @@ TEST_F(ExchangeEngine, RecognisesTheLiveDatabaseByItsCanonicalPath)
     EXPECT_FALSE(isLiveDatabase(dir.filePath(QStringLiteral("not_yet.mdb"))));
 }
 
+// A file an earlier build wrote keeps the printers' wait times in milliseconds (store revision 0);
+// this build keeps seconds. A copy brings each value into the unit of the file it goes into, so no
+// stored wait time changes its meaning on the way.
+TEST_F(ExchangeEngine, WaitTimesArriveInTheUnitOfTheFileTheyAreCopiedInto)
+{
+    const auto waits = [](const QString &path, const QString &key) {
+        auto db = db::Database::open(path);
+        auto st =
+            db.prepare(QStringLiteral("SELECT druWarteZeit1, druWarteZeit2 FROM tblKon_DruckerEinstellungen "
+                                      "WHERE Konfig_ID = ?"));
+        st.bind(1, key);
+        return st.next() ? std::pair{st.value(0), st.value(1)} : std::pair{QVariant(), QVariant()};
+    };
+    state().gconDB.run(QStringLiteral("UPDATE tblKon_DruckerEinstellungen SET druWarteZeit1 = 2.5, "
+                                      "druWarteZeit2 = NULL WHERE Konfig_ID = ?"),
+                       k1);
+    ASSERT_EQ(storeRevisionOf(state().gconDB), CurrentStoreRevision);
+
+    // Into a transfer file of this build: seconds as they are.
+    ASSERT_EQ(createTransferFile(transferPath), QString());
+    ASSERT_EQ(exportTo(transferPath, {k1}).copied, 1);
+    EXPECT_DOUBLE_EQ(waits(transferPath, k1).first.toDouble(), 2.5);
+
+    // Into a transfer file an earlier build made: its own milliseconds; Null stays Null.
+    const QString oldPath = dir.filePath(QStringLiteral("Transfer_alt.mdb"));
+    ASSERT_EQ(createTransferFile(oldPath), QString());
+    {
+        auto old = db::Database::open(oldPath);
+        setStoreRevision(old, 0);
+    }
+    ASSERT_EQ(exportTo(oldPath, {k1}).copied, 1);
+    EXPECT_EQ(waits(oldPath, k1).first.toLongLong(), 2500);
+    EXPECT_TRUE(waits(oldPath, k1).second.isNull());
+    {
+        auto old = db::Database::open(oldPath);
+        EXPECT_EQ(storeRevisionOf(old), 0) << "the file keeps its unit";
+        old.run(
+            QStringLiteral("UPDATE tblKon_DruckerEinstellungen SET druWarteZeit2 = 1 WHERE Konfig_ID = ?"),
+            k1);
+    }
+
+    // Imported from that file into an installation of this build: seconds.
+    ExchangeResult in;
+    inDatabase(therePath, [&] { in = CopyConfigurations(state().gconDB, oldPath, Dir::Import, {k1}); });
+    ASSERT_EQ(in.copied, 1);
+    EXPECT_DOUBLE_EQ(waits(therePath, k1).first.toDouble(), 2.5);
+    EXPECT_DOUBLE_EQ(waits(therePath, k1).second.toDouble(), 0.001);
+    auto there = db::Database::open(therePath);
+    EXPECT_EQ(storeRevisionOf(there), CurrentStoreRevision);
+}
+
 TEST_F(ExchangeEngine, CreatesATransferFileFromTheTemplate)
 {
     QFile junk(transferPath);
@@ -418,6 +470,10 @@ TEST_F(ExchangeEngine, CreatesATransferFileFromTheTemplate)
     ASSERT_EQ(createTransferFile(transferPath), QString());
     EXPECT_EQ(headers(transferPath), 0);
     EXPECT_TRUE(QFileInfo(transferPath).isWritable());
+    {
+        auto made = db::Database::open(transferPath);
+        EXPECT_EQ(storeRevisionOf(made), CurrentStoreRevision);
+    }
 
     setProgramFolder(dir.filePath(QStringLiteral("nowhere")));
     EXPECT_FALSE(createTransferFile(dir.filePath(QStringLiteral("x.mdb"))).isEmpty());

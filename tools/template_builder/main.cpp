@@ -3,6 +3,7 @@
 // Files run in the order given (the build sorts them by name); TemplateSources.h says how each kind
 // of file reaches the database.
 #include "core/ConfigDatabase.h"
+#include "core/StoreRevision.h"
 #include "core/db/Database.h"
 #include "tools/template_builder/TemplateSources.h"
 
@@ -36,6 +37,7 @@ void buildTransfer(Database &db, const QString &transferPath)
     }
     for (const auto &sql : statements)
         db.execScript(sql);
+    sv::setStoreRevision(db, sv::CurrentStoreRevision, QStringLiteral("transfer"));
     db.detach(QStringLiteral("transfer"));
 }
 
@@ -68,6 +70,7 @@ int main(int argc, char **argv)
             }
             current.clear();
             sv::templ::finishTemplate(db);
+            sv::setStoreRevision(db, sv::CurrentStoreRevision);
             tx.commit();
             sv::ensureKonfigIdIndexes(db);
             buildTransfer(db, transferTmp);

@@ -1,7 +1,7 @@
 // The printer settings page without a line: tabs and boxes by model, loading (empty texts, unknown
 // printer types, a missing row), the printer-type rules after loads and edits, the data line's
 // boxes, the print key and the running number's check; and the rules as tables: printer fields,
-// start character, the joined data line, and milliseconds shown as seconds.
+// start character, the joined data line, and the wait time kept in seconds.
 #include "core/Texts.h"
 #include "pages/common/ValueBinding.h"
 #include "pages/printing/PrinterParameters.h"
@@ -189,7 +189,7 @@ TEST_F(PrinterPage, PrinterTypeAndTicketsDecideTheOtherFieldsAfterEveryChoice)
 {
     open(2);
     test::showActive(page.get());
-    loadWith(QStringLiteral("druTyp1 = 1, druAnzahl1 = 3, druWarteZeit1 = 4000"));
+    loadWith(QStringLiteral("druTyp1 = 1, druAnzahl1 = 3, druWarteZeit1 = 4"));
     EXPECT_EQ(box("txtWarteZeit_0")->text(), QStringLiteral("4"));
     EXPECT_TRUE(box("txtWarteZeit_0")->isEnabled());
 
@@ -221,10 +221,10 @@ TEST_F(PrinterPage, ATicketBoxWithoutAChoiceForcesNoWaitTime)
 {
     // Mended: the specified rule treated a box without a selection as fewer than two tickets.
     open(2);
-    loadWith(QStringLiteral("druAnzahl1 = 99, druWarteZeit1 = 1500"));
+    loadWith(QStringLiteral("druAnzahl1 = 99, druWarteZeit1 = 1.5"));
     EXPECT_EQ(list("cboAnzahlDruck_0")->currentIndex(), -1);
     EXPECT_EQ(box("txtWarteZeit_0")->text(), QStringLiteral("1,5"));
-    EXPECT_EQ(column(8).toInt(), 1500);
+    EXPECT_DOUBLE_EQ(column(8).toDouble(), 1.5);
     EXPECT_TRUE(box("txtWarteZeit_0")->isEnabled());
 }
 
@@ -372,31 +372,44 @@ TEST(PrinterRules, TheDataLineStringAndItsStartCharacter)
     EXPECT_EQ(dru::quintorStart(QString()), QStringLiteral("0"));
 }
 
-TEST(PrinterRules, MillisecondsShowAsSecondsAndGoBackWhole)
+TEST(PrinterRules, TheWaitTimeIsKeptInSecondsAndGoesOutInWholeMilliseconds)
 {
     const auto separators = state().gstrDecSep;
     state().gstrDecSep = {QStringLiteral(","), QStringLiteral(".")};
     const ParamDefinition *wait = dru::definition().paramForColumn(8);
     ASSERT_NE(wait, nullptr);
+    // The indicator's milliseconds become the row's seconds.
+    const std::pair<const char *, double> read[] = {{"2500", 2.5},  {"1", 0.001}, {"1100", 1.1},
+                                                    {"999", 0.999}, {"0", 0.0},   {"60000", 60.0}};
+    for (const auto &[ms, seconds] : read)
+        EXPECT_DOUBLE_EQ(storedFromDevice(*wait, QString::fromLatin1(ms)).toDouble(), seconds) << ms;
+    EXPECT_EQ(storedFromDevice(*wait, QStringLiteral("x")).toString(), QStringLiteral("x"));
+    EXPECT_TRUE(storedFromDevice(*wait, QVariant()).isNull());
+
+    // The box shows the row's seconds, to the millisecond.
     QLineEdit edit;
     ScaledTextBinding seconds(&edit, wait->scale, wait->decimals);
-    struct Case {
-        const char *ms;
-        const char *shown;
-    };
-    const Case shown[] = {{"2500", "2,5"}, {"1", "0,001"},  {"1100", "1,1"},    {"999", "0,999"},
-                          {"0", "0"},      {"60000", "60"}, {"1234.6", "1,235"}}; // rounded to whole ms
-    for (const Case &c : shown) {
-        ASSERT_TRUE(seconds.show(QString::fromLatin1(c.ms))) << c.ms;
-        EXPECT_EQ(edit.text(), QString::fromLatin1(c.shown)) << c.ms;
+    const std::pair<double, const char *> shown[] = {
+        {2.5, "2,5"}, {0.001, "0,001"}, {60.0, "60"}, {0.0, "0"}, {1.2346, "1,235"}};
+    for (const auto &[stored, text] : shown) {
+        ASSERT_TRUE(seconds.show(stored)) << stored;
+        EXPECT_EQ(edit.text(), QString::fromLatin1(text)) << stored;
     }
+    // What is typed is kept in seconds and goes out in whole milliseconds; no number goes out as
+    // nothing at all.
     const std::pair<const char *, qint64> typed[] = {{"2,5", 2500}, {"1,1", 1100}, {"0,001", 1},
                                                      {"2", 2000},   {"0,3", 300},  {"99", 99000}};
     for (const auto &[text, ms] : typed) {
         edit.setText(QString::fromLatin1(text));
-        const QVariant v = seconds.value();
-        EXPECT_EQ(v.typeId(), QMetaType::LongLong) << text; // whole milliseconds, no fraction on the wire
-        EXPECT_EQ(v.toLongLong(), ms) << text;
+        const QVariant stored = seconds.value();
+        EXPECT_DOUBLE_EQ(stored.toDouble(), double(ms) / 1000.0) << text;
+        const QVariant sent = deviceFromStored(*wait, stored);
+        EXPECT_EQ(sent.typeId(), QMetaType::LongLong) << text; // no fraction on the wire
+        EXPECT_EQ(sent.toLongLong(), ms) << text;
+    }
+    for (const char *text : {"", "x"}) {
+        edit.setText(QString::fromLatin1(text));
+        EXPECT_TRUE(deviceFromStored(*wait, seconds.value()).isNull()) << text;
     }
     state().gstrDecSep = separators;
 }

@@ -2,6 +2,8 @@
 // lines: the exact frames in their order (Quintor's data line as three parameters), the tabs on the
 // way, B4 at the end, and what the printer type, the check boxes and the wait time do with answers
 // and values the page cannot take.
+#include "core/ConfigDatabase.h"
+#include "core/ConfigSave.h"
 #include "core/Texts.h"
 #include "pages/printing/PrinterParameters.h"
 #include "pages/printing/frmDruckEinstellungen.h"
@@ -94,9 +96,9 @@ TEST_P(PrinterTransfer, ReadAsksEveryPrinterOnEveryModelAndJoinsQuintorsDataLine
     EXPECT_EQ(box("txtEDV_2")->text(), QStringLiteral("CD"));
     // The data line is off: its boxes too.
     EXPECT_FALSE(box("txtEDV_1")->isEnabled());
-    // Milliseconds shown as seconds; the column keeps the indicator's milliseconds.
+    // The indicator's milliseconds are seconds in the box and in the column.
     EXPECT_EQ(box("txtWarteZeit_0")->text(), QStringLiteral("2,5"));
-    EXPECT_EQ(column(8).toString(), QStringLiteral("2500"));
+    EXPECT_DOUBLE_EQ(column(8).toDouble(), 2.5);
     EXPECT_TRUE(box("txtWarteZeit_0")->isEnabled()); // three tickets
     // Interface 2 prints one ticket: no wait time, whatever the indicator holds.
     EXPECT_EQ(box("txtWarteZeit_1")->text(), QStringLiteral("0"));
@@ -127,6 +129,77 @@ INSTANTIATE_TEST_SUITE_P(Models, PrinterTransfer,
                          ::testing::Combine(::testing::Values(1, 2, 3, 4),
                                             ::testing::Values(test::Line::Tcp, test::Line::Pty)),
                          test::modelLineName);
+
+// The wait time is seconds in the box, the column and the store, milliseconds on the indicator.
+class PrinterWaitTime : public ::testing::TestWithParam<test::Line>,
+                        public test::PageOnLine<frmDruckEinstellungen> {
+protected:
+    void SetUp() override { setUpPage(2, GetParam(), QStringLiteral("Drucker")); }
+    void TearDown() override { tearDownPage(); }
+    QStringList sentWait() const
+    {
+        const QStringList frames = sim->framesIn();
+        const int at = int(frames.indexOf(QRegularExpression(QStringLiteral("<KS0060\\d{4}>"))));
+        return at < 0 ? QStringList{} : frames.mid(at, 2);
+    }
+    QVariant storedWait() const
+    {
+        return state().gconDB.scalar(QStringLiteral("SELECT druWarteZeit1 FROM tblKon_DruckerEinstellungen "
+                                                    "WHERE Fabrik_Nr = ? AND IndicatorID = 2"),
+                                     RowWorkingCopy);
+    }
+    void saveWorkingCopy()
+    {
+        ConfigSaveRequest request;
+        request.fabrikNr = RowWorkingCopy;
+        request.saveDate = request.creationDate = regionalDateText(RowSpecialDate());
+        request.mode = SaveOverwrite;
+        const auto saved = Config_Save(request);
+        ASSERT_TRUE(saved.ok) << saved.message.toStdString();
+    }
+};
+
+TEST_P(PrinterWaitTime, IsReadTypedStoredLoadedAndWrittenInItsOwnUnit)
+{
+    // Read: 2500 ms on the indicator is 2,5 s in the box and 2.5 in the column and the store.
+    sim->setValue(QStringLiteral("58"), QStringLiteral("3"));
+    sim->setValue(QStringLiteral("60"), QStringLiteral("2500"));
+    page->KonfigRead();
+    EXPECT_TRUE(page->protocolText().isEmpty()) << page->protocolText().toStdString();
+    EXPECT_EQ(box("txtWarteZeit_0")->text(), QStringLiteral("2,5"));
+    EXPECT_DOUBLE_EQ(column(8).toDouble(), 2.5);
+    saveWorkingCopy();
+    EXPECT_DOUBLE_EQ(storedWait().toDouble(), 2.5);
+
+    // Typed: 3 s is 3 in the column and goes out as 3000 ms.
+    test::showActive(page.get());
+    type("txtWarteZeit_0", QStringLiteral("3"));
+    EXPECT_DOUBLE_EQ(column(8).toDouble(), 3.0);
+    sim->clearLog();
+    page->KonfigWrite();
+    EXPECT_EQ(sentWait(), (QStringList{"<KS00600004>", "3000"}));
+    EXPECT_EQ(sim->value(QStringLiteral("60")), QStringLiteral("3000"));
+    saveWorkingCopy();
+    EXPECT_DOUBLE_EQ(storedWait().toDouble(), 3.0);
+
+    // Loaded: a stored 2.5 shows as 2,5 s and goes out as 2500 ms.
+    state().gconDB.run(QStringLiteral("UPDATE tblKon_DruckerEinstellungen SET druWarteZeit1 = 2.5 WHERE "
+                                      "Fabrik_Nr = ? AND IndicatorID = 2"),
+                       RowWorkingCopy);
+    page->LoadKonfig(LkWorkingCopy);
+    EXPECT_TRUE(page->protocolText().isEmpty()) << page->protocolText().toStdString();
+    EXPECT_EQ(box("txtWarteZeit_0")->text(), QStringLiteral("2,5"));
+    EXPECT_DOUBLE_EQ(column(8).toDouble(), 2.5);
+    sim->clearLog();
+    page->KonfigWrite();
+    EXPECT_EQ(sentWait(), (QStringList{"<KS00600004>", "2500"}));
+    EXPECT_EQ(sim->value(QStringLiteral("60")), QStringLiteral("2500"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, PrinterWaitTime, ::testing::Values(test::Line::Tcp, test::Line::Pty),
+                         [](const ::testing::TestParamInfo<test::Line> &info) {
+                             return std::string(info.param == test::Line::Tcp ? "Tcp" : "Pty");
+                         });
 
 // Single cases on Meridal over TCP.
 class PrinterTransferCases : public ::testing::Test, public test::PageOnLine<frmDruckEinstellungen> {
