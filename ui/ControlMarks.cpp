@@ -14,10 +14,15 @@ namespace {
 // Text roles differ by kind: labels and buttons paint with WindowText/ButtonText, edits with Text.
 void setTextRole(QWidget *widget, const QColor &color)
 {
-    QPalette pal = widget->palette();
+    const QPalette current = widget->palette();
+    QPalette pal = current;
     pal.setColor(QPalette::WindowText, color);
     pal.setColor(QPalette::ButtonText, color);
     pal.setColor(QPalette::Text, color);
+    // A widget that holds these colours as its own already keeps them: every load and transfer marks
+    // every control, and setting a palette resolves it against the parent's first.
+    if (pal == current && pal.resolveMask() == current.resolveMask())
+        return;
     widget->setPalette(pal);
 }
 } // namespace

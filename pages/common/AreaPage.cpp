@@ -288,7 +288,7 @@ AreaPage::RowKey AreaPage::rowKeyFor(int mode)
 
 void AreaPage::LoadKonfig(int mode)
 {
-    rtbProtokoll->clear();
+    clearProtocol();
     if (!m_definition.policy.sealDataLasts)
         mblnSealData = false;
     if (m_definition.areaTable.isEmpty())
@@ -581,7 +581,7 @@ void AreaPage::KonfigRead()
     m_answers.clear();
     const ValueArray before = values();
     ResetControls(0);
-    rtbProtokoll->clear();
+    clearProtocol();
     beginTransfer(110, readProgressMaximum());
     // A transfer inside another (the read-back that ends a write) keeps the outer one's tab.
     const int outerTab = std::exchange(m_transferTab, tbsBereich->currentIndex());
@@ -611,7 +611,7 @@ void AreaPage::KonfigWrite()
     if (!precheckWrite())
         return;
     m_answers.clear();
-    rtbProtokoll->clear();
+    clearProtocol();
     beginTransfer(120, writeProgressMaximum());
     // A transfer inside another (the read-back that ends a write) keeps the outer one's tab.
     const int outerTab = std::exchange(m_transferTab, tbsBereich->currentIndex());

@@ -17,6 +17,8 @@
 #include <QStyle>
 #include <QTabBar>
 #include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -143,10 +145,17 @@ QString PageFrame::protocolText() const
 
 void PageFrame::appendProtocol(const QString &text)
 {
-    // CR LF from the texts would show as double lines.
-    QString plain =
-        rtbProtokoll->toPlainText() + QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    rtbProtokoll->setPlainText(plain);
+    // CR LF from the texts would show as double lines. Added at the end of the document, not set
+    // anew: a page that protocols many values would otherwise lay out the whole text once per value.
+    QTextCursor end(rtbProtokoll->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+}
+
+void PageFrame::clearProtocol()
+{
+    if (!rtbProtokoll->document()->isEmpty())
+        rtbProtokoll->clear();
 }
 
 void PageFrame::setDescription(const QString &html)

@@ -44,6 +44,8 @@ public:
 
     QString protocolText() const;
     void appendProtocol(const QString &text);
+    // Empties the protocol box (a box that is empty already is left alone).
+    void clearProtocol();
     void setDescription(const QString &html);
     void setNodeIndex(int index);
     int nodeIndex() const;
