@@ -77,10 +77,10 @@ PageWindow *placeInPageArea(AreaPage *page)
     QMdiArea *area = host->pageArea();
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    // Every page window is maximized (frameless, the user cannot restore one) and the one in front
-    // covers the others. The area's own habit of restoring the window that was in front and
-    // maximizing the next one would lay out two whole pages at every change of page, and each of the
-    // windows kept maximized while hidden once: the windows keep their state instead.
+    // Every page window is maximized (frameless, the user cannot restore one) and only the one in
+    // front shows. The area's own habit of restoring the window that was in front and maximizing the
+    // next one would lay out two whole pages at every change of page, and each of the windows kept
+    // maximized while hidden once: the windows keep their state instead.
     area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
     area->addSubWindow(window);
     window->setWidget(page);
@@ -247,8 +247,14 @@ bool ShowLoadedForm(const QString &form)
     QWidget *window = page->parentWidget() ? page->parentWidget() : page;
     window->showMaximized();
     window->raise();
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(window); sub && sub->mdiArea())
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(window); sub && sub->mdiArea()) {
         sub->mdiArea()->setActiveSubWindow(sub);
+        // The page in front covers the others: they wait hidden, so that a change of the window's
+        // size lays out the one page that shows.
+        for (QMdiSubWindow *other : sub->mdiArea()->subWindowList())
+            if (other != sub && other->isVisible())
+                other->hide();
+    }
     page->rtfBeschreibung->setFocus();
     activatePage(page);
     return true;
