@@ -427,8 +427,10 @@ TEST_P(OverBothLines, ALateAnswerNeverBecomesTheAnswerOfALaterParameter)
 }
 
 // An answer that comes after its exchange has given up, one operation after another, with the
-// time-out 0.3 s: the failed exchange and the one after it fail visibly, no result is ever taken from
-// another frame's answer, and the indicator never takes a frame for a value.
+// time-out 0.3 s: the second call goes out after the time-out and its quiet (0.6 s), the third no
+// sooner than 1.2 s, so an answer 1 s late comes while the second call is out. The late call and the
+// one after it fail visibly, no result is ever taken from another frame's answer, and the indicator
+// never takes a frame for a value.
 TEST_P(OverBothLines, ALateAnswerFailsAtMostItsOwnAndTheNextOperation)
 {
     struct Call {
@@ -453,23 +455,24 @@ TEST_P(OverBothLines, ALateAnswerFailsAtMostItsOwnAndTheNextOperation)
          Fault{Fault::Late, "<KS0900", 500, {}, 1},
          {{"900", "42", OpWrite, StOk, ks}, {"903", "150", OpWrite, StOk, ks}},
          {{"900", "42"}, {"903", "150"}}},
-        // 0.25 s after the quiet that follows the time-out: the late "<KS>" and the next declaration's
-        // own come together, and neither confirms that declaration.
+        // Later than the quiet that follows the time-out (0.3 s + 0.3 s), so the next operation is out
+        // when the late answer comes, and its own answer, queued behind it, comes with it or not at
+        // all before its time-out: the late "<KS>" never confirms the next declaration.
         {"value acknowledged late",
-         Fault{Fault::Late, "42", 850, {}, 1},
+         Fault{Fault::Late, "42", 1000, {}, 1},
          {{"900", "42", OpWrite, StValueNak, null},
           {"903", "", OpWrite, StInitNak, null},
           {"901", "7", OpWrite, StOk, ks}},
          {{"900", "42"}, {"903", ""}, {"901", "7"}}},
         {"read answered late",
-         Fault{Fault::Late, "<KL0900>", 850, {}, 1},
+         Fault{Fault::Late, "<KL0900>", 1000, {}, 1},
          {{"900", {}, OpRead, StReadShort, null},
           {"903", {}, OpRead, StReadShort, null},
           {"901", {}, OpRead, StOk, QStringLiteral("7")}},
          {}},
         // The firmware must not become the type code.
         {"command answered late",
-         Fault{Fault::Late, "<KB44>", 850, {}, 1},
+         Fault{Fault::Late, "<KB44>", 1000, {}, 1},
          {{"B44", {}, OpCommand, StCmdNak, null},
           {"B42", {}, OpCommand, StCmdNak, null},
           {"B43", {}, OpCommand, StOk, QStringLiteral("000815")}},
