@@ -56,6 +56,10 @@ constexpr double kAreaPagePauseMs = 10.0;
 // characters cannot be there after 1 ms, so it is taken 103 ms after the value went out at the
 // earliest; what its characters and the latency do not fill of that is a wait.
 constexpr double kAcknowledgementTakenMs = 1.0 + 101.0 + 1.0;
+// The text pages pause 100 ms after each entry they take from a read (print texts, variables) and for
+// each empty cell of a print-text write; how many they made is counted by kind, the length is the
+// prescribed one.
+constexpr double kTextEntryPauseMs = 100.0;
 
 double wireMs(qint64 characters)
 {
@@ -202,11 +206,11 @@ struct Reference {
     double wireMs = 0, waitsMs = 0, latencyMs = 0;
     double total() const { return wireMs + waitsMs + latencyMs; }
 
-    void add(const SimulatorProcess::Frames &frames, Line line, int latency)
+    void add(const SimulatorProcess::Frames &frames, Line line, int latency, qint64 textEntryPauses)
     {
         wireMs += ::wireMs(frames.characters);
         latencyMs += double(frames.answers * latency);
-        waitsMs += pagePausesMs();
+        waitsMs += pagePausesMs() + double(textEntryPauses) * kTextEntryPauseMs;
         if (line == Pty && frames.acknowledgements > 0) {
             const double filled =
                 ::wireMs(frames.acknowledgementCharacters) / double(frames.acknowledgements) +
@@ -240,6 +244,7 @@ void transfer(benchmark::State &state, Operation operation)
         program.protocols.clear();
         program.host.answers = {sv::MsgAnswer::Ok};
         const qint64 sleptBefore = sv::link::protocolPauseTotalUs();
+        const qint64 textPausesBefore = sv::link::protocolPauseCount(sv::link::PauseKind::TextEntry);
         const double cpuBefore = processCpuMs();
         QElapsedTimer clock;
         clock.start();
@@ -252,7 +257,8 @@ void transfer(benchmark::State &state, Operation operation)
         sleepsMs += double(sv::link::protocolPauseTotalUs() - sleptBefore) / 1000.0;
         const SimulatorProcess::Frames frames = sim.countLog();
         answers += frames.answers;
-        reference.add(frames, line, latencyMs);
+        reference.add(frames, line, latencyMs,
+                      sv::link::protocolPauseCount(sv::link::PauseKind::TextEntry) - textPausesBefore);
         if (!sv::state().gblnOnline) {
             state.SkipWithError("the line was lost");
             return;
@@ -298,13 +304,16 @@ void BM_LoadAll(benchmark::State &state)
     double measuredMs = 0, waitsMs = 0, sleepsMs = 0;
     for (auto _ : state) {
         const qint64 sleptBefore = sv::link::protocolPauseTotalUs();
+        const qint64 textPausesBefore = sv::link::protocolPauseCount(sv::link::PauseKind::TextEntry);
         QElapsedTimer clock;
         clock.start();
         program.window->AllLoad();
         const double ms = double(clock.nsecsElapsed()) / 1e6;
         state.SetIterationTime(ms / 1000.0);
         measuredMs += ms;
-        waitsMs += pagePausesMs();
+        waitsMs += pagePausesMs() +
+                   double(sv::link::protocolPauseCount(sv::link::PauseKind::TextEntry) - textPausesBefore) *
+                       kTextEntryPauseMs;
         sleepsMs += double(sv::link::protocolPauseTotalUs() - sleptBefore) / 1000.0;
     }
     const double n = double(state.iterations());

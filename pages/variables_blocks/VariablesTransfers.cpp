@@ -53,7 +53,7 @@ void frmVariablen::takeSplit(const QString &text)
         if (state().gblnBusy)
             StepProgress();
         m_list->append({r});
-        link::protocolPause(kRecordPauseMs);
+        link::protocolPause(kRecordPauseMs, link::PauseKind::TextEntry);
     }
     if (m_list->count() > 0)
         m_list->select(0);
