@@ -205,6 +205,7 @@ frmMainMDI::frmMainMDI(QWidget *parent) : QMainWindow(parent)
 
 frmMainMDI::~frmMainMDI()
 {
+    setPageBuiltHook({});
     closeAllPages();
     if (pageHost() == this)
         setPageHost(nullptr);
@@ -682,8 +683,13 @@ void frmMainMDI::buildTree()
         return;
     BuildConfigTree();
     showStartPage();
-    // New pages start in the state of the line: buttons off while offline.
-    m_connection->pConnectState(state().gblnOnline);
+    // New pages start in the state of the line: buttons off while offline. The pages not built yet
+    // take it as they are built.
+    setPageBuiltHook([](AreaPage *page) { Connection::applyLineState(page, state().gblnOnline); });
+    m_connection->pConnectState(state().gblnOnline, true);
+    // Once the window is up the other pages are built behind it, one per pass of the event loop.
+    if (isVisible())
+        buildRemainingPagesLater();
 }
 
 void frmMainMDI::showStartPage()
@@ -712,6 +718,8 @@ void frmMainMDI::nodeClicked(QTreeWidgetItem *item)
 
 void frmMainMDI::SaveWorkingCopy()
 {
+    // The save takes the values every page loaded.
+    ensurePagesBuilt();
     SharedState &s = state();
     SettingsStore::setValue(konfigIdKey(s.gintIndicatorID),
                             composeRememberedKey(s.gstrFabrikNr, QDateTime::currentDateTime()));
@@ -761,6 +769,7 @@ void frmMainMDI::switchLanguage(int language)
 void frmMainMDI::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
+    buildRemainingPagesLater();
     Form_Activate();
 }
 
@@ -813,6 +822,8 @@ void frmMainMDI::closeEvent(QCloseEvent *event)
         }
         return;
     }
+    // What the pages have loaded is kept as the working copy when the program ends.
+    ensurePagesBuilt();
     state().gblnUnloading = true;
     closeAllPages();
     if (!m_unloaded) {
