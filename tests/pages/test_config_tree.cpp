@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QMdiSubWindow>
+#include <QTest>
 #include <QTextBrowser>
 #include <QTreeWidgetItemIterator>
 
@@ -278,4 +279,80 @@ TEST_F(TreeTest, TheStartPageIsShownByItsClassEvenWhenNoTreeRowNamesIt)
         EXPECT_EQ(startPages, 1);
     }
     EXPECT_FALSE(ShowPageByClass(QStringLiteral("frmNoSuchPage")));
+}
+
+// The tree build makes no page at once: the page in front is made on demand, the others behind the
+// shown window, one per pass of the event loop, or all at once when something needs them. Each way
+// they are made in tree order, so whatever their loads record comes in the same order.
+TEST_F(TreeTest, PagesAreBuiltLaterInTreeOrderAndOnDemand)
+{
+    QStringList made;
+    for (const auto &form : kAllForms)
+        registerPage(form, [&made, form] {
+            made << form;
+            return new AreaPage(PageDefinition{});
+        });
+    state().gintIndicatorID = 2;
+
+    struct Case {
+        const char *name;
+        std::function<void()> finish;
+    } cases[] = {
+        {"the page list", [] { openPages(); }},
+        {"behind the window",
+         [] {
+             buildRemainingPagesLater();
+             ASSERT_TRUE(QTest::qWaitFor([] { return !pagesPending(); }, 10000));
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        made.clear();
+        BuildConfigTree();
+        EXPECT_TRUE(made.isEmpty());
+        EXPECT_TRUE(builtPages().isEmpty());
+        const int count = treePageCount();
+        ASSERT_GT(count, 3);
+
+        // A page asked for by its class is made with the pages before it in the tree.
+        ASSERT_TRUE(ShowPageByClass(QStringLiteral("frmStart")));
+        EXPECT_EQ(made, QStringList{QStringLiteral("frmStart")});
+        AreaPage *clock = findPage(QStringLiteral("frmClock"));
+        ASSERT_NE(clock, nullptr);
+        EXPECT_EQ(made.last(), QStringLiteral("frmClock"));
+        EXPECT_LT(made.size(), count);
+
+        c.finish();
+        const QList<AreaPage *> pages = builtPages();
+        ASSERT_EQ(pages.size(), count);
+        QStringList treeOrder;
+        int lastIndex = 0;
+        for (AreaPage *page : pages) {
+            treeOrder << page->objectName();
+            EXPECT_GT(page->nodeIndex(), lastIndex) << page->objectName().toStdString();
+            lastIndex = page->nodeIndex();
+        }
+        EXPECT_EQ(made, treeOrder);
+        EXPECT_EQ(openPages(), pages);
+        EXPECT_EQ(made.size(), count); // none made twice
+    }
+}
+
+TEST_F(TreeTest, ARebuildDropsThePagesNotYetBuilt)
+{
+    int made = 0;
+    for (const auto &form : kAllForms)
+        registerPage(form, [&made] {
+            ++made;
+            return new AreaPage(PageDefinition{});
+        });
+    state().gintIndicatorID = 2;
+    BuildConfigTree();
+    buildRemainingPagesLater();
+    state().gintIndicatorID = 3;
+    BuildConfigTree();
+    EXPECT_EQ(made, 0);
+    const int count = treePageCount();
+    EXPECT_EQ(int(openPages().size()), count);
+    EXPECT_EQ(made, count);
 }
