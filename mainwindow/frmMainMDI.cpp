@@ -38,6 +38,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
@@ -182,7 +183,18 @@ frmMainMDI::frmMainMDI(QWidget *parent) : QMainWindow(parent)
         nodeClicked(item);
         tvTreeView->setFocus(); // the next arrow key moves on in the tree
     });
-    connect(m_pages, &QMdiArea::subWindowActivated, this, [](QMdiSubWindow *window) {
+    connect(m_pages, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *window) {
+        // The area counts the window added last as the one to activate when the program becomes
+        // active; a page built behind the page in front is hidden and stays behind it.
+        if (window && window->isHidden()) {
+            AreaPage *front = pageInFront();
+            auto *frontWindow = front ? qobject_cast<QMdiSubWindow *>(front->parentWidget()) : nullptr;
+            if (frontWindow && frontWindow != window && !frontWindow->isHidden()) {
+                const QSignalBlocker quiet(m_pages);
+                m_pages->setActiveSubWindow(frontWindow);
+                return;
+            }
+        }
         if (window)
             if (auto *page = qobject_cast<AreaPage *>(window->widget()))
                 activatePage(page);

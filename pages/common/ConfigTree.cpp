@@ -48,6 +48,12 @@ QList<PageSlot> &pageSlots()
     return list;
 }
 
+QPointer<AreaPage> &inFrontPointer()
+{
+    static QPointer<AreaPage> page;
+    return page;
+}
+
 bool building = false;
 std::function<void()> &allBuiltHook()
 {
@@ -123,6 +129,9 @@ PageWindow *placeInPageArea(AreaPage *page)
     // maximizing the next one would lay out two whole pages at every change of page, and each of the
     // windows kept maximized while hidden once: the windows keep their state instead.
     area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
+    // Hidden until it is brought forward: added to an area on screen it would be shown at once and
+    // take the front from the page there.
+    window->hide();
     area->addSubWindow(window);
     window->setWidget(page);
     return window;
@@ -137,8 +146,10 @@ void showInPageArea(PageWindow *window)
 }
 
 // Creates a page of the class and puts it into the page area. The page has its node text as its
-// title before it loads, so a load that finds no row names it.
-AreaPage *createPlacedPage(const QString &form, const QString &title)
+// title before it loads, so a load that finds no row names it. layOut shows the window maximized once
+// and hides it again. A page built behind the page in front is not shown at all: showing it would make
+// it the area's active window; it is maximized when it is first brought forward.
+AreaPage *createPlacedPage(const QString &form, const QString &title, bool layOut)
 {
     PageWindow *window = nullptr;
     AreaPage *page = createPage(form, [&window, &title](AreaPage *built) {
@@ -147,7 +158,8 @@ AreaPage *createPlacedPage(const QString &form, const QString &title)
     });
     if (!page)
         return nullptr;
-    showInPageArea(window);
+    if (layOut)
+        showInPageArea(window);
     return page;
 }
 
@@ -162,7 +174,7 @@ void buildSlot(int index)
     const QString title = slot.title;
     const QString description = slot.description;
     const int nodeIndex = slot.nodeIndex;
-    AreaPage *page = createPlacedPage(form, title);
+    AreaPage *page = createPlacedPage(form, title, false);
     // The list may have moved while the page loaded.
     if (index < pageSlots().size() && pageSlots()[index].form == form)
         pageSlots()[index].page = page;
@@ -202,7 +214,7 @@ void buildPendingUpTo(int last)
 // Adds a page made outside the tree order (a class no tree row names) after the tree's pages.
 AreaPage *openPage(const QString &form)
 {
-    AreaPage *page = createPlacedPage(form, QString());
+    AreaPage *page = createPlacedPage(form, QString(), true);
     if (page) {
         PageSlot slot;
         slot.page = page;
@@ -482,11 +494,16 @@ int treeNodeCount()
     return nodes;
 }
 
+AreaPage *pageInFront()
+{
+    return inFrontPointer().data();
+}
+
 void activatePage(AreaPage *page)
 {
     if (!page)
         return;
-    static QPointer<AreaPage> inFront;
+    QPointer<AreaPage> &inFront = inFrontPointer();
     if (inFront && inFront != page)
         inFront->onDeactivated();
     inFront = page;

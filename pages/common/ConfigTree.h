@@ -50,5 +50,7 @@ int treeNodeCount();
 // Selects the page's tree node and sets the title label, as when the page becomes active; the page
 // that was active before is told it has been left.
 void activatePage(AreaPage *page);
+// The page activatePage was last given.
+AreaPage *pageInFront();
 
 } // namespace sv
