@@ -201,10 +201,21 @@ void buildPendingUpTo(int last)
     if (building)
         return;
     building = true;
+    // A page's load may name itself in the status bar or set the progress range; in the tree build
+    // that ended with the build's own status. A page built later leaves the status bar as it found it.
+    UiHost &ui = uiHost();
+    const QString status = ui.statusText();
+    const int progressMaximum = ui.progressMaximum();
+    const int progressValue = ui.progressValue();
     bool built = false;
     for (int i = firstPending(); i >= 0 && (last < 0 || i <= last); i = firstPending()) {
         buildSlot(i);
         built = true;
+    }
+    if (built) {
+        ui.setStatusText(status);
+        ui.setProgressRange(0, progressMaximum);
+        ui.setProgressValue(progressValue);
     }
     building = false;
     if (built && firstPending() < 0 && allBuiltHook())

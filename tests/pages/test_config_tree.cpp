@@ -1,6 +1,7 @@
 #include "core/ConfigDatabase.h"
 #include "core/SettingsStore.h"
 #include "core/Texts.h"
+#include "core/UiHost.h"
 #include "pages/calibration/frmSummieren.h"
 #include "pages/common/AreaPage.h"
 #include "pages/common/ConfigTree.h"
@@ -286,10 +287,18 @@ TEST_F(TreeTest, TheStartPageIsShownByItsClassEvenWhenNoTreeRowNamesIt)
 // they are made in tree order, so whatever their loads record comes in the same order.
 TEST_F(TreeTest, PagesAreBuiltLaterInTreeOrderAndOnDemand)
 {
+    // A page whose load names itself in the status bar, as the variables page does.
+    class StatusPage : public AreaPage {
+    public:
+        StatusPage() : AreaPage(PageDefinition{}) {}
+        void LoadKonfig(int) override { uiHost().setStatusText(QStringLiteral("Status:  Laden...")); }
+    };
     QStringList made;
     for (const auto &form : kAllForms)
-        registerPage(form, [&made, form] {
+        registerPage(form, [&made, form]() -> AreaPage * {
             made << form;
+            if (form == QLatin1String("frmVariablen"))
+                return new StatusPage;
             return new AreaPage(PageDefinition{});
         });
     state().gintIndicatorID = 2;
@@ -335,6 +344,8 @@ TEST_F(TreeTest, PagesAreBuiltLaterInTreeOrderAndOnDemand)
         EXPECT_EQ(made, treeOrder);
         EXPECT_EQ(openPages(), pages);
         EXPECT_EQ(made.size(), count); // none made twice
+        EXPECT_TRUE(made.contains(QStringLiteral("frmVariablen")));
+        EXPECT_EQ(ui.statusText(), QStringLiteral("Status:")); // as the tree build left it
     }
 }
 
