@@ -245,7 +245,16 @@ void deferredStep()
         deferredTimer()->start(20);
         return;
     }
-    buildPendingUpTo(firstPending());
+    {
+        // The page is built as the tree build built it: the window refuses its menus, tree and
+        // keys meanwhile, should the load let events run.
+        link::BusyGate::Hold hold;
+        if (!hold) {
+            deferredTimer()->start(20);
+            return;
+        }
+        buildPendingUpTo(firstPending());
+    }
     if (firstPending() >= 0)
         deferredTimer()->start(0);
 }
@@ -454,6 +463,11 @@ bool ShowPageByClass(const QString &form)
 {
     if (ShowLoadedForm(form))
         return true;
+    // A tree page not built yet (asked for from inside the build of the pages before it) is never
+    // made a second time.
+    for (const auto &slot : pageSlots())
+        if (slot.pending && slot.form.compare(form, Qt::CaseInsensitive) == 0)
+            return false;
     return openPage(form) && ShowLoadedForm(form);
 }
 
