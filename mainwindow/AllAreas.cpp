@@ -54,6 +54,8 @@ void frmMainMDI::toolbarClicked(const QString &key)
         return;
     if (AreaPage *page = activePage(); page && page->All_Validate())
         return;
+    // Each key walks, saves, loads or identifies with every page as the tree build loaded it.
+    ensurePagesBuilt();
     auto &services = mainWindowServices();
     if (key == QLatin1String("CLOSE")) {
         requestLeave();
@@ -173,6 +175,7 @@ void frmMainMDI::WriteAllAreas()
 
 void frmMainMDI::AllLoad()
 {
+    ensurePagesBuilt();
     const PaintThrottle::Hold paced(m_paintThrottle);
     setBusyCursor(true);
     int nodes = 0;

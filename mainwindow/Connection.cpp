@@ -78,6 +78,8 @@ void Connection::toggle()
     // A connect or disconnect never runs inside a transfer, an identification or another connect.
     if (link::BusyGate::isBusy())
         return;
+    // Every page loads as it would have before the line changes what a load sees.
+    ensurePagesBuilt();
     if (lineUp()) {
         disconnect();
         return;
@@ -268,7 +270,16 @@ void Connection::setPageButtons(const QString &form, bool read, bool write)
     }
 }
 
-void Connection::pConnectState(bool online)
+void Connection::applyLineState(AreaPage *page, bool online)
+{
+    if (QAction *read = page->toolbarButton(2))
+        read->setEnabled(online);
+    if (QAction *write = page->toolbarButton(4))
+        write->setEnabled(online);
+    page->connectionChanged(online);
+}
+
+void Connection::pConnectState(bool online, bool builtOnly)
 {
     SharedState &s = state();
     frmMainMDI *w = m_window;
@@ -285,13 +296,8 @@ void Connection::pConnectState(bool online)
     w->setPanelText(QStringLiteral("ConnectTime"),
                     online ? QStringLiteral("Online") : QStringLiteral("Offline"));
 
-    for (AreaPage *page : openPages()) {
-        if (QAction *read = page->toolbarButton(2))
-            read->setEnabled(online);
-        if (QAction *write = page->toolbarButton(4))
-            write->setEnabled(online);
-        page->connectionChanged(online);
-    }
+    for (AreaPage *page : builtOnly ? builtPages() : openPages())
+        applyLineState(page, online);
 
     w->toolbarKey(QStringLiteral("PCIN"))->setEnabled(online);
     w->toolbarKey(QStringLiteral("PCOUT"))->setEnabled(online);

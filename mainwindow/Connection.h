@@ -17,6 +17,7 @@ namespace link {
 class Link;
 }
 
+class AreaPage;
 class frmMainMDI;
 
 class Connection : public QObject {
@@ -28,7 +29,11 @@ public:
     // Connects, or disconnects when the line is up (the line decides, not the display).
     void toggle();
     // Switches the window and every page between online and offline.
-    void pConnectState(bool online);
+    // builtOnly: only the pages built so far take the state (a new tree; its other pages take
+    // it as they are built, see applyLineState).
+    void pConnectState(bool online, bool builtOnly = false);
+    // Puts a page's read and write buttons and its own controls into the state of the line.
+    static void applyLineState(AreaPage *page, bool online);
     // Greys the areas of missing option cards and of newer firmware.
     void greyUnavailableAreas();
     void GrayUnavailableNode(const QString &nodeKey, const QString &form);

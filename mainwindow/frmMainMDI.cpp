@@ -38,6 +38,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
@@ -182,7 +183,18 @@ frmMainMDI::frmMainMDI(QWidget *parent) : QMainWindow(parent)
         nodeClicked(item);
         tvTreeView->setFocus(); // the next arrow key moves on in the tree
     });
-    connect(m_pages, &QMdiArea::subWindowActivated, this, [](QMdiSubWindow *window) {
+    connect(m_pages, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *window) {
+        // The area counts the window added last as the one to activate when the program becomes
+        // active; a page built behind the page in front is hidden and stays behind it.
+        if (window && window->isHidden()) {
+            AreaPage *front = pageInFront();
+            auto *frontWindow = front ? qobject_cast<QMdiSubWindow *>(front->parentWidget()) : nullptr;
+            if (frontWindow && frontWindow != window && !frontWindow->isHidden()) {
+                const QSignalBlocker quiet(m_pages);
+                m_pages->setActiveSubWindow(frontWindow);
+                return;
+            }
+        }
         if (window)
             if (auto *page = qobject_cast<AreaPage *>(window->widget()))
                 activatePage(page);
@@ -205,6 +217,7 @@ frmMainMDI::frmMainMDI(QWidget *parent) : QMainWindow(parent)
 
 frmMainMDI::~frmMainMDI()
 {
+    setPageBuiltHook({});
     closeAllPages();
     if (pageHost() == this)
         setPageHost(nullptr);
@@ -682,8 +695,13 @@ void frmMainMDI::buildTree()
         return;
     BuildConfigTree();
     showStartPage();
-    // New pages start in the state of the line: buttons off while offline.
-    m_connection->pConnectState(state().gblnOnline);
+    // New pages start in the state of the line: buttons off while offline. The pages not built yet
+    // take it as they are built.
+    setPageBuiltHook([](AreaPage *page) { Connection::applyLineState(page, state().gblnOnline); });
+    m_connection->pConnectState(state().gblnOnline, true);
+    // Once the window is up the other pages are built behind it, one per pass of the event loop.
+    if (isVisible())
+        buildRemainingPagesLater();
 }
 
 void frmMainMDI::showStartPage()
@@ -712,6 +730,8 @@ void frmMainMDI::nodeClicked(QTreeWidgetItem *item)
 
 void frmMainMDI::SaveWorkingCopy()
 {
+    // The save takes the values every page loaded.
+    ensurePagesBuilt();
     SharedState &s = state();
     SettingsStore::setValue(konfigIdKey(s.gintIndicatorID),
                             composeRememberedKey(s.gstrFabrikNr, QDateTime::currentDateTime()));
@@ -761,6 +781,7 @@ void frmMainMDI::switchLanguage(int language)
 void frmMainMDI::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
+    buildRemainingPagesLater();
     Form_Activate();
 }
 
@@ -813,6 +834,8 @@ void frmMainMDI::closeEvent(QCloseEvent *event)
         }
         return;
     }
+    // What the pages have loaded is kept as the working copy when the program ends.
+    ensurePagesBuilt();
     state().gblnUnloading = true;
     closeAllPages();
     if (!m_unloaded) {

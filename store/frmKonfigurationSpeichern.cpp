@@ -393,6 +393,8 @@ void frmKonfigurationSpeichern::cmdOK_Click()
     request.mode = overwrite ? SaveOverwrite : SaveNew;
     request.progressMaximum = treeNodeCount();
 
+    // The save takes the values every page loaded.
+    ensurePagesBuilt();
     // Config_Save has shown why a save failed; the dialog stays open with everything as it was.
     if (!Config_Save(request))
         return;

@@ -72,6 +72,8 @@ struct ChildRun {
     double peakMb = 0;
     double cpuSeconds = 0;      // user and system time of the child
     double shownCpuSeconds = 0; // the same until the main window was shown
+    double builtSeconds = 0;    // to the last page built behind the shown window
+    double builtCpuSeconds = 0; // the same in processor time
     int pages = -1;
     std::string failure;
 };
@@ -151,6 +153,13 @@ ChildRun runChild(const Installation &installation, const std::vector<std::strin
             1e9;
     if (const auto cpu = printed.rfind("shown_cpu_us="); cpu != std::string::npos)
         run.shownCpuSeconds = double(std::atoll(printed.c_str() + cpu + 13)) / 1e6;
+    if (const auto built = printed.rfind("all_built_ns="); built != std::string::npos)
+        run.builtSeconds =
+            double(std::atoll(printed.c_str() + built + 13) -
+                   std::chrono::duration_cast<std::chrono::nanoseconds>(start.time_since_epoch()).count()) /
+            1e9;
+    if (const auto cpu = printed.rfind("all_built_cpu_us="); cpu != std::string::npos)
+        run.builtCpuSeconds = double(std::atoll(printed.c_str() + cpu + 17)) / 1e6;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         std::ostringstream why;
         if (WIFSIGNALED(status))
@@ -215,7 +224,7 @@ void BM_ProcessStartUp(benchmark::State &state)
         return;
     }
     std::vector<double> times, peaks, cpu, emptyTimes, emptyPeaks, emptyCpu, shown, emptyShown, shownCpu,
-        emptyShownCpu;
+        emptyShownCpu, built, builtCpu;
     int pages = 0;
     for (auto _ : state) {
         const ChildRun empty = runChild(installation, {"empty"});
@@ -235,6 +244,8 @@ void BM_ProcessStartUp(benchmark::State &state)
         emptyCpu.push_back(empty.cpuSeconds);
         shownCpu.push_back(run.shownCpuSeconds);
         emptyShownCpu.push_back(empty.shownCpuSeconds);
+        built.push_back(run.builtSeconds);
+        builtCpu.push_back(run.builtCpuSeconds);
         pages = run.pages;
     }
     state.counters["pages"] = pages;
@@ -252,6 +263,12 @@ void BM_ProcessStartUp(benchmark::State &state)
     state.counters["cpu_shown_ms"] = median(shownCpu) * 1000;
     state.counters["empty_cpu_shown_ms"] = median(emptyShownCpu) * 1000;
     state.counters["ratio_cpu_shown_vs_empty"] = median(shownCpu) / median(emptyShownCpu);
+    // The pages behind the start page are built after the window shows: the time until the last of
+    // them is, so that their cost stays in view.
+    state.counters["all_built_ms"] = median(built) * 1000;
+    state.counters["ratio_all_built_vs_empty"] = median(built) / median(emptyShown);
+    state.counters["cpu_all_built_ms"] = median(builtCpu) * 1000;
+    state.counters["ratio_cpu_all_built_vs_empty"] = median(builtCpu) / median(emptyShownCpu);
 }
 BENCHMARK(BM_ProcessStartUp)
     ->Arg(1)

@@ -7,7 +7,8 @@
 // "pages=N", the number of pages made, so the benchmark can tell a start that stopped early, and
 // "shown_ns=T", the monotonic clock when the window was shown, so that the benchmark can leave out
 // what the program does when it ends (it keeps the working copy of every page), and "shown_cpu_us=C",
-// the processor time of the process (every thread) until then. With STARTUP_PROBE_EXIT_AT_SHOWN set
+// the processor time of the process (every thread) until then, and "all_built_ns", "all_built_cpu_us",
+// the same when the last page behind the start page has been built. With STARTUP_PROBE_EXIT_AT_SHOWN set
 // in the environment the probe prints and leaves the moment the window is shown, so that a profiler
 // (callgrind, perf) sees only the path to the window.
 #include "core/StartUp.h"
@@ -29,23 +30,37 @@
 
 namespace {
 
-long long shownAt = 0;
-long long shownCpu = 0;
+struct Moment {
+    long long ns = 0;
+    long long cpuUs = 0;
+};
 
-void noteShown()
+Moment now()
 {
-    shownAt = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                  std::chrono::steady_clock::now().time_since_epoch())
-                  .count();
+    Moment m;
+    m.ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+               .count();
     struct rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     const auto micros = [](const timeval &t) { return (long long)t.tv_sec * 1000000 + t.tv_usec; };
-    shownCpu = micros(usage.ru_utime) + micros(usage.ru_stime);
+    m.cpuUs = micros(usage.ru_utime) + micros(usage.ru_stime);
+    return m;
+}
+
+Moment shown;
+Moment allBuilt;
+
+void noteShown()
+{
+    shown = now();
+    allBuilt = shown; // the empty window has no pages to build
 }
 
 void printShown(int pages)
 {
-    std::printf("pages=%d\nshown_ns=%lld\nshown_cpu_us=%lld\n", pages, shownAt, shownCpu);
+    std::printf("pages=%d\nshown_ns=%lld\nshown_cpu_us=%lld\nall_built_ns=%lld\nall_built_cpu_us=%lld\n",
+                pages, shown.ns, shown.cpuUs, allBuilt.ns, allBuilt.cpuUs);
 }
 
 // Ends the application's event loop from the next pass of it. The main window is shown while the
@@ -91,13 +106,23 @@ int runModel(int model, const QString &programFolder)
     };
     hooks.mainWindowShown = [&pages](sv::frmMainMDI &window) {
         noteShown();
-        pages = int(sv::openPages().size());
+        pages = sv::treePageCount();
         if (qEnvironmentVariableIsSet("STARTUP_PROBE_EXIT_AT_SHOWN")) {
             printShown(pages);
             std::fflush(stdout);
             std::_Exit(0);
         }
-        quitOnceRunning(&window);
+        // The pages behind the start page are built once the window is up; the run ends when the
+        // last of them is.
+        if (!sv::pagesPending()) {
+            quitOnceRunning(&window);
+            return;
+        }
+        sv::setAllPagesBuiltHook([&window] {
+            allBuilt = now();
+            sv::setAllPagesBuiltHook({});
+            quitOnceRunning(&window);
+        });
     };
     const int code = sv::runProgram(hooks);
     printShown(pages);

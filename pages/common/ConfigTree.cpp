@@ -11,6 +11,9 @@
 #include "pages/common/PageHost.h"
 #include "pages/common/PageRegistry.h"
 
+#include "core/link/BusyGate.h"
+
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -18,16 +21,60 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QTreeWidget>
+
+#include <functional>
 
 namespace sv {
 
 namespace {
 
-QList<QPointer<AreaPage>> &pages()
+// One page of the tree, in tree order. A page that is not in front is built after the window shows
+// (one per pass of the event loop) or the moment anything asks for it; until then its slot keeps what
+// the build needs.
+struct PageSlot {
+    QPointer<AreaPage> page;
+    bool pending = false;
+    QString form;
+    QString title;
+    QString description;
+    int nodeIndex = 0;
+};
+
+QList<PageSlot> &pageSlots()
 {
-    static QList<QPointer<AreaPage>> list;
+    static QList<PageSlot> list;
     return list;
+}
+
+QPointer<AreaPage> &inFrontPointer()
+{
+    static QPointer<AreaPage> page;
+    return page;
+}
+
+bool building = false;
+std::function<void()> &allBuiltHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+std::function<void(AreaPage *)> &pageBuiltHook()
+{
+    static std::function<void(AreaPage *)> hook;
+    return hook;
+}
+
+QTimer *deferredTimer()
+{
+    static QPointer<QTimer> timer;
+    if (!timer) {
+        timer = new QTimer(QCoreApplication::instance());
+        timer->setSingleShot(true);
+    }
+    return timer;
 }
 
 constexpr int KeyRole = Qt::UserRole;
@@ -82,6 +129,9 @@ PageWindow *placeInPageArea(AreaPage *page)
     // next one would lay out two whole pages at every change of page, and each of the windows kept
     // maximized while hidden once: the windows keep their state instead.
     area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
+    // Hidden until it is brought forward: added to an area on screen it would be shown at once and
+    // take the front from the page there.
+    window->hide();
     area->addSubWindow(window);
     window->setWidget(page);
     return window;
@@ -95,9 +145,11 @@ void showInPageArea(PageWindow *window)
     window->hide();
 }
 
-// Creates a page of the class, keeps it in tree order and puts it into the page area. The page has
-// its node text as its title before it loads, so a load that finds no row names it.
-AreaPage *openPage(const QString &form, const QString &title = QString())
+// Creates a page of the class and puts it into the page area. The page has its node text as its
+// title before it loads, so a load that finds no row names it. layOut shows the window maximized once
+// and hides it again. A page built behind the page in front is not shown at all: showing it would make
+// it the area's active window; it is maximized when it is first brought forward.
+AreaPage *createPlacedPage(const QString &form, const QString &title, bool layOut)
 {
     PageWindow *window = nullptr;
     AreaPage *page = createPage(form, [&window, &title](AreaPage *built) {
@@ -106,9 +158,105 @@ AreaPage *openPage(const QString &form, const QString &title = QString())
     });
     if (!page)
         return nullptr;
-    pages() << page;
-    showInPageArea(window);
+    if (layOut)
+        showInPageArea(window);
     return page;
+}
+
+// Builds the page of a pending slot, as the tree build did before: created, placed, described.
+void buildSlot(int index)
+{
+    PageSlot &slot = pageSlots()[index];
+    if (!slot.pending)
+        return;
+    slot.pending = false;
+    const QString form = slot.form;
+    const QString title = slot.title;
+    const QString description = slot.description;
+    const int nodeIndex = slot.nodeIndex;
+    AreaPage *page = createPlacedPage(form, title, false);
+    // The list may have moved while the page loaded.
+    if (index < pageSlots().size() && pageSlots()[index].form == form)
+        pageSlots()[index].page = page;
+    if (!page)
+        return; // a form with no page class leaves its node without a page
+    page->setDescription(description);
+    page->setNodeIndex(nodeIndex);
+    if (pageBuiltHook())
+        pageBuiltHook()(page);
+}
+
+int firstPending()
+{
+    for (int i = 0; i < pageSlots().size(); ++i)
+        if (pageSlots()[i].pending)
+            return i;
+    return -1;
+}
+
+// Builds the pending pages up to and including slot last (all of them for -1), in tree order, so
+// what their loads record comes out in the same order as when the tree build made every page.
+void buildPendingUpTo(int last)
+{
+    if (building)
+        return;
+    building = true;
+    // A page's load may name itself in the status bar or set the progress range; in the tree build
+    // that ended with the build's own status. A page built later leaves the status bar as it found it.
+    UiHost &ui = uiHost();
+    const QString status = ui.statusText();
+    const int progressMaximum = ui.progressMaximum();
+    const int progressValue = ui.progressValue();
+    bool built = false;
+    for (int i = firstPending(); i >= 0 && (last < 0 || i <= last); i = firstPending()) {
+        buildSlot(i);
+        built = true;
+    }
+    if (built) {
+        ui.setStatusText(status);
+        ui.setProgressRange(0, progressMaximum);
+        ui.setProgressValue(progressValue);
+    }
+    building = false;
+    if (built && firstPending() < 0 && allBuiltHook())
+        allBuiltHook()();
+}
+
+// Adds a page made outside the tree order (a class no tree row names) after the tree's pages.
+AreaPage *openPage(const QString &form)
+{
+    AreaPage *page = createPlacedPage(form, QString(), true);
+    if (page) {
+        PageSlot slot;
+        slot.page = page;
+        slot.form = form;
+        pageSlots() << slot;
+    }
+    return page;
+}
+
+// One page per pass of the event loop. It waits while a transfer, connect or save holds the busy
+// gate or a modal box is open: whoever needs the pages then builds them first.
+void deferredStep()
+{
+    if (firstPending() < 0 || building)
+        return;
+    if (link::BusyGate::isBusy() || QApplication::activeModalWidget()) {
+        deferredTimer()->start(20);
+        return;
+    }
+    {
+        // The page is built as the tree build built it: the window refuses its menus, tree and
+        // keys meanwhile, should the load let events run.
+        link::BusyGate::Hold hold;
+        if (!hold) {
+            deferredTimer()->start(20);
+            return;
+        }
+        buildPendingUpTo(firstPending());
+    }
+    if (firstPending() >= 0)
+        deferredTimer()->start(0);
 }
 
 // One step of the tree build; a failing query passes over this step only, and the build goes on
@@ -123,26 +271,80 @@ template <typename Step> void buildStep(Step step)
 
 } // namespace
 
-QList<AreaPage *> openPages()
+QList<AreaPage *> builtPages()
 {
     QList<AreaPage *> result;
-    for (const auto &p : pages())
-        if (p)
-            result << p.data();
+    for (const auto &slot : pageSlots())
+        if (slot.page)
+            result << slot.page.data();
     return result;
+}
+
+void ensurePagesBuilt()
+{
+    buildPendingUpTo(-1);
+}
+
+void buildRemainingPagesLater()
+{
+    if (firstPending() < 0)
+        return;
+    QTimer *timer = deferredTimer();
+    timer->disconnect();
+    QObject::connect(timer, &QTimer::timeout, timer, &deferredStep);
+    timer->start(0);
+}
+
+bool pagesPending()
+{
+    return firstPending() >= 0;
+}
+
+int treePageCount()
+{
+    int count = 0;
+    for (const auto &slot : pageSlots())
+        if (slot.pending || slot.page)
+            ++count;
+    return count;
+}
+
+void setAllPagesBuiltHook(std::function<void()> hook)
+{
+    allBuiltHook() = std::move(hook);
+}
+
+void setPageBuiltHook(std::function<void(AreaPage *)> hook)
+{
+    pageBuiltHook() = std::move(hook);
+}
+
+QList<AreaPage *> openPages()
+{
+    ensurePagesBuilt();
+    return builtPages();
 }
 
 AreaPage *findPage(const QString &form)
 {
-    for (AreaPage *p : openPages())
+    for (AreaPage *p : builtPages())
         if (p->objectName().compare(form, Qt::CaseInsensitive) == 0)
             return p;
+    for (int i = 0; i < pageSlots().size(); ++i) {
+        if (pageSlots()[i].pending && pageSlots()[i].form.compare(form, Qt::CaseInsensitive) == 0) {
+            buildPendingUpTo(i);
+            return pageSlots().value(i).page.data();
+        }
+    }
     return nullptr;
 }
 
 void closeAllPages()
 {
-    for (AreaPage *page : openPages()) {
+    deferredTimer()->stop();
+    for (auto &slot : pageSlots())
+        slot.pending = false;
+    for (AreaPage *page : builtPages()) {
         if (auto *window = dynamic_cast<PageWindow *>(page->parentWidget())) {
             window->allowClose = true;
             window->close();
@@ -151,7 +353,7 @@ void closeAllPages()
         }
         QCoreApplication::processEvents();
     }
-    pages().clear();
+    pageSlots().clear();
 }
 
 void BuildConfigTree()
@@ -171,7 +373,7 @@ void BuildConfigTree()
     ui.setProgressValue(0);
     ui.setProgressVisible(true);
 
-    const int unloaded = int(openPages().size());
+    const int unloaded = treePageCount();
     closeAllPages();
     if (unloaded > 0)
         ui.setProgressRange(0, unloaded);
@@ -223,12 +425,15 @@ void BuildConfigTree()
             continue;
         if (node.level == 3 && host)
             host->setTitleText(QStringLiteral("  ") + node.text);
-        AreaPage *page = openPage(node.form, node.text);
+        // The page is built later (see buildSlot); only the one put in front is built now.
+        PageSlot slot;
+        slot.pending = isPageRegistered(node.form);
+        slot.form = node.form;
+        slot.title = node.text;
+        slot.description = node.description;
+        slot.nodeIndex = node.index;
+        pageSlots() << slot;
         StepProgress(); // whether the page could be created or not
-        if (!page)
-            continue; // a form with no page class leaves its node without a page
-        page->setDescription(node.description);
-        page->setNodeIndex(node.index);
     }
 
     s.gstrKonfigDatum = modelFound ? remembered.dateText : QString();
@@ -264,6 +469,11 @@ bool ShowPageByClass(const QString &form)
 {
     if (ShowLoadedForm(form))
         return true;
+    // A tree page not built yet (asked for from inside the build of the pages before it) is never
+    // made a second time.
+    for (const auto &slot : pageSlots())
+        if (slot.pending && slot.form.compare(form, Qt::CaseInsensitive) == 0)
+            return false;
     return openPage(form) && ShowLoadedForm(form);
 }
 
@@ -315,11 +525,16 @@ int treeNodeCount()
     return nodes;
 }
 
+AreaPage *pageInFront()
+{
+    return inFrontPointer().data();
+}
+
 void activatePage(AreaPage *page)
 {
     if (!page)
         return;
-    static QPointer<AreaPage> inFront;
+    QPointer<AreaPage> &inFront = inFrontPointer();
     if (inFront && inFront != page)
         inFront->onDeactivated();
     inFront = page;

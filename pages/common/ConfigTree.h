@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
 namespace sv {
 
 class AreaPage;
@@ -18,8 +20,26 @@ bool ShowLoadedForm(const QString &form);
 // every tree build, whether a tree row names it or not). False when the program has no such page.
 bool ShowPageByClass(const QString &form);
 
-// The open pages in the order the tree build created them.
+// The tree build makes the tree and leaves its pages to be built later: the page put in front is
+// built at once, the others one per pass of the event loop once buildRemainingPagesLater has been
+// called (when the main window shows), or all at once as soon as something asks for them. A page is
+// built exactly as the tree build would have built it, in tree order.
+void buildRemainingPagesLater();
+// Builds every page of the tree not built yet, in tree order.
+void ensurePagesBuilt();
+bool pagesPending();
+// The pages of the tree, built or not.
+int treePageCount();
+// Called once the last pending page of a tree has been built.
+void setAllPagesBuiltHook(std::function<void()> hook);
+// Called for every page built after the tree build, when it is ready.
+void setPageBuiltHook(std::function<void(AreaPage *)> hook);
+// The pages built so far, in tree order; builds nothing.
+QList<AreaPage *> builtPages();
+
+// The pages in tree order, every one of them built first.
 QList<AreaPage *> openPages();
+// The page of a class, built first (with the pages before it in the tree) when it is not built yet.
 AreaPage *findPage(const QString &form);
 // Unloads every page (before a rebuild and when the program ends).
 void closeAllPages();
@@ -30,5 +50,7 @@ int treeNodeCount();
 // Selects the page's tree node and sets the title label, as when the page becomes active; the page
 // that was active before is told it has been left.
 void activatePage(AreaPage *page);
+// The page activatePage was last given.
+AreaPage *pageInFront();
 
 } // namespace sv

@@ -113,6 +113,38 @@ TEST_F(MainWindowTest, StartsIntoTheTreeOfEachModel)
     }
 }
 
+// The pages behind the start page are made once the window shows, one per pass of the event loop,
+// and start in the state of the line like the pages made with the tree.
+TEST_F(MainWindowTest, PagesBehindTheStartPageAreMadeAfterTheWindowShowsOfflineLikeTheOthers)
+{
+    registerTextPages();
+    // The program may become active before or after the pages behind the start page are built.
+    for (const bool builtBeforeActivation : {false, true}) {
+        SCOPED_TRACE(builtBeforeActivation);
+        open(1);
+        EXPECT_TRUE(pagesPending());
+        if (builtBeforeActivation)
+            ensurePagesBuilt();
+        ASSERT_TRUE(QTest::qWaitFor([] { return !pagesPending(); }, 10000));
+        EXPECT_EQ(int(builtPages().size()), treePageCount());
+        AreaPage *light = findPage(QStringLiteral("frmLicht"));
+        ASSERT_NE(light, nullptr);
+        for (int button : {2, 4}) {
+            ASSERT_NE(light->toolbarButton(button), nullptr);
+            EXPECT_FALSE(light->toolbarButton(button)->isEnabled()) << button;
+        }
+        // The start page stays in front, the title blank.
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        QCoreApplication::processEvents();
+        ASSERT_NE(window->pageArea()->activeSubWindow(), nullptr);
+        EXPECT_EQ(window->pageArea()->activeSubWindow()->widget(), findPage(QStringLiteral("frmStart")));
+        EXPECT_EQ(window->lblTitle_1->text(), QStringLiteral("  "));
+        window.reset();
+    }
+    for (const char *form : {"frmStart", "frmGeraeteKonfig", "frmJustage", "frmAblaufe"})
+        unregisterPage(QString::fromLatin1(form));
+}
+
 TEST_F(MainWindowTest, TreeClickBringsThePageForwardWithItsTitle)
 {
     open(1);

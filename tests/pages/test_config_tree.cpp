@@ -1,6 +1,7 @@
 #include "core/ConfigDatabase.h"
 #include "core/SettingsStore.h"
 #include "core/Texts.h"
+#include "core/UiHost.h"
 #include "pages/calibration/frmSummieren.h"
 #include "pages/common/AreaPage.h"
 #include "pages/common/ConfigTree.h"
@@ -11,6 +12,7 @@
 
 #include <QFile>
 #include <QMdiSubWindow>
+#include <QTest>
 #include <QTextBrowser>
 #include <QTreeWidgetItemIterator>
 
@@ -278,4 +280,90 @@ TEST_F(TreeTest, TheStartPageIsShownByItsClassEvenWhenNoTreeRowNamesIt)
         EXPECT_EQ(startPages, 1);
     }
     EXPECT_FALSE(ShowPageByClass(QStringLiteral("frmNoSuchPage")));
+}
+
+// The tree build makes no page at once: the page in front is made on demand, the others behind the
+// shown window, one per pass of the event loop, or all at once when something needs them. Each way
+// they are made in tree order, so whatever their loads record comes in the same order.
+TEST_F(TreeTest, PagesAreBuiltLaterInTreeOrderAndOnDemand)
+{
+    // A page whose load names itself in the status bar, as the variables page does.
+    class StatusPage : public AreaPage {
+    public:
+        StatusPage() : AreaPage(PageDefinition{}) {}
+        void LoadKonfig(int) override { uiHost().setStatusText(QStringLiteral("Status:  Laden...")); }
+    };
+    QStringList made;
+    for (const auto &form : kAllForms)
+        registerPage(form, [&made, form]() -> AreaPage * {
+            made << form;
+            if (form == QLatin1String("frmVariablen"))
+                return new StatusPage;
+            return new AreaPage(PageDefinition{});
+        });
+    state().gintIndicatorID = 2;
+
+    struct Case {
+        const char *name;
+        std::function<void()> finish;
+    } cases[] = {
+        {"the page list", [] { openPages(); }},
+        {"behind the window",
+         [] {
+             buildRemainingPagesLater();
+             ASSERT_TRUE(QTest::qWaitFor([] { return !pagesPending(); }, 10000));
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        made.clear();
+        BuildConfigTree();
+        EXPECT_TRUE(made.isEmpty());
+        EXPECT_TRUE(builtPages().isEmpty());
+        const int count = treePageCount();
+        ASSERT_GT(count, 3);
+
+        // A page asked for by its class is made with the pages before it in the tree.
+        ASSERT_TRUE(ShowPageByClass(QStringLiteral("frmStart")));
+        EXPECT_EQ(made, QStringList{QStringLiteral("frmStart")});
+        AreaPage *clock = findPage(QStringLiteral("frmClock"));
+        ASSERT_NE(clock, nullptr);
+        EXPECT_EQ(made.last(), QStringLiteral("frmClock"));
+        EXPECT_LT(made.size(), count);
+
+        c.finish();
+        const QList<AreaPage *> pages = builtPages();
+        ASSERT_EQ(pages.size(), count);
+        QStringList treeOrder;
+        int lastIndex = 0;
+        for (AreaPage *page : pages) {
+            treeOrder << page->objectName();
+            EXPECT_GT(page->nodeIndex(), lastIndex) << page->objectName().toStdString();
+            lastIndex = page->nodeIndex();
+        }
+        EXPECT_EQ(made, treeOrder);
+        EXPECT_EQ(openPages(), pages);
+        EXPECT_EQ(made.size(), count); // none made twice
+        EXPECT_TRUE(made.contains(QStringLiteral("frmVariablen")));
+        EXPECT_EQ(ui.statusText(), QStringLiteral("Status:")); // as the tree build left it
+    }
+}
+
+TEST_F(TreeTest, ARebuildDropsThePagesNotYetBuilt)
+{
+    int made = 0;
+    for (const auto &form : kAllForms)
+        registerPage(form, [&made] {
+            ++made;
+            return new AreaPage(PageDefinition{});
+        });
+    state().gintIndicatorID = 2;
+    BuildConfigTree();
+    buildRemainingPagesLater();
+    state().gintIndicatorID = 3;
+    BuildConfigTree();
+    EXPECT_EQ(made, 0);
+    const int count = treePageCount();
+    EXPECT_EQ(int(openPages().size()), count);
+    EXPECT_EQ(made, count);
 }
