@@ -13,6 +13,7 @@
 #include "pages/weighing_range/frmWBEinstellungen.h"
 #include "tests/link/LinkFixture.h"
 #include "tests/pages/PageTestSupport.h"
+#include "tests/pages/WorkingCopySave.h"
 #include "ui/ControlMarks.h"
 
 #include <QAction>
@@ -296,11 +297,7 @@ TEST_F(SkeletonTest, AColumnOnlyTheTableHasSurvivesTheWorkingCopySave)
     auto wb = std::unique_ptr<AreaPage>(createPage(QStringLiteral("frmWBEinstellungen")));
     unregisterPage(QStringLiteral("frmWBEinstellungen"));
     ASSERT_TRUE(wb);
-    ConfigSaveRequest request;
-    request.fabrikNr = RowWorkingCopy;
-    request.saveDate = request.creationDate = regionalDateText(RowSpecialDate());
-    request.mode = SaveOverwrite;
-    const auto result = Config_Save(request);
+    const auto result = test::saveOverWorkingCopy();
     ASSERT_TRUE(result.ok) << result.message.toStdString();
     EXPECT_EQ(
         d.scalar(QStringLiteral("SELECT wbAlt FROM tblKon_WBEinstellungen WHERE Fabrik_Nr = '@@@@@@' AND "

@@ -6,6 +6,7 @@
 #include "pages/common/MiddleDotEdit.h"
 #include "pages/interfaces/SSTParameters.h"
 #include "pages/interfaces/frmSchnittstellen.h"
+#include "tests/pages/WorkingCopySave.h"
 #include "tests/pages/io/PageOnLine.h"
 #include "ui/ControlMarks.h"
 
@@ -160,11 +161,7 @@ TEST_F(SstPage, ValuesTheControlsCannotShowAreKeptThroughLoadAndSave)
     EXPECT_EQ(page->protocolText().count(QStringLiteral("Port-Nr.")), 1)
         << page->protocolText().toStdString();
 
-    ConfigSaveRequest request;
-    request.fabrikNr = RowWorkingCopy;
-    request.saveDate = request.creationDate = regionalDateText(RowSpecialDate());
-    request.mode = SaveOverwrite;
-    const auto result = Config_Save(request);
+    const auto result = test::saveOverWorkingCopy();
     ASSERT_TRUE(result.ok) << result.message.toStdString();
     EXPECT_EQ(rowText(), before);
 }

@@ -9,6 +9,7 @@
 #include "pages/common/MiddleDotEdit.h"
 #include "pages/interfaces/SSTParameters.h"
 #include "pages/interfaces/frmSchnittstellen.h"
+#include "tests/pages/WorkingCopySave.h"
 #include "tests/pages/io/PageOnLine.h"
 #include "ui/ControlMarks.h"
 
@@ -294,11 +295,7 @@ TEST_P(SstRevisionOne, AReadLeavesTheLoadedScriptOutOfTheArrayTheStoreAndTheWrit
     EXPECT_TRUE(script()->toPlainText().isEmpty());
     EXPECT_TRUE(page->protocolText().isEmpty()) << page->protocolText().toStdString();
 
-    ConfigSaveRequest request;
-    request.fabrikNr = RowWorkingCopy;
-    request.saveDate = request.creationDate = regionalDateText(RowSpecialDate());
-    request.mode = SaveOverwrite;
-    const auto saved = Config_Save(request);
+    const auto saved = test::saveOverWorkingCopy();
     ASSERT_TRUE(saved.ok) << saved.message.toStdString();
     EXPECT_TRUE(state()
                     .gconDB

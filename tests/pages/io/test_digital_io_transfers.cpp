@@ -7,6 +7,7 @@
 #include "core/Texts.h"
 #include "pages/io/DigitalIOView.h"
 #include "pages/io/frmDigitalIO.h"
+#include "tests/pages/WorkingCopySave.h"
 #include "tests/pages/io/PageOnLine.h"
 #include "ui/ControlMarks.h"
 
@@ -203,11 +204,7 @@ TEST_F(DigitalIOCases, AValueNoListEntryStandsForMarksItsCaptionAndTheReadGoesOn
     EXPECT_EQ(list("cboVerknuepfung_1")->currentData().toInt(), 1);
     EXPECT_TRUE(shown("txtWert_0")); // the view ran after the read
 
-    ConfigSaveRequest request;
-    request.fabrikNr = RowWorkingCopy;
-    request.saveDate = request.creationDate = regionalDateText(RowSpecialDate());
-    request.mode = SaveOverwrite;
-    ASSERT_TRUE(Config_Save(request).ok);
+    ASSERT_TRUE(test::saveOverWorkingCopy().ok);
     auto st = state().gconDB.prepare(QStringLiteral(
         "SELECT konBezug1, konWert1, konVerknuepfung1, konVerknuepfung2, konAbsolut2 FROM tblKon_DigitalIO "
         "WHERE Fabrik_Nr = '@@@@@@' AND IndicatorID = 2"));

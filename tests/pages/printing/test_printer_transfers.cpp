@@ -7,6 +7,7 @@
 #include "core/Texts.h"
 #include "pages/printing/PrinterParameters.h"
 #include "pages/printing/frmDruckEinstellungen.h"
+#include "tests/pages/WorkingCopySave.h"
 #include "tests/pages/io/PageOnLine.h"
 #include "ui/ControlMarks.h"
 
@@ -150,11 +151,7 @@ protected:
     }
     void saveWorkingCopy()
     {
-        ConfigSaveRequest request;
-        request.fabrikNr = RowWorkingCopy;
-        request.saveDate = request.creationDate = regionalDateText(RowSpecialDate());
-        request.mode = SaveOverwrite;
-        const auto saved = Config_Save(request);
+        const auto saved = test::saveOverWorkingCopy();
         ASSERT_TRUE(saved.ok) << saved.message.toStdString();
     }
 };
