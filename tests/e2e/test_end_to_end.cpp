@@ -7,6 +7,7 @@
 #include "core/SharedState.h"
 #include "core/StartUp.h"
 #include "core/Texts.h"
+#include "core/link/ParameterAccess.h"
 #include "mainwindow/Connection.h"
 #include "mainwindow/ProgramServices.h"
 #include "mainwindow/frmLoadIndicator.h"
@@ -24,6 +25,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QMap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -32,6 +34,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 using namespace sv;
 
@@ -62,7 +66,8 @@ void whenModal(std::function<void(QWidget *)> act)
     timer->start(20);
 }
 
-class EndToEnd : public ::testing::TestWithParam<Scenario> {
+// The program started as a technician starts it, with a simulated indicator beside it.
+class ProgramRun : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -204,6 +209,8 @@ protected:
     QStringList protocols;
 };
 
+class EndToEnd : public ProgramRun, public ::testing::WithParamInterface<Scenario> {};
+
 } // namespace
 
 TEST_P(EndToEnd, ReadChangeWriteSaveRestartLoadDisconnect)
@@ -299,3 +306,143 @@ INSTANTIATE_TEST_SUITE_P(Program, EndToEnd,
                          ::testing::Values(Scenario{1, Line::Tcp}, Scenario{2, Line::Pty},
                                            Scenario{3, Line::Tcp}, Scenario{4, Line::Pty}),
                          scenarioName);
+
+namespace {
+
+// An indicator that answers one frame late in the middle of a read-all and a write-all of every page
+// (model 2): the answer carries no address, yet no page takes a value from another parameter's answer
+// and the indicator never takes a frame for a value. At most the late parameter and the one after it
+// fail, each with its protocol block; every other value, in the program and in the indicator, equals
+// an undisturbed run.
+struct LateScenario {
+    int afterTimeOutMs;
+    Line line;
+};
+
+std::string lateScenarioName(const ::testing::TestParamInfo<LateScenario> &info)
+{
+    return std::to_string(info.param.afterTimeOutMs) + "msLate" +
+           (info.param.line == Line::Tcp ? "Tcp" : "Pty");
+}
+
+constexpr int kTimeOutMs = 2000; // the weighing range page's time-out for ID 8
+
+class LateAnswerAcrossAllAreas : public ProgramRun, public ::testing::WithParamInterface<LateScenario> {
+protected:
+    std::map<QString, ValueArray> pageValues() const
+    {
+        std::map<QString, ValueArray> values;
+        for (AreaPage *page : openPages())
+            values[page->objectName()] = page->values();
+        return values;
+    }
+    int protocolBlocks() const
+    {
+        int blocks = 0;
+        for (const QString &protocol : protocols)
+            blocks += int(protocol.count(link::protocolRule()));
+        return blocks;
+    }
+    void writeAll()
+    {
+        answers.answers = {MsgAnswer::Ok};
+        whenModal([](QWidget *areaChooser) {
+            QTest::mouseClick(areaChooser->findChild<QPushButton *>(QStringLiteral("cmdOK")), Qt::LeftButton);
+        });
+        window->toolbarClicked(QStringLiteral("PCOUT"));
+    }
+    // The IDs a write declared (the address is the ID in four digits).
+    QStringList declaredIds() const
+    {
+        QStringList ids;
+        for (const QString &frame : sim->framesIn())
+            if (frame.startsWith(QLatin1String("<KS")) && frame.size() == 12)
+                ids << QString::number(frame.mid(3, 4).toInt());
+        ids.removeDuplicates();
+        return ids;
+    }
+};
+
+TEST_P(LateAnswerAcrossAllAreas, ReadAllAndWriteAllTakeNoValueFromAnotherParameter)
+{
+    const LateScenario sc = GetParam();
+    startIndicator(2, sc.line);
+    // The indicator's clock stands still, so that both reads see the same minute.
+    sim->setCommandData(QStringLiteral("B48"), QStringLiteral("12.12.2026"));
+    sim->setCommandData(QStringLiteral("B49"), QStringLiteral("10:30"));
+    startProgram(2);
+    connectToIndicator(sc.line);
+    ASSERT_TRUE(state().gblnOnline) << answers.messages.join(QLatin1Char('\n')).toStdString();
+
+    // Read-all, undisturbed, then with the answer to ID 8 late.
+    answers.answers = {MsgAnswer::Ok};
+    window->toolbarClicked(QStringLiteral("PCIN"));
+    ASSERT_TRUE(protocols.isEmpty()) << protocols.join(QLatin1Char('\n')).toStdString();
+    const auto undisturbed = pageValues();
+    protocols.clear();
+    sim->addFault(
+        sim::Fault{sim::Fault::Late, QStringLiteral("<KL0008>"), kTimeOutMs + sc.afterTimeOutMs, {}, 1});
+    answers.answers = {MsgAnswer::Ok};
+    window->toolbarClicked(QStringLiteral("PCIN"));
+    int failed = 0;
+    for (const auto &[form, values] : pageValues()) {
+        const ValueArray &before = undisturbed.at(form);
+        ASSERT_EQ(values.size(), before.size()) << form.toStdString();
+        for (int c = 0; c < values.size(); ++c) {
+            if (values[c] == before[c])
+                continue;
+            ++failed;
+            EXPECT_TRUE(values[c].isNull())
+                << form.toStdString() << " column " << c << " holds " << values[c].toString().toStdString();
+        }
+    }
+    EXPECT_GE(failed, 1);
+    EXPECT_LE(failed, 2);
+    EXPECT_EQ(protocolBlocks(), failed) << protocols.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(state().gblnOnline);
+
+    // Write-all, undisturbed, then over an indicator whose values were all changed, with the
+    // acknowledgement of the declaration of ID 8 late.
+    sim->config().faults.clear();
+    answers.answers = {MsgAnswer::Ok};
+    window->toolbarClicked(QStringLiteral("PCIN"));
+    protocols.clear();
+    sim->clearLog();
+    writeAll();
+    ASSERT_TRUE(protocols.isEmpty()) << protocols.join(QLatin1Char('\n')).toStdString();
+    const QStringList ids = declaredIds();
+    ASSERT_GT(ids.size(), 100);
+    QMap<QString, QString> written;
+    const QString untouched = QStringLiteral("untouched");
+    for (const QString &id : ids) {
+        // The memory-clearing commands (42, 44, 46) are declared with no value the indicator keeps.
+        if (sim->value(id).isEmpty())
+            continue;
+        written[id] = sim->value(id);
+        sim->setValue(id, untouched);
+    }
+    protocols.clear();
+    sim->addFault(
+        sim::Fault{sim::Fault::Late, QStringLiteral("<KS0008"), kTimeOutMs + sc.afterTimeOutMs, {}, 1});
+    writeAll();
+    int differing = 0;
+    for (const QString &id : written.keys()) {
+        if (sim->value(id) == written[id])
+            continue;
+        ++differing;
+        EXPECT_EQ(sim->value(id), untouched) << "ID " << id.toStdString();
+    }
+    EXPECT_LE(differing, 2);
+    EXPECT_GE(protocolBlocks(), differing);
+    EXPECT_LE(protocolBlocks(), 2) << protocols.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(state().gblnOnline);
+    window->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Program, LateAnswerAcrossAllAreas,
+                         ::testing::Values(LateScenario{300, Line::Tcp}, LateScenario{1000, Line::Tcp},
+                                           LateScenario{4000, Line::Tcp}, LateScenario{300, Line::Pty},
+                                           LateScenario{1000, Line::Pty}, LateScenario{4000, Line::Pty}),
+                         lateScenarioName);
+
+} // namespace
