@@ -22,8 +22,7 @@ QSettings settings()
 // The values read since the settings file last changed. Some settings are read for every frame of a
 // transfer (the traffic log's switch), and opening the settings costs far more than the frame's own
 // work; the file's size and time of change, taken on each read, tell when it was edited or removed
-// behind the program's back. A file changed within the last second is read afresh every time: the
-// system's clock of file changes is coarse, so a second edit of the same size could keep the stamp.
+// behind the program's back (the same test Qt applies to its own copy of the file underneath).
 class ReadCache {
 public:
     std::optional<QString> lookup(const QString &key)
@@ -62,22 +61,19 @@ private:
         if (m_path.isEmpty()) {
             m_path = settings().fileName();
             m_stamp = stampOf(m_path);
-            m_recent = true;
             m_values.clear();
             return;
         }
         const Stamp now = stampOf(m_path);
-        if (now == m_stamp && !m_recent)
+        if (now == m_stamp)
             return;
         m_stamp = now;
-        m_recent = now.exists && qAbs(now.changed.msecsTo(QDateTime::currentDateTimeUtc())) < 1000;
         m_values.clear();
     }
 
     QMutex m_mutex;
     QString m_path;
     Stamp m_stamp;
-    bool m_recent = true;             // changed too lately for its stamp to tell a later change
     QHash<QString, QString> m_values; // key -> value as read, without the caller's default
 };
 
