@@ -18,8 +18,10 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QHash>
+#include <QHeaderView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QTreeWidget>
@@ -356,6 +358,36 @@ void closeAllPages()
     pageSlots().clear();
 }
 
+namespace {
+
+// A column fitted to its contents measures every row again on each pass of the event loop; while the
+// tree fills, one pass per node, it is fitted once, when the last node is in.
+class ColumnFitAfterFill {
+public:
+    explicit ColumnFitAfterFill(QTreeWidget *tree)
+    {
+        QHeaderView *header = tree ? tree->header() : nullptr;
+        if (header && header->count() == 1 && header->sectionResizeMode(0) == QHeaderView::ResizeToContents) {
+            m_header = header;
+            m_header->setSectionResizeMode(QHeaderView::Interactive);
+        }
+    }
+    ~ColumnFitAfterFill()
+    {
+        if (!m_header)
+            return;
+        m_header->setSectionResizeMode(QHeaderView::ResizeToContents);
+        m_header->resizeSections(QHeaderView::ResizeToContents);
+    }
+    ColumnFitAfterFill(const ColumnFitAfterFill &) = delete;
+    ColumnFitAfterFill &operator=(const ColumnFitAfterFill &) = delete;
+
+private:
+    QPointer<QHeaderView> m_header;
+};
+
+} // namespace
+
 void BuildConfigTree()
 {
     SharedState &s = state();
@@ -409,6 +441,7 @@ void BuildConfigTree()
     }
 
     QHash<QString, QTreeWidgetItem *> items;
+    const ColumnFitAfterFill fitOnce(tree);
     // Each level's query is a step of its own (loadAreaTree passes over a level that fails).
     for (const auto &node : loadAreaTree(s.gconDB, s.gintIndicatorID, s.gintLanguageNr)) {
         QCoreApplication::processEvents();

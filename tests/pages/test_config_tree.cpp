@@ -11,6 +11,7 @@
 #include "tests/pages/PageTestSupport.h"
 
 #include <QFile>
+#include <QHeaderView>
 #include <QMdiSubWindow>
 #include <QTest>
 #include <QTextBrowser>
@@ -366,4 +367,25 @@ TEST_F(TreeTest, ARebuildDropsThePagesNotYetBuilt)
     const int count = treePageCount();
     EXPECT_EQ(int(openPages().size()), count);
     EXPECT_EQ(made, count);
+}
+
+TEST_F(TreeTest, AColumnFittedToItsTextsIsFittedWhenTheBuildEnds)
+{
+    // The column is not measured on every pass of the build; it must still fit every text at its end,
+    // before any further event, and keep fitting later changes.
+    for (const QHeaderView::ResizeMode mode : {QHeaderView::ResizeToContents, QHeaderView::Interactive}) {
+        host.tree.header()->setSectionResizeMode(mode);
+        host.tree.header()->resizeSection(0, 7);
+        state().gintIndicatorID = 2;
+        BuildConfigTree();
+        EXPECT_EQ(host.tree.header()->sectionResizeMode(0), mode);
+        if (mode == QHeaderView::Interactive)
+            continue; // a column the user sizes is left to the user
+        int widest = 0;
+        for (int i = 0; i < host.tree.topLevelItemCount(); ++i)
+            widest =
+                qMax(widest, host.tree.fontMetrics().horizontalAdvance(host.tree.topLevelItem(i)->text(0)));
+        ASSERT_GT(widest, 7);
+        EXPECT_GE(host.tree.header()->sectionSize(0), widest);
+    }
 }
