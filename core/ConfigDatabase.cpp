@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QSysInfo>
 
 #include <algorithm>
@@ -172,11 +173,19 @@ int ensureKonfigIdIndexes(db::Database &db, const QString &schema)
             tables << st.value(0).toString();
     }
     const auto existingIndexes = [&] {
-        auto st = db.prepare(QStringLiteral("SELECT COUNT(*) FROM %1.sqlite_master WHERE type = 'index'")
-                                 .arg(qualifiedSchema));
-        return st.next() ? st.value(0).toInt() : 0;
+        QSet<QString> names;
+        auto st = db.prepare(
+            QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'index'").arg(qualifiedSchema));
+        while (st.next())
+            names << st.value(0).toString().toLower();
+        return names;
     };
-    const int before = existingIndexes();
+    const auto indexName = [](const QString &table) { return QStringLiteral("ixKonfigId_") + table; };
+    const QSet<QString> before = existingIndexes();
+    // A table that has its index already is not looked at again: on an ordinary start every table has.
+    tables.removeIf([&](const QString &table) { return before.contains(indexName(table).toLower()); });
+    if (tables.isEmpty())
+        return 0;
     db::Transaction tx(db);
     for (const QString &table : tables) {
         const auto columns = db.columns(table, schema);
@@ -187,14 +196,14 @@ int ensureKonfigIdIndexes(db::Database &db, const QString &schema)
             continue;
         // Names checked, then written bare: the catalogue keeps the statement as written, and whoever
         // copies it into another file (the template builder) finds the plain index name there.
-        const QString index = QStringLiteral("ixKonfigId_") + table;
+        const QString index = indexName(table);
         db::quotedIdentifier(index);
         db::quotedIdentifier(table);
         db.execScript(QStringLiteral("CREATE INDEX IF NOT EXISTS %1.%2 ON %3 (Konfig_ID)")
                           .arg(qualifiedSchema, index, table));
     }
     tx.commit();
-    return existingIndexes() - before;
+    return int(existingIndexes().size() - before.size());
 }
 
 DbFailure CompressDB(const QString &path)
