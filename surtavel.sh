@@ -11,7 +11,7 @@ cd "$(dirname "$0")"
 # fixed pitch: the tests run with them as a user's machine has them.
 PACKAGES=(cmake ninja-build g++ pkg-config ccache clang-format qt6-base-dev qt6-serialport-dev
           libsqlcipher-dev libgtest-dev libbenchmark-dev libgl-dev qt6-translations-l10n clang libclang-rt-dev
-          fonts-noto-mono fonts-urw-base35)
+          fonts-noto-mono fonts-urw-base35 libfontconfig-dev)
 BUILD_DIR=${BUILD_DIR:-build}
 
 install_missing() {

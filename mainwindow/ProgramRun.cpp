@@ -3,9 +3,14 @@
 #include "core/SharedState.h"
 #include "core/StartUp.h"
 #include "core/UiHost.h"
+#include "mainwindow/Pictures.h"
 #include "mainwindow/ProgramServices.h"
+#include "mainwindow/TextPages.h"
 #include "mainwindow/frmLoadIndicator.h"
 #include "mainwindow/frmMainMDI.h"
+#include "pages/common/PageFrame.h"
+#include "ui/FixedPitchFont.h"
+#include "ui/FontConfiguration.h"
 #include "ui/MessageBoxUiHost.h"
 #include "ui/SharedIcons.h"
 
@@ -13,6 +18,7 @@
 #include <QMessageBox>
 
 #include <exception>
+#include <future>
 #include <memory>
 
 namespace sv {
@@ -28,6 +34,24 @@ std::unique_ptr<frmMainMDI> createMainWindow()
     return window;
 }
 
+// What the first windows need of the fonts, made on a worker while the interface thread builds them:
+// reading the system's font configuration is the largest single cost before any text can show, and
+// the chooser's start picture, the protocol's fixed-pitch font and the start page's model pictures
+// need nothing else. Each result is
+// kept, guarded, where its user looks for it; the interface thread waits for it only if the worker
+// is still at it. Meanwhile the interface thread decodes the toolbars' pictures.
+std::future<void> prepareFontsAhead()
+{
+    const int dpi = pictureDpi();
+    return std::async(std::launch::async, [dpi] {
+        waitForFontConfiguration();
+        startImage(frmLoadIndicator::pictureSize(), dpi);
+        fixedPitchFont();
+        for (int model = 1; model <= 4; ++model)
+            modelImage(model, TextPage::pictureSize(), dpi);
+    });
+}
+
 } // namespace
 
 int runProgram(const ProgramRunHooks &hooks)
@@ -35,11 +59,14 @@ int runProgram(const ProgramRunHooks &hooks)
     QApplication::setOrganizationName(QStringLiteral("Zerlo"));
     QApplication::setApplicationName(QStringLiteral("Surtavel"));
     installSharedIconStyle();
+    // Waited for when this function ends, before the application object it uses goes.
+    const std::future<void> fontsAhead = prepareFontsAhead();
     beginOpeningLiveDatabase();
 
     MessageBoxUiHost startHost;
     setUiHost(&startHost);
     registerProgramParts();
+    prepareStandardIcons(frmMainMDI::toolbarIcons() + PageFrame::toolbarIcons());
 
     std::unique_ptr<frmMainMDI> mainWindow;
     int exitCode = 1;

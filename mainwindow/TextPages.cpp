@@ -43,6 +43,11 @@ PageDefinition textPageSpec(const QString &form)
 
 } // namespace
 
+QSize TextPage::pictureSize()
+{
+    return kPictureRect.size();
+}
+
 TextPage::TextPage(const QString &form, QSize sizeTwips, bool withDescription) : AreaPage(textPageSpec(form))
 {
     setObjectName(form);

@@ -17,6 +17,9 @@ namespace sv {
 class TextPage : public AreaPage {
     Q_OBJECT
 public:
+    // The size of the model pictures.
+    static QSize pictureSize();
+
     void KonfigRead() override;
     void KonfigWrite() override;
     void LoadKonfig(int mode) override;

@@ -22,11 +22,10 @@
 
 namespace sv {
 
-namespace {
-
-constexpr int kPictureHeight = 2050;
-
-} // namespace
+QSize frmLoadIndicator::pictureSize()
+{
+    return {px(4515), px(2050)};
+}
 
 frmLoadIndicator::frmLoadIndicator(QWidget *parent)
     // A title and no buttons in it: neither minimise, maximise nor close.
@@ -64,7 +63,7 @@ frmLoadIndicator::frmLoadIndicator(QWidget *parent)
 
     Picture1 = new QLabel(this);
     Picture1->setObjectName(QStringLiteral("Picture1"));
-    Picture1->setGeometry(0, 0, px(4515), px(kPictureHeight));
+    Picture1->setGeometry(QRect(QPoint(0, 0), pictureSize()));
     Picture1->setPixmap(startPicture(Picture1->size()));
 
     if (const QScreen *screen = QGuiApplication::primaryScreen())

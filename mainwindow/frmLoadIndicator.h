@@ -21,6 +21,9 @@ class frmLoadIndicator : public QDialog {
 public:
     explicit frmLoadIndicator(QWidget *parent = nullptr);
 
+    // The size of the start picture that covers the chooser while the program starts.
+    static QSize pictureSize();
+
     // Called on OK after a successful start-up, while the picture shows: creates and loads the main
     // window without showing it and builds the area tree.
     void setPrepareMainWindow(std::function<void()> prepare) { m_prepare = std::move(prepare); }

@@ -55,6 +55,23 @@ namespace {
 
 // The placement is kept in twips, as the settings always held it.
 constexpr int kMinTreeTwips = 1500;
+
+// The toolbar's keys by position 1..24; the other positions are separators and the connection light.
+struct ToolbarKey {
+    int position;
+    const char *key;
+    int tip;
+    QStyle::StandardPixmap icon;
+};
+const ToolbarKey kToolbarKeys[] = {
+    {2, "CLOSE", 3230, QStyle::SP_DialogCloseButton},
+    {6, "Connected", 3240, QStyle::SP_DialogYesButton},
+    {8, "DISCONNECTED", 3250, QStyle::SP_DialogNoButton},
+    {16, "PCIN", 3260, QStyle::SP_ArrowLeft},
+    {18, "PCOUT", 3270, QStyle::SP_ArrowRight},
+    {22, "Öffnen", 3280, QStyle::SP_DialogOpenButton},
+    {24, "SpeichernUnter", 3290, QStyle::SP_DialogSaveButton},
+};
 constexpr int kMinWindowTwips = 3000;
 
 // Runs the tree's own handling of a key and tells afterwards whether the key moved the selection, so
@@ -411,33 +428,26 @@ void frmMainMDI::buildMenus()
     help->addSeparator()->setObjectName(QStringLiteral("mnuTrenn1040"));
 }
 
+QList<QStyle::StandardPixmap> frmMainMDI::toolbarIcons()
+{
+    QList<QStyle::StandardPixmap> icons;
+    for (const ToolbarKey &key : kToolbarKeys)
+        icons << key.icon;
+    return icons;
+}
+
 void frmMainMDI::buildToolbar()
 {
     tbToolbar = addToolBar(QStringLiteral("tbToolbar"));
     tbToolbar->setObjectName(QStringLiteral("tbToolbar"));
     tbToolbar->setMovable(false);
-    struct Key {
-        int position;
-        const char *key;
-        int tip;
-        QStyle::StandardPixmap icon;
-    };
-    const Key keys[] = {
-        {2, "CLOSE", 3230, QStyle::SP_DialogCloseButton},
-        {6, "Connected", 3240, QStyle::SP_DialogYesButton},
-        {8, "DISCONNECTED", 3250, QStyle::SP_DialogNoButton},
-        {16, "PCIN", 3260, QStyle::SP_ArrowLeft},
-        {18, "PCOUT", 3270, QStyle::SP_ArrowRight},
-        {22, "Öffnen", 3280, QStyle::SP_DialogOpenButton},
-        {24, "SpeichernUnter", 3290, QStyle::SP_DialogSaveButton},
-    };
     int next = 0;
     for (int position = 1; position <= 24; ++position) {
-        if (next < int(std::size(keys)) && keys[next].position == position) {
-            const QString key = QString::fromUtf8(keys[next].key);
-            QAction *a = tbToolbar->addAction(style()->standardIcon(keys[next].icon), key);
+        if (next < int(std::size(kToolbarKeys)) && kToolbarKeys[next].position == position) {
+            const QString key = QString::fromUtf8(kToolbarKeys[next].key);
+            QAction *a = tbToolbar->addAction(style()->standardIcon(kToolbarKeys[next].icon), key);
             a->setObjectName(key);
-            a->setProperty("tipId", keys[next].tip);
+            a->setProperty("tipId", kToolbarKeys[next].tip);
             ++next;
         } else if (position == 4) {
             // The connection light sits between "CLOSE" and "Connected".

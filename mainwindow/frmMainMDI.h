@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
+#include <QStyle>
 
 #include <functional>
 
@@ -52,6 +53,9 @@ class frmMainMDI : public QMainWindow, public UiHost, public PageHost {
 public:
     explicit frmMainMDI(QWidget *parent = nullptr);
     ~frmMainMDI() override;
+
+    // The standard pictures of the toolbar's keys.
+    static QList<QStyle::StandardPixmap> toolbarIcons();
 
     // Builds the tree of the current model and language and brings the start page to the front.
     void buildTree();

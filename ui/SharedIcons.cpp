@@ -38,6 +38,13 @@ private:
 
 } // namespace
 
+void prepareStandardIcons(const QList<QStyle::StandardPixmap> &pictures)
+{
+    QStyle *style = QApplication::style();
+    for (const QStyle::StandardPixmap picture : pictures)
+        style->standardIcon(picture);
+}
+
 void installSharedIconStyle()
 {
     // The style in use becomes the base of the layer; the application owns the layer from here on.

@@ -4,6 +4,9 @@
 // cost more at start-up than building the pages around them.
 #pragma once
 
+#include <QList>
+#include <QStyle>
+
 namespace sv {
 
 // Puts the application's style behind a layer that keeps each standard picture it has made, so the
@@ -11,5 +14,9 @@ namespace sv {
 // extension button, a page window's system menu) are decoded once. Drawing is unchanged: everything else goes
 // to the style as before. Call once, before the first window is built.
 void installSharedIconStyle();
+
+// Decodes the given standard pictures now, while the interface thread would otherwise wait (the
+// fonts load on a worker as the program starts), instead of when the windows that show them are built.
+void prepareStandardIcons(const QList<QStyle::StandardPixmap> &pictures);
 
 } // namespace sv

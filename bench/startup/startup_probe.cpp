@@ -16,6 +16,7 @@
 #include "mainwindow/frmLoadIndicator.h"
 #include "mainwindow/frmMainMDI.h"
 #include "pages/common/ConfigTree.h"
+#include "ui/FontConfiguration.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -25,6 +26,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -135,9 +137,13 @@ int main(int argc, char **argv)
 {
     // A start that waits for a user (a message box nobody answers) must not hang the benchmark.
     alarm(120);
+    // As main() does; the empty window, Qt alone, does not.
+    const bool empty = argc > 1 && std::strcmp(argv[1], "empty") == 0;
+    if (!empty)
+        sv::beginReadingFontConfiguration();
     QApplication app(argc, argv);
     const QStringList args = QApplication::arguments();
-    if (args.value(1) == QLatin1String("empty"))
+    if (empty)
         return runEmpty();
     bool ok = false;
     const int model = args.value(1).toInt(&ok);

@@ -38,6 +38,15 @@ const QStyle::StandardPixmap kToolbarIcons[10] = {
 
 } // namespace
 
+QList<QStyle::StandardPixmap> PageFrame::toolbarIcons()
+{
+    QList<QStyle::StandardPixmap> icons;
+    for (const QStyle::StandardPixmap icon : kToolbarIcons)
+        if (icon != QStyle::SP_CustomBase)
+            icons << icon;
+    return icons;
+}
+
 PageFrame::PageFrame(QWidget *parent) : QWidget(parent)
 {
     buildFrame();

@@ -4,6 +4,8 @@
 // the parameter access on behalf of this page. AreaPage adds the load, read and write skeleton.
 #pragma once
 
+#include <QList>
+#include <QStyle>
 #include <QWidget>
 
 class QAction;
@@ -24,6 +26,9 @@ class PageFrame : public QWidget {
 public:
     explicit PageFrame(QWidget *parent = nullptr);
     ~PageFrame() override;
+
+    // The standard pictures of the page toolbar's keys.
+    static QList<QStyle::StandardPixmap> toolbarIcons();
 
     // The contract the main window, the tree build and the toolbar call by name.
     virtual void KonfigRead() = 0;

@@ -3,17 +3,21 @@
 #include "core/SharedState.h"
 #include "core/StartUp.h"
 #include "core/UiHost.h"
+#include "mainwindow/Pictures.h"
 #include "mainwindow/frmLoadIndicator.h"
 #include "tests/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <future>
 
 using namespace sv;
 
@@ -185,3 +189,17 @@ TEST_F(Chooser, HasNoCloseBoxAndEscapeDoesNotCancel)
 }
 
 } // namespace
+
+TEST_F(Chooser, ShowsTheStartPictureDrawnAheadOnAWorker)
+{
+    const QSize size = frmLoadIndicator::pictureSize();
+    const int dpi = pictureDpi();
+    const QImage ahead = std::async(std::launch::async, [&] { return startImage(size, dpi); }).get();
+    frmLoadIndicator chooser;
+    const auto *picture = chooser.findChild<QLabel *>(QStringLiteral("Picture1"));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->size(), size);
+    EXPECT_TRUE(picture->pixmap().toImage() == ahead);
+    // Another size is drawn anew, not taken from the one kept.
+    EXPECT_EQ(startPicture(QSize(90, 45)).size(), QSize(90, 45));
+}
