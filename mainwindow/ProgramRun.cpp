@@ -67,6 +67,9 @@ int runProgram(const ProgramRunHooks &hooks)
     setUiHost(&startHost);
     registerProgramParts();
     prepareStandardIcons(frmMainMDI::toolbarIcons() + PageFrame::toolbarIcons());
+    // The chooser's lettering builds the font database from the configuration being read; read twice at
+    // once (a slow machine could get there first) it would cost twice.
+    waitForFontConfiguration();
 
     std::unique_ptr<frmMainMDI> mainWindow;
     int exitCode = 1;
