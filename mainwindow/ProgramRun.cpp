@@ -15,6 +15,7 @@
 #include "ui/SharedIcons.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QMessageBox>
 
 #include <exception>
@@ -43,6 +44,10 @@ std::unique_ptr<frmMainMDI> createMainWindow()
 std::future<void> prepareFontsAhead()
 {
     const int dpi = pictureDpi();
+    // A platform theme makes its fonts when first asked, without a lock: asked here first, on this
+    // thread, the worker finds them made.
+    QGuiApplication::font();
+    QFontDatabase::systemFont(QFontDatabase::FixedFont);
     return std::async(std::launch::async, [dpi] {
         waitForFontConfiguration();
         startImage(frmLoadIndicator::pictureSize(), dpi);
