@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMdiSubWindow>
+#include <QScrollArea>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextBrowser>
@@ -56,6 +57,9 @@ TextPage::TextPage(const QString &form, QSize sizeTwips, bool withDescription) :
     resize(px(sizeTwips.width()), px(sizeTwips.height()));
     Toolbar1->hide();
     tbsBereich->hide();
+    // The area pictures' box has no tabs to show here; left alone it would cover the model picture.
+    if (auto *areaBox = findChild<QScrollArea *>(QStringLiteral("scrBereich"), Qt::FindDirectChildrenOnly))
+        areaBox->hide();
     if (withDescription)
         rtfBeschreibung->setGeometry(kDescriptionRect);
     else

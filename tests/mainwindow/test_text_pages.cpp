@@ -114,6 +114,17 @@ TEST_F(TextPages, EachShowsOnlyTheChosenModelsLabelAndPicture)
             EXPECT_FALSE(page->Toolbar1->isVisibleTo(page));
             // Only the group pages have a description box.
             EXPECT_EQ(page->rtfBeschreibung->isVisibleTo(page), std::string(form) != "frmStart");
+            // Nothing else of the frame shows (an empty area box would cover the picture).
+            QStringList shown;
+            for (QWidget *w : page->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+                if (w->isVisibleTo(page))
+                    shown << w->objectName();
+            QStringList expected{QString::fromLatin1(c.image), QString::fromLatin1(c.label)};
+            if (std::string(form) != "frmStart")
+                expected << QStringLiteral("rtfBeschreibung");
+            shown.sort();
+            expected.sort();
+            EXPECT_EQ(shown, expected);
         }
         pages.clear();
     }
