@@ -36,11 +36,10 @@ std::unique_ptr<frmMainMDI> createMainWindow()
 }
 
 // What the first windows need of the fonts, made on a worker while the interface thread builds them:
-// reading the system's font configuration is the largest single cost before any text can show, and
-// the chooser's start picture, the protocol's fixed-pitch font and the start page's model pictures
-// need nothing else. Each result is
-// kept, guarded, where its user looks for it; the interface thread waits for it only if the worker
-// is still at it. Meanwhile the interface thread decodes the toolbars' pictures.
+// building the font database is the largest single cost before any text can show, and the chooser's
+// start picture, the protocol's fixed-pitch font and the start page's model pictures need nothing
+// else. Each result is kept, guarded, where its user looks for it; the interface thread waits for it
+// only if the worker is still at it. Meanwhile the interface thread decodes the toolbars' pictures.
 std::future<void> prepareFontsAhead()
 {
     const int dpi = pictureDpi();
