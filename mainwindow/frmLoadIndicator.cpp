@@ -65,6 +65,9 @@ frmLoadIndicator::frmLoadIndicator(QWidget *parent)
     Picture1->setObjectName(QStringLiteral("Picture1"));
     Picture1->setGeometry(QRect(QPoint(0, 0), pictureSize()));
     Picture1->setPixmap(startPicture(Picture1->size()));
+    // The picture fills the label and, once shown, the whole chooser: what lies under it is never
+    // painted.
+    Picture1->setAttribute(Qt::WA_OpaquePaintEvent);
 
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());

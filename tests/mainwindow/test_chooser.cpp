@@ -203,3 +203,18 @@ TEST_F(Chooser, ShowsTheStartPictureDrawnAheadOnAWorker)
     // Another size is drawn anew, not taken from the one kept.
     EXPECT_EQ(startPicture(QSize(90, 45)).size(), QSize(90, 45));
 }
+
+TEST_F(Chooser, WhileTheProgramStartsItsPictureCoversTheWholeWindow)
+{
+    frmLoadIndicator chooser;
+    option(chooser, 1)->click();
+    chooser.show();
+    QImage shownWhileStarting;
+    chooser.setPrepareMainWindow([&] { shownWhileStarting = chooser.grab().toImage(); });
+    ok(chooser)->click();
+    ASSERT_EQ(chooser.startResult(), InitResult::Ok);
+    const QImage picture = drawnImage(frmLoadIndicator::pictureSize(), QStringLiteral("Surtavel"),
+                                      QStringLiteral("Zerlo"), pictureDpi());
+    EXPECT_EQ(shownWhileStarting.size(), picture.size());
+    EXPECT_TRUE(shownWhileStarting.convertToFormat(picture.format()) == picture);
+}
