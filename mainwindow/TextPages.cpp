@@ -84,7 +84,6 @@ TextPage::TextPage(const QString &form, QSize sizeTwips, bool withDescription) :
         image->setObjectName(QStringLiteral("Image%1").arg(i + 1));
         image->setGeometry(kPictureRect);
         image->setScaledContents(true);
-        image->setPixmap(modelPicture(i + 1, kPictureRect.size()));
         modelImages[size_t(i)] = image;
     }
 }
@@ -99,6 +98,9 @@ void TextPage::preparePage()
         modelLabels[size_t(i)]->setVisible(chosen);
         modelImages[size_t(i)]->setVisible(chosen);
         if (chosen) {
+            // Only the chosen model's picture ever shows on this page.
+            if (modelImages[size_t(i)]->pixmap().isNull())
+                modelImages[size_t(i)]->setPixmap(modelPicture(i + 1, kPictureRect.size()));
             modelLabels[size_t(i)]->raise();
             modelImages[size_t(i)]->raise();
         }
