@@ -1,5 +1,6 @@
 #include "mainwindow/ProgramRun.h"
 
+#include "core/SettingsKeys.h"
 #include "core/SharedState.h"
 #include "core/StartUp.h"
 #include "core/UiHost.h"
@@ -37,22 +38,24 @@ std::unique_ptr<frmMainMDI> createMainWindow()
 
 // What the first windows need of the fonts, made on a worker while the interface thread builds them:
 // building the font database is the largest single cost before any text can show, and the chooser's
-// start picture, the protocol's fixed-pitch font and the start page's model pictures need nothing
-// else. Each result is kept, guarded, where its user looks for it; the interface thread waits for it
-// only if the worker is still at it. Meanwhile the interface thread decodes the toolbars' pictures.
+// start picture, the protocol's fixed-pitch font and the start page's picture of the model the chooser
+// offers need nothing else (another model's picture is drawn when it is chosen). Each result is kept,
+// guarded, where its user looks for it; the interface thread waits for it only if the worker is still at it.
+// Meanwhile the interface thread decodes the toolbars' pictures.
 std::future<void> prepareFontsAhead()
 {
     const int dpi = pictureDpi();
+    const int offeredModel = readSetting(key::Indicator).trimmed().toInt();
     // A platform theme makes its fonts when first asked, without a lock: asked here first, on this
     // thread, the worker finds them made.
     QGuiApplication::font();
     QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    return std::async(std::launch::async, [dpi] {
+    return std::async(std::launch::async, [dpi, offeredModel] {
         waitForFontConfiguration();
         startImage(frmLoadIndicator::pictureSize(), dpi);
         fixedPitchFont();
-        for (int model = 1; model <= 4; ++model)
-            modelImage(model, TextPage::pictureSize(), dpi);
+        if (offeredModel >= 1 && offeredModel <= 4)
+            modelImage(offeredModel, TextPage::pictureSize(), dpi);
     });
 }
 
