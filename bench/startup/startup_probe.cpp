@@ -120,10 +120,11 @@ int runModel(int model, const QString &programFolder)
             quitOnceRunning(&window);
             return;
         }
-        sv::setAllPagesBuiltHook([&window] {
+        // The window by its address: the reference is this function's parameter.
+        sv::setAllPagesBuiltHook([shownWindow = &window] {
             allBuilt = now();
             sv::setAllPagesBuiltHook({});
-            quitOnceRunning(&window);
+            quitOnceRunning(shownWindow);
         });
     };
     const int code = sv::runProgram(hooks);

@@ -220,8 +220,11 @@ void buildPendingUpTo(int last)
         ui.setProgressValue(progressValue);
     }
     building = false;
-    if (built && firstPending() < 0 && allBuiltHook())
-        allBuiltHook()();
+    if (built && firstPending() < 0 && allBuiltHook()) {
+        // A copy runs: a hook may clear itself.
+        const std::function<void()> hook = allBuiltHook();
+        hook();
+    }
 }
 
 // Adds a page made outside the tree order (a class no tree row names) after the tree's pages.
