@@ -188,11 +188,7 @@ int ensureKonfigIdIndexes(db::Database &db, const QString &schema)
         return 0;
     db::Transaction tx(db);
     for (const QString &table : tables) {
-        const auto columns = db.columns(table, schema);
-        const bool keyed = std::any_of(columns.begin(), columns.end(), [](const db::ColumnInfo &c) {
-            return c.name.compare(QLatin1String("Konfig_ID"), Qt::CaseInsensitive) == 0;
-        });
-        if (!keyed)
+        if (!db.hasColumn(table, QStringLiteral("Konfig_ID"), schema))
             continue;
         // Names checked, then written bare: the catalogue keeps the statement as written, and whoever
         // copies it into another file (the template builder) finds the plain index name there.

@@ -54,12 +54,7 @@ void upgradeStoreRevision(db::Database &db, const QString &schema)
             continue;
         const QString table = QString::fromLatin1(change.table);
         const QString column = QString::fromLatin1(change.column);
-        if (!db.hasTable(table, schema))
-            continue;
-        bool present = false;
-        for (const auto &c : db.columns(table, schema))
-            present = present || c.name.compare(column, Qt::CaseInsensitive) == 0;
-        if (!present)
+        if (!db.hasColumn(table, column, schema))
             continue;
         const QString quoted = db::quotedIdentifier(column);
         db.execScript(QStringLiteral("UPDATE %1.%2 SET %3 = %4")

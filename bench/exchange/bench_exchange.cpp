@@ -170,6 +170,20 @@ const QString &transferOf(int count)
 
 enum class Copier { Engine, BulkCopy };
 
+// One copy of the chosen configurations between the live database and the transfer file, by the
+// program's exchange or by the bulk copy it is measured against; false when the exchange fell short.
+bool copyChosen(Copier copier, sv::db::Database &live, const QString &transfer,
+                sv::ExchangeDirection direction, const QStringList &chosen)
+{
+    if (copier == Copier::BulkCopy) {
+        const bool exporting = direction == sv::ExchangeDirection::Export;
+        bulkCopy(live, transfer, exporting ? QStringLiteral("main") : QStringLiteral("transfer"),
+                 exporting ? QStringLiteral("transfer") : QStringLiteral("main"), chosen);
+        return true;
+    }
+    return sv::CopyConfigurations(live, transfer, direction, chosen).copied == chosen.size();
+}
+
 // Times one copy per round with everything around it (a fresh target, the opened program database)
 // outside the timing.
 template <typename Prepare, typename Copy> void timeRounds(benchmark::State &st, Prepare prepare, Copy copy)
@@ -199,14 +213,7 @@ void exportOf(benchmark::State &st, int stored, Copier copier)
     const QString transfer = QDir(store.dir.path()).filePath(QStringLiteral("Export.mdb"));
     timeRounds(
         st, [&] { sv::createTransferFile(transfer); },
-        [&] {
-            if (copier == Copier::BulkCopy) {
-                bulkCopy(live, transfer, QStringLiteral("main"), QStringLiteral("transfer"), chosen);
-                return true;
-            }
-            return sv::CopyConfigurations(live, transfer, sv::ExchangeDirection::Export, chosen).copied ==
-                   kConfigurations;
-        });
+        [&] { return copyChosen(copier, live, transfer, sv::ExchangeDirection::Export, chosen); });
     st.SetItemsProcessed(st.iterations() * kConfigurations);
     sv::resetSharedState();
 }
@@ -226,14 +233,7 @@ void importOf(benchmark::State &st, int count, Copier copier)
             live =
                 sv::db::Database::open(freshCopy(here.path(), QStringLiteral("Other.mdb"), templatePath()));
         },
-        [&] {
-            if (copier == Copier::BulkCopy) {
-                bulkCopy(live, transfer, QStringLiteral("transfer"), QStringLiteral("main"), keys);
-                return true;
-            }
-            return sv::CopyConfigurations(live, transfer, sv::ExchangeDirection::Import, keys).copied ==
-                   count;
-        });
+        [&] { return copyChosen(copier, live, transfer, sv::ExchangeDirection::Import, keys); });
     st.SetItemsProcessed(st.iterations() * count);
     sv::resetSharedState();
 }

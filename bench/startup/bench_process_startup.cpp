@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -142,24 +143,27 @@ ChildRun runChild(const Installation &installation, const std::vector<std::strin
     run.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
 
     const std::string printed = readFile(out);
-    const auto at = printed.rfind("pages=");
-    if (at != std::string::npos)
-        run.pages = std::atoi(printed.c_str() + at + 6);
+    // The last "name=number" line the probe printed; unset when it printed none.
+    const auto number = [&printed](const std::string &name) -> std::optional<long long> {
+        const auto at = printed.rfind(name + '=');
+        if (at == std::string::npos)
+            return std::nullopt;
+        return std::atoll(printed.c_str() + at + name.size() + 1);
+    };
     // Both clocks are the system's monotonic one.
-    if (const auto shown = printed.rfind("shown_ns="); shown != std::string::npos)
-        run.shownSeconds =
-            double(std::atoll(printed.c_str() + shown + 9) -
-                   std::chrono::duration_cast<std::chrono::nanoseconds>(start.time_since_epoch()).count()) /
-            1e9;
-    if (const auto cpu = printed.rfind("shown_cpu_us="); cpu != std::string::npos)
-        run.shownCpuSeconds = double(std::atoll(printed.c_str() + cpu + 13)) / 1e6;
-    if (const auto built = printed.rfind("all_built_ns="); built != std::string::npos)
-        run.builtSeconds =
-            double(std::atoll(printed.c_str() + built + 13) -
-                   std::chrono::duration_cast<std::chrono::nanoseconds>(start.time_since_epoch()).count()) /
-            1e9;
-    if (const auto cpu = printed.rfind("all_built_cpu_us="); cpu != std::string::npos)
-        run.builtCpuSeconds = double(std::atoll(printed.c_str() + cpu + 17)) / 1e6;
+    const long long startNs =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(start.time_since_epoch()).count();
+    const auto sinceStart = [startNs](long long ns) { return double(ns - startNs) / 1e9; };
+    if (const auto pages = number("pages"))
+        run.pages = int(*pages);
+    if (const auto shown = number("shown_ns"))
+        run.shownSeconds = sinceStart(*shown);
+    if (const auto cpu = number("shown_cpu_us"))
+        run.shownCpuSeconds = double(*cpu) / 1e6;
+    if (const auto built = number("all_built_ns"))
+        run.builtSeconds = sinceStart(*built);
+    if (const auto cpu = number("all_built_cpu_us"))
+        run.builtCpuSeconds = double(*cpu) / 1e6;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         std::ostringstream why;
         if (WIFSIGNALED(status))

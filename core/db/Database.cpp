@@ -489,6 +489,16 @@ bool Database::hasTable(const QString &table, const QString &schema)
     return st.next();
 }
 
+bool Database::hasColumn(const QString &table, const QString &column, const QString &schema)
+{
+    auto st = prepare(
+        QStringLiteral("PRAGMA %1.table_info(%2)").arg(quotedIdentifier(schema), quotedIdentifier(table)));
+    while (st.next())
+        if (st.value(1).toString().compare(column, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 QStringList Database::tables(const QString &schema)
 {
     auto st = prepare(QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'table' AND name NOT "

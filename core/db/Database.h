@@ -170,6 +170,9 @@ public:
     DataStamp dataStamp() const;
     bool hasTable(const QString &table, const QString &schema = QStringLiteral("main"));
     std::vector<ColumnInfo> columns(const QString &table, const QString &schema = QStringLiteral("main"));
+    // Whether the table has the column (names compared without case); false when there is no table.
+    bool hasColumn(const QString &table, const QString &column,
+                   const QString &schema = QStringLiteral("main"));
     QStringList tables(const QString &schema = QStringLiteral("main"));
 
     // Reaches a second keyed file under an alias (letters, digits and '_' only); path and key are

@@ -188,6 +188,15 @@ void buildSlot(int index)
         pageBuiltHook()(page);
 }
 
+// The slot of a tree page of the class that is not built yet; -1 when there is none.
+int pendingSlotOf(const QString &form)
+{
+    for (int i = 0; i < pageSlots().size(); ++i)
+        if (pageSlots()[i].pending && pageSlots()[i].form.compare(form, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
 int firstPending()
 {
     for (int i = 0; i < pageSlots().size(); ++i)
@@ -335,11 +344,9 @@ AreaPage *findPage(const QString &form)
     for (AreaPage *p : builtPages())
         if (p->objectName().compare(form, Qt::CaseInsensitive) == 0)
             return p;
-    for (int i = 0; i < pageSlots().size(); ++i) {
-        if (pageSlots()[i].pending && pageSlots()[i].form.compare(form, Qt::CaseInsensitive) == 0) {
-            buildPendingUpTo(i);
-            return pageSlots().value(i).page.data();
-        }
+    if (const int slot = pendingSlotOf(form); slot >= 0) {
+        buildPendingUpTo(slot);
+        return pageSlots().value(slot).page.data();
     }
     return nullptr;
 }
@@ -507,9 +514,8 @@ bool ShowPageByClass(const QString &form)
         return true;
     // A tree page not built yet (asked for from inside the build of the pages before it) is never
     // made a second time.
-    for (const auto &slot : pageSlots())
-        if (slot.pending && slot.form.compare(form, Qt::CaseInsensitive) == 0)
-            return false;
+    if (pendingSlotOf(form) >= 0)
+        return false;
     return openPage(form) && ShowLoadedForm(form);
 }
 

@@ -89,9 +89,11 @@ TEST_F(ConverterByte, ReachesTheIndicatorOnEveryConnect)
     const QStringList frames = framesIn();
     EXPECT_EQ(frames.count(QStringLiteral("{27}")), kConnects);
     EXPECT_EQ(frames.count(QStringLiteral("<KB40>")), kConnects);
-    for (qsizetype i = 0; i < frames.size(); ++i)
-        if (frames[i] == QLatin1String("<KB40>"))
+    for (qsizetype i = 0; i < frames.size(); ++i) {
+        if (frames[i] == QLatin1String("<KB40>")) {
             EXPECT_EQ(frames.value(i - 1), QStringLiteral("{27}")) << "frame " << i;
+        }
+    }
 }
 
 } // namespace
