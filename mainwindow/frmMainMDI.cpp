@@ -55,6 +55,7 @@ namespace {
 
 // The placement is kept in twips, as the settings always held it.
 constexpr int kMinTreeTwips = 1500;
+constexpr int kMinWindowTwips = 3000;
 
 // The toolbar's keys by position 1..24; the other positions are separators and the connection light.
 struct ToolbarKey {
@@ -72,7 +73,6 @@ const ToolbarKey kToolbarKeys[] = {
     {22, "Öffnen", 3280, QStyle::SP_DialogOpenButton},
     {24, "SpeichernUnter", 3290, QStyle::SP_DialogSaveButton},
 };
-constexpr int kMinWindowTwips = 3000;
 
 // Runs the tree's own handling of a key and tells afterwards whether the key moved the selection, so
 // that moving with the arrow keys opens the page of the node, as a click does.
@@ -490,13 +490,9 @@ void frmMainMDI::buildStatusBar()
 
 QAction *frmMainMDI::menuItem(const QString &objectName) const
 {
-    const QPointer<QAction> known = m_menuItems.value(objectName);
-    if (known && !objectName.isEmpty() && known->objectName() == objectName)
-        return known;
-    QAction *found = findChild<QAction *>(objectName);
-    if (found)
-        m_menuItems.insert(objectName, found);
-    return found;
+    if (objectName.isEmpty())
+        return findChild<QAction *>(objectName);
+    return m_menuItems.find(objectName);
 }
 
 QAction *frmMainMDI::toolbarKey(const QString &key) const

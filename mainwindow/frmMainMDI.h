@@ -5,6 +5,7 @@
 
 #include "core/UiHost.h"
 #include "pages/common/PageHost.h"
+#include "ui/NamedChildren.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -129,7 +130,7 @@ protected:
 
 private:
     // The menu items found by name: a search walks the whole window, every page included.
-    mutable QHash<QString, QPointer<QAction>> m_menuItems;
+    NamedChildren<QAction> m_menuItems{this};
     void buildMenus();
     void loadChosenImport();
     void buildToolbar();

@@ -150,14 +150,7 @@ QWidget *AreaPage::namedWidget(const QString &name) const
 {
     if (name.isEmpty())
         return findChild<QWidget *>(name); // any control, as the search gives it
-    // A control found before is taken while it lives, keeps its name and stays on this page.
-    const QPointer<QWidget> known = m_namedWidgets.value(name);
-    if (known && known->objectName() == name && isAncestorOf(known))
-        return known;
-    QWidget *found = findChild<QWidget *>(name);
-    if (found)
-        m_namedWidgets.insert(name, found);
-    return found;
+    return m_namedWidgets.find(name);
 }
 
 QWidget *AreaPage::valueWidget(const ParamDefinition &param) const

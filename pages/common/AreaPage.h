@@ -9,6 +9,7 @@
 #include "pages/common/PageDefinition.h"
 #include "pages/common/PageFrame.h"
 #include "pages/common/ValueBinding.h"
+#include "ui/NamedChildren.h"
 
 #include <QHash>
 #include <QPointer>
@@ -170,9 +171,7 @@ private:
     std::vector<std::unique_ptr<ValueBinding>> m_bindings; // by parameter index
     QHash<QObject *, int> m_paramOfWidget;                 // value control -> parameter index
     QHash<QString, QVariant> m_answers;                    // command -> answer, this transfer
-    // The controls found by name: a page asks for the same few hundred names again and again, and each
-    // search walks the whole page.
-    mutable QHash<QString, QPointer<QWidget>> m_namedWidgets;
+    NamedChildren<QWidget> m_namedWidgets{this};
     QWidget *m_leftControl = nullptr;
     int m_transferTab = -1;
 };
