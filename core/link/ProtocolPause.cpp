@@ -24,6 +24,11 @@ ProtocolWait::~ProtocolWait()
     g_totalUs += m_clock.nsecsElapsed() / 1000;
 }
 
+void textEntryPause()
+{
+    protocolPause(100, PauseKind::TextEntry);
+}
+
 qint64 protocolPauseTotalUs()
 {
     return g_totalUs.load();

@@ -18,6 +18,10 @@ enum class PauseKind {
 // Sleeps ms milliseconds (the event loop does not run).
 void protocolPause(int ms, PauseKind kind = PauseKind::General);
 
+// The text pages' pause of 100 ms after each entry or variable taken from a read and each empty
+// print-text cell written.
+void textEntryPause();
+
 // Counts a protocol wait that keeps the event loop running instead of sleeping, from its
 // construction to its end.
 class ProtocolWait {

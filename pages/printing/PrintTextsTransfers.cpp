@@ -28,7 +28,6 @@ using images::PrintTexts;
 namespace {
 
 constexpr int kQuintor = 3;
-constexpr int kEntryPauseMs = 100;
 
 int columnOf(int area)
 {
@@ -135,7 +134,7 @@ void frmKopfFusstexte::readArea(int area)
     // The indicator is given 100 ms after each entry taken from its memory.
     for (int i = 0; i < parse.entries; ++i) {
         StepProgress();
-        link::protocolPause(kEntryPauseMs, link::PauseKind::TextEntry);
+        link::textEntryPause();
     }
     if (!parse.complete)
         appendProtocol(malformedImageBlock(areaCaption(area), parse.rest));
@@ -211,7 +210,7 @@ void frmKopfFusstexte::writeArea(int area)
             if (cell.isEmpty()) {
                 // An empty cell sends nothing; the indicator is given the pause of an entry all the same.
                 StepProgress();
-                link::protocolPause(kEntryPauseMs, link::PauseKind::TextEntry);
+                link::textEntryPause();
                 continue;
             }
             writeRecord(memoryId(area), images::entryBody(type, kind, cell), areaCaption(area), 15.0);

@@ -22,7 +22,6 @@ using namespace images;
 namespace {
 
 constexpr int kQuintor = 3;
-constexpr int kRecordPauseMs = 100;
 
 } // namespace
 
@@ -53,7 +52,7 @@ void frmVariablen::takeSplit(const QString &text)
         if (state().gblnBusy)
             StepProgress();
         m_list->append({r});
-        link::protocolPause(kRecordPauseMs, link::PauseKind::TextEntry);
+        link::textEntryPause();
     }
     if (m_list->count() > 0)
         m_list->select(0);
