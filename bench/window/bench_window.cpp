@@ -103,6 +103,18 @@ public:
     }
     QString address() const { return m_address; }
     void clearLog() const { QFile(m_logPath).resize(0); }
+    // The frames of the log since it was cleared, without their times: in and out, in order.
+    QStringList frameLines() const
+    {
+        QStringList lines;
+        QFile log(m_logPath);
+        if (!log.open(QIODevice::ReadOnly))
+            return lines;
+        for (const QByteArray &raw : log.readAll().split('\n'))
+            if (const qsizetype blank = raw.indexOf(' '); blank > 0)
+                lines << QString::fromUtf8(raw.mid(blank + 1));
+        return lines;
+    }
     // What the log holds since it was cleared.
     struct Frames {
         qint64 characters = 0;       // on the wire, both directions
@@ -263,6 +275,17 @@ void transfer(benchmark::State &state, Operation operation)
             state.SkipWithError("the line was lost");
             return;
         }
+    }
+    // BENCH_WINDOW_FRAMES=DIR keeps the last transfer's frames there, one file per case, so that two
+    // builds can be compared frame for frame.
+    if (const QString dir = qEnvironmentVariable("BENCH_WINDOW_FRAMES"); !dir.isEmpty()) {
+        QFile kept(QStringLiteral("%1/%2_model%3_%4_latency%5.frames")
+                       .arg(dir, operation == ReadAll ? QStringLiteral("read") : QStringLiteral("write"))
+                       .arg(model)
+                       .arg(line == Tcp ? QStringLiteral("tcp") : QStringLiteral("pty"))
+                       .arg(latencyMs));
+        if (kept.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            kept.write(sim.frameLines().join(QLatin1Char('\n')).toUtf8() + '\n');
     }
     const double n = double(state.iterations());
     state.counters["wire_ms"] = reference.wireMs / n;
