@@ -166,6 +166,13 @@ void Simulator::seedFromFactoryRows(db::Database &db)
     }
 }
 
+QStringList Simulator::parameterIds() const
+{
+    QStringList ids = m_idOfParam.keys();
+    ids.sort();
+    return ids;
+}
+
 QString Simulator::value(const QString &addressId) const
 {
     return m_values.value(m_idOfParam.value(addressId));
@@ -343,6 +350,13 @@ void Simulator::process()
                 return;
             const QString frame = m_input.left(end + 1);
             m_input.remove(0, end + 1);
+            if (m_config.dropWhileBusy && busy()) {
+                const QString line = QStringLiteral("drop: ") + printable(frame);
+                m_log << line;
+                if (m_sink)
+                    m_sink(line);
+                continue;
+            }
             record(true, frame);
             handleFrame(frame);
             continue;
@@ -507,8 +521,10 @@ bool Simulator::clockCommand(const QString &frame, const QString &id, const QStr
 
 QString Simulator::answer(const QString &frame, QString text)
 {
-    int delay = 0;
+    int delay = m_config.turnaroundMs;
     int split = 0;
+    int copy = -1;
+    QString stray;
     for (Fault &fault : m_config.faults) {
         if (fault.times == 0 || !frame.startsWith(fault.match))
             continue;
@@ -536,17 +552,24 @@ QString Simulator::answer(const QString &frame, QString text)
         case Fault::Split:
             split = fault.ms;
             break;
+        case Fault::Twice:
+            copy = fault.ms;
+            break;
+        case Fault::Stray:
+            stray = fault.reply;
+            break;
         }
     }
-    queueOut(text, delay, split);
+    queueOut(text + stray, delay, split, copy);
+    // What the indicator meant to answer: the stray bytes are no part of it.
     return text;
 }
 
-void Simulator::queueOut(const QString &text, int delayMs, int splitMs)
+void Simulator::queueOut(const QString &text, int delayMs, int splitMs, int copyMs)
 {
     if (text.isEmpty())
         return;
-    m_outQueue.append(Outgoing{text, m_outClock.elapsed() + delayMs, splitMs, m_generation});
+    m_outQueue.append(Outgoing{text, m_outClock.elapsed() + delayMs, splitMs, m_generation, copyMs});
     if (m_outQueue.size() == 1)
         sendDue();
 }
@@ -574,7 +597,22 @@ void Simulator::sendDue()
         }
         const Outgoing out = m_outQueue.takeFirst();
         writeOut(out.text, out.generation);
+        if (out.copyMs >= 0)
+            sendCopyLater(out.text, out.copyMs, out.generation);
     }
+}
+
+void Simulator::sendCopyLater(const QString &text, int delayMs, int generation)
+{
+    // The copy keeps no place in the order of the answers: it comes on its own, like a repeat from
+    // a layer below the indicator's protocol. A copy "back to back" is a write of its own right
+    // after the answer.
+    if (delayMs == 0) {
+        writeOut(text, generation);
+        return;
+    }
+    QTimer::singleShot(delayMs, Qt::PreciseTimer, this,
+                       [this, text, generation] { writeOut(text, generation); });
 }
 
 void Simulator::sendAdPiece()

@@ -37,6 +37,8 @@ struct Fault {
         Split,       // the answer in two pieces, ms milliseconds apart
         Drop,        // the connection is dropped instead of answering
         Reply,       // exactly `reply` instead of the answer
+        Twice,       // the answer goes out a second time, ms milliseconds after the first
+        Stray,       // `reply` follows the answer in the same piece (bytes that belong to no frame)
     };
     Fault(Kind kind = Silence, QString match = {}, int ms = 0, QString reply = {}, int times = -1)
         : kind(kind), match(std::move(match)), ms(ms), reply(std::move(reply)), times(times)
@@ -70,6 +72,12 @@ struct Config {
     QHash<QString, QString> commandData;
     // Command-block names (without padding) whose writes the indicator refuses with "<KS?>".
     QStringList refusedBlocks;
+    // Every answer goes out this long after its frame came in, at the earliest (an indicator that
+    // takes its time for each frame); the answers keep the order of their frames.
+    int turnaroundMs = 0;
+    // A frame that comes in while an answer is still owed (late, or within the turnaround) is
+    // dropped unread, as by an indicator that takes nothing in while it is busy.
+    bool dropWhileBusy = false;
     int lowerValueGapMs = 60;     // the end of a lower-case write's value: this long without data
     int adStreamIntervalMs = 100; // one piece of the AD stream this often while the stream runs
     // What the AD stream sends, piece by piece and over again from the first ("5000;", "5001;");
@@ -101,7 +109,7 @@ public:
     }
 
     // Every frame in and out, in order: "in: <KL0002>", "out: <KL0006123456>". Control characters
-    // are shown as {27}.
+    // are shown as {27}; a frame dropped while busy is logged "drop: <KL0009>".
     QStringList log() const { return m_log; }
     QStringList framesIn() const { return m_in; }
     QStringList framesOut() const { return m_out; }
@@ -109,6 +117,8 @@ public:
     // Every logged line is also handed here (the program prints them).
     void setLogSink(std::function<void(const QString &)> sink) { m_sink = std::move(sink); }
 
+    // The keys of every parameter the simulator keeps a value for, sorted.
+    QStringList parameterIds() const;
     // The value kept for a parameter key (tblAdressen ID); empty when there is none.
     QString value(const QString &addressId) const;
     void setValue(const QString &addressId, const QString &value);
@@ -139,8 +149,12 @@ private:
     QString answer(const QString &frame, QString text);
     // Answers leave in the order of their frames, as from an indicator that works through its
     // frames one after the other: one that is late holds back every answer after it.
-    void queueOut(const QString &text, int delayMs, int splitMs);
+    void queueOut(const QString &text, int delayMs, int splitMs, int copyMs = -1);
+    // An answer is still owed: it waits for its time or for the answers before it.
+    bool busy() const { return !m_outQueue.isEmpty(); }
     void sendDue();
+    // The answer has gone out: a copy of it follows when a fault asks for one.
+    void sendCopyLater(const QString &text, int delayMs, int generation);
     void writeOut(const QString &text, int generation);
     void sendAdPiece();
     void writeRaw(const QByteArray &bytes);
@@ -172,6 +186,7 @@ private:
         qint64 dueMs; // on m_outClock
         int splitMs;  // the rest of the text this long after its first half
         int generation;
+        int copyMs = -1; // a copy of the text this long after it (-1: none)
     };
     QList<Outgoing> m_outQueue;
     QTimer m_outTimer;

@@ -6,8 +6,15 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QHash>
+#include <QSocketNotifier>
+#include <QUrl>
 
 #include <cstdio>
+#include <memory>
+#include <optional>
+
+#include <unistd.h>
 
 using sv::sim::Fault;
 
@@ -39,6 +46,116 @@ Fault timedFault(Fault::Kind kind, const QString &text)
     parseMatch(colon < 0 ? QStringLiteral("*") : text.mid(colon + 1), fault);
     return fault;
 }
+
+// "MATCH=TEXT".
+Fault textFault(Fault::Kind kind, const QString &text)
+{
+    Fault fault;
+    fault.kind = kind;
+    const qsizetype eq = text.indexOf(QLatin1Char('='));
+    parseMatch(text.left(eq), fault);
+    fault.reply = eq < 0 ? QString() : text.mid(eq + 1);
+    return fault;
+}
+
+// The faults by their option name, as the command line and the control channel spell them.
+std::optional<Fault> faultOf(const QString &option, const QString &value)
+{
+    static const QHash<QString, Fault::Kind> plain = {{QStringLiteral("silence"), Fault::Silence},
+                                                      {QStringLiteral("refuse"), Fault::Refuse},
+                                                      {QStringLiteral("wrong-length"), Fault::WrongLength},
+                                                      {QStringLiteral("drop"), Fault::Drop}};
+    static const QHash<QString, Fault::Kind> timed = {{QStringLiteral("late"), Fault::Late},
+                                                      {QStringLiteral("split"), Fault::Split},
+                                                      {QStringLiteral("twice"), Fault::Twice}};
+    static const QHash<QString, Fault::Kind> texts = {{QStringLiteral("reply"), Fault::Reply},
+                                                      {QStringLiteral("stray"), Fault::Stray}};
+    if (const auto it = plain.constFind(option); it != plain.constEnd()) {
+        Fault f;
+        f.kind = *it;
+        parseMatch(value, f);
+        return f;
+    }
+    if (const auto it = timed.constFind(option); it != timed.constEnd())
+        return timedFault(*it, value);
+    if (const auto it = texts.constFind(option); it != texts.constEnd())
+        return textFault(*it, value);
+    return std::nullopt;
+}
+
+// The control channel (--control): one command a line on standard input, each answered on
+// standard output by what it asks for and a line "ok" (or "error: ...").
+//   fault NAME VALUE     adds a fault as the option --NAME VALUE does
+//   faults clear         removes every fault
+//   turnaround MS        every answer MS after its frame
+//   drop-busy on|off     frames that come while an answer is owed are dropped
+//   set ID TEXT          the value of parameter ID (TEXT percent-encoded)
+//   dump                 "value ID TEXT" for every parameter (TEXT percent-encoded)
+class ControlChannel : public QObject {
+public:
+    explicit ControlChannel(sv::sim::Simulator &sim)
+        : m_sim(sim), m_notifier(STDIN_FILENO, QSocketNotifier::Read)
+    {
+        connect(&m_notifier, &QSocketNotifier::activated, this, &ControlChannel::readInput);
+    }
+
+private:
+    void readInput()
+    {
+        char buffer[4096];
+        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n <= 0) {
+            // Whoever ran the simulator has gone: so does the simulator.
+            m_notifier.setEnabled(false);
+            QCoreApplication::quit();
+            return;
+        }
+        m_pending.append(buffer, int(n));
+        for (qsizetype end = m_pending.indexOf('\n'); end >= 0; end = m_pending.indexOf('\n')) {
+            const QString line = QString::fromUtf8(m_pending.left(end)).trimmed();
+            m_pending.remove(0, end + 1);
+            if (!line.isEmpty())
+                reply(run(line));
+        }
+    }
+    static void reply(const QString &text)
+    {
+        std::printf("%s\n", qPrintable(text));
+        std::fflush(stdout);
+    }
+    QString run(const QString &line)
+    {
+        const QString command = line.section(QLatin1Char(' '), 0, 0);
+        const QString rest = line.section(QLatin1Char(' '), 1);
+        const QString first = rest.section(QLatin1Char(' '), 0, 0);
+        const QString second = rest.section(QLatin1Char(' '), 1);
+        if (command == QLatin1String("fault")) {
+            const auto fault = faultOf(first, second);
+            if (!fault)
+                return QStringLiteral("error: no fault ") + first;
+            m_sim.addFault(*fault);
+        } else if (command == QLatin1String("faults") && first == QLatin1String("clear")) {
+            m_sim.config().faults.clear();
+        } else if (command == QLatin1String("turnaround")) {
+            m_sim.config().turnaroundMs = first.toInt();
+        } else if (command == QLatin1String("drop-busy")) {
+            m_sim.config().dropWhileBusy = first == QLatin1String("on");
+        } else if (command == QLatin1String("set")) {
+            m_sim.setValue(first, QUrl::fromPercentEncoding(second.toUtf8()));
+        } else if (command == QLatin1String("dump")) {
+            for (const QString &id : m_sim.parameterIds())
+                reply(QStringLiteral("value %1 %2")
+                          .arg(id, QString::fromUtf8(QUrl::toPercentEncoding(m_sim.value(id)))));
+        } else {
+            return QStringLiteral("error: unknown command ") + command;
+        }
+        return QStringLiteral("ok");
+    }
+
+    sv::sim::Simulator &m_sim;
+    QSocketNotifier m_notifier;
+    QByteArray m_pending;
+};
 
 } // namespace
 
@@ -99,6 +216,26 @@ int main(int argc, char **argv)
     const QCommandLineOption split(QStringLiteral("split"),
                                    QStringLiteral("Answer in two pieces MS apart (MS[:MATCH])."),
                                    QStringLiteral("ms:match"));
+    const QCommandLineOption twice(
+        QStringLiteral("twice"),
+        QStringLiteral(
+            "Send the answer to MATCH a second time, MS after the first (MS[:MATCH]; 0: back to back)."),
+        QStringLiteral("ms:match"));
+    const QCommandLineOption stray(QStringLiteral("stray"),
+                                   QStringLiteral("Follow the answer to MATCH with TEXT (MATCH=TEXT)."),
+                                   QStringLiteral("match=text"));
+    const QCommandLineOption turnaround(
+        QStringLiteral("turnaround"),
+        QStringLiteral("Send every answer MS after its frame, at the earliest (in the order of the frames)."),
+        QStringLiteral("ms"));
+    const QCommandLineOption dropBusy(
+        QStringLiteral("drop-busy"),
+        QStringLiteral(
+            "Drop a frame that comes while an answer is still owed (late or within the turnaround)."));
+    const QCommandLineOption control(
+        QStringLiteral("control"),
+        QStringLiteral(
+            "Take commands on standard input (fault, faults clear, turnaround, drop-busy, set, dump)."));
     const QCommandLineOption reply(QStringLiteral("reply"),
                                    QStringLiteral("Answer MATCH with TEXT (MATCH=TEXT)."),
                                    QStringLiteral("match=text"));
@@ -118,9 +255,11 @@ int main(int argc, char **argv)
                                      QStringLiteral("Also append the frame log to this file."),
                                      QStringLiteral("file"));
     const QCommandLineOption quiet(QStringLiteral("quiet"), QStringLiteral("Do not print frames on stderr."));
-    parser.addOptions({model,   db,    tcp,      pty,           type,        firmware, revision,    seal,
-                       factory, board, password, options,       silence,     refuse,   wrongLength, drop,
-                       late,    split, reply,    commandAnswer, refuseBlock, adStream, logFile,     quiet});
+    parser.addOptions({model,         db,          tcp,         pty,        type,     firmware,
+                       revision,      seal,        factory,     board,      password, options,
+                       silence,       refuse,      wrongLength, drop,       late,     split,
+                       twice,         stray,       reply,       turnaround, dropBusy, control,
+                       commandAnswer, refuseBlock, adStream,    logFile,    quiet});
     parser.process(app);
 
     sv::sim::Config config;
@@ -141,30 +280,14 @@ int main(int argc, char **argv)
     config.boardNumber = parser.value(board);
     config.password = parser.value(password);
     config.optionCards = parser.value(options);
-    auto plain = [&](const QCommandLineOption &option, Fault::Kind kind) {
-        for (const QString &v : parser.values(option)) {
-            Fault f;
-            f.kind = kind;
-            parseMatch(v, f);
-            config.faults << f;
-        }
-    };
-    plain(silence, Fault::Silence);
-    plain(refuse, Fault::Refuse);
-    plain(wrongLength, Fault::WrongLength);
-    plain(drop, Fault::Drop);
-    for (const QString &v : parser.values(late))
-        config.faults << timedFault(Fault::Late, v);
-    for (const QString &v : parser.values(split))
-        config.faults << timedFault(Fault::Split, v);
-    for (const QString &v : parser.values(reply)) {
-        Fault f;
-        f.kind = Fault::Reply;
-        const qsizetype eq = v.indexOf(QLatin1Char('='));
-        parseMatch(v.left(eq), f);
-        f.reply = eq < 0 ? QString() : v.mid(eq + 1);
-        config.faults << f;
-    }
+    for (const QString &name :
+         {QStringLiteral("silence"), QStringLiteral("refuse"), QStringLiteral("wrong-length"),
+          QStringLiteral("drop"), QStringLiteral("late"), QStringLiteral("split"), QStringLiteral("twice"),
+          QStringLiteral("stray"), QStringLiteral("reply")})
+        for (const QString &v : parser.values(name))
+            config.faults << *faultOf(name, v);
+    config.turnaroundMs = parser.value(turnaround).toInt();
+    config.dropWhileBusy = parser.isSet(dropBusy);
 
     for (const QString &v : parser.values(commandAnswer)) {
         const qsizetype eq = v.indexOf(QLatin1Char('='));
@@ -224,5 +347,8 @@ int main(int argc, char **argv)
                 qPrintable(sv::sim::typeCodeOf(config.model)), qPrintable(config.firmware),
                 qPrintable(config.factoryNumber));
     std::fflush(stdout);
+    std::unique_ptr<ControlChannel> channel;
+    if (parser.isSet(control))
+        channel = std::make_unique<ControlChannel>(sim);
     return app.exec();
 }
