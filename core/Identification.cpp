@@ -101,10 +101,31 @@ void finishDisplay()
 class Sequence {
 public:
     bool run();
+    // What the indicator answered that its identity fixes: the frames the line regains step with.
+    QList<link::KnownAnswer> knownAnswers() const;
 
 private:
     bool fail(int pauseMs);
+    QString m_type; // the type query's answer as it came, blanks and all
 };
+
+QList<link::KnownAnswer> Sequence::knownAnswers() const
+{
+    const SharedState &s = state();
+    const struct {
+        const char *id;
+        int operation;
+        QString value;
+    } answers[] = {{"2", link::OpRead, s.gstrDeviceFabrikNr},
+                   {"B42", link::OpCommand, m_type},
+                   {"B44", link::OpCommand, s.gstrFirmware},
+                   {"B43", link::OpCommand, s.gstrPlatinenNr}};
+    QList<link::KnownAnswer> known;
+    for (const auto &a : answers)
+        if (const auto k = link::knownAnswerOf(QString::fromLatin1(a.id), a.operation, a.value))
+            known << *k;
+    return known;
+}
 
 // The indicator did not answer as the chosen model: the caller closes the line without closing
 // commands, since "B41" and "B50" must not go to a device that has just proved to be another.
@@ -164,7 +185,8 @@ bool Sequence::run()
     if (commandFailed())
         return fail(0);
     if (!link::isNullValue(type)) {
-        QString code = type.toString();
+        m_type = type.toString();
+        QString code = m_type;
         while (code.startsWith(QLatin1Char(' ')))
             code.remove(0, 1);
         if (code != expectedTypeCode(s.gintIndicatorID))
@@ -253,7 +275,21 @@ bool IdentifyIndicator()
     link::BusyGate::Hold hold;
     if (!hold)
         return false;
-    return Sequence().run();
+    // Before the first identification on a line nothing is known of the indicator's answers: after
+    // a failure the line counts as in step again once it has been quiet for a time-out, and the
+    // sequence's own checks judge what it answered.
+    const quint64 first = link::takenSerial() + 1;
+    Sequence sequence;
+    bool identified = sequence.run();
+    // An answer of the sequence could not be proven its query's after all: the line has regained
+    // step since, and the indicator is asked once more.
+    if (identified && link::withdrawnSerial() >= first) {
+        sequence = Sequence();
+        identified = sequence.run();
+    }
+    if (identified)
+        link::setKnownAnswers(sequence.knownAnswers());
+    return identified;
 }
 
 } // namespace sv

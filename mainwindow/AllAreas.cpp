@@ -20,6 +20,8 @@
 #include <QTextBrowser>
 #include <QTreeWidget>
 
+#include <vector>
+
 namespace sv {
 
 namespace {
@@ -130,7 +132,9 @@ void frmMainMDI::toolbarClicked(const QString &key)
 static void runOverPages(frmMainMDI *window, bool write)
 {
     const SharedState &s = state();
-    QString protocol;
+    // The protocols are gathered at the end: a value taken on one page can be withdrawn while the
+    // next one runs (the line found itself out of step), and its block belongs in that protocol.
+    std::vector<AreaPage *> visited;
     for (AreaPage *page : openPages()) {
         pause(1);
         if (isTextOnlyPage(page))
@@ -149,9 +153,12 @@ static void runOverPages(frmMainMDI *window, bool write)
             page->KonfigRead();
         if (s.gblnLineLost)
             return;
-        gather(protocol, page);
+        visited.push_back(page);
         link::BusyGate::processEvents();
     }
+    QString protocol;
+    for (AreaPage *page : visited)
+        gather(protocol, page);
     // The tree shows its top level only.
     window->tvTreeView->collapseAll();
     window->showStartPage();

@@ -175,6 +175,8 @@ void Connection::disconnect()
 
 void Connection::closingCommands(double configModeTimeout, double converterTimeout)
 {
+    // Nobody looks at their answers: a line out of step does not regain step for them first.
+    const link::UnevaluatedAnswers unevaluated;
     link::Get_VLCSRE(state().gvarStatus, QStringLiteral("B41"), QVariant(), link::OpCommand,
                      QStringLiteral("Konfig-Mod.(OFF)"), nullptr, nullptr, -1, configModeTimeout, 0);
     link::Get_VLCSRE(state().gvarStatus, QStringLiteral("B50"), QVariant(), link::OpControlByte,
@@ -220,14 +222,16 @@ void Connection::lineLost()
     // stopped; at once when nothing runs. A connect whose identification met the loss has already
     // closed the line by then, and still owes the message.
     QPointer<link::Link> lostLine = qobject_cast<link::Link *>(sender());
+    const bool stepLost = lostLine && lostLine->stepLost();
     QPointer<Connection> self(this);
-    link::BusyGate::whenFree([self, lostLine] {
+    link::BusyGate::whenFree([self, lostLine, stepLost] {
         // Gone with the window, or a newer line has taken over since.
         if (!self || (self->m_line && self->m_line.get() != lostLine))
             return;
         self->dropLine();
         self->pConnectState(false);
-        uiHost().messageBox(lineLostMessage(), MsgButtons::Ok, MsgIcon::Warning);
+        uiHost().messageBox(stepLost ? stepLostMessage() : lineLostMessage(), MsgButtons::Ok,
+                            MsgIcon::Warning);
     });
 }
 
@@ -245,6 +249,26 @@ QString Connection::lineLostMessage()
     return QStringLiteral("The connection to the indicator (%1) was lost.\r\n"
                           "A running transfer was stopped; values not yet transferred are unchanged.\r\n"
                           "Please check the cable and the indicator and connect again.")
+        .arg(line);
+}
+
+QString Connection::stepLostMessage()
+{
+    const SharedState &s = state();
+    const QString line =
+        s.gintComPort != 0 ? QStringLiteral("Com") + QString::number(s.gintComPort) : s.gstrComSettings;
+    if (s.gintLanguageNr == 0)
+        return QStringLiteral(
+                   "Die Antworten des Geräts (%1) lassen sich keinem Telegramm mehr sicher "
+                   "zuordnen: auch Abfragen, deren Antwort bekannt ist, beantwortet es nicht mehr.\r\n"
+                   "Eine laufende Übertragung wurde abgebrochen; Werte, die noch nicht "
+                   "übertragen waren, sind unverändert.\r\n"
+                   "Bitte das Gerät prüfen und neu verbinden.")
+            .arg(line);
+    return QStringLiteral("The indicator's answers (%1) can no longer be matched to their frames: it no "
+                          "longer answers even the queries whose answer is known.\r\n"
+                          "A running transfer was stopped; values not yet transferred are unchanged.\r\n"
+                          "Please check the indicator and connect again.")
         .arg(line);
 }
 

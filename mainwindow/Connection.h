@@ -44,6 +44,8 @@ public:
     void closeForLeaving();
     // The message of a lost line, in the interface language.
     static QString lineLostMessage();
+    // The indicator's answers could not be brought back in step with the frames.
+    static QString stepLostMessage();
 
     // Runs the identification; IdentifyIndicator once it is installed.
     std::function<bool()> identify;

@@ -20,6 +20,13 @@ void Link::markLost()
     emit lost();
 }
 
+void Link::markStepLost()
+{
+    if (!m_lost)
+        m_stepLost = true;
+    markLost();
+}
+
 Link *activeLink()
 {
     return g_active.data();

@@ -39,6 +39,10 @@ public:
     // every one after it ends without waiting; lost() follows once per line.
     void markLost();
     bool wasLost() const { return m_lost; }
+    // The line is up, but the indicator's answers can no longer be told apart by their frames: it
+    // is given up like a lost line.
+    void markStepLost();
+    bool stepLost() const { return m_stepLost; }
 
 signals:
     // Data arrived. A TcpLink has already appended it to the shared receive buffer.
@@ -50,6 +54,7 @@ signals:
 
 private:
     bool m_lost = false;
+    bool m_stepLost = false;
 };
 
 Link *activeLink();

@@ -13,6 +13,7 @@
 
 #include <limits>
 #include <optional>
+#include <vector>
 
 namespace sv::link {
 
@@ -189,6 +190,61 @@ std::optional<int> lookUp(const QString &addressId)
     }
 }
 
+// The values calls took from answers since the line was last known in step (stepAnchor), and who
+// took them: a later sign of lost step withdraws them. A line that ran one answer behind its frames
+// gave every one of them the answer before its own.
+struct Taken {
+    quint64 serial = 0;
+    ProtocolSink *sink = nullptr;
+    int process = 0; // the process text of its block
+    QString caption;
+    QString value;
+};
+std::vector<Taken> g_taken;
+quint64 g_takenSerial = 0;
+quint64 g_takenAnchor = 0;
+quint64 g_withdrawn = 0;
+
+void noteTaken(ProtocolSink *sink, int process, const QString &caption, const QString &value)
+{
+    if (g_takenAnchor != stepAnchor()) {
+        g_taken.clear();
+        g_takenAnchor = stepAnchor();
+    }
+    g_taken.push_back(Taken{++g_takenSerial, sink, process, caption, value});
+}
+
+void withdrawTakenValues()
+{
+    std::vector<Taken> doubtful;
+    doubtful.swap(g_taken);
+    for (const Taken &taken : doubtful) {
+        g_withdrawn = taken.serial;
+        if (!taken.sink)
+            continue;
+        const QString description =
+            taken.process == 4070
+                ? textFor(
+                      QStringLiteral("Beschreibung:\tDie Bestätigung ließ sich nicht sicher diesem Parameter "
+                                     "zuordnen; ob das Gerät den Wert übernommen hat, ist ungewiss."),
+                      QStringLiteral("Description:\tThe confirmation could not be proven to belong to this "
+                                     "parameter; whether the indicator took the value is not certain."))
+                : textFor(QStringLiteral("Beschreibung:\tDie Antwort ließ sich nicht sicher diesem Parameter "
+                                         "zuordnen; der Wert wurde verworfen."),
+                          QStringLiteral("Description:\tThe answer could not be proven to belong to this "
+                                         "parameter; the value was discarded."));
+        taken.sink->withdrawTaken(taken.serial, block({t(taken.process), t(3990) + taken.caption,
+                                                       t(4000) + taken.value, description}));
+    }
+}
+
+// After every exchange: a sign of lost step puts the value taken before it in doubt.
+void lookForUnprovenSign()
+{
+    if (takeUnprovenSign())
+        withdrawTakenValues();
+}
+
 // The block of a value that holds characters the wire cannot carry.
 QString offWireBlock(int operation, const QString &caption, const QString &value, const QString &off)
 {
@@ -204,6 +260,38 @@ QString offWireBlock(int operation, const QString &caption, const QString &value
 }
 
 } // namespace
+
+ProtocolSink::~ProtocolSink()
+{
+    for (Taken &taken : g_taken)
+        if (taken.sink == this)
+            taken.sink = nullptr;
+}
+
+quint64 takenSerial()
+{
+    return g_takenSerial;
+}
+
+quint64 withdrawnSerial()
+{
+    return g_withdrawn;
+}
+
+std::optional<KnownAnswer> knownAnswerOf(const QString &addressId, int operation, const QString &value)
+{
+    if (value.isEmpty() || lookUp(addressId))
+        return std::nullopt;
+    const QString &adr = state().gstrAdrAdresse;
+    if (operation == OpRead)
+        return KnownAnswer{QStringLiteral("<KL") + adr + QLatin1Char('>'),
+                           QStringLiteral("<KL") +
+                               QStringLiteral("%1").arg(value.size(), 4, 10, QLatin1Char('0')) + value +
+                               QLatin1Char('>')};
+    if (operation == OpCommand)
+        return KnownAnswer{adr, value + adr.left(3) + QLatin1Char('>')};
+    return std::nullopt;
+}
 
 bool refuseOffWireValue(QVariant &Status, const QVariant &Value, int Operation, const QString &Caption,
                         ProtocolSink *Form, ControlMark *Control, int Index)
@@ -276,34 +364,74 @@ QVariant Get_VLCSRE(QVariant &Status, const QString &AddressID, const QVariant &
         return ValidateValue(v, s.gstrAdrMin, s.gstrAdrMax, s.gstrAdrDefault, Caption, Operation, DataType);
     };
     // One exchange of this call; nothing when the line was lost under it.
-    auto exchangeFully = [&](int mode, const QString &frame) -> std::optional<Exchanged> {
-        Exchanged exchanged = exchangeFrame(mode, frame, TimeOut);
+    auto exchange = [&](int mode, const QString &frame,
+                        std::optional<AnswerKind> kind = std::nullopt) -> std::optional<Exchanged> {
+        Exchanged exchanged =
+            kind ? exchangeFrame(mode, frame, TimeOut, *kind) : exchangeFrame(mode, frame, TimeOut);
+        lookForUnprovenSign();
         if (s.gblnLineLost) {
             Status = int(StLineLost);
             return std::nullopt;
         }
         return exchanged;
     };
-    auto exchange = [&](int mode, const QString &frame) -> std::optional<QString> {
-        auto exchanged = exchangeFully(mode, frame);
-        return exchanged ? std::optional<QString>(exchanged->answer) : std::nullopt;
-    };
-    // A declaration whose acknowledgement was not taken may still be acknowledged; the indicator
-    // then waits for exactly the declared value, and nothing else may go out before it (a frame
-    // would be taken apart as the value). The acknowledgement as it stands, or nothing when the
-    // line was lost.
-    auto declare = [&](const QString &frame, const QString &acknowledgement) -> std::optional<QString> {
-        auto declared = exchangeFully(GsrEcho, frame);
-        if (!declared)
-            return std::nullopt;
-        if (declared->answered)
-            return declared->answer;
-        const bool late = awaitLateAcknowledgement(acknowledgement, TimeOut);
-        if (s.gblnLineLost) {
-            Status = int(StLineLost);
-            return std::nullopt;
+    // A write: the declaration, then the value it announced. A declaration whose acknowledgement did
+    // not come as its answer may still be taken by the indicator, which would then take whatever
+    // follows as the value: the line regains step first and learns what became of it. When the
+    // indicator made the value of a frame of ours, the parameter is written again, once; its block
+    // stays. The acknowledgement of the value, or nothing when the line was lost.
+    auto write = [&](const QString &declaration, const QString &acknowledgement, const QString &text,
+                     int length, AnswerKind valueKind,
+                     const QString &valueAcknowledgement) -> std::optional<QString> {
+        for (int attempt = 0;; ++attempt) {
+            const auto declared = exchange(GsrEcho, declaration);
+            if (!declared)
+                return std::nullopt;
+            std::optional<Exchanged> sent;
+            if (declared->proven()) {
+                if (declared->answer != acknowledgement) {
+                    call.fail(StDeclNak, call.answerBlock(4090, declared->answer));
+                    call.red();
+                    return QString();
+                }
+                sent = exchangeValue(text, TimeOut, valueKind);
+                lookForUnprovenSign();
+                if (s.gblnLineLost) {
+                    Status = int(StLineLost);
+                    return std::nullopt;
+                }
+            } else {
+                const DeclarationOutcome outcome = settleDeclaration(
+                    PendingDeclaration{acknowledgement, text, length, TimeOut, declared->answer});
+                lookForUnprovenSign();
+                if (outcome.fate == DeclarationFate::LineLost || s.gblnLineLost) {
+                    Status = int(StLineLost);
+                    return std::nullopt;
+                }
+                if (outcome.fate == DeclarationFate::ValueSent) {
+                    sent = outcome.value;
+                } else {
+                    call.fail(StDeclNak, call.answerBlock(4090, declared->answer));
+                    call.red();
+                    // Written again, the indicator keeps no piece of a frame as this value.
+                    if (outcome.fate == DeclarationFate::NotTaken || attempt > 0)
+                        return QString();
+                    continue;
+                }
+            }
+            if (!sent)
+                return std::nullopt;
+            if (!sent->proven() || sent->answer != valueAcknowledgement) {
+                if (AddressID != QLatin1String("48_S")) {
+                    call.fail(StValueNak, call.answerBlock(4130, sent->answer));
+                    call.red();
+                }
+                return sent->answer;
+            }
+            if (attempt == 0)
+                noteTaken(Form, 4070, Caption, text);
+            return sent->answer;
         }
-        return late ? acknowledgement : declared->answer;
     };
 
     switch (Operation) {
@@ -339,10 +467,13 @@ QVariant Get_VLCSRE(QVariant &Status, const QString &AddressID, const QVariant &
         const auto exchanged = exchange(GsrLength, QStringLiteral("<KL") + adr + QLatin1Char('>'));
         if (!exchanged)
             return {};
-        QString answer = *exchanged;
+        QString answer = exchanged->answer;
         if (isDecimalType(DataType))
             answer.replace(s.gstrDecSep[1], s.gstrDecSep[0]);
-        const ReadAnswer judged = judgeReadAnswer(answer);
+        ReadAnswer judged = judgeReadAnswer(answer);
+        // What came is no answer to this frame alone: whatever it reads, it is no value.
+        if (!exchanged->proven() && judged.status == StOk)
+            judged.status = StReadLength;
         if (judged.status != StOk) {
             call.fail(judged.status, call.valueBlock(3980, answer));
             call.red();
@@ -353,6 +484,7 @@ QVariant Get_VLCSRE(QVariant &Status, const QString &AddressID, const QVariant &
             call.fail(StReadInvalid, call.valueBlock(3980, read));
             call.red();
         }
+        noteTaken(Form, 3980, Caption, read);
         return read;
     }
 
@@ -378,39 +510,32 @@ QVariant Get_VLCSRE(QVariant &Status, const QString &AddressID, const QVariant &
         if (refuseOffWireValue(Status, value, Operation, Caption, Form, Control, Index))
             return {};
         QString text = valueText(value);
-        const int mode = text.size() > 0 ? GsrEcho : GsrKsAck;
         const QString declaration = QStringLiteral("<KS") + adr +
                                     QStringLiteral("%1").arg(text.size(), 4, 10, QLatin1Char('0')) +
                                     QLatin1Char('>');
-        const auto declared =
-            mode == GsrEcho ? declare(declaration, QStringLiteral("<KS&>")) : exchange(mode, declaration);
-        if (!declared)
-            return {};
-        QString answer = *declared;
-        if (mode == GsrEcho && answer != QLatin1String("<KS&>")) {
-            call.fail(StDeclNak, call.answerBlock(4090, answer));
-            call.red();
-            return {};
+        if (text.isEmpty()) {
+            // Declaration and initialisation in one.
+            const auto initialised = exchange(GsrKsAck, declaration);
+            if (!initialised)
+                return {};
+            const QString &answer = initialised->answer;
+            if (!initialised->proven() || answer != QLatin1String("<KS>")) {
+                call.fail(StInitNak, call.answerBlock(4120, answer));
+                call.red();
+                return {};
+            }
+            noteTaken(Form, 4070, Caption, text);
+            return answer;
         }
-        if (mode == GsrKsAck && answer != QLatin1String("<KS>")) {
-            call.fail(StInitNak, call.answerBlock(4120, answer));
-            call.red();
-            return {};
-        }
+        const int length = int(text.size());
         // The indicator always takes a decimal point.
         if (isDecimalType(DataType))
             text.replace(QLatin1Char(','), QLatin1Char('.'));
-        if (mode == GsrEcho) {
-            const auto sent = exchange(GsrKsAck, text);
-            if (!sent)
-                return {};
-            answer = *sent;
-        }
-        if (AddressID != QLatin1String("48_S") && answer != QLatin1String("<KS>")) {
-            call.fail(StValueNak, call.answerBlock(4130, answer));
-            call.red();
-        }
-        return answer;
+        const auto written = write(declaration, QStringLiteral("<KS&>"), text, length, AnswerKind::Value,
+                                   QStringLiteral("<KS>"));
+        if (!written || (written->isEmpty() && Status.toInt() == StDeclNak))
+            return {};
+        return *written;
     }
 
     case OpCommand:
@@ -426,9 +551,12 @@ QVariant Get_VLCSRE(QVariant &Status, const QString &AddressID, const QVariant &
         const auto exchanged = exchange(GsrCmdAck, frame);
         if (!exchanged)
             return {};
-        const QString &answer = *exchanged;
-        if (answer.lastIndexOf(adr.left(3) + QLatin1Char('>')) >= 0)
-            return answer.left(answer.size() - 4);
+        const QString &answer = exchanged->answer;
+        if (exchanged->proven() && answer.lastIndexOf(adr.left(3) + QLatin1Char('>')) >= 0) {
+            const QString text = answer.left(answer.size() - 4);
+            noteTaken(Form, 3980, Caption, text);
+            return text;
+        }
         call.fail(withValue ? StCmdValueNak : StCmdNak, call.answerBlock(4130, answer));
         return {};
     }
@@ -443,7 +571,7 @@ QVariant Get_VLCSRE(QVariant &Status, const QString &AddressID, const QVariant &
         if (!ok || code < 0 || code > 255)
             return QString();
         const auto answer = exchange(GsrRaw, fromWire(QByteArray(1, char(code))));
-        return answer ? QVariant(*answer) : QVariant();
+        return answer ? QVariant(answer->answer) : QVariant();
     }
 
     case OpWriteLower: {
@@ -453,28 +581,13 @@ QVariant Get_VLCSRE(QVariant &Status, const QString &AddressID, const QVariant &
         }
         if (refuseOffWireValue(Status, value, Operation, Caption, Form, Control, Index))
             return {};
-        const auto declared = declare(adr, QStringLiteral("<Ks&>"));
-        if (!declared)
+        // No completion mode matches the lower-case acknowledgement of the value: its exchange runs to
+        // its time-out, and the answer is taken when it is exactly the acknowledgement, alone.
+        const auto written = write(adr, QStringLiteral("<Ks&>"), valueText(value), -1, AnswerKind::LowerValue,
+                                   QStringLiteral("<Ks>"));
+        if (!written || (written->isEmpty() && Status.toInt() == StDeclNak))
             return {};
-        QString answer = *declared;
-        if (answer != QLatin1String("<Ks&>")) {
-            call.fail(StDeclNak, call.answerBlock(4090, answer));
-            call.red();
-            return {};
-        }
-        const auto sent = exchangeFully(GsrKsAck, valueText(value));
-        if (!sent)
-            return {};
-        answer = sent->answer;
-        // No completion mode matches the lower-case acknowledgement: the exchange runs to its
-        // time-out, and an answer that is exactly the acknowledgement had the line quiet after it.
-        if (answer == QLatin1String("<Ks>") && !sent->answered)
-            answerRecognised();
-        if (answer != QLatin1String("<Ks>")) {
-            call.fail(StValueNak, call.answerBlock(4130, answer));
-            call.red();
-        }
-        return answer;
+        return *written;
     }
 
     case OpRawCommand: {
@@ -483,7 +596,7 @@ QVariant Get_VLCSRE(QVariant &Status, const QString &AddressID, const QVariant &
             return {};
         }
         const auto answer = exchange(GsrRaw, adr);
-        return answer ? QVariant(*answer) : QVariant();
+        return answer ? QVariant(answer->answer) : QVariant();
     }
 
     default:

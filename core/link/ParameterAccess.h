@@ -5,10 +5,13 @@
 // ValidateValue).
 #pragma once
 
+#include "core/link/Transport.h"
 #include "core/link/Validation.h"
 
 #include <QString>
 #include <QVariant>
+
+#include <optional>
 
 namespace sv::link {
 
@@ -64,12 +67,29 @@ constexpr int ColorBlack = 0;
 // The calling page's protocol tab (rtbProtokoll). A page implements it; no page, no protocol.
 class ProtocolSink {
 public:
-    virtual ~ProtocolSink() = default;
+    virtual ~ProtocolSink();
     // Appends text below what the protocol already holds.
     virtual void appendProtocol(const QString &text) = 0;
     // Repaints the page (after a field check).
     virtual void refresh() {}
+    // The value that the call numbered `serial` (takenSerial) took from an answer turned out not to
+    // be provably its frame's: a later sign showed the line out of step. The block says so; a page
+    // also puts the value out of use (Null) and marks its control red. The default appends the block.
+    virtual void withdrawTaken(quint64 serial, const QString &block)
+    {
+        Q_UNUSED(serial);
+        appendProtocol(block);
+    }
 };
+
+// Every value a call takes from an answer (a read's value, a command's text, a write's
+// acknowledgement) is numbered: the number of the last one taken, 0 before the first.
+quint64 takenSerial();
+// The number of the last value withdrawn (ProtocolSink::withdrawTaken), 0 when none was.
+quint64 withdrawnSerial();
+// A frame whose answer the identified indicator fixes: the parameter or command and the value it
+// answers with. Empty when the address table has no frame for it.
+std::optional<KnownAnswer> knownAnswerOf(const QString &addressId, int operation, const QString &value);
 
 // The control that shows the parameter. index -1 is the control itself, otherwise the element of a
 // control array; an index that names no element loses the mark.

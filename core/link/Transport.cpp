@@ -25,45 +25,59 @@ namespace {
 
 // More than this for one character on the serial line ends the exchange.
 constexpr qint64 kCharacterBoundMs = 2000;
-// While the line is out of step an answer is taken only when the line stays this long without
-// input after it; after an answer that more input followed, the line has to be this long without
-// input before the next frame goes out.
+// How often the line tries to regain step before it counts as lost: each try is a frame with
+// another known answer, so an answer to an earlier try is never taken for a later one's (with fewer
+// known answers, fewer tries).
+constexpr int kRegainTries = 4;
+// The time a try waits for its known answer: the failed exchange's time-out, within these bounds.
+constexpr qint64 kRegainTryMinMs = 1000;
+constexpr qint64 kRegainTryMaxMs = 2000;
+// Without a known answer (no identification on this line yet) the line is taken as in step again
+// once it has been quiet this long, or the failed exchange's time-out if that is longer; a line that
+// never goes quiet holds the next frame back no longer than kSettleBoundMs beyond that.
 constexpr qint64 kQuietMs = 200;
-// A line that never goes quiet (a raw value stream) holds the next frame back no longer than this
-// beyond the quiet it waits for.
 constexpr qint64 kSettleBoundMs = 1500;
-// After a declaration without its acknowledgement: this many of its time-outs of quiet before
-// anything else goes out. An indicator that acknowledges after that takes the next frame as the
-// value; the longer wait costs only on a line that has already failed.
-constexpr int kDeclarationQuietTimeOuts = 3;
+// A copy of the last answer that comes in less than half the time the indicator took for that one
+// is only taken once the line has stayed quiet for half as long again as that, and this much more.
+constexpr qint64 kCopyQuietExtraUs = 1000;
+// What fills the rest of a declared value the indicator took from frames of ours, so that it
+// answers it and listens for frames again.
+constexpr char kFiller = '0';
 
-// Whether the answers on the active line are known to belong to their frames.
+// What the line knows of its answers.
 struct Step {
-    QPointer<Link> outOfStep; // the line whose next answer may belong to an earlier frame
-    qint64 quietNeededMs = 0; // quiet it needs before the next frame goes out
-    QElapsedTimer quietSince; // the end of the exchange that put it out of step
-    QString received;         // what that exchange received, its late acknowledgement included
+    QPointer<Link> line; // the line this is about; another line starts afresh
+    bool inStep = true;
+    bool unproven = false; // a sign since the last look: the last value taken is in doubt
+    QString failedFrame;   // the last frame that went without its answer
+    qint64 failedTimeOutMs = 0;
+    // The last answer taken and how long the indicator took for it.
+    bool lastValid = false;
+    QString lastAnswer;
+    qint64 lastResponseUs = 0;
+    QList<KnownAnswer> known;
+    int unevaluated = 0;
+    AnswerKind lastKind = AnswerKind::Raw;
 };
+quint64 g_anchor = 0;
 Step g_step;
 
-bool outOfStep(const QPointer<Link> &link)
+Step &stepOf(Link *line)
 {
-    return link && g_step.outOfStep == link;
+    if (g_step.line != line) {
+        const int unevaluated = g_step.unevaluated;
+        g_step = Step{};
+        g_step.line = line;
+        g_step.unevaluated = unevaluated;
+    }
+    return g_step;
 }
 
-void loseStep(Link *link, qint64 quietMs, const QString &received)
+qint64 toMs(double seconds)
 {
-    g_step.outOfStep = link;
-    g_step.quietNeededMs = quietMs;
-    g_step.quietSince.start();
-    g_step.received = received;
-}
-
-void regainStep()
-{
-    g_step.outOfStep = nullptr;
-    g_step.quietNeededMs = 0;
-    g_step.received.clear();
+    if (!(seconds > 0))
+        return 0;
+    return qint64(std::llround(seconds * 1000.0));
 }
 
 // Sleeps until the next event arrives or ms have passed, running what arrives.
@@ -76,9 +90,9 @@ void waitForEventsUpTo(QTimer &wake, qint64 ms)
     BusyGate::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
-// The clock of one TCP exchange and the wait between its passes. Waiting on the event loop instead
-// of spinning reacts to an arriving answer at once and leaves the processor alone while the
-// indicator thinks.
+// The clock of one wait and the sleep between its passes. Waiting on the event loop instead of
+// spinning reacts to an arriving answer at once and leaves the processor alone while the indicator
+// thinks.
 class Pump {
 public:
     explicit Pump(qint64 timeOutMs) : m_timeOutMs(timeOutMs)
@@ -87,6 +101,7 @@ public:
         m_wake.setTimerType(Qt::PreciseTimer);
     }
     void restart() { m_clock.start(); }
+    qint64 elapsed() const { return m_clock.elapsed(); }
     bool expired() const { return m_clock.elapsed() >= m_timeOutMs; }
     // Callers test their condition before they wait: what came during earlier event processing
     // must not sit unnoticed until the deadline.
@@ -98,13 +113,6 @@ private:
     QTimer m_wake;
 };
 
-qint64 toMs(double seconds)
-{
-    if (!(seconds > 0))
-        return 0;
-    return qint64(std::llround(seconds * 1000.0));
-}
-
 // The line went away (peer closed, port gone) or was found closed: the exchange ends at once.
 bool lineGone(const QPointer<Link> &link)
 {
@@ -113,97 +121,109 @@ bool lineGone(const QPointer<Link> &link)
     return !link || state().gblnLineLost;
 }
 
+bool serialLine()
+{
+    return state().gintComPort != 0;
+}
+
 // Everything the line has brought and nobody has looked at yet, in order: on TCP what the socket's
 // events have put into the receive buffer, then what the line still holds.
-QByteArray takeArrived(Link *link)
+QString takeArrived(Link *link)
 {
     SharedState &s = state();
     QByteArray bytes;
     bytes.swap(s.gstrRxBuffer);
     bytes += link->takeInput();
-    return bytes;
+    return bytes.isEmpty() ? QString() : fromWire(bytes);
 }
 
-enum class Quiet { Reached, Stopped, Bounded, Lost };
-
-// Waits until the line has been without input for quietMs, counted from since (restarted by every
-// input), and no longer than boundMs from now. What arrives is appended to collected; stop, when
-// given, ends the wait as soon as it holds for collected.
-Quiet waitQuiet(const QPointer<Link> &link, qint64 quietMs, qint64 boundMs, QElapsedTimer since,
-                QString &collected, const std::function<bool(const QString &)> &stop = {})
+// Waits up to ms for input, appending it to text, until stop holds for text. False when the line
+// went away.
+enum class Gathered { Stopped, TimedOut, Lost };
+Gathered gather(const QPointer<Link> &link, qint64 ms, QString &text,
+                const std::function<bool(const QString &)> &stop)
 {
-    QElapsedTimer bound;
-    bound.start();
-    QTimer wake;
-    wake.setSingleShot(true);
-    wake.setTimerType(Qt::PreciseTimer);
+    Pump pump(ms);
+    pump.restart();
     for (;;) {
         BusyGate::processEvents();
         if (lineGone(link))
-            return Quiet::Lost;
-        const QByteArray arrived = takeArrived(link);
-        if (!arrived.isEmpty()) {
-            collected += fromWire(arrived);
-            since.start();
-            if (stop && stop(collected))
-                return Quiet::Stopped;
+            return Gathered::Lost;
+        if (const QString arrived = takeArrived(link); !arrived.isEmpty()) {
+            text += arrived;
+            if (stop(text))
+                return Gathered::Stopped;
         }
-        const qint64 quietLeft = quietMs - since.elapsed();
-        if (quietLeft <= 0)
-            return Quiet::Reached;
-        const qint64 boundLeft = boundMs - bound.elapsed();
-        if (boundLeft <= 0)
-            return Quiet::Bounded;
-        waitForEventsUpTo(wake, std::min(quietLeft, boundLeft));
+        if (pump.expired())
+            return Gathered::TimedOut;
+        pump.waitForEvents();
     }
 }
 
-// Before a frame goes out on a line that is out of step: input is thrown away until the line has
-// been quiet as long as the failed exchange asked. The line stays out of step.
-void settle(const QPointer<Link> &link)
+// Waits until the line has been without input for quietMs (counted from now, restarted by every
+// input), no longer than boundMs. What arrives is thrown away.
+bool settleQuietly(const QPointer<Link> &link, qint64 quietMs, qint64 boundMs)
 {
-    if (!outOfStep(link) || g_step.quietNeededMs <= 0)
-        return;
-    QString thrownAway;
-    waitQuiet(link, g_step.quietNeededMs, g_step.quietNeededMs + kSettleBoundMs, g_step.quietSince,
-              thrownAway);
-    g_step.quietNeededMs = 0;
-    g_step.quietSince.start();
-}
-
-// The collected text holds more than one answer of the mode: the answer and, in the same piece,
-// input after it.
-bool holdsMoreThanAnAnswer(int mode, const QString &frame, const QString &text, int lengthField)
-{
-    switch (mode) {
-    case GsrLength:
-        return text.size() >= frame.size() && text.size() > frame.size() + lengthField;
-    case GsrEcho:
-    case GsrKsAck: {
-        const qsizetype end = text.indexOf(QLatin1Char('>'));
-        return end >= 0 && end + 1 < text.size();
-    }
-    case GsrCmdAck: {
-        const QString ack = frame.left(3) + QLatin1Char('>');
-        const qsizetype at = text.indexOf(ack);
-        return at >= 0 && at + ack.size() < text.size();
-    }
-    default:
-        return false;
+    QElapsedTimer bound;
+    bound.start();
+    for (;;) {
+        QString arrived;
+        const Gathered g = gather(link, std::min(quietMs, boundMs - bound.elapsed()), arrived,
+                                  [](const QString &) { return true; });
+        if (g == Gathered::Lost)
+            return false;
+        if (g == Gathered::TimedOut || bound.elapsed() >= boundMs)
+            return true;
     }
 }
 
-// Where one pass of an exchange leaves it.
-enum class Pass { More, Answer, Beyond, Invalid };
-
-Pass judgePass(int mode, const QString &frame, const QString &text, int &lengthField, bool stepUnknown)
+// Hands the frame to the line. The serial line takes it a character at a time, each waiting until
+// it has left and CTS is held; what arrives meanwhile is taken out of the way into stray (the
+// indicator answers only a whole frame). The socket has boundMs (the exchange's time-out) to report the
+// frame sent. False when the frame did not go out whole.
+bool sendFrame(const QPointer<Link> &link, const QString &frame, QString &stray, qint64 boundMs)
 {
-    const Completion done = completionOf(mode, frame, text, lengthField);
-    if (done == Completion::Invalid)
-        return Pass::Invalid;
-    if (stepUnknown && holdsMoreThanAnAnswer(mode, frame, text, lengthField))
-        return Pass::Beyond;
-    return done == Completion::Complete ? Pass::Answer : Pass::More;
+    if (serialLine()) {
+        for (const QChar c : frame) {
+            if (lineGone(link))
+                return false;
+            stray += fromWire(link->takeInput());
+            link->send(toWire(QString(c)));
+            QElapsedTimer character;
+            character.start();
+            for (;;) {
+                BusyGate::processEvents();
+                if (lineGone(link))
+                    return false;
+                if (link->outBufferCount() == 0 && link->ctsHeld())
+                    break;
+                if (character.elapsed() > kCharacterBoundMs)
+                    return false;
+                // One character takes about a millisecond at 9600 baud; nothing to do meanwhile.
+                QThread::msleep(1);
+            }
+            BusyGate::processEvents();
+        }
+        return true;
+    }
+    SharedState &s = state();
+    Pump pump(boundMs);
+    pump.restart();
+    s.gblnSendComplete = false;
+    link->send(toWire(frame));
+    // Bounded: a connection that breaks while sending never reports send-complete.
+    while (!s.gblnSendComplete) {
+        BusyGate::processEvents();
+        if (s.gblnSendComplete)
+            break;
+        if (lineGone(link) || pump.expired())
+            return false;
+        pump.waitForEvents();
+    }
+    // The socket reports the frame sent as it hands it on, before the indicator can have answered
+    // it: what has come by then was on its way before the frame.
+    stray += takeArrived(link);
+    return true;
 }
 
 QString describeInvalidLength(const QString &answer)
@@ -215,150 +235,331 @@ QString describeInvalidLength(const QString &answer)
                      .arg(answer);
 }
 
-// How an exchange ends once its passes are over: received is what came.
-Exchanged conclude(const QPointer<Link> &link, int mode, Pass pass, const QString &received, qint64 timeOutMs,
-                   bool stepUnknown)
+// One exchange on the line as it stands, without regaining step first.
+struct Collected {
+    bool lost = false; // the line went, or the frame did not go out whole
+    QString received;
+    Reading reading;
+    bool invalid = false;
+    bool strayWhileSending = false;
+    qint64 responseUs = 0;
+};
+
+// Where one pass leaves an exchange: on, or over.
+bool passEnds(int mode, AnswerKind kind, const QString &frame, const QString &text, int &lengthField,
+              bool &invalid)
 {
-    switch (pass) {
-    case Pass::Invalid:
-        // The rest of the broken answer may still be on its way.
-        loseStep(link, kQuietMs, received);
-        uiHost().messageBox(QStringLiteral("Get_SendReceive\r\n13\r\n") + describeInvalidLength(received),
-                            MsgButtons::Ok, MsgIcon::None);
-        return {};
-    case Pass::Beyond:
-        loseStep(link, kQuietMs, received);
-        return {};
-    case Pass::More:
-        if (mode != GsrRaw)
-            loseStep(link, std::max(timeOutMs, kQuietMs), received);
-        else if (stepUnknown)
-            g_step.quietSince.start();
-        return {received, false};
-    case Pass::Answer:
-        break;
+    const Completion done = completionOf(mode, frame, text, lengthField);
+    if (done == Completion::Invalid) {
+        invalid = true;
+        return true;
     }
-    if (stepUnknown) {
-        QString after = received;
-        QElapsedTimer now;
-        now.start();
-        const Quiet quiet =
-            waitQuiet(link, kQuietMs, kQuietMs, now, after, [](const QString &) { return true; });
-        if (quiet == Quiet::Lost)
-            return {};
-        if (quiet != Quiet::Reached) {
-            loseStep(link, kQuietMs, after);
-            return {};
-        }
-        regainStep();
+    switch (readAnswer(kind, frame, text).verdict) {
+    case Verdict::WrongKind:
+    case Verdict::Beyond:
+    case Verdict::AckWithStray:
+        // It belongs to no frame of ours, or only in part: waiting longer changes nothing.
+        return true;
+    default:
+        return done == Completion::Complete;
     }
-    return {received, true};
 }
 
-Exchanged serialExchange(const QPointer<Link> &link, int mode, const QString &frame, qint64 timeOutMs)
+Collected collect(const QPointer<Link> &link, int mode, AnswerKind kind, const QString &frame,
+                  qint64 timeOutMs)
 {
-    const bool stepUnknown = outOfStep(link);
-    link->clearOutput();
-    link->clearInput();
-    BusyGate::processEvents();
-
-    QString sent;
-    for (const QChar c : frame) {
-        if (lineGone(link))
-            return {};
-        link->clearInput();
-        link->send(toWire(QString(c)));
-        sent += c;
-        QElapsedTimer character;
-        character.start();
-        for (;;) {
-            BusyGate::processEvents();
-            if (lineGone(link))
-                return {};
-            if (link->outBufferCount() == 0 && link->ctsHeld())
-                break;
-            if (character.elapsed() > kCharacterBoundMs)
-                return {};
-            // One character takes about a millisecond at 9600 baud; nothing to do meanwhile.
-            QThread::msleep(1);
-        }
-        BusyGate::processEvents();
+    Collected c;
+    const bool serial = serialLine();
+    if (serial)
+        link->clearOutput();
+    QString stray;
+    if (!sendFrame(link, frame, stray, timeOutMs)) {
+        c.lost = true;
+        return c;
     }
-    Save_Communication(QStringLiteral("Out: ") + sent);
+    // A raw frame expects whatever comes; any other frame's answer cannot come before the frame.
+    if (kind == AnswerKind::Raw)
+        c.received = stray;
+    else
+        c.strayWhileSending = !stray.isEmpty();
+    if (serial)
+        Save_Communication(QStringLiteral("Out: ") + frame);
 
     QElapsedTimer clock;
     clock.start();
     BusyGate::processEvents();
-    QByteArray received;
     int lengthField = 0;
-    Pass pass = Pass::More;
-    for (;;) {
-        protocolPause(1);
-        BusyGate::processEvents();
-        if (lineGone(link))
-            return {};
-        received += link->takeInput();
-        pass = judgePass(mode, frame, fromWire(received), lengthField, stepUnknown);
-        if (pass != Pass::More)
-            break;
-        if (mode == GsrKsAck) {
+    if (serial) {
+        for (;;) {
             protocolPause(1);
-            protocolPause(100);
-            StepProgress();
-            uiHost().setProgressRange(0, uiHost().progressMaximum() + 1);
+            BusyGate::processEvents();
+            if (lineGone(link)) {
+                c.lost = true;
+                return c;
+            }
+            c.received += fromWire(link->takeInput());
+            if (passEnds(mode, kind, frame, c.received, lengthField, c.invalid))
+                break;
+            if (mode == GsrKsAck) {
+                protocolPause(1);
+                protocolPause(100);
+                StepProgress();
+                uiHost().setProgressRange(0, uiHost().progressMaximum() + 1);
+            }
+            if (clock.elapsed() >= timeOutMs)
+                break;
         }
-        if (clock.elapsed() >= timeOutMs)
-            break;
+    } else {
+        Pump pump(timeOutMs);
+        pump.restart();
+        for (;;) {
+            BusyGate::processEvents();
+            if (lineGone(link)) {
+                c.lost = true;
+                return c;
+            }
+            c.received += takeArrived(link);
+            if (passEnds(mode, kind, frame, c.received, lengthField, c.invalid) || pump.expired())
+                break;
+            pump.waitForEvents();
+        }
     }
-    const Exchanged result = conclude(link, mode, pass, fromWire(received), timeOutMs, stepUnknown);
-    if (pass == Pass::Invalid || lineGone(link))
-        return {};
-    link->clearOutput();
-    // A late acknowledgement that has just come still counts (awaitLateAcknowledgement).
-    if (outOfStep(link))
-        g_step.received += fromWire(link->takeInput());
-    link->clearInput();
-    Save_Communication(QStringLiteral("In: ") + fromWire(received));
-    return result;
+    c.responseUs = clock.nsecsElapsed() / 1000;
+    c.reading = readAnswer(kind, frame, c.received);
+    // What comes behind the answer before the exchange is over: the serial line's buffers are
+    // emptied here, the socket's piece has been read. An answer followed by more was not alone.
+    if (serial)
+        link->clearOutput();
+    else
+        BusyGate::processEvents();
+    if (lineGone(link)) {
+        c.lost = true;
+        return c;
+    }
+    if (const QString behind = takeArrived(link); !behind.isEmpty() && !c.invalid) {
+        if (c.reading.verdict == Verdict::Answer || c.reading.verdict == Verdict::Refused)
+            c.reading = readAnswer(kind, frame, c.received + behind);
+    }
+    if (serial)
+        Save_Communication(QStringLiteral("In: ") + c.received);
+    return c;
 }
 
-Exchanged tcpExchange(const QPointer<Link> &link, int mode, const QString &frame, qint64 timeOutMs)
+// A copy of the last answer, far sooner than the indicator gave that one: before it is taken the
+// line has to stay quiet for longer than the indicator takes, or the answer it stands for comes
+// behind it. An indicator that answers at once can otherwise run one answer behind its frames for
+// good, each answer looking like its frame's.
+bool copyOfLastAnswer(const QPointer<Link> &link, const Step &step, const Collected &c)
 {
-    const bool stepUnknown = outOfStep(link);
-    SharedState &s = state();
-    s.gstrRxBuffer.clear();
-    Pump pump(timeOutMs);
-    pump.restart();
-    s.gblnSendComplete = false;
-    link->send(toWire(frame));
-    // Bounded: a connection that breaks while sending never reports send-complete.
-    while (!s.gblnSendComplete) {
-        BusyGate::processEvents();
-        if (s.gblnSendComplete)
-            break;
-        if (lineGone(link) || pump.expired())
-            return {};
-        pump.waitForEvents();
-    }
-    pump.restart();
+    if (!step.lastValid || c.received != step.lastAnswer || c.responseUs * 2 >= step.lastResponseUs)
+        return false;
+    const qint64 quietUs = step.lastResponseUs * 3 / 2 + kCopyQuietExtraUs - c.responseUs;
+    QString behind;
+    const Gathered g = gather(link, (quietUs + 999) / 1000, behind, [](const QString &) { return true; });
+    return g == Gathered::Stopped;
+}
+
+// Before a frame goes out: what waits on the line came for no frame of this exchange. A raw frame
+// (a control byte, the start or stop of the value stream) expects whatever comes: it only throws
+// the input away.
+void lookBeforeSending(const QPointer<Link> &link, Step &step, bool raw)
+{
     BusyGate::processEvents();
-    int lengthField = 0;
-    Pass pass = Pass::More;
-    for (;;) {
-        BusyGate::processEvents();
+    if (lineGone(link))
+        return;
+    if (!takeArrived(link).isEmpty() && !raw) {
+        step.inStep = false;
+        step.unproven = true;
+    }
+}
+
+// The pending declaration while the line regains step.
+struct Pending {
+    PendingDeclaration declaration;
+    bool open = true;
+    qint64 sentSince = 0; // characters that went out since the declaration
+    QString seen;         // what came since the declaration
+    DeclarationOutcome outcome;
+
+    qsizetype acknowledgedAt() const { return seen.indexOf(declaration.acknowledgement); }
+    // The indicator answered the value it took after its acknowledgement.
+    bool valueAnswered() const
+    {
+        const qsizetype at = acknowledgedAt();
+        if (at < 0)
+            return false;
+        const QString after = seen.mid(at + declaration.acknowledgement.size());
+        return after.contains(QLatin1String("<KS>")) || after.contains(QLatin1String("<KS?>")) ||
+               after.contains(QLatin1String("<Ks>"));
+    }
+};
+
+Exchanged exchangeOnLine(const QPointer<Link> &link, int mode, AnswerKind kind, const QString &frame,
+                         qint64 timeOutMs, bool regainFirst);
+
+// After a sign: a frame with a known answer, and the next one if it goes unanswered, until the
+// indicator answers one; everything before that answer is thrown away. A pending declaration is
+// settled on the way: its value follows an acknowledgement that comes before anything else has
+// gone out, and a value the indicator made of our frames is completed and reported. False when
+// step could not be regained (the line then counts as lost) or the line went.
+bool regain(const QPointer<Link> &link, Pending *pending)
+{
+    Step &step = stepOf(link);
+    QList<KnownAnswer> tries;
+    for (const KnownAnswer &k : std::as_const(step.known))
+        if (k.frame != step.failedFrame)
+            tries << k;
+    if (tries.isEmpty())
+        tries = step.known;
+    if (tries.isEmpty()) {
+        // Nothing known yet to regain step with: a quiet line has to do.
+        const qint64 quiet = std::max(step.failedTimeOutMs, kQuietMs);
+        if (!settleQuietly(link, quiet, quiet + kSettleBoundMs))
+            return false;
+        step.inStep = true;
+        return true;
+    }
+    const qint64 tryMs = std::clamp(step.failedTimeOutMs, kRegainTryMinMs, kRegainTryMaxMs);
+    const int count = std::min<int>(kRegainTries, int(tries.size()));
+    for (int i = 0; i < count; ++i) {
+        const KnownAnswer &probe = tries.at(i);
+        const QString arrived = takeArrived(link);
+        if (pending && pending->open) {
+            pending->seen += arrived;
+            if (pending->sentSince == 0 && pending->acknowledgedAt() >= 0) {
+                // The indicator waits for the value and nothing has gone out since: it gets it.
+                pending->open = false;
+                pending->outcome.fate = DeclarationFate::ValueSent;
+                pending->outcome.value = exchangeOnLine(
+                    link, GsrKsAck,
+                    pending->declaration.acknowledgement == QLatin1String("<Ks&>") ? AnswerKind::LowerValue
+                                                                                   : AnswerKind::Value,
+                    pending->declaration.value, toMs(pending->declaration.timeOutSeconds), false);
+                if (lineGone(link))
+                    return false;
+            }
+        }
+        QString stray;
+        if (!sendFrame(link, probe.frame, stray, tryMs))
+            return false;
+        if (serialLine())
+            Save_Communication(QStringLiteral("Out: ") + probe.frame);
+        if (pending && pending->open) {
+            pending->sentSince += probe.frame.size();
+            pending->seen += stray;
+        }
+        QString received;
+        bool filled = false;
+        qsizetype looked = 0;
+        QElapsedTimer took;
+        took.start();
+        const Gathered g = gather(link, tryMs, received, [&](const QString &text) {
+            bool taken = false;
+            if (pending && pending->open) {
+                pending->seen += text.mid(looked);
+                looked = text.size();
+                if (pending->acknowledgedAt() >= 0) {
+                    // The indicator took our frames (or a part of them) as the declared value. What
+                    // it still waits for is filled in, so that it answers the value and listens for
+                    // frames again.
+                    const int length = pending->declaration.length;
+                    if (!filled && length > 0 && pending->sentSince < length) {
+                        QString none;
+                        sendFrame(link, QString(int(length - pending->sentSince), QLatin1Char(kFiller)), none,
+                                  tryMs);
+                        pending->sentSince = length;
+                        filled = true;
+                    }
+                    if (pending->valueAnswered()) {
+                        pending->open = false;
+                        pending->outcome.fate = DeclarationFate::FrameTaken;
+                        taken = true;
+                    }
+                }
+            }
+            // A frame that went into the value is not answered: the next try goes at once.
+            return text.endsWith(probe.answer) || taken;
+        });
+        if (serialLine())
+            Save_Communication(QStringLiteral("In: ") + received);
+        if (g == Gathered::Lost)
+            return false;
+        if (g == Gathered::Stopped && received.endsWith(probe.answer)) {
+            step.inStep = true;
+            ++g_anchor;
+            step.lastKind = AnswerKind::Raw;
+            // A copy of the known answer that comes with the next frame is caught like any copy.
+            step.lastValid = true;
+            step.lastAnswer = probe.answer;
+            step.lastResponseUs = took.nsecsElapsed() / 1000;
+            return true;
+        }
+    }
+    link->markStepLost();
+    return false;
+}
+
+Exchanged exchangeOnLine(const QPointer<Link> &link, int mode, AnswerKind kind, const QString &frame,
+                         qint64 timeOutMs, bool regainFirst)
+{
+    Step &step = stepOf(link);
+    if (regainFirst) {
+        lookBeforeSending(link, step, kind == AnswerKind::Raw);
         if (lineGone(link))
             return {};
-        pass = judgePass(mode, frame, fromWire(s.gstrRxBuffer), lengthField, stepUnknown);
-        if (pass != Pass::More || pump.expired())
-            break;
-        pump.waitForEvents();
+        if (!step.inStep && kind != AnswerKind::Raw && step.unevaluated == 0 && !regain(link, nullptr))
+            return {};
     }
-    QByteArray received;
-    received.swap(s.gstrRxBuffer);
-    const Exchanged result = conclude(link, mode, pass, fromWire(received), timeOutMs, stepUnknown);
+    Collected c = collect(link, mode, kind, frame, timeOutMs);
+    if (c.lost || lineGone(link))
+        return {};
+    if (c.invalid) {
+        // The rest of the broken answer may still be on its way.
+        step.inStep = false;
+        step.failedFrame = frame;
+        step.failedTimeOutMs = timeOutMs;
+        uiHost().messageBox(QStringLiteral("Get_SendReceive\r\n13\r\n") + describeInvalidLength(c.received),
+                            MsgButtons::Ok, MsgIcon::None);
+        return {};
+    }
+    if (kind == AnswerKind::Raw)
+        return {c.received, Verdict::Incomplete};
+    Verdict verdict = c.reading.verdict;
+    if (c.strayWhileSending && verdict != Verdict::Incomplete)
+        verdict = Verdict::Beyond; // input came before this frame was whole: its answer proves nothing
+    if (verdict == Verdict::Answer && copyOfLastAnswer(link, step, c))
+        verdict = Verdict::Beyond;
     if (lineGone(link))
         return {};
-    return result;
+    switch (verdict) {
+    case Verdict::Answer:
+    case Verdict::Refused:
+        break;
+    case Verdict::AckWithStray:
+        // The stray bytes begin no answer and are gone with the exchange: the indicator waits for
+        // the value, and nothing may go out before it.
+        break;
+    case Verdict::WrongKind:
+    case Verdict::Beyond:
+        step.unproven = true;
+        [[fallthrough]];
+    case Verdict::Incomplete:
+        step.inStep = false;
+        step.failedFrame = frame;
+        step.failedTimeOutMs = timeOutMs;
+        break;
+    }
+    if (c.strayWhileSending)
+        step.unproven = true;
+    const bool proven =
+        verdict == Verdict::Answer || verdict == Verdict::Refused || verdict == Verdict::AckWithStray;
+    if (proven && kind != step.lastKind)
+        ++g_anchor;
+    step.lastKind = kind;
+    step.lastValid = proven;
+    step.lastAnswer = proven ? c.reading.answer : QString();
+    step.lastResponseUs = c.responseUs;
+    return {verdict == Verdict::AckWithStray ? c.reading.answer : c.received, verdict};
 }
 
 } // namespace
@@ -391,6 +592,11 @@ Completion completionOf(int mode, const QString &frame, const QString &answer, i
 
 Exchanged exchangeFrame(int mode, const QString &frame, double timeOutSeconds)
 {
+    return exchangeFrame(mode, frame, timeOutSeconds, answerKindOf(mode, frame));
+}
+
+Exchanged exchangeFrame(int mode, const QString &frame, double timeOutSeconds, AnswerKind kind)
+{
     BusyGate::Hold hold;
     if (!hold)
         return {};
@@ -398,13 +604,26 @@ Exchanged exchangeFrame(int mode, const QString &frame, double timeOutSeconds)
     const QPointer<Link> link = activeLink();
     if (lineGone(link))
         return {};
-    settle(link);
+    return exchangeOnLine(link, mode, kind, frame, toMs(timeOutSeconds), true);
+}
+
+Exchanged exchangeValue(const QString &value, double timeOutSeconds, AnswerKind kind)
+{
+    BusyGate::Hold hold;
+    if (!hold)
+        return {};
+    const QPointer<Link> link = activeLink();
     if (lineGone(link))
         return {};
-    const qint64 timeOutMs = toMs(timeOutSeconds);
-    if (state().gintComPort != 0)
-        return serialExchange(link, mode, frame, timeOutMs);
-    return tcpExchange(link, mode, frame, timeOutMs);
+    Step &step = stepOf(link);
+    BusyGate::processEvents();
+    const bool waited = !takeArrived(link).isEmpty();
+    Exchanged sent = exchangeOnLine(link, GsrKsAck, kind, value, toMs(timeOutSeconds), false);
+    if (waited) {
+        step.inStep = false;
+        step.unproven = true;
+    }
+    return sent;
 }
 
 QString Get_SendReceive(int mode, const QString &frame, double timeOutSeconds, const QString &caption)
@@ -413,34 +632,51 @@ QString Get_SendReceive(int mode, const QString &frame, double timeOutSeconds, c
     return exchangeFrame(mode, frame, timeOutSeconds).answer;
 }
 
-bool awaitLateAcknowledgement(const QString &acknowledgement, double timeOutSeconds)
+void setKnownAnswers(const QList<KnownAnswer> &answers)
+{
+    stepOf(activeLink()).known = answers;
+}
+
+QList<KnownAnswer> knownAnswers()
+{
+    return stepOf(activeLink()).known;
+}
+
+quint64 stepAnchor()
+{
+    return g_anchor;
+}
+
+bool takeUnprovenSign()
+{
+    Step &step = stepOf(activeLink());
+    return std::exchange(step.unproven, false);
+}
+
+DeclarationOutcome settleDeclaration(const PendingDeclaration &declaration)
 {
     BusyGate::Hold hold;
     if (!hold)
-        return false;
+        return {};
     const QPointer<Link> link = activeLink();
-    if (lineGone(link) || !outOfStep(link))
-        return false;
-    auto acknowledged = [&](const QString &text) { return text.endsWith(acknowledgement); };
-    QString received = g_step.received;
-    bool late = acknowledged(received);
-    if (!late) {
-        const qint64 windowMs = kDeclarationQuietTimeOuts * std::max(toMs(timeOutSeconds), kQuietMs);
-        late = waitQuiet(link, windowMs, windowMs + kSettleBoundMs, g_step.quietSince, received,
-                         acknowledged) == Quiet::Stopped;
-    }
-    // Either the value goes out at once to the indicator that waits for it, or the line has had
-    // its quiet; it stays out of step until an answer is followed by quiet.
-    g_step.quietNeededMs = 0;
-    g_step.quietSince.start();
-    g_step.received.clear();
-    return late && !lineGone(link);
+    if (lineGone(link))
+        return {DeclarationFate::LineLost, {}};
+    Pending pending;
+    pending.declaration = declaration;
+    pending.seen = declaration.received;
+    if (!regain(link, &pending) || lineGone(link))
+        return {DeclarationFate::LineLost, {}};
+    return pending.outcome;
 }
 
-void answerRecognised()
+UnevaluatedAnswers::UnevaluatedAnswers()
 {
-    if (outOfStep(activeLink()))
-        regainStep();
+    ++g_step.unevaluated;
+}
+
+UnevaluatedAnswers::~UnevaluatedAnswers()
+{
+    --g_step.unevaluated;
 }
 
 } // namespace sv::link

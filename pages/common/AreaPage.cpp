@@ -33,17 +33,6 @@ namespace sv {
 
 namespace {
 
-// The page-side end of the parameter access: protocol lines go into this page's protocol box.
-class PageProtocol final : public link::ProtocolSink {
-public:
-    explicit PageProtocol(AreaPage *page) : m_page(page) {}
-    void appendProtocol(const QString &text) override { m_page->appendProtocol(text); }
-    void refresh() override { m_page->update(); }
-
-private:
-    AreaPage *m_page;
-};
-
 class WidgetControlMark final : public link::ControlMark {
 public:
     explicit WidgetControlMark(QWidget *w) : m_widget(w) {}
@@ -64,13 +53,39 @@ private:
 
 } // namespace
 
+// The page-side end of the parameter access: protocol lines go into this page's protocol box (a
+// quiet step's nowhere), withdrawals back to the page.
+class AreaPage::Sink final : public link::ProtocolSink {
+public:
+    Sink(AreaPage *page, bool quiet) : m_page(page), m_quiet(quiet) {}
+    void appendProtocol(const QString &text) override
+    {
+        if (!m_quiet)
+            m_page->appendProtocol(text);
+    }
+    void refresh() override
+    {
+        if (!m_quiet)
+            m_page->update();
+    }
+    void withdrawTaken(quint64 serial, const QString &block) override
+    {
+        m_page->withdrawTaken(serial, block);
+    }
+
+private:
+    AreaPage *m_page;
+    bool m_quiet;
+};
+
 bool TransferStep::forModel(int model) const
 {
     return models.empty() || std::find(models.begin(), models.end(), model) != models.end();
 }
 
 AreaPage::AreaPage(PageDefinition definition, QWidget *parent)
-    : PageFrame(parent), m_definition(std::move(definition))
+    : PageFrame(parent), m_definition(std::move(definition)),
+      m_protocolSink(std::make_unique<Sink>(this, false)), m_quietSink(std::make_unique<Sink>(this, true))
 {
     setObjectName(m_definition.form);
     buildPlans();
@@ -211,10 +226,48 @@ QVariant AreaPage::access(int operation, const QString &addressId, const QVarian
                           const QString &caption, QWidget *markControl, double timeout, int dataType,
                           bool protocol)
 {
-    PageProtocol sink(this);
     WidgetControlMark mark(markControl);
-    return link::Get_VLCSRE(state().gvarStatus, addressId, value, operation, caption,
-                            protocol ? &sink : nullptr, markControl ? &mark : nullptr, -1, timeout, dataType);
+    const quint64 takenBefore = link::takenSerial();
+    QVariant result = link::Get_VLCSRE(state().gvarStatus, addressId, value, operation, caption,
+                                       protocol ? m_protocolSink.get() : m_quietSink.get(),
+                                       markControl ? &mark : nullptr, -1, timeout, dataType);
+    if (link::takenSerial() != takenBefore) {
+        // A withdrawal reaches back to the last point the line was known in step: a few values as a
+        // rule, never more than a page's transfer.
+        constexpr size_t kKept = 512;
+        if (m_taken.size() == kKept)
+            m_taken.pop_front();
+        m_taken.push_back(Taken{link::takenSerial(), markControl, m_runningStep, addressId,
+                                operation == link::OpRead || operation == link::OpCommand});
+    }
+    return result;
+}
+
+void AreaPage::withdrawTaken(quint64 serial, const QString &block)
+{
+    appendProtocol(block);
+    const auto taken =
+        std::find_if(m_taken.begin(), m_taken.end(), [serial](const Taken &t) { return t.serial == serial; });
+    if (taken == m_taken.end())
+        return;
+    if (taken->mark)
+        sv::setForeColor(taken->mark, link::ColorRed);
+    if (!taken->read)
+        return;
+    if (m_answers.contains(taken->addressId))
+        m_answers.insert(taken->addressId, QVariant());
+    if (taken->step)
+        dropWithdrawnValue(*taken->step);
+}
+
+void AreaPage::dropWithdrawnValue(const TransferStep &step)
+{
+    for (int c : filledColumns(step)) {
+        if (const ParamDefinition *p = m_definition.paramForColumn(c))
+            storeColumn(c, showAnswer(*p, QVariant()));
+        else
+            storeColumn(c, QVariant());
+    }
 }
 
 const TransferStep *AreaPage::sendingStep(int column) const
@@ -332,10 +385,9 @@ void AreaPage::loadParam(const ParamDefinition &param, const QVariant &stored)
         // A text the page sends without an address row of its own (the converter script) is named
         // like any other when the indicator could not receive it.
         if (const TransferStep *step = sendingStep(param.column)) {
-            PageProtocol sink(this);
             WidgetControlMark mark(stepMark(&param, *step));
             link::refuseOffWireValue(state().gvarStatus, stored, link::OpLoadCheck,
-                                     stepCaption(&param, *step), &sink, &mark, -1);
+                                     stepCaption(&param, *step), m_protocolSink.get(), &mark, -1);
         }
         return;
     }
@@ -416,10 +468,12 @@ void AreaPage::runPlan(const std::vector<TransferStep> &plan, bool write, PlanCo
         }
         if (step.picture >= 0)
             selectPicture(step.picture);
+        m_runningStep = &step;
         if (write)
             writeStep(step);
         else
             readStep(step);
+        m_runningStep = nullptr;
         // A line lost under the transfer ends it at once; the step that met the loss and every one
         // after it keep what they held.
         if (state().gblnLineLost)

@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QPointer>
 
+#include <deque>
 #include <memory>
 #include <set>
 #include <vector>
@@ -91,6 +92,10 @@ protected:
     virtual void writeStep(const TransferStep &step);
     // After a user edit has been stored in the value array.
     virtual void afterUserEdit(const ParamDefinition &param) { Q_UNUSED(param); }
+    // A value the step took from the indicator was withdrawn (its answer could not be proven to be
+    // its frame's): the columns the step fills hold Null again, as after a failed read. A page that
+    // keeps such a value elsewhere as well drops it there too.
+    virtual void dropWithdrawnValue(const TransferStep &step);
     // The check when the focus leaves a field: the range check of the address row.
     virtual void fieldCheck(const ParamDefinition &param) { validateParam(param); }
     virtual int readProgressMaximum() const;
@@ -151,6 +156,19 @@ protected:
     bool mblnSealData = false;
 
 private:
+    class Sink;
+    friend class Sink;
+    // The values the page's accesses took from answers, the latest last: what a withdrawal undoes.
+    struct Taken {
+        quint64 serial = 0;
+        QPointer<QWidget> mark;
+        const TransferStep *step = nullptr;
+        QString addressId;
+        // A read's value is dropped; a write's stays as configured, only marked.
+        bool read = false;
+    };
+    void withdrawTaken(quint64 serial, const QString &block);
+
     QWidget *namedWidget(const QString &name) const;
     void buildPlans();
     bool stepRuns(const TransferStep &step) const;
@@ -174,6 +192,12 @@ private:
     NamedChildren<QWidget> m_namedWidgets{this};
     QWidget *m_leftControl = nullptr;
     int m_transferTab = -1;
+    const TransferStep *m_runningStep = nullptr;
+    std::deque<Taken> m_taken;
+    // Where the accesses of this page report: into its protocol, or (a quiet step) nowhere but
+    // for a withdrawal, which is always shown.
+    std::unique_ptr<Sink> m_protocolSink;
+    std::unique_ptr<Sink> m_quietSink;
 };
 
 } // namespace sv

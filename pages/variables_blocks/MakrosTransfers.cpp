@@ -165,6 +165,19 @@ void frmMakros::readStep(const TransferStep &step)
     }
 }
 
+void frmMakros::dropWithdrawnValue(const TransferStep &step)
+{
+    AreaPage::dropWithdrawnValue(step);
+    // The blocks parsed from the withdrawn image go with it.
+    if (step.addressId == QLatin1String("48")) {
+        storeColumn(5, QVariant());
+        m_list->setRecords({});
+    } else if (step.addressId == QLatin1String("113")) {
+        storeColumn(6, QVariant());
+        m_copies = {};
+    }
+}
+
 void frmMakros::afterRead()
 {
     ShowCurrentBlock(0);

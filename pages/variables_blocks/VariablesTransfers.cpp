@@ -111,6 +111,17 @@ void frmVariablen::readStep(const TransferStep &step)
         takeSplit(text);
 }
 
+void frmVariablen::dropWithdrawnValue(const TransferStep &step)
+{
+    AreaPage::dropWithdrawnValue(step);
+    if (step.addressId != QLatin1String("45"))
+        return;
+    // The variables split from the withdrawn image go with it.
+    storeColumn(5, QVariant());
+    m_list->setRecords({});
+    VarAnz_Refresh();
+}
+
 void frmVariablen::afterRead()
 {
     tbsBereich->setCurrentIndex(transferTab());

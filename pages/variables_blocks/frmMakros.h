@@ -50,6 +50,7 @@ protected:
     void loadColumn(int column, const QVariant &stored) override;
     void afterLoad(bool rowFound) override;
     void readStep(const TransferStep &step) override;
+    void dropWithdrawnValue(const TransferStep &step) override;
     void afterRead() override;
     bool needsSealNotice() const override { return mblnSealData; }
     void reportMemoryShare() override;

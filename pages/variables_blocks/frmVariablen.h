@@ -37,6 +37,7 @@ protected:
     void loadColumn(int column, const QVariant &stored) override;
     void afterLoad(bool rowFound) override;
     void readStep(const TransferStep &step) override;
+    void dropWithdrawnValue(const TransferStep &step) override;
     void afterRead() override;
     bool precheckWrite() override;
     std::unique_ptr<ValueBinding> makeBinding(const ParamDefinition &param) override;

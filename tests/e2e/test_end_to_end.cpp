@@ -309,26 +309,40 @@ INSTANTIATE_TEST_SUITE_P(Program, EndToEnd,
 
 namespace {
 
-// An indicator that answers one frame late in the middle of a read-all and a write-all of every page
-// (model 2): the answer carries no address, yet no page takes a value from another parameter's answer
-// and the indicator never takes a frame for a value. At most the late parameter and the one after it
-// fail, each with its protocol block; every other value, in the program and in the indicator, equals
-// an undisturbed run.
-struct LateScenario {
-    int afterTimeOutMs;
-    Line line;
-};
-
-std::string lateScenarioName(const ::testing::TestParamInfo<LateScenario> &info)
-{
-    return std::to_string(info.param.afterTimeOutMs) + "msLate" +
-           (info.param.line == Line::Tcp ? "Tcp" : "Pty");
-}
-
+// A slow indicator (every answer 250 ms after its frame) that answers one frame 2.5 s after its
+// time-out in the middle of a read-all and a write-all of every page (model 2): the answer carries
+// no address, yet no page takes a value from another parameter's answer and the indicator never
+// keeps a frame as a value. At most the late parameter and the one after it fail, each with its
+// protocol block; every other value, in the program and in the indicator, equals an undisturbed run
+// (which runs without the turnaround, to keep the test short).
 constexpr int kTimeOutMs = 2000; // the weighing range page's time-out for ID 8
+constexpr int kTurnaroundMs = 250;
+constexpr int kLateAfterTimeOutMs = 2500;
 
-class LateAnswerAcrossAllAreas : public ProgramRun, public ::testing::WithParamInterface<LateScenario> {
+class LateAnswerAcrossAllAreas : public ProgramRun, public ::testing::WithParamInterface<Line> {
 protected:
+    void SetUp() override
+    {
+        ProgramRun::SetUp();
+        startIndicator(2, GetParam());
+        // The indicator's clock stands still, so that both reads see the same minute.
+        sim->setCommandData(QStringLiteral("B48"), QStringLiteral("12.12.2026"));
+        sim->setCommandData(QStringLiteral("B49"), QStringLiteral("10:30"));
+        startProgram(2);
+        connectToIndicator(GetParam());
+        ASSERT_TRUE(state().gblnOnline) << answers.messages.join(QLatin1Char('\n')).toStdString();
+    }
+    void slowWithOneLateAnswer(const QString &frame)
+    {
+        sim->config().turnaroundMs = kTurnaroundMs;
+        sim->addFault(
+            sim::Fault{sim::Fault::Late, frame, kTimeOutMs + kLateAfterTimeOutMs - kTurnaroundMs, {}, 1});
+    }
+    void readAll()
+    {
+        answers.answers = {MsgAnswer::Ok};
+        window->toolbarClicked(QStringLiteral("PCIN"));
+    }
     std::map<QString, ValueArray> pageValues() const
     {
         std::map<QString, ValueArray> values;
@@ -363,27 +377,14 @@ protected:
     }
 };
 
-TEST_P(LateAnswerAcrossAllAreas, ReadAllAndWriteAllTakeNoValueFromAnotherParameter)
+TEST_P(LateAnswerAcrossAllAreas, ReadAllTakesNoValueFromAnotherParameter)
 {
-    const LateScenario sc = GetParam();
-    startIndicator(2, sc.line);
-    // The indicator's clock stands still, so that both reads see the same minute.
-    sim->setCommandData(QStringLiteral("B48"), QStringLiteral("12.12.2026"));
-    sim->setCommandData(QStringLiteral("B49"), QStringLiteral("10:30"));
-    startProgram(2);
-    connectToIndicator(sc.line);
-    ASSERT_TRUE(state().gblnOnline) << answers.messages.join(QLatin1Char('\n')).toStdString();
-
-    // Read-all, undisturbed, then with the answer to ID 8 late.
-    answers.answers = {MsgAnswer::Ok};
-    window->toolbarClicked(QStringLiteral("PCIN"));
+    readAll();
     ASSERT_TRUE(protocols.isEmpty()) << protocols.join(QLatin1Char('\n')).toStdString();
     const auto undisturbed = pageValues();
     protocols.clear();
-    sim->addFault(
-        sim::Fault{sim::Fault::Late, QStringLiteral("<KL0008>"), kTimeOutMs + sc.afterTimeOutMs, {}, 1});
-    answers.answers = {MsgAnswer::Ok};
-    window->toolbarClicked(QStringLiteral("PCIN"));
+    slowWithOneLateAnswer(QStringLiteral("<KL0008>"));
+    readAll();
     int failed = 0;
     for (const auto &[form, values] : pageValues()) {
         const ValueArray &before = undisturbed.at(form);
@@ -400,12 +401,15 @@ TEST_P(LateAnswerAcrossAllAreas, ReadAllAndWriteAllTakeNoValueFromAnotherParamet
     EXPECT_LE(failed, 2);
     EXPECT_EQ(protocolBlocks(), failed) << protocols.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(state().gblnOnline);
+    window->close();
+}
 
-    // Write-all, undisturbed, then over an indicator whose values were all changed, with the
-    // acknowledgement of the declaration of ID 8 late.
-    sim->config().faults.clear();
-    answers.answers = {MsgAnswer::Ok};
-    window->toolbarClicked(QStringLiteral("PCIN"));
+// Over an indicator whose values were all changed, with the acknowledgement of the declaration of ID
+// 8 late: the indicator takes the first characters of the frame that regains step as the value, and
+// the parameter is written again.
+TEST_P(LateAnswerAcrossAllAreas, WriteAllLeavesNoFrameInTheIndicator)
+{
+    readAll();
     protocols.clear();
     sim->clearLog();
     writeAll();
@@ -422,8 +426,7 @@ TEST_P(LateAnswerAcrossAllAreas, ReadAllAndWriteAllTakeNoValueFromAnotherParamet
         sim->setValue(id, untouched);
     }
     protocols.clear();
-    sim->addFault(
-        sim::Fault{sim::Fault::Late, QStringLiteral("<KS0008"), kTimeOutMs + sc.afterTimeOutMs, {}, 1});
+    slowWithOneLateAnswer(QStringLiteral("<KS0008"));
     writeAll();
     int differing = 0;
     for (const QString &id : written.keys()) {
@@ -433,16 +436,15 @@ TEST_P(LateAnswerAcrossAllAreas, ReadAllAndWriteAllTakeNoValueFromAnotherParamet
         EXPECT_EQ(sim->value(id), untouched) << "ID " << id.toStdString();
     }
     EXPECT_LE(differing, 2);
-    EXPECT_GE(protocolBlocks(), differing);
+    EXPECT_GE(protocolBlocks(), std::max(differing, 1));
     EXPECT_LE(protocolBlocks(), 2) << protocols.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(state().gblnOnline);
     window->close();
 }
 
-INSTANTIATE_TEST_SUITE_P(Program, LateAnswerAcrossAllAreas,
-                         ::testing::Values(LateScenario{300, Line::Tcp}, LateScenario{1000, Line::Tcp},
-                                           LateScenario{4000, Line::Tcp}, LateScenario{300, Line::Pty},
-                                           LateScenario{1000, Line::Pty}, LateScenario{4000, Line::Pty}),
-                         lateScenarioName);
+INSTANTIATE_TEST_SUITE_P(Program, LateAnswerAcrossAllAreas, ::testing::Values(Line::Tcp, Line::Pty),
+                         [](const ::testing::TestParamInfo<Line> &info) {
+                             return std::string(info.param == Line::Tcp ? "Tcp" : "Pty");
+                         });
 
 } // namespace

@@ -88,6 +88,22 @@ inline const ExtraRow kExtraRows[] = {
     {"B99", "", "", "", "", 0, ""},
 };
 
+// The factory number, type, firmware and board as the identification keeps them for the line.
+inline void setKnownAnswersOf(sim::Simulator &sim)
+{
+    const sim::Config &c = sim.config();
+    const std::pair<const char *, std::pair<int, QString>> answers[] = {
+        {"2", {link::OpRead, sim.value(QStringLiteral("2"))}},
+        {"B42", {link::OpCommand, c.typeCode.isEmpty() ? sim::typeCodeOf(c.model) : c.typeCode}},
+        {"B44", {link::OpCommand, c.firmware}},
+        {"B43", {link::OpCommand, c.boardNumber}}};
+    QList<link::KnownAnswer> known;
+    for (const auto &[id, answer] : answers)
+        if (const auto k = link::knownAnswerOf(QString::fromLatin1(id), answer.first, answer.second))
+            known << *k;
+    link::setKnownAnswers(known);
+}
+
 class LinkFixture {
 public:
     void setUpLink(Line line, int model = 1)
@@ -116,6 +132,8 @@ public:
         config.model = model;
         config.databasePath = dbPath;
         joinSimulator(line, config, sim, linkObject);
+        // What the identification leaves: the answers the line regains step with.
+        setKnownAnswersOf(*sim);
     }
 
     void tearDownLink() { leaveSimulator(sim, linkObject); }
@@ -126,8 +144,8 @@ public:
         return link::Get_VLCSRE(state().gvarStatus, id, value, op, QStringLiteral("Cap"), &page, &mark, index,
                                 timeOut, dataType);
     }
-    // One undisturbed exchange: its answer, followed by quiet, puts a line back in step that an
-    // earlier case left out of step. The simulator's faults are cleared.
+    // One undisturbed exchange, before which a line that an earlier case left out of step regains
+    // step. The simulator's faults are cleared.
     void bringInStep()
     {
         sim->config().faults.clear();

@@ -264,11 +264,12 @@ TEST_P(OverBothLines, CommandsCutTheAcknowledgementsLastFourCharacters)
     EXPECT_EQ(call("B44", {}, OpCommand), QVariant(QStringLiteral("V1.01.23")));
     EXPECT_EQ(call("B40", {}, OpCommand), QVariant(QString("")));
     EXPECT_TRUE(sim->configurationMode());
-    // The acknowledgement in the middle: the last four characters go all the same.
+    // Text behind the acknowledgement: the answer was not alone, so none of it is the command's.
     sim->config().faults = {fault(Fault::Reply, "<KB90>", 0, "ab<KB>cdef")};
-    EXPECT_EQ(call("B90", {}, OpCommand), QVariant(QStringLiteral("ab<KB>")));
-    EXPECT_EQ(status(), StOk);
+    EXPECT_FALSE(call("B90", {}, OpCommand).isValid());
+    EXPECT_EQ(status(), StCmdNak);
     EXPECT_EQ(sim->framesIn(), (QStringList{"<KB44>", "<KB40>", "<KB90>"}));
+    page.text.clear();
 
     sim->config().faults = {fault(Fault::Refuse, "<KB90>")};
     EXPECT_FALSE(call("B90", {}, OpCommand, 0.3).isValid());
@@ -401,8 +402,9 @@ TEST_P(OverBothLines, ALineLostWhileIdleIsNoticedAndLeavesTheProcessorAlone)
 }
 
 // A slow indicator answers every read after 150 ms, and once after 400 ms: 100 ms after the 300 ms
-// time-out. Without the settle that late answer would complete the next read, whose own answer would
-// complete the one after it, and so on: every later parameter would get its predecessor's value.
+// time-out. Taken as it came, that late answer would complete the next read, whose own answer would
+// complete the one after it, and so on: every later parameter would get its predecessor's value. The
+// line regains step with the factory number first, and the late answer goes with what comes before.
 TEST_P(OverBothLines, ALateAnswerNeverBecomesTheAnswerOfALaterParameter)
 {
     sim->setValue(QStringLiteral("900"), QStringLiteral("42"));
@@ -423,14 +425,14 @@ TEST_P(OverBothLines, ALateAnswerNeverBecomesTheAnswerOfALaterParameter)
     EXPECT_TRUE(page.text.isEmpty());
     // The late answer did arrive, before any later one, and was thrown away.
     EXPECT_EQ(sim->framesOut().value(0), QStringLiteral("<KL000242>"));
-    EXPECT_EQ(sim->framesIn(), (QStringList{"<KL0900>", "<KL0903>", "<KL0901>", "<KL0002>", "<KL0900>"}));
+    EXPECT_EQ(sim->framesIn(),
+              (QStringList{"<KL0900>", "<KL0002>", "<KL0903>", "<KL0901>", "<KL0002>", "<KL0900>"}));
 }
 
 // An answer that comes after its exchange has given up, one operation after another, with the
-// time-out 0.3 s: the second call goes out after the time-out and its quiet (0.6 s), the third no
-// sooner than 1.2 s, so an answer 1 s late comes while the second call is out. The late call and the
-// one after it fail visibly, no result is ever taken from another frame's answer, and the indicator
-// never takes a frame for a value.
+// time-out 0.3 s: before the next operation the line regains step with the factory number, and
+// whatever comes before its answer is thrown away. The late call fails visibly, no result is ever
+// taken from another frame's answer, and a frame the indicator took for a value is written again.
 TEST_P(OverBothLines, ALateAnswerFailsAtMostItsOwnAndTheNextOperation)
 {
     struct Call {
@@ -448,33 +450,33 @@ TEST_P(OverBothLines, ALateAnswerFailsAtMostItsOwnAndTheNextOperation)
     };
     const QVariant null;
     const QVariant ks = QStringLiteral("<KS>");
+    const QVariant type = sim::typeCodeOf(1);
     const Case cases[] = {
-        // 0.2 s after the time-out: the acknowledgement comes while nothing else may go out, and the
-        // value follows it.
+        // 0.2 s after the time-out: the indicator took the first characters of the factory number's
+        // frame as the value. It is written again and keeps its block.
         {"declaration acknowledged late",
          Fault{Fault::Late, "<KS0900", 500, {}, 1},
-         {{"900", "42", OpWrite, StOk, ks}, {"903", "150", OpWrite, StOk, ks}},
+         {{"900", "42", OpWrite, StDeclNak, ks}, {"903", "150", OpWrite, StOk, ks}},
          {{"900", "42"}, {"903", "150"}}},
-        // Later than the quiet that follows the time-out (0.3 s + 0.3 s), so the next operation is out
-        // when the late answer comes, and its own answer, queued behind it, comes with it or not at
-        // all before its time-out: the late "<KS>" never confirms the next declaration.
+        // The value was taken; whether it was cannot be told, so the write fails. The empty
+        // declaration after it goes out once the line is in step again.
         {"value acknowledged late",
          Fault{Fault::Late, "42", 1000, {}, 1},
          {{"900", "42", OpWrite, StValueNak, null},
-          {"903", "", OpWrite, StInitNak, null},
+          {"903", "", OpWrite, StOk, ks},
           {"901", "7", OpWrite, StOk, ks}},
          {{"900", "42"}, {"903", ""}, {"901", "7"}}},
         {"read answered late",
          Fault{Fault::Late, "<KL0900>", 1000, {}, 1},
          {{"900", {}, OpRead, StReadShort, null},
-          {"903", {}, OpRead, StReadShort, null},
+          {"903", {}, OpRead, StOk, QStringLiteral("160")},
           {"901", {}, OpRead, StOk, QStringLiteral("7")}},
          {}},
         // The firmware must not become the type code.
         {"command answered late",
          Fault{Fault::Late, "<KB44>", 1000, {}, 1},
          {{"B44", {}, OpCommand, StCmdNak, null},
-          {"B42", {}, OpCommand, StCmdNak, null},
+          {"B42", {}, OpCommand, StOk, type},
           {"B43", {}, OpCommand, StOk, QStringLiteral("000815")}},
          {}},
     };
@@ -511,7 +513,7 @@ TEST_P(OverBothLines, TheLowerCaseAcknowledgementLeavesTheLineInStep)
 {
     EXPECT_EQ(call("B58", QStringLiteral("SCRIPT;1"), OpWriteLower, 0.3), QVariant(QStringLiteral("<Ks>")));
     EXPECT_EQ(status(), StOk);
-    // Out of step, a read would wait for the quiet first; in step it is answered at once, and an
+    // Out of step, a read would regain step first; in step it goes out at once, and an
     // answer that more input followed would fail it.
     sim->config().faults = {fault(Fault::Reply, "<KL0002>", 0, QStringLiteral("<KL0006123456><KS>"))};
     EXPECT_FALSE(call("2", {}, OpRead, 0.3).isValid());

@@ -43,9 +43,12 @@ TEST_P(OverBothLines, CompletionModesEndTheExchangeOnTheirOwnTest)
         {"length: 8 + 5 characters", GsrLength, "<KL0002>", "<KL0005abcde>", true},
         {"length: shorter than the field says", GsrLength, "<KL0002>", "<KL0005abc>", false},
         {"echo: head and closing character", GsrEcho, "<KS00020003>", "<KS&>", true},
-        {"echo: other head", GsrEcho, "<KS00020003>", "<Ks&>", false},
+        // An answer of another kind than the frame's belongs to an earlier frame: waiting longer
+        // changes nothing.
+        {"echo: another kind's answer ends it at once", GsrEcho, "<KS00020003>", "<Ks&>", true},
         {"upper-case acknowledgement", GsrKsAck, "<KB90>", "<KS?>", true},
-        {"lower-case s never completes", GsrKsAck, "<KB90>", "<Ks>", false},
+        {"lower-case where upper-case is due ends it at once", GsrKsAck, "<KB90>", "<Ks>", true},
+        {"lower-case s never completes the mode", GsrKsAck, "<KB90>", "x<Ks>", false},
         {"raw never completes", GsrRaw, "<KB90>", "<KB>", false},
     };
     for (const auto &c : cases) {
@@ -60,7 +63,7 @@ TEST_P(OverBothLines, CompletionModesEndTheExchangeOnTheirOwnTest)
         else
             EXPECT_GE(clock.elapsed(), 600);
         // The declaration case leaves the simulator awaiting its three value characters.
-        if (c.mode == GsrEcho && c.completes)
+        if (c.answer == QLatin1String("<KS&>"))
             Get_SendReceive(GsrRaw, QStringLiteral("000"), 0.05, QString());
         // A case that ran to its time-out left the line out of step; the next one starts in step.
         bringInStep();

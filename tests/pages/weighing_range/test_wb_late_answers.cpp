@@ -40,6 +40,13 @@ std::string lateCaseName(const ::testing::TestParamInfo<LateCase> &info)
            (info.param.line == test::Line::Tcp ? "Tcp" : "Pty");
 }
 
+// The frames whose answers the identification fixes: the factory number, type, firmware, board.
+const QStringList &knownFrames()
+{
+    static const QStringList frames = {"<KL0002>", "<KB42>", "<KB44>", "<KB43>"};
+    return frames;
+}
+
 int protocolBlocks(const QString &protocol)
 {
     return int(protocol.count(link::protocolRule()));
@@ -103,8 +110,14 @@ TEST_P(WbLateRead, TakesNoValueFromAnotherParametersAnswer)
     EXPECT_GE(failed.size(), 1); // the late parameter
     EXPECT_LE(failed.size(), 2);
     EXPECT_EQ(protocolBlocks(page->protocolText()), failed.size()) << page->protocolText().toStdString();
-    // Every parameter was asked once, in its order.
-    EXPECT_EQ(sim->framesIn(), framesUndisturbed);
+    // Every parameter was asked once, in its order; after the late one the line regained step with
+    // frames whose answers the identification fixed.
+    QStringList asked = sim->framesIn();
+    const qsizetype before = asked.size();
+    asked.removeIf(
+        [&](const QString &f) { return knownFrames().contains(f) && !framesUndisturbed.contains(f); });
+    EXPECT_GT(before, asked.size());
+    EXPECT_EQ(asked, framesUndisturbed);
 }
 
 TEST_P(WbLateWrite, NeverLetsTheIndicatorTakeAFrameForAValue)

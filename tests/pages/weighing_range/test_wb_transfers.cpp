@@ -189,7 +189,10 @@ TEST_F(WbTransferCases, BadAnswersAreShownOrLeftOutAndTheReadGoesOn)
     EXPECT_TRUE(box("txtTeilungB1")->text().isEmpty());
     EXPECT_TRUE(column(10).isNull());
     EXPECT_EQ(foreColor(w("lblTeilungB1")), QColor(Qt::red));
-    EXPECT_EQ(sim->framesIn().size(), 44);
+    // Every read went out, and the line regained step with the factory number after the broken one.
+    EXPECT_EQ(sim->framesIn().size(), 45);
+    EXPECT_EQ(sim->framesIn().value(sim->framesIn().indexOf(QStringLiteral("<KL0008>")) + 1),
+              QStringLiteral("<KL0002>"));
     EXPECT_EQ(sim->framesIn().last(), QStringLiteral("<KL0117>"));
     // The caption of a range value names the range frame before the label.
     EXPECT_TRUE(page->protocolText().contains(QStringLiteral("Bereich 1 Teilung d, [kg]")))

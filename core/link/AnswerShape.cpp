@@ -1,0 +1,131 @@
+#include "core/link/AnswerShape.h"
+
+#include "core/link/Transport.h"
+
+#include <array>
+
+namespace sv::link {
+
+namespace {
+
+const QString kRefusal = QStringLiteral("<KS?>");
+
+// The acknowledgements and the refusal: the answers the indicator gives without data.
+const std::array<QString, 5> &acknowledgements()
+{
+    static const std::array<QString, 5> tokens = {QStringLiteral("<KS&>"), QStringLiteral("<Ks&>"), kRefusal,
+                                                  QStringLiteral("<KS>"), QStringLiteral("<Ks>")};
+    return tokens;
+}
+
+bool digitsAt(const QString &text, qsizetype from, qsizetype count)
+{
+    if (text.size() < from + count)
+        return false;
+    for (qsizetype i = from; i < from + count; ++i)
+        if (text.at(i) < QLatin1Char('0') || text.at(i) > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+// A read answer as the indicator frames it: "<KL", the length, the value, ">".
+qsizetype readAnswerLength(const QString &text)
+{
+    if (!text.startsWith(QLatin1String("<KL")) || !digitsAt(text, 3, 4))
+        return 0;
+    const qsizetype length = 8 + text.mid(3, 4).toInt();
+    return text.size() >= length && text.at(length - 1) == QLatin1Char('>') ? length : 0;
+}
+
+QString expectedAcknowledgement(AnswerKind kind)
+{
+    switch (kind) {
+    case AnswerKind::Declaration:
+        return QStringLiteral("<KS&>");
+    case AnswerKind::LowerDeclaration:
+        return QStringLiteral("<Ks&>");
+    case AnswerKind::Value:
+        return QStringLiteral("<KS>");
+    case AnswerKind::LowerValue:
+        return QStringLiteral("<Ks>");
+    default:
+        return {};
+    }
+}
+
+// The expected acknowledgement at the start of the text, alone or followed by what belongs to no
+// answer (stray bytes never hold the start of one).
+Reading readAcknowledgement(const QString &acknowledgement, const QString &text)
+{
+    if (text.size() == acknowledgement.size())
+        return {Verdict::Answer, acknowledgement};
+    const QString rest = text.mid(acknowledgement.size());
+    return {rest.contains(QLatin1Char('<')) ? Verdict::Beyond : Verdict::AckWithStray, acknowledgement};
+}
+
+} // namespace
+
+qsizetype leadingAnswerLength(const QString &text)
+{
+    for (const QString &token : acknowledgements())
+        if (text.startsWith(token))
+            return token.size();
+    return readAnswerLength(text);
+}
+
+AnswerKind answerKindOf(int mode, const QString &frame)
+{
+    switch (mode) {
+    case GsrLength:
+        return AnswerKind::Read;
+    case GsrEcho:
+        return frame.startsWith(QLatin1String("<Ks")) ? AnswerKind::LowerDeclaration
+                                                      : AnswerKind::Declaration;
+    case GsrKsAck:
+        return AnswerKind::Value;
+    case GsrCmdAck:
+        return AnswerKind::Command;
+    default:
+        return AnswerKind::Raw;
+    }
+}
+
+Reading readAnswer(AnswerKind kind, const QString &frame, const QString &text)
+{
+    if (kind == AnswerKind::Raw || text.isEmpty())
+        return {};
+    if (text.startsWith(kRefusal))
+        return {text.size() == kRefusal.size() ? Verdict::Refused : Verdict::Beyond, kRefusal};
+
+    if (kind == AnswerKind::Read) {
+        for (const QString &token : acknowledgements())
+            if (text.startsWith(token))
+                return {Verdict::WrongKind, {}};
+        // The length field decides, as for the transport's completion; head and closing character
+        // are the reader's business.
+        if (text.size() < 8 || !digitsAt(text, 3, 4))
+            return {};
+        const qsizetype length = 8 + text.mid(3, 4).toInt();
+        if (text.size() < length)
+            return {};
+        return {text.size() == length ? Verdict::Answer : Verdict::Beyond, text.left(length)};
+    }
+
+    if (const QString acknowledgement = expectedAcknowledgement(kind);
+        !acknowledgement.isEmpty() && text.startsWith(acknowledgement))
+        return readAcknowledgement(acknowledgement, text);
+    if (leadingAnswerLength(text) > 0)
+        return {Verdict::WrongKind, {}};
+
+    if (kind == AnswerKind::Command) {
+        const QString end = frame.left(3) + QLatin1Char('>');
+        const qsizetype at = text.indexOf(end);
+        if (at < 0)
+            return {};
+        return {at + end.size() == text.size() ? Verdict::Answer : Verdict::Beyond,
+                text.left(at + end.size())};
+    }
+    return {};
+}
+
+} // namespace sv::link

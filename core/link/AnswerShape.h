@@ -1,0 +1,48 @@
+// What an answer to a frame looks like, and what the text that has come so far for a frame is: its
+// answer, the indicator's refusal, or something that shows the line is out of step (an answer of
+// another kind, a second answer behind the first). An answer carries no address; its kind and its
+// being alone are all the line can check of it.
+#pragma once
+
+#include <QString>
+
+namespace sv::link {
+
+enum class AnswerKind {
+    Read,             // "<KL" + four digits n + n characters + ">"
+    Declaration,      // "<KS&>"
+    LowerDeclaration, // "<Ks&>"
+    Value,            // "<KS>" (also the answer to an empty declaration)
+    LowerValue,       // "<Ks>"
+    Command,          // the command's text + "<KB>"
+    Raw,              // anything, unchecked
+};
+
+// The kind a frame sent in a completion mode is answered with. A value frame of a lower-case write
+// is sent in GsrKsAck like any value; the caller that knows it names LowerValue itself.
+AnswerKind answerKindOf(int mode, const QString &frame);
+
+enum class Verdict {
+    Incomplete,   // nothing decided yet: more may come
+    Answer,       // one answer of the expected kind, alone
+    Refused,      // the indicator's refusal "<KS?>", alone: a complete answer
+    AckWithStray, // the expected acknowledgement followed by bytes that begin no answer
+    WrongKind,    // begins with a complete answer of another kind: it belongs to an earlier frame
+    Beyond,       // a complete answer (or refusal) with more input behind it
+};
+
+struct Reading {
+    Verdict verdict = Verdict::Incomplete;
+    QString answer; // Answer, Refused, AckWithStray: the answer itself, without what follows it
+};
+
+// Reads what has come for one frame. Only complete answers decide: a text that could still grow
+// into the expected answer is Incomplete. A command's answer ends with the frame's first three
+// characters and ">".
+Reading readAnswer(AnswerKind kind, const QString &frame, const QString &text);
+
+// The length of the complete answer token "text" begins with (a read answer, an acknowledgement,
+// the refusal), 0 when it begins with none.
+qsizetype leadingAnswerLength(const QString &text);
+
+} // namespace sv::link

@@ -1,0 +1,67 @@
+// What the text that has come for a frame is: its answer, a refusal, or a sign that it belongs to
+// another frame.
+#include "core/link/AnswerShape.h"
+
+#include <gtest/gtest.h>
+
+namespace sv::link {
+namespace {
+
+struct ShapeCase {
+    const char *what;
+    AnswerKind kind;
+    const char *frame;
+    const char *text;
+    Verdict verdict;
+    const char *answer; // for Answer, Refused and AckWithStray
+};
+
+const ShapeCase kCases[] = {
+    {"read answer alone", AnswerKind::Read, "<KL0008>", "<KL00030.5>", Verdict::Answer, "<KL00030.5>"},
+    {"read answer not yet whole", AnswerKind::Read, "<KL0008>", "<KL00030.", Verdict::Incomplete, ""},
+    {"read answer, then a second", AnswerKind::Read, "<KL0008>", "<KL00030.5><KL0001", Verdict::Beyond,
+     "<KL00030.5>"},
+    {"empty read answer", AnswerKind::Read, "<KL0008>", "<KL0000>", Verdict::Answer, "<KL0000>"},
+    {"acknowledgement where a read answer is due", AnswerKind::Read, "<KL0008>", "<KS&>", Verdict::WrongKind,
+     ""},
+    {"value acknowledgement where a read answer is due", AnswerKind::Read, "<KL0008>", "<KS>",
+     Verdict::WrongKind, ""},
+    {"refusal of a read", AnswerKind::Read, "<KL0008>", "<KS?>", Verdict::Refused, "<KS?>"},
+    {"refusal with more behind it", AnswerKind::Read, "<KL0008>", "<KS?><KL0001", Verdict::Beyond, "<KS?>"},
+    {"declaration acknowledged", AnswerKind::Declaration, "<KS00080001>", "<KS&>", Verdict::Answer, "<KS&>"},
+    {"acknowledgement with stray bytes", AnswerKind::Declaration, "<KS00080001>", "<KS&>xy",
+     Verdict::AckWithStray, "<KS&>"},
+    {"acknowledgement with an answer behind it", AnswerKind::Declaration, "<KS00080001>", "<KS&><KS>",
+     Verdict::Beyond, "<KS&>"},
+    {"read answer where an acknowledgement is due", AnswerKind::Declaration, "<KS00080001>", "<KL00030.5>",
+     Verdict::WrongKind, ""},
+    {"declaration refused", AnswerKind::Declaration, "<KS00080001>", "<KS?>", Verdict::Refused, "<KS?>"},
+    {"lower-case declaration acknowledged", AnswerKind::LowerDeclaration, "<Ks58>", "<Ks&>", Verdict::Answer,
+     "<Ks&>"},
+    {"value acknowledged", AnswerKind::Value, "5", "<KS>", Verdict::Answer, "<KS>"},
+    {"lower-case value acknowledged", AnswerKind::LowerValue, "A B", "<Ks>", Verdict::Answer, "<Ks>"},
+    {"command answered", AnswerKind::Command, "<KB48>", "05.03.2024<KB>", Verdict::Answer, "05.03.2024<KB>"},
+    {"command's answer not yet whole", AnswerKind::Command, "<KB48>", "05.03.2024<KB", Verdict::Incomplete,
+     ""},
+    {"read answer where a command's is due", AnswerKind::Command, "<KB55>", "<KL00010>A B<KB>",
+     Verdict::WrongKind, ""},
+    {"command answered, then more", AnswerKind::Command, "<KB31>", "1<KB>1<KB>", Verdict::Beyond, "1<KB>"},
+    {"command refused", AnswerKind::Command, "<KB31>", "<KS?>", Verdict::Refused, "<KS?>"},
+    {"nothing yet", AnswerKind::Read, "<KL0008>", "", Verdict::Incomplete, ""},
+};
+
+TEST(AnswerShape, TellsAnAnswerFromASignOfLostStep)
+{
+    for (const ShapeCase &c : kCases) {
+        SCOPED_TRACE(c.what);
+        const Reading r = readAnswer(c.kind, QString::fromLatin1(c.frame), QString::fromLatin1(c.text));
+        EXPECT_EQ(int(r.verdict), int(c.verdict));
+        if (c.verdict == Verdict::Answer || c.verdict == Verdict::Refused ||
+            c.verdict == Verdict::AckWithStray) {
+            EXPECT_EQ(r.answer, QString::fromLatin1(c.answer));
+        }
+    }
+}
+
+} // namespace
+} // namespace sv::link

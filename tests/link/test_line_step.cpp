@@ -1,0 +1,470 @@
+// Indicators that answer late, drop a frame while they are busy, send an answer twice or put stray
+// bytes behind one, played by the simulator program: whatever they do, no call takes a value from
+// another frame's answer. At most the disturbed call and the one after it fail, each with its block;
+// every other result, and every value the indicator holds, equals an undisturbed run of the same
+// calls; while the indicator answers in time the wire carries the calls' frames and nothing else.
+#include "core/Identification.h"
+#include "core/link/ParameterAccess.h"
+#include "core/link/Transport.h"
+#include "tests/link/LinkFixture.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QUrl>
+
+#include <map>
+
+namespace sv::test {
+namespace {
+
+using namespace sv::link;
+
+constexpr int kTimeOutMs = 2000;
+// The frames whose answers the identification fixed: factory number, type, firmware, board.
+const QStringList kKnownFrames = {"<KL0002>", "<KB42>", "<KB44>", "<KB43>"};
+
+// The line regained step: a frame with a known answer went out (a dropped one shows in the log as
+// dropped, not received).
+bool regained(const QStringList &wire)
+{
+    return std::any_of(kKnownFrames.begin(), kKnownFrames.end(),
+                       [&](const QString &f) { return wire.contains(f); });
+}
+
+enum class Disturbance {
+    Late300,
+    Late2500,
+    Late4000,
+    DroppedWhileBusy,
+    TwiceBackToBack,
+    TwiceAfter20,
+    StrayAfterAck,
+    AckAfterThreeTimeOuts,
+    Silence,
+    Refusal,
+};
+enum class After { Read, Declaration, B55, B31, B48 };
+
+struct Case {
+    Line line;
+    int turnaroundMs;
+    Disturbance disturbance;
+    After after;
+};
+
+const char *nameOf(Disturbance d)
+{
+    static const char *names[] = {"Late300",         "Late2500",     "Late4000",      "DroppedBusy",
+                                  "TwiceBackToBack", "TwiceAfter20", "StrayAfterAck", "AckAfterThreeTimeOuts",
+                                  "Silence",         "Refusal"};
+    return names[int(d)];
+}
+
+const char *nameOf(After a)
+{
+    static const char *names[] = {"Read", "Declaration", "B55", "B31", "B48"};
+    return names[int(a)];
+}
+
+std::string caseName(const ::testing::TestParamInfo<Case> &info)
+{
+    const Case &c = info.param;
+    return std::string(c.line == Line::Tcp ? "Tcp" : "Pty") + "Turnaround" + std::to_string(c.turnaroundMs) +
+           nameOf(c.disturbance) + "Then" + nameOf(c.after);
+}
+
+bool disturbsAWrite(Disturbance d)
+{
+    return d == Disturbance::StrayAfterAck || d == Disturbance::AckAfterThreeTimeOuts;
+}
+
+struct Call {
+    QString id;
+    int op;
+    QString value; // what a write sends
+};
+
+// The disturbed call, the one after it, and three more.
+std::vector<Call> callsOf(const Case &c)
+{
+    std::vector<Call> calls;
+    calls.push_back(disturbsAWrite(c.disturbance) ? Call{"35", OpWrite, "7"} : Call{"8", OpRead, {}});
+    switch (c.after) {
+    case After::Read:
+        calls.push_back({"9", OpRead, {}});
+        break;
+    case After::Declaration:
+        calls.push_back({"160", OpWrite, "12"});
+        break;
+    default:
+        calls.push_back({QString::fromLatin1(nameOf(c.after)), OpCommand, {}});
+        break;
+    }
+    calls.push_back({"10", OpRead, {}});
+    calls.push_back({"161", OpWrite, "9"});
+    calls.push_back({"12", OpRead, {}});
+    return calls;
+}
+
+// The frames a call sends while the indicator answers in time.
+QStringList framesOf(const Call &call)
+{
+    const QString adr = QStringLiteral("%1").arg(call.id.toInt(), 4, 10, QLatin1Char('0'));
+    switch (call.op) {
+    case OpRead:
+        return {QStringLiteral("<KL") + adr + QLatin1Char('>')};
+    case OpWrite:
+        return {QStringLiteral("<KS%1%2>").arg(adr).arg(call.value.size(), 4, 10, QLatin1Char('0')),
+                call.value};
+    default:
+        return {QStringLiteral("<K") + call.id + QLatin1Char('>')};
+    }
+}
+
+// A page's side of one call: its protocol, and whether its value was withdrawn later.
+struct CallSink final : ProtocolSink {
+    QString text;
+    bool withdrawn = false;
+    void appendProtocol(const QString &t) override { text += t; }
+    void withdrawTaken(quint64, const QString &block) override
+    {
+        withdrawn = true;
+        text += block;
+    }
+};
+
+struct RedMark final : ControlMark {
+    bool red = false;
+    void setForeColor(int, int bgr) override { red = bgr == ColorRed; }
+    void setStrikeOut(int, bool) override {}
+};
+
+struct Outcome {
+    QVariant result;
+    int status = 0;
+    std::unique_ptr<CallSink> sink = std::make_unique<CallSink>();
+    std::unique_ptr<RedMark> mark = std::make_unique<RedMark>();
+    qint64 ms = 0;
+    bool failed() const { return status != StOk || sink->withdrawn; }
+};
+
+// The simulator program with its control channel.
+class SimulatorProcess {
+public:
+    ~SimulatorProcess()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.closeWriteChannel();
+            if (!m_process.waitForFinished(3000))
+                m_process.kill();
+            m_process.waitForFinished(3000);
+        }
+    }
+    // Where it listens: a TCP port or a pseudo-terminal's path.
+    QString start(Line line, const QString &logPath)
+    {
+        QStringList args = {"--model", "2", "--control", "--quiet", "--log", logPath};
+        args << (line == Line::Tcp ? QStringList{"--tcp", "0"} : QStringList{"--pty"});
+        m_process.start(QStringLiteral(SURTAVEL_RUNTIME_DIR "/surtavel-sim"), args);
+        if (!m_process.waitForStarted(5000))
+            return {};
+        for (const QString &l : linesUntil([](const QString &l) {
+                 return l.startsWith(QLatin1String("TCP port: ")) || l.startsWith(QLatin1String("PTY: "));
+             }))
+            if (l.startsWith(QLatin1String("TCP port: ")) || l.startsWith(QLatin1String("PTY: ")))
+                return l.section(QLatin1String(": "), 1);
+        return {};
+    }
+    // Runs one control command; what it printed before its "ok".
+    QStringList command(const QString &text)
+    {
+        m_process.write(text.toUtf8() + '\n');
+        QStringList lines = linesUntil([](const QString &l) {
+            return l == QLatin1String("ok") || l.startsWith(QLatin1String("error"));
+        });
+        EXPECT_EQ(lines.value(lines.size() - 1), QStringLiteral("ok")) << text.toStdString();
+        lines.removeLast();
+        return lines;
+    }
+    std::map<QString, QString> values()
+    {
+        std::map<QString, QString> v;
+        for (const QString &l : command(QStringLiteral("dump")))
+            v[l.section(QLatin1Char(' '), 1, 1)] =
+                QUrl::fromPercentEncoding(l.section(QLatin1Char(' '), 2).toUtf8());
+        return v;
+    }
+
+private:
+    QStringList linesUntil(const std::function<bool(const QString &)> &last)
+    {
+        QStringList lines;
+        for (;;) {
+            while (m_process.canReadLine()) {
+                lines << QString::fromUtf8(m_process.readLine()).trimmed();
+                if (last(lines.last()))
+                    return lines;
+            }
+            if (!m_process.waitForReadyRead(10000)) {
+                ADD_FAILURE() << "the simulator fell silent: "
+                              << m_process.readAllStandardError().toStdString();
+                return lines << QString();
+            }
+        }
+    }
+    QProcess m_process;
+};
+
+class LineStep : public ::testing::TestWithParam<Case> {
+protected:
+    void SetUp() override
+    {
+        ensureApp();
+        ASSERT_TRUE(dir.isValid());
+        const QString dbPath = prepareProgramSide(dir, host);
+        SharedState &s = state();
+        s.gintIndicatorID = 2;
+        s.gintLanguageNr = 0;
+        s.gconDB = db::Database::open(dbPath);
+        logPath = dir.filePath(QStringLiteral("sim.log"));
+        const QString where = sim.start(GetParam().line, logPath);
+        ASSERT_FALSE(where.isEmpty());
+        if (GetParam().line == Line::Tcp) {
+            auto tcp = std::make_unique<TcpLink>();
+            ASSERT_TRUE(tcp->connectTo(QStringLiteral("127.000.000.001"), quint16(where.toUInt())));
+            line = std::move(tcp);
+            s.gintComPort = 0;
+        } else {
+            auto serial = std::make_unique<SerialLink>();
+            ASSERT_TRUE(serial->openDevice(where, QStringLiteral("9600,N,8,1"), 0));
+            line = std::move(serial);
+            s.gintComPort = 1;
+        }
+        setActiveLink(line.get());
+        ASSERT_TRUE(IdentifyIndicator()) << host.messages.join(QLatin1Char('\n')).toStdString();
+        sim.command(QStringLiteral("turnaround %1").arg(GetParam().turnaroundMs));
+    }
+    void TearDown() override
+    {
+        setActiveLink(nullptr);
+        line.reset();
+        state().gconDB.close();
+        link::setLogFolder(QString());
+        setUiHost(nullptr);
+    }
+
+    // The values the writes change start from "1" in every run.
+    void resetWrittenValues(const std::vector<Call> &calls)
+    {
+        for (const Call &c : calls)
+            if (c.op == OpWrite)
+                sim.command(QStringLiteral("set %1 1").arg(c.id));
+    }
+    std::vector<Outcome> run(const std::vector<Call> &calls)
+    {
+        std::vector<Outcome> outcomes(calls.size());
+        for (size_t i = 0; i < calls.size(); ++i) {
+            const Call &c = calls[i];
+            Outcome &o = outcomes[i];
+            QElapsedTimer clock;
+            clock.start();
+            o.result = Get_VLCSRE(state().gvarStatus, c.id, c.op == OpWrite ? QVariant(c.value) : QVariant(),
+                                  c.op, QStringLiteral("Cap ") + c.id, o.sink.get(), o.mark.get(), -1,
+                                  kTimeOutMs / 1000.0, 0);
+            o.status = state().gvarStatus.toInt();
+            o.ms = clock.elapsed();
+        }
+        return outcomes;
+    }
+    // The frames the simulator received since the log held `from` lines.
+    QStringList framesIn(qsizetype from) const
+    {
+        QFile f(logPath);
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QStringList frames;
+        for (qsizetype i = from; i < lines.size(); ++i)
+            if (const qsizetype at = lines[i].indexOf(QLatin1String(" in: ")); at >= 0)
+                frames << lines[i].mid(at + 5);
+        return frames;
+    }
+    qsizetype logLines() const
+    {
+        QFile f(logPath);
+        return f.open(QIODevice::ReadOnly) ? f.readAll().count('\n') : 0;
+    }
+    void disturb(const Case &c)
+    {
+        const bool write = disturbsAWrite(c.disturbance);
+        const QString target = write ? QStringLiteral("<KS0035#1") : QStringLiteral("<KL0008#1");
+        // An answer `after` ms after the call's time-out.
+        auto lateBy = [&](int after) {
+            sim.command(
+                QStringLiteral("fault late %1:%2").arg(kTimeOutMs + after - c.turnaroundMs).arg(target));
+        };
+        switch (c.disturbance) {
+        case Disturbance::Late300:
+            return lateBy(300);
+        case Disturbance::Late2500:
+            return lateBy(2500);
+        case Disturbance::Late4000:
+            return lateBy(4000);
+        case Disturbance::DroppedWhileBusy:
+            sim.command(QStringLiteral("drop-busy on"));
+            return lateBy(1000);
+        case Disturbance::TwiceBackToBack:
+            sim.command(QStringLiteral("fault twice 0:") + target);
+            return;
+        case Disturbance::TwiceAfter20:
+            sim.command(QStringLiteral("fault twice 20:") + target);
+            return;
+        case Disturbance::StrayAfterAck:
+            sim.command(QStringLiteral("fault stray %1=xy").arg(target));
+            return;
+        case Disturbance::AckAfterThreeTimeOuts:
+            return lateBy(2 * kTimeOutMs + 500);
+        case Disturbance::Silence:
+            sim.command(QStringLiteral("fault silence ") + target);
+            return;
+        case Disturbance::Refusal:
+            sim.command(QStringLiteral("fault refuse ") + target);
+            return;
+        }
+    }
+
+    QTemporaryDir dir;
+    HeadlessUiHost host;
+    SimulatorProcess sim;
+    QString logPath;
+    std::unique_ptr<Link> line;
+};
+
+TEST_P(LineStep, NoValueIsTakenFromAnotherFramesAnswer)
+{
+    const Case c = GetParam();
+    const std::vector<Call> calls = callsOf(c);
+
+    // Undisturbed: the calls' frames and nothing else.
+    resetWrittenValues(calls);
+    qsizetype from = logLines();
+    const std::vector<Outcome> undisturbed = run(calls);
+    QStringList expected;
+    for (size_t i = 0; i < calls.size(); ++i) {
+        SCOPED_TRACE(calls[i].id.toStdString());
+        ASSERT_EQ(undisturbed[i].status, StOk) << undisturbed[i].sink->text.toStdString();
+        expected << framesOf(calls[i]);
+    }
+    EXPECT_EQ(framesIn(from), expected);
+    const auto indicatorAfterUndisturbed = sim.values();
+
+    resetWrittenValues(calls);
+    disturb(c);
+    from = logLines();
+    const std::vector<Outcome> disturbed = run(calls);
+    const QStringList wire = framesIn(from);
+
+    SCOPED_TRACE("frames received: " + wire.join(QLatin1Char(' ')).toStdString());
+    std::vector<size_t> failed;
+    for (size_t i = 0; i < calls.size(); ++i) {
+        SCOPED_TRACE(calls[i].id.toStdString());
+        const Outcome &o = disturbed[i];
+        // A value read never holds a piece of a frame (a write's result is its acknowledgement).
+        if (calls[i].op != OpWrite) {
+            EXPECT_FALSE(o.result.toString().contains(QLatin1String("<K")))
+                << o.result.toString().toStdString();
+        }
+        if (!o.failed()) {
+            EXPECT_EQ(o.result, undisturbed[i].result);
+            EXPECT_TRUE(o.sink->text.isEmpty()) << o.sink->text.toStdString();
+            continue;
+        }
+        failed.push_back(i);
+        // A failure shows: its block, and a failed read's or write's control in red.
+        EXPECT_FALSE(o.sink->text.isEmpty());
+        if (o.status != StOk && calls[i].op != OpCommand) {
+            EXPECT_TRUE(o.mark->red);
+        }
+    }
+    // At most two calls fail, side by side: the one the disturbance met and the next. A copy of an
+    // answer meets the call that is out when it comes, which with a quick indicator may be a later
+    // one than the call it copies; and it may come only after the next frame has gone, where nothing
+    // tells it from that frame's answer. The line then runs one answer behind until an answer of
+    // another kind shows it, and every value taken since the line was last known in step fails.
+    const bool copied =
+        c.disturbance == Disturbance::TwiceBackToBack || c.disturbance == Disturbance::TwiceAfter20;
+    if (!copied || c.turnaroundMs > 0) {
+        EXPECT_LE(failed.size(), 2u);
+    }
+    if (!failed.empty()) {
+        EXPECT_TRUE(copied || failed.front() <= 1) << failed.front();
+        EXPECT_EQ(failed.back() - failed.front(), failed.size() - 1);
+    }
+    EXPECT_FALSE(state().gblnLineLost);
+
+    // The indicator holds what it holds after the undisturbed run; a write that failed left its value
+    // as it was, never a piece of a frame.
+    const auto indicator = sim.values();
+    for (const auto &[id, value] : indicatorAfterUndisturbed) {
+        const auto call = std::find_if(calls.begin(), calls.end(), [&](const Call &k) { return k.id == id; });
+        if (call != calls.end() && disturbed[size_t(call - calls.begin())].failed() && call->op == OpWrite &&
+            indicator.at(id) == QLatin1String("1"))
+            continue;
+        EXPECT_EQ(indicator.at(id), value) << "ID " << id.toStdString();
+    }
+
+    switch (c.disturbance) {
+    case Disturbance::Refusal:
+        // A refusal is a complete answer: the line stays in step, and only the refused call fails.
+        EXPECT_EQ(wire, expected);
+        EXPECT_TRUE(disturbed[0].failed());
+        EXPECT_FALSE(disturbed[1].failed());
+        break;
+    case Disturbance::Silence:
+        // The call costs its time-out; the line regains step with one known answer.
+        EXPECT_TRUE(regained(wire));
+        EXPECT_FALSE(disturbed[1].failed());
+        EXPECT_LE(disturbed[0].ms + disturbed[1].ms, kTimeOutMs + 1000 + undisturbed[1].ms);
+        break;
+    case Disturbance::AckAfterThreeTimeOuts:
+        // The indicator took frames of the regain for the value: the parameter is written again.
+        EXPECT_TRUE(disturbed[0].failed());
+        EXPECT_EQ(indicator.at(QStringLiteral("35")), QStringLiteral("7"));
+        break;
+    case Disturbance::StrayAfterAck:
+        // An acknowledgement with stray bytes behind it is an acknowledgement: the value follows.
+        EXPECT_EQ(disturbed[0].status, StOk);
+        EXPECT_EQ(indicator.at(QStringLiteral("35")), QStringLiteral("7"));
+        break;
+    case Disturbance::TwiceBackToBack:
+    case Disturbance::TwiceAfter20:
+        // A copy that comes after the last call is noticed by the next one: nothing to check here.
+        break;
+    default:
+        // Every other disturbance is a sign of lost step, and the line regains step before it goes on.
+        EXPECT_TRUE(regained(wire)) << wire.join(QLatin1Char(' ')).toStdString();
+        break;
+    }
+}
+
+std::vector<Case> cases()
+{
+    std::vector<Case> list;
+    for (Line line : {Line::Tcp, Line::Pty})
+        for (int turnaround : {0, 250})
+            for (int d = 0; d <= int(Disturbance::Refusal); ++d)
+                for (int a = 0; a <= int(After::B48); ++a) {
+                    // A refused or unanswered call is followed by a read: the line is what is measured.
+                    if ((Disturbance(d) == Disturbance::Silence || Disturbance(d) == Disturbance::Refusal) &&
+                        After(a) != After::Read)
+                        continue;
+                    list.push_back({line, turnaround, Disturbance(d), After(a)});
+                }
+    return list;
+}
+
+INSTANTIATE_TEST_SUITE_P(Link, LineStep, ::testing::ValuesIn(cases()), caseName);
+
+} // namespace
+} // namespace sv::test
