@@ -120,7 +120,7 @@ QString localDecimalSeparator()
     return QLocale().decimalPoint();
 }
 
-void NumericKeyFilter(int &keyAscii, bool allowDecimal, bool allowNegative, int maxLength, TextBoxAccess &box)
+void NumericKeyFilter(int &keyAscii, bool allowDecimal, bool allowNegative, TextBoxAccess &box)
 {
     const QString separator = localDecimalSeparator();
     const int separatorCode = separator.isEmpty() ? -1 : separator.at(0).unicode();
@@ -132,14 +132,6 @@ void NumericKeyFilter(int &keyAscii, bool allowDecimal, bool allowNegative, int 
     const QString text = box.text();
     const bool hasSeparator = !separator.isEmpty() && text.contains(separator.at(0));
     const bool hasMinus = text.contains(QLatin1Char('-'));
-
-    // The sign and the separator do not count against the length the caller allows.
-    int limit = maxLength;
-    if (keyAscii == separatorCode || hasSeparator)
-        ++limit;
-    if (keyAscii == KeyMinus || hasMinus)
-        ++limit;
-    box.setMaxLength(limit);
 
     const bool caretAtStart = box.selectionStart() == 0;
     const bool allSelected = box.selectionLength() == text.length();
@@ -157,7 +149,6 @@ void NumericKeyFilter(int &keyAscii, bool allowDecimal, bool allowNegative, int 
     } else {
         keyAscii = 0;
     }
-    box.setMaxLength(limit);
 }
 
 } // namespace sv

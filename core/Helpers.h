@@ -17,8 +17,6 @@ public:
     virtual QString text() const = 0;
     virtual int selectionStart() const = 0;
     virtual int selectionLength() const = 0;
-    virtual int maxLength() const = 0;
-    virtual void setMaxLength(int length) = 0;
 };
 
 // A list or combo box as a list of item data with a current index (-1: no selection).
@@ -54,10 +52,10 @@ inline constexpr int KeyMinus = 45;
 
 // The key-press filter of numeric text boxes. keyAscii is the character code of the key; it is set
 // to 0 when the key is dropped, and a decimal separator of the other kind ("," or ".") becomes the
-// locale's, then passes or is dropped by the separator rules. maxLength counts the characters besides
-// a sign and a separator; the box's maximum length is set so that these two do not count against it.
-void NumericKeyFilter(int &keyAscii, bool allowDecimal, bool allowNegative, int maxLength,
-                      TextBoxAccess &box);
+// locale's, then passes or is dropped by the separator rules. The filter judges characters only: the
+// number of digits a box takes is its typing limit (ui/TypingLimit.h), which installNumericKeyFilter
+// sets, so that the limit holds for a paste as well and never cuts a value the program shows.
+void NumericKeyFilter(int &keyAscii, bool allowDecimal, bool allowNegative, TextBoxAccess &box);
 
 // The decimal separator of the current locale (QLocale()).
 QString localDecimalSeparator();

@@ -12,13 +12,15 @@ namespace sv {
 
 namespace {
 // Text roles differ by kind: labels and buttons paint with WindowText/ButtonText, edits with Text.
+// Only the enabled look takes the colour: a disabled control keeps the style's disabled text, so that
+// a marked control still looks as disabled as it is.
 void setTextRole(QWidget *widget, const QColor &color)
 {
     const QPalette current = widget->palette();
     QPalette pal = current;
-    pal.setColor(QPalette::WindowText, color);
-    pal.setColor(QPalette::ButtonText, color);
-    pal.setColor(QPalette::Text, color);
+    for (const auto group : {QPalette::Active, QPalette::Inactive})
+        for (const auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+            pal.setColor(group, role, color);
     // A widget that holds these colours as its own already keeps them: every load and transfer marks
     // every control, and setting a palette resolves it against the parent's first.
     if (pal == current && pal.resolveMask() == current.resolveMask())
@@ -62,7 +64,8 @@ void markSealProtected(QWidget *widget)
 
 QColor foreColor(const QWidget *widget)
 {
-    return widget ? widget->palette().color(QPalette::WindowText) : QColor();
+    // The mark lives in the enabled look; a disabled control paints the style's disabled text.
+    return widget ? widget->palette().color(QPalette::Active, QPalette::WindowText) : QColor();
 }
 
 bool isStrikeOut(const QWidget *widget)

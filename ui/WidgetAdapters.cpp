@@ -1,5 +1,7 @@
 #include "ui/WidgetAdapters.h"
 
+#include "ui/TypingLimit.h"
+
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -21,27 +23,6 @@ int LineEditAccess::selectionStart() const
 int LineEditAccess::selectionLength() const
 {
     return m_edit->hasSelectedText() ? int(m_edit->selectedText().length()) : 0;
-}
-
-int LineEditAccess::maxLength() const
-{
-    return m_edit->maxLength();
-}
-
-void LineEditAccess::setMaxLength(int length)
-{
-    if (m_edit->maxLength() == length)
-        return;
-    // A new maximum length drops the selection; the key being filtered must still replace it.
-    const bool selected = m_edit->hasSelectedText();
-    const int start = m_edit->selectionStart();
-    const int count = int(m_edit->selectedText().length());
-    const int cursor = m_edit->cursorPosition();
-    m_edit->setMaxLength(length);
-    if (selected)
-        m_edit->setSelection(start, count);
-    else
-        m_edit->setCursorPosition(cursor);
 }
 
 int ComboBoxAccess::count() const
@@ -98,10 +79,11 @@ void SelectItemByData(qint64 value, QListWidget *list)
 
 NumericKeyFilterObject::NumericKeyFilterObject(QLineEdit *edit, bool allowDecimal, bool allowNegative,
                                                int maxLength)
-    : QObject(edit), m_edit(edit), m_allowDecimal(allowDecimal), m_allowNegative(allowNegative),
-      m_maxLength(maxLength)
+    : QObject(edit), m_edit(edit), m_allowDecimal(allowDecimal), m_allowNegative(allowNegative)
 {
     edit->installEventFilter(this);
+    // The sign and the separator do not count against the digits a box takes.
+    setTypingLimit(edit, maxLength, countBesidesSignAndSeparator);
 }
 
 bool NumericKeyFilterObject::eventFilter(QObject *watched, QEvent *event)
@@ -131,7 +113,7 @@ bool NumericKeyFilterObject::eventFilter(QObject *watched, QEvent *event)
     }
     LineEditAccess access(m_edit);
     const int typed = code;
-    NumericKeyFilter(code, m_allowDecimal, m_allowNegative, m_maxLength, access);
+    NumericKeyFilter(code, m_allowDecimal, m_allowNegative, access);
     if (code != 0 && code != typed) {
         // The filter turned the key into another character (the locale's decimal separator).
         m_edit->insert(QString(QChar(code)));

@@ -19,8 +19,6 @@ public:
     QString text() const override;
     int selectionStart() const override;
     int selectionLength() const override;
-    int maxLength() const override;
-    void setMaxLength(int length) override;
 
 private:
     QLineEdit *m_edit;
@@ -54,7 +52,8 @@ void SelectItemByData(qint64 value, QComboBox *box);
 void SelectItemByData(qint64 value, QListWidget *list);
 
 // Runs NumericKeyFilter on every key typed into the line edit, swallows the keys it drops and types
-// the character it turned a key into.
+// the character it turned a key into. maxLength is the box's typing limit (ui/TypingLimit.h), a sign
+// and a separator not counted.
 // Keys that type no character (arrows, Delete, Home, Tab, Escape) are not filtered. The filter is a
 // child of the edit and goes with it.
 class NumericKeyFilterObject : public QObject {
@@ -69,7 +68,6 @@ private:
     QLineEdit *m_edit;
     bool m_allowDecimal;
     bool m_allowNegative;
-    int m_maxLength;
 };
 
 NumericKeyFilterObject *installNumericKeyFilter(QLineEdit *edit, bool allowDecimal, bool allowNegative,

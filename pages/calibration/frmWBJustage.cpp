@@ -131,14 +131,6 @@ void frmWBJustage::preparePage()
             a->setEnabled(false);
 }
 
-void frmWBJustage::ResetControls(int foreColor)
-{
-    // The marker of a point not in use is longer than a weight may be typed.
-    for (int i = 2; i < cal::PointCount; ++i)
-        weightBox(i)->setMaxLength(cal::NotInUseText.size());
-    AreaPage::ResetControls(foreColor);
-}
-
 int frmWBJustage::chosenPoints() const
 {
     return cboJustagepunkte->currentIndex() < 0 ? 2 : cboJustagepunkte->currentData().toInt();
@@ -183,7 +175,6 @@ void frmWBJustage::cboJustagepunkte_Click()
     const bool linkOpen = state().gblnLinkOpen;
     for (int i = 2; i < cal::PointCount; ++i) {
         setRowEnabled(i, true);
-        weightBox(i)->setMaxLength(cal::NotInUseText.size());
         setAdButtonEnabled(i, linkOpen);
     }
     const int n = chosenPoints();

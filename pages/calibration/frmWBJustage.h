@@ -45,7 +45,6 @@ public:
 
 protected:
     void preparePage() override;
-    void ResetControls(int foreColor) override;
     void afterLoad(bool rowFound) override;
     void readStep(const TransferStep &step) override;
     bool beforeWrite() override;

@@ -212,7 +212,7 @@ QVariant CheckBinding::value() const
 
 QVariant CheckBinding::shownValue() const
 {
-    return m_box->checkState() == Qt::PartiallyChecked ? QVariant(2) : value();
+    return m_box->checkState() == Qt::PartiallyChecked ? QVariant(0) : value();
 }
 
 QList<QWidget *> CheckBinding::widgets() const

@@ -89,7 +89,8 @@ public:
     explicit CheckBinding(QCheckBox *box);
     bool show(const QVariant &stored) override;
     QVariant value() const override;
-    // The field check compares the box's state as a number: 0, 1 or 2 for grey.
+    // The field check compares the box's state as a number, 0 or 1. Grey (a value unknown or one the
+    // box cannot show) is checked as 0, cleared: the user entered nothing a check could refuse.
     QVariant shownValue() const override;
     QList<QWidget *> widgets() const override;
     void onUserEdit(QObject *context, std::function<void()> callback) const override;

@@ -8,6 +8,7 @@
 #include "pages/common/PageLayout.h"
 #include "pages/common/PageRegistry.h"
 #include "pages/housekeeping/ClockValues.h"
+#include "ui/TypingLimit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -148,7 +149,7 @@ void frmClock::preparePage()
     control<QComboBox>("cboKalibFaktor")->addItems(clock::calibrationFactors());
     for (auto [name, length] : {std::pair{"txtDate", 10}, std::pair{"txtTime", 5}}) {
         auto *box = control<QLineEdit>(name);
-        box->setMaxLength(length);
+        setTypingLimit(box, length);
         box->setAlignment(Qt::AlignCenter);
         box->installEventFilter(this);
     }
@@ -288,7 +289,7 @@ bool frmClock::maskKey(QWidget *box, QKeyEvent *key)
         return false;
     if (!key->text().at(0).isDigit())
         return true;
-    if (edit->text().size() >= edit->maxLength() && !edit->hasSelectedText())
+    if (edit->text().size() >= typingLimit(edit) && !edit->hasSelectedText())
         return true;
     const QString withDots = isDate ? clock::withSeparators(edit->text(), QLatin1Char('.'), {2, 5})
                                     : clock::withSeparators(edit->text(), QLatin1Char(':'), {2});

@@ -11,6 +11,7 @@
 #include "pages/common/TabMap.h"
 #include "ui/ControlMarks.h"
 #include "ui/FixedPitchFont.h"
+#include "ui/TypingLimit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -58,7 +59,7 @@ QGroupBox *octetFrame(const char *frameName, int textId, const char *stem)
             row->addWidget(new QLabel(QStringLiteral("-")));
         auto *box = textBox(indexed(stem, i).constData());
         box->setAlignment(Qt::AlignCenter);
-        box->setMaxLength(3);
+        setTypingLimit(box, 3);
         row->addWidget(box);
     }
     row->addStretch(1);
@@ -140,7 +141,7 @@ void frmSchnittstellen::buildPictures()
         auto *outer = new QVBoxLayout(pictures[3]);
         auto *id = frame("fraProfiBusID", 1590);
         auto *idBox = textBox("txtProfibusID");
-        idBox->setMaxLength(3);
+        setTypingLimit(idBox, 3);
         (new QVBoxLayout(id))->addWidget(idBox);
         outer->addWidget(id);
         outer->addStretch(1);

@@ -9,6 +9,7 @@
 #include "pages/common/PageLayout.h"
 #include "pages/common/PageRegistry.h"
 #include "pages/common/TabMap.h"
+#include "ui/TypingLimit.h"
 #include "ui/WidgetAdapters.h"
 
 #include <QCheckBox>
@@ -157,7 +158,7 @@ void frmDruckEinstellungen::buildPictures()
         for (const auto &[lbl, txt, textId] : {std::tuple{"lblHervorhebungEin", "txtHervohebungEin", 810},
                                                std::tuple{"lblHervorhebungAus", "txtHervohebungAus", 820}}) {
             auto *emphasis = textBox(indexed(txt, k).constData());
-            emphasis->setMaxLength(24); // any characters
+            setTypingLimit(emphasis, 24); // any characters
             addRow(universalGrid, label(indexed(lbl, k).constData(), textId), emphasis);
         }
         universal->hide();

@@ -8,6 +8,7 @@
 #include "pages/common/PageRegistry.h"
 #include "pages/statistics/Logbook.h"
 #include "ui/Twips.h"
+#include "ui/TypingLimit.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -153,7 +154,7 @@ frmInformation::frmInformation(QWidget *parent) : AreaPage(pageDefinition(), par
 
 void frmInformation::preparePage()
 {
-    control<QLineEdit>("txtEichsiegelNr")->setMaxLength(6);
+    setTypingLimit(control<QLineEdit>("txtEichsiegelNr"), 6);
     switch (state().gintIndicatorID) {
     case 2:
     case 4:

@@ -7,6 +7,7 @@
 #include "core/UiHost.h"
 #include "core/images/VariablesImage.h"
 #include "pages/variables_blocks/frmVariablen.h"
+#include "ui/TypingLimit.h"
 #include "ui/WidgetAdapters.h"
 
 #include <QApplication>
@@ -21,6 +22,8 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <QToolButton>
+
+#include <limits>
 
 namespace sv {
 
@@ -228,7 +231,6 @@ void frmVariablen::VarAnz_Refresh()
         const QString &f = fields.at(i);
         switch (i) {
         case FieldVarName:
-            m_txtVarName->setMaxLength(std::max<int>(7, int(f.size())));
             m_txtVarName->setText(f);
             break;
         case FieldAbdruck:
@@ -347,7 +349,7 @@ void frmVariablen::onMaximumChosen()
         m_txtStandardWert->setSelection(maximum, int(m_txtStandardWert->text().size()) - maximum);
     }
     // What typing may reach (0: no limit); a longer text stays as it is.
-    m_defaultLimit = maximum;
+    setTypingLimit(m_txtStandardWert, maximum > 0 ? maximum : std::numeric_limits<int>::max());
     refillMinimum(maximum, m_minIndex);
     BuildVariableRecord(
         {{FieldMinLaenge, controlField(FieldMinLaenge)}, {FieldMaxLaenge, QString::number(maximum)}});
@@ -381,15 +383,6 @@ bool frmVariablen::eventFilter(QObject *watched, QEvent *event)
         if (box == m_txtVarName) {
             if (printable && !nameKeyAllowed(key))
                 return true;
-            const bool mark = box->text().contains(QLatin1Char('.')) ||
-                              box->text().contains(QLatin1Char(',')) || key == QLatin1Char('.') ||
-                              key == QLatin1Char(',');
-            box->setMaxLength(std::max<int>(mark ? 7 : 6, int(box->text().size())));
-            if (printable && box->text().size() - box->selectedText().size() >= (mark ? 7 : 6))
-                return true;
-        } else if (box == m_txtStandardWert && printable && m_defaultLimit > 0 &&
-                   box->text().size() - box->selectedText().size() >= m_defaultLimit) {
-            return true;
         }
     } else if (box && event->type() == QEvent::FocusOut && !state().gblnBusy) {
         const auto reason = static_cast<QFocusEvent *>(event)->reason();

@@ -9,6 +9,7 @@
 #include "pages/common/WireTextGuard.h"
 #include "ui/ControlMarks.h"
 #include "ui/FixedPitchFont.h"
+#include "ui/TypingLimit.h"
 #include "ui/WidgetAdapters.h"
 
 #include <QAction>
@@ -97,9 +98,9 @@ void frmMakros::buildPictures()
         m_fraMakroEdit = layout::frame("fraMakroEdit", 1280);
         auto *grid = new QGridLayout(m_fraMakroEdit);
         m_txtMakroName = layout::textBox("txtMakroName");
-        m_txtMakroName->setMaxLength(6);
         m_txtMakroName->setValidator(new QRegularExpressionValidator(
             QRegularExpression(QStringLiteral("[0-9]{0,6}")), m_txtMakroName));
+        setTypingLimit(m_txtMakroName, 6);
         guardWireText(m_txtMakroName);
         m_cmdNewMakro = layout::button("cmdNewMakro", 1290);
         m_cmdDelete = layout::button("cmdDelete", 1300);

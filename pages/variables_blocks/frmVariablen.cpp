@@ -8,6 +8,7 @@
 #include "pages/common/PageRegistry.h"
 #include "pages/common/TabMap.h"
 #include "pages/common/WireTextGuard.h"
+#include "ui/TypingLimit.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -148,7 +149,7 @@ void frmVariablen::buildPictures()
         m_optEndZeichen = option("optEndZeichen", 2350);
         m_optMaxLaenge->setChecked(true);
         m_txtEndZeichen = textBox("txtEndZeichen");
-        m_txtEndZeichen->setMaxLength(8);
+        setTypingLimit(m_txtEndZeichen, 8);
         m_txtEndZeichen->hide();
         end->addWidget(m_optMaxLaenge);
         end->addWidget(m_optEndZeichen);
@@ -170,8 +171,12 @@ void frmVariablen::buildPictures()
         layout::addWide(grid, m_chkRomRam);
         grid->setRowStretch(grid->rowCount(), 1);
     }
-    m_txtAbdruck->setMaxLength(159);
-    m_txtNachAbdruck->setMaxLength(159);
+    setTypingLimit(m_txtAbdruck, 159);
+    setTypingLimit(m_txtNachAbdruck, 159);
+    // A name takes six characters besides its one point or comma.
+    setTypingLimit(m_txtVarName, 6, [](const QString &text) {
+        return text.size() - (text.contains(QLatin1Char('.')) || text.contains(QLatin1Char(',')) ? 1 : 0);
+    });
     // Every field of a variable goes to the indicator.
     for (QLineEdit *box : {m_txtVarName, m_txtAbdruck, m_txtNachAbdruck, m_txtAnzeigeDauer, m_txtEndZeichen,
                            m_txtAusgabeFormat, m_txtStandardWert})

@@ -73,8 +73,7 @@ private:
     void writeVariables();
 
     RecordListEditor *m_list = nullptr;
-    int m_minIndex = 0;     // mintMinIndex
-    int m_defaultLimit = 0; // what typing into the default value may reach; 0: no limit
+    int m_minIndex = 0; // mintMinIndex
 
     QListWidget *m_lstVariablen = nullptr;
     QPushButton *m_cmdNeu = nullptr;

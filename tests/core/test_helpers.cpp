@@ -20,13 +20,10 @@ public:
     QString text() const override { return m_text; }
     int selectionStart() const override { return m_start; }
     int selectionLength() const override { return m_length; }
-    int maxLength() const override { return m_max; }
-    void setMaxLength(int length) override { m_max = length; }
 
 private:
     QString m_text;
     int m_start, m_length;
-    int m_max = 32767;
 };
 
 class FakeList : public ItemDataListAccess {
@@ -150,43 +147,40 @@ TEST_F(Helpers, NumericKeyFilter)
         int selStart, selLength;
         char key;
         bool allowDecimal, allowNegative;
-        int maxLength;
         char result; // the key as it comes out; 0: dropped
-        int boxMax;
     } cases[] = {
-        {"seventh digit does not fit", "de_DE", "123456", 6, 0, '7', false, false, 6, '7', 6},
-        {"minus at start when allowed", "de_DE", "123", 0, 0, '-', false, true, 6, '-', 7},
-        {"minus not allowed", "de_DE", "123", 0, 0, '-', false, false, 6, 0, 7},
-        {"minus behind the start", "de_DE", "123", 1, 0, '-', false, true, 6, 0, 7},
-        {"minus over the whole selection", "de_DE", "123", 2, 3, '-', false, true, 6, '-', 7},
-        {"second minus", "de_DE", "-12", 0, 0, '-', false, true, 6, 0, 7},
-        {"separator in an empty box", "de_DE", "", 0, 0, ',', true, false, 6, 0, 7},
-        {"separator after a digit", "de_DE", "5", 1, 0, ',', true, false, 6, ',', 7},
-        {"second separator", "de_DE", "5,2", 3, 0, ',', true, false, 6, 0, 7},
-        {"separator not allowed", "de_DE", "5", 1, 0, ',', false, false, 6, 0, 7},
-        {"separator at the start", "de_DE", "5", 0, 0, ',', true, false, 6, 0, 7},
+        {"a digit", "de_DE", "123456", 6, 0, '7', false, false, '7'},
+        {"minus at start when allowed", "de_DE", "123", 0, 0, '-', false, true, '-'},
+        {"minus not allowed", "de_DE", "123", 0, 0, '-', false, false, 0},
+        {"minus behind the start", "de_DE", "123", 1, 0, '-', false, true, 0},
+        {"minus over the whole selection", "de_DE", "123", 2, 3, '-', false, true, '-'},
+        {"second minus", "de_DE", "-12", 0, 0, '-', false, true, 0},
+        {"separator in an empty box", "de_DE", "", 0, 0, ',', true, false, 0},
+        {"separator after a digit", "de_DE", "5", 1, 0, ',', true, false, ','},
+        {"second separator", "de_DE", "5,2", 3, 0, ',', true, false, 0},
+        {"separator not allowed", "de_DE", "5", 1, 0, ',', false, false, 0},
+        {"separator at the start", "de_DE", "5", 0, 0, ',', true, false, 0},
         // Mended: the separator of the other kind becomes the locale's instead of being dropped
         // (dropped, "12,5" typed under an English locale would silently become 125).
-        {"point in a German locale", "de_DE", "5", 1, 0, '.', true, false, 6, ',', 7},
-        {"comma in an English locale", "en_US", "5", 1, 0, ',', true, false, 6, '.', 7},
-        {"other separator after a separator", "de_DE", "5,2", 3, 0, '.', true, false, 6, 0, 7},
-        {"other separator where none is allowed", "en_US", "5", 1, 0, ',', false, false, 6, 0, 7},
-        {"point in an English locale", "en_US", "5", 1, 0, '.', true, false, 6, '.', 7},
-        {"separator and sign both extend", "en_US", "-5.2", 4, 0, '3', true, true, 6, '3', 8},
-        {"letter", "de_DE", "5", 1, 0, 'a', true, true, 6, 0, 6},
-        {"plus", "de_DE", "5", 1, 0, '+', true, true, 6, 0, 6},
-        {"blank", "de_DE", "5", 1, 0, ' ', true, true, 6, 0, 6},
-        {"enter passes", "de_DE", "5", 1, 0, '\r', false, false, 6, '\r', 6},
-        {"backspace passes", "de_DE", "5", 1, 0, '\b', false, false, 6, '\b', 6},
-        {"other control character", "de_DE", "5", 1, 0, '\x16', false, false, 6, 0, 6},
+        {"point in a German locale", "de_DE", "5", 1, 0, '.', true, false, ','},
+        {"comma in an English locale", "en_US", "5", 1, 0, ',', true, false, '.'},
+        {"other separator after a separator", "de_DE", "5,2", 3, 0, '.', true, false, 0},
+        {"other separator where none is allowed", "en_US", "5", 1, 0, ',', false, false, 0},
+        {"point in an English locale", "en_US", "5", 1, 0, '.', true, false, '.'},
+        {"a digit after a sign and a separator", "en_US", "-5.2", 4, 0, '3', true, true, '3'},
+        {"letter", "de_DE", "5", 1, 0, 'a', true, true, 0},
+        {"plus", "de_DE", "5", 1, 0, '+', true, true, 0},
+        {"blank", "de_DE", "5", 1, 0, ' ', true, true, 0},
+        {"enter passes", "de_DE", "5", 1, 0, '\r', false, false, '\r'},
+        {"backspace passes", "de_DE", "5", 1, 0, '\b', false, false, '\b'},
+        {"other control character", "de_DE", "5", 1, 0, '\x16', false, false, 0},
     };
     for (const auto &c : cases) {
         QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
         FakeBox box(QString::fromLatin1(c.text), c.selStart, c.selLength);
         int key = c.key;
-        NumericKeyFilter(key, c.allowDecimal, c.allowNegative, c.maxLength, box);
+        NumericKeyFilter(key, c.allowDecimal, c.allowNegative, box);
         EXPECT_EQ(key, int(c.result)) << c.name;
-        EXPECT_EQ(box.maxLength(), c.boxMax) << c.name;
     }
 }
 

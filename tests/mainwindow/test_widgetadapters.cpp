@@ -1,5 +1,9 @@
 #include "tests/TestSupport.h"
+#include "ui/TypingLimit.h"
 #include "ui/WidgetAdapters.h"
+
+#include <QApplication>
+#include <QClipboard>
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -50,6 +54,78 @@ TEST(NumericKeyFilterOnALineEdit, EnterAndEditingKeysStillWork)
     QTest::keyClick(&edit, Qt::Key_Return);
     EXPECT_EQ(edit.text(), QStringLiteral("1"));
     EXPECT_EQ(entered.count(), 1);
+}
+
+// The limit holds for what the user types or pastes, never for a text the program sets: a value read
+// or loaded is shown whole (and so written whole), and the user can shorten it but not widen it.
+TEST(TypingLimitOnALineEdit, RefusesWhatTheUserAddsAndKeepsWhatTheProgramSets)
+{
+    enum Gesture { Type, TypeAtEnd, TypeAtHome, TypeOverAll, Paste, Backspace };
+    struct Case {
+        const char *name;
+        bool numeric;           // a numeric box of 1 digit, else a box of 3 characters
+        const char *typedFirst; // typed into the empty box before the program sets its text
+        const char *set;        // the program's text
+        Gesture gesture;
+        const char *input;
+        const char *expected;
+    } cases[] = {
+        {"a read value after typing", true, "7", "2,5", Type, "", "2,5"},
+        {"a longer number", true, "7", "1234,56", Type, "", "1234,56"},
+        {"a longer text", false, "abc", "12;AB;CD", Type, "", "12;AB;CD"},
+        {"typing in a full box", false, "", "abc", TypeAtEnd, "d", "abc"},
+        {"typing over an overlong text", false, "", "abcdef", TypeAtEnd, "g", "abcdef"},
+        {"shortening an overlong text", false, "", "abcdef", Backspace, "", "abcde"},
+        {"mending an overlong text", false, "", "abcdef", TypeOverAll, "xy", "xy"},
+        {"typing at the start of a full box", false, "", "abc", TypeAtHome, "x", "abc"},
+        {"typing at the start with room", false, "", "ab", TypeAtHome, "x", "xab"},
+        {"a paste that fits", false, "", "a", Paste, "bc", "abc"},
+        {"a paste that does not fit", false, "", "a", Paste, "bcd", "a"},
+        {"sign and separator not counted", true, "", "", Type, "-1,", "-1,"},
+        {"a second digit", true, "", "-1,", TypeAtEnd, "2", "-1,"},
+    };
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QLineEdit edit;
+        if (c.numeric)
+            installNumericKeyFilter(&edit, true, true, 1);
+        else
+            setTypingLimit(&edit, 3);
+        QTest::keyClicks(&edit, QString::fromLatin1(c.typedFirst));
+        if (*c.set)
+            edit.setText(QString::fromLatin1(c.set));
+        EXPECT_EQ(edit.text(), QString::fromLatin1(*c.set ? c.set : c.typedFirst));
+        switch (c.gesture) {
+        case Type:
+            QTest::keyClicks(&edit, QString::fromLatin1(c.input));
+            break;
+        case TypeAtEnd:
+            QTest::keyClick(&edit, Qt::Key_End);
+            QTest::keyClicks(&edit, QString::fromLatin1(c.input));
+            break;
+        case TypeAtHome:
+            QTest::keyClick(&edit, Qt::Key_Home);
+            QTest::keyClicks(&edit, QString::fromLatin1(c.input));
+            break;
+        case TypeOverAll:
+            QTest::keyClick(&edit, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(&edit, QString::fromLatin1(c.input));
+            break;
+        case Paste:
+            QApplication::clipboard()->setText(QString::fromLatin1(c.input));
+            QTest::keyClick(&edit, Qt::Key_End);
+            edit.paste();
+            break;
+        case Backspace:
+            QTest::keyClick(&edit, Qt::Key_End);
+            QTest::keyClick(&edit, Qt::Key_Backspace);
+            break;
+        }
+        EXPECT_EQ(edit.text(), QString::fromLatin1(c.expected));
+        EXPECT_EQ(edit.maxLength(), 32767) << "the box's own maximum is never lowered";
+    }
+    QLocale::setDefault(QLocale::c());
 }
 
 TEST(SelectItemByDataOnWidgets, ComboAndList)

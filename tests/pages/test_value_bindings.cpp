@@ -94,10 +94,10 @@ TEST_F(Bindings, CheckBoxGreyIsNoValue)
     EXPECT_FALSE(t.show(QVariant()));
     EXPECT_EQ(tristate.checkState(), Qt::PartiallyChecked);
     EXPECT_TRUE(t.value().isNull());
-    // Its empty state after a reset is grey; the field check sees grey as 2.
+    // Its empty state after a reset is grey; the field check sees grey as cleared.
     EXPECT_TRUE(tristate.property(kGreyWhenEmpty).toBool());
     EXPECT_FALSE(box.property(kGreyWhenEmpty).toBool());
-    EXPECT_EQ(t.shownValue().toInt(), 2);
+    EXPECT_EQ(t.shownValue(), QVariant(0));
 }
 
 TEST_F(Bindings, AClickNeverLandsOnGrey)

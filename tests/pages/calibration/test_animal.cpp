@@ -250,12 +250,14 @@ TEST_F(Animal, FieldChecksAndKeys)
     EXPECT_EQ(foreColor(w("lblDauerTrPr")), QColor(Qt::black));
     EXPECT_EQ(column(5).toString(), QStringLiteral("5"));
 
-    // Leaving the switch checks its value, grey included, and leaves its element alone.
+    // Leaving the switch checks its value and leaves its element alone; grey (a value unknown) is
+    // checked as cleared: no box, no red.
     check("chkTierAktiv")->setCheckState(Qt::PartiallyChecked);
+    setForeColor(check("chkTierAktiv"), link::ColorRed);
     host.messages.clear();
     leave(check("chkTierAktiv"));
-    ASSERT_EQ(host.messages.size(), 1);
-    EXPECT_TRUE(host.messages.first().contains(QStringLiteral("Tier-Verwiegung aktiv = 2")));
+    EXPECT_TRUE(host.messages.isEmpty());
+    EXPECT_EQ(foreColor(check("chkTierAktiv")), QColor(Qt::black));
     EXPECT_EQ(column(6).toInt(), 1);
 
     // Digits only; the display time stops at 2 characters, the others at 6.

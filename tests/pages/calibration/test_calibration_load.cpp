@@ -175,3 +175,27 @@ TEST_F(JustageLoad, ColumnWithoutParameterIsKeptThroughLoadAndSave)
                   .toInt(),
               42);
 }
+
+TEST_F(JustageLoad, TheRowsOutOfUseKeepTheDisabledLookThatTheLoadsMarksDoNotPaintOver)
+{
+    // Every load marks every control (black here); a disabled control still paints its text in the
+    // style's disabled colour, and takes the mark again once it is enabled.
+    page->LoadKonfig(LkWorkingCopy);
+    ASSERT_EQ(enabledRows(), QStringLiteral("11000"));
+    for (int i = 2; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        QWidget *label = w(QStringLiteral("lblGewichtswert_%1").arg(i));
+        for (const auto &[control, role] :
+             {std::pair<QWidget *, QPalette::ColorRole>{weight(i), QPalette::Text},
+              {label, QPalette::WindowText}}) {
+            EXPECT_FALSE(control->isEnabled());
+            EXPECT_EQ(foreColor(control), QColor(Qt::black)) << "marked";
+            EXPECT_EQ(control->palette().color(QPalette::Disabled, role),
+                      QApplication::palette(control).color(QPalette::Disabled, role));
+        }
+    }
+    setForeColor(weight(4), link::ColorRed);
+    choosePoints(5);
+    EXPECT_TRUE(weight(4)->isEnabled());
+    EXPECT_EQ(weight(4)->palette().color(QPalette::Active, QPalette::Text), QColor(Qt::red));
+}

@@ -118,9 +118,9 @@ TEST_F(Taring, LeavingAControlChecksItsValue)
          "Anzahl der Taraspeicher = 1"},
         {"cboAnzahlTaraSpeicher", "lblAnzahlTaraSpeicher", [&] { choose("cboAnzahlTaraSpeicher", 0); }, true,
          nullptr},
+        // Grey (a value unknown) is checked as cleared: no box, no red.
         {"chkAutoLoeschen", "chkAutoLoeschen",
-         [&] { check("chkAutoLoeschen")->setCheckState(Qt::PartiallyChecked); }, false,
-         "Automatisches Löschen = 2"},
+         [&] { check("chkAutoLoeschen")->setCheckState(Qt::PartiallyChecked); }, true, nullptr},
         {"chkAutoLoeschen", "chkAutoLoeschen", [&] { check("chkAutoLoeschen")->click(); }, true, nullptr},
         {"chkAtotaraAktivieren", "chkAtotaraAktivieren", [&] { check("chkAtotaraAktivieren")->click(); },
          true, nullptr},

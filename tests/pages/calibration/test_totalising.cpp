@@ -152,9 +152,9 @@ TEST_F(Totalising, LeavingAControlChecksItsValue)
         {"cboAnzModus", "lblAnzModus", [&] { choose("cboAnzModus", 1); }, nullptr},
         // A list without a selection has no mode: it is checked as no value.
         {"cboAnzModus", "lblAnzModus", [&] { list("cboAnzModus")->setCurrentIndex(-1); }, "Anzeigemodus = "},
+        // Grey (a value unknown) is checked as cleared: no box, no red.
         {"chkTaraSpeicher", "chkTaraSpeicher",
-         [&] { check("chkTaraSpeicher")->setCheckState(Qt::PartiallyChecked); },
-         "Taraspeicher verwenden = 2"},
+         [&] { check("chkTaraSpeicher")->setCheckState(Qt::PartiallyChecked); }, nullptr},
         {"chkTaraSpeicher", "chkTaraSpeicher", [&] { check("chkTaraSpeicher")->click(); }, nullptr},
     };
     for (const auto &c : cases) {

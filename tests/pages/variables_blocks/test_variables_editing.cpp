@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace sv;
 
 namespace {
@@ -127,6 +129,52 @@ TEST_F(VariablesEditing, AnEditChangesItsFieldAndKeepsSemicolonsOut)
     box("txtVarName")->clear();
     type("txtVarName", QStringLiteral("ABCDEFG."));
     EXPECT_EQ(box("txtVarName")->text(), QStringLiteral("ABCDEF"));
+}
+
+TEST_F(VariablesEditing, TheNameBoxKeepsTheCaretAndTheSelectionOfEveryKey)
+{
+    // The name's limit is on what is typed: the editing keys act where the caret and the selection are.
+    loadThree();
+    struct Case {
+        const char *name;
+        std::function<void(QLineEdit *)> keys;
+        const char *expected;
+    } cases[] = {
+        {"Ctrl+A, then typing over a full name",
+         [](QLineEdit *e) {
+             QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClicks(e, QStringLiteral("XY"));
+         },
+         "XY"},
+        {"Home, then a letter",
+         [](QLineEdit *e) {
+             QTest::keyClick(e, Qt::Key_Home);
+             QTest::keyClick(e, Qt::Key_Backspace); // nothing before the caret
+             QTest::keyClick(e, Qt::Key_Delete);
+             QTest::keyClicks(e, QStringLiteral("Z"));
+         },
+         "ZBCDEF"},
+        {"Delete in the middle, then a point",
+         [](QLineEdit *e) {
+             QTest::keyClick(e, Qt::Key_Home);
+             QTest::keyClick(e, Qt::Key_Right);
+             QTest::keyClick(e, Qt::Key_Right);
+             QTest::keyClick(e, Qt::Key_Delete);
+             QTest::keyClicks(e, QStringLiteral(".1"));
+         },
+         "AB.1DEF"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QLineEdit *name = box("txtVarName");
+        name->selectAll();
+        QTest::keyClicks(name, QStringLiteral("ABCDEF"));
+        ASSERT_EQ(name->text(), QStringLiteral("ABCDEF"));
+        c.keys(name);
+        EXPECT_EQ(name->text(), QString::fromLatin1(c.expected));
+        EXPECT_EQ(images::recordFields(images::splitVariables(image().mid(4)).records.first()).value(0),
+                  QString::fromLatin1(c.expected));
+    }
 }
 
 TEST_F(VariablesEditing, TheLengthListsFollowTheMaximum)
