@@ -1,6 +1,7 @@
 // The AD buttons of the calibration page follow the real program's online switch: connecting to the
 // simulator over the serial line enables the buttons of the points in use, disconnecting disables all
-// five; over TCP/IP the capture is not offered, so they stay off.
+// five; over TCP/IP the capture is not offered, so they stay off. The general page's overload-counter
+// reset reads the same serial line and follows the same switch.
 #include "mainwindow/ProgramServices.h"
 #include "pages/common/AreaPage.h"
 #include "pages/common/PageHost.h"
@@ -64,6 +65,28 @@ TEST_P(JustageOnlineSwitch, ButtonsOfThePointsInUseGoOnWithTheLineAndAllGoOffWit
     connection().toggle();
     EXPECT_FALSE(state().gblnOnline);
     EXPECT_EQ(enabledButtons(page), QStringLiteral("00000"));
+}
+
+TEST_P(JustageOnlineSwitch, OverloadCounterResetIsOnOnlyWhileTheSerialLineIsUp)
+{
+    // Differs from the page's description, which keeps the button enabled for good: over TCP/IP and
+    // offline its click does nothing, so it must not look as if it did something.
+    AreaPage *page = findPage(QStringLiteral("frmAllgemein"));
+    ASSERT_NE(page, nullptr);
+    auto *reset = page->findChild<QPushButton *>(QStringLiteral("cmdResetCounter"));
+    EXPECT_FALSE(reset->isEnabled());
+
+    connection().toggle();
+    ASSERT_TRUE(state().gblnOnline) << answers.messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(reset->isEnabled(), GetParam() == test::Line::Pty);
+    page->onActivated();
+    EXPECT_EQ(reset->isEnabled(), GetParam() == test::Line::Pty);
+
+    connection().toggle();
+    EXPECT_FALSE(state().gblnOnline);
+    EXPECT_FALSE(reset->isEnabled());
+    page->onActivated();
+    EXPECT_FALSE(reset->isEnabled());
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, JustageOnlineSwitch, ::testing::Values(test::Line::Tcp, test::Line::Pty),
