@@ -1,6 +1,7 @@
 #include "pages/housekeeping/frmBatteriebetrieb.h"
 
 #include "core/SharedState.h"
+#include "core/link/Validation.h"
 #include "pages/common/PageLayout.h"
 #include "pages/common/PageRegistry.h"
 #include "pages/housekeeping/BatteryRules.h"
@@ -93,6 +94,14 @@ void frmBatteriebetrieb::EnableBatteryTimes()
 
 void frmBatteriebetrieb::loadColumn(int column, const QVariant &stored)
 {
+    if (column == 6 && state().gintIndicatorID == kQuintor) {
+        // The eco-mode page shows no standby time and never sends it: the hidden box and the
+        // column take the stored value unchecked, so that the check reports nothing the user
+        // cannot see (a configuration read from a Quintor holds Null here).
+        storeColumn(6, stored);
+        control<QLineEdit>("txtBatStandby")->setText(link::valueText(stored));
+        return;
+    }
     AreaPage::loadColumn(column, stored);
     if (column == 5) {
         storeColumn(5, battery::switchColumn(stored));
