@@ -6,11 +6,14 @@
 #include "pages/common/PageRegistry.h"
 #include "pages/housekeeping/BatteryRules.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
@@ -123,6 +126,21 @@ bool frmBatteriebetrieb::beforeWrite()
     // A time still being typed is checked before anything goes out.
     rtfBeschreibung->setFocus();
     return true;
+}
+
+bool frmBatteriebetrieb::eventFilter(QObject *watched, QEvent *event)
+{
+    // A write moves the focus off a time box to the description before anything goes out, and the
+    // entry is checked then: the page's own WRITE does it before the transfer starts, a write-all
+    // while it runs. So that both give the same warnings, that move runs the check also while busy
+    // (a write-all passing to another page still does not).
+    if (event->type() == QEvent::FocusOut && state().gblnBusy &&
+        QApplication::focusWidget() == rtfBeschreibung &&
+        (watched == control<QObject>("txtBatStandby") || watched == control<QObject>("txtBatTimer"))) {
+        const QScopedValueRollback<bool> notBusy(state().gblnBusy, false);
+        return AreaPage::eventFilter(watched, event);
+    }
+    return AreaPage::eventFilter(watched, event);
 }
 
 void frmBatteriebetrieb::afterUserEdit(const ParamDefinition &param)
