@@ -22,7 +22,8 @@ QDateTime RowSpecialDate();
 // The 17 columns of tblKonfigurationen, in their order (save and exchange rely on it).
 const QStringList &headerColumnNames();
 
-// The database's own version, compared at start-up.
+// The database's own version, compared at start-up. It moves only with the database's layout, so it
+// is kept apart from the program's version (ProgramVersion in ConfigSave.h).
 inline const QString ProgramDbVersion = QStringLiteral("2.0.1");
 
 struct AreaTable {

@@ -319,7 +319,7 @@ struct SaveIndicators {
 
 QString ProgramVersion()
 {
-    return QStringLiteral("2.0.1");
+    return QStringLiteral(SURTAVEL_PROGRAM_VERSION);
 }
 
 QVariant boundValueForColumn(ColumnKind kind, const QVariant &value, bool present)

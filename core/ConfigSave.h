@@ -17,8 +17,9 @@ enum SaveMode : int {
     SaveOverwrite = 1, // any non-zero mode overwrites
 };
 
-// The program's version as stored with every configuration (major.minor.revision); kept equal to
-// the version the build declares.
+// The program's version as stored with every configuration and shown in the about box
+// (major.minor.revision): the version the build declares (project() in CMakeLists.txt). It is not
+// the database's version (ProgramDbVersion), which the start-up compares and moves on its own.
 QString ProgramVersion();
 
 // What the save dialog and the working-copy save hand over.

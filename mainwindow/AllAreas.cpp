@@ -142,9 +142,13 @@ static void runOverPages(frmMainMDI *window, bool write)
         pause(10);
         if (s.gblnLineLost)
             return;
-        // A page the area chooser leaves out is not touched and adds nothing to the protocol.
-        if (write && page->skippedInWriteAll())
+        // A page the area chooser leaves out sends nothing and adds nothing to the protocol; its
+        // write still runs, since it returns at once and the calibration page empties its
+        // protocol tab first (an old protocol must not stand beside this write-all).
+        if (write && page->skippedInWriteAll()) {
+            page->KonfigWrite();
             continue;
+        }
         ShowLoadedForm(page->objectName());
         page->rtfBeschreibung->setFocus();
         if (write)

@@ -594,25 +594,22 @@ void frmMainMDI::savePlacement()
 
 void frmMainMDI::setProgressRange(int minimum, int maximum)
 {
-    m_progressMin = minimum;
-    m_progressPacer->beforeChange();
-    ProgressBar1->setRange(minimum, qMax(minimum, maximum));
+    m_progressPacer->setRange(minimum, maximum);
 }
 
 void frmMainMDI::setProgressValue(int value)
 {
-    m_progressPacer->beforeChange();
-    ProgressBar1->setValue(qBound(ProgressBar1->minimum(), value, ProgressBar1->maximum()));
+    m_progressPacer->setValue(value);
 }
 
 int frmMainMDI::progressValue() const
 {
-    return ProgressBar1->value() < ProgressBar1->minimum() ? ProgressBar1->minimum() : ProgressBar1->value();
+    return qMax(m_progressPacer->value(), m_progressPacer->minimum());
 }
 
 int frmMainMDI::progressMaximum() const
 {
-    return ProgressBar1->maximum();
+    return m_progressPacer->maximum();
 }
 
 void frmMainMDI::setProgressVisible(bool visible)

@@ -153,7 +153,6 @@ private:
     UiHost *m_messageHost = nullptr;
     PaintThrottle *m_paintThrottle = nullptr;
     ProgressPacer *m_progressPacer = nullptr;
-    int m_progressMin = 0;
     bool m_unloaded = false;
     bool m_closePending = false;
 };

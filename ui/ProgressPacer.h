@@ -1,8 +1,9 @@
 // Shows the steps of a progress bar at most four times a second while the busy predicate holds. A
-// transfer steps the bar for every value and for every pass of a wait, and each step repaints the
-// bar at once; the bar keeps every value as it comes (what callers read back is exact), only its
-// picture follows a little behind and catches up at the next showing, at a message box and when the
-// bar is shown or hidden.
+// transfer steps the bar for every value and for every pass of a wait, and each step would repaint
+// the bar at once. The pacer keeps the exact range and value (what callers read back), and hands the
+// bar what it holds at most every IntervalMs; the bar itself is never switched off, so whatever it
+// was last handed is painted with the window's next picture, however the window paces its paints.
+// It catches up at the next showing, at a message box and when the bar is shown or hidden.
 #pragma once
 
 #include <QElapsedTimer>
@@ -20,16 +21,27 @@ class ProgressPacer : public QObject {
 public:
     ProgressPacer(QProgressBar *bar, std::function<bool()> busy);
 
-    // Before the bar's value or range is changed.
-    void beforeChange();
-    // Shows what the bar holds now.
+    // As QProgressBar's: a value outside a new range resets the value to minimum - 1; a value set is
+    // kept within the range.
+    void setRange(int minimum, int maximum);
+    void setValue(int value);
+    int minimum() const { return m_minimum; }
+    int maximum() const { return m_maximum; }
+    int value() const { return m_value; }
+
+    // Hands the bar what is held now.
     void flush();
 
     static constexpr int IntervalMs = 250;
 
 private:
+    void changed();
+
     QProgressBar *m_bar;
     std::function<bool()> m_busy;
+    int m_minimum;
+    int m_maximum;
+    int m_value;
     QElapsedTimer m_shown;
     QTimer m_next;
 };

@@ -1,6 +1,9 @@
 #include "core/link/ProtocolPause.h"
+#include "core/link/BusyGate.h"
 
+#include <QCoreApplication>
 #include <QThread>
+#include <QTimer>
 
 #include <array>
 #include <atomic>
@@ -26,7 +29,24 @@ ProtocolWait::~ProtocolWait()
 
 void textEntryPause()
 {
-    protocolPause(100, PauseKind::TextEntry);
+    constexpr int ms = 100;
+    BusyGate::Hold hold;
+    if (!hold || !QCoreApplication::instance()) {
+        // Inside another holder's event pump a second pump is no place to wait: sleep.
+        protocolPause(ms, PauseKind::TextEntry);
+        return;
+    }
+    ++g_counts[size_t(PauseKind::TextEntry)];
+    ProtocolWait counted;
+    QElapsedTimer clock;
+    clock.start();
+    // The timer ends the last wait for events on time.
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.setTimerType(Qt::PreciseTimer);
+    wake.start(ms);
+    while (clock.elapsed() < ms)
+        BusyGate::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
 }
 
 qint64 protocolPauseTotalUs()

@@ -39,6 +39,9 @@ void frmWBJustage::cmdADWerte_Click(int index)
         return;
     mblnOK = false;
     takeCapturedValue(index);
+    // The end of the window paints at once: the value it hands over stands in its box without
+    // waiting for some later event (a mouse move) to bring the paint.
+    adBox(index)->repaint();
 }
 
 void frmWBJustage::ADWerte_Ermitteln()

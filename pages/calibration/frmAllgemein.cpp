@@ -90,6 +90,25 @@ void frmAllgemein::preparePage()
     const int model = state().gintIndicatorID;
     if (model == kQuintor || model == kSarvent)
         control<QWidget>("fraNeigungsschalter")->hide();
+    updateResetButton(true);
+}
+
+void frmAllgemein::onActivated()
+{
+    AreaPage::onActivated();
+    updateResetButton(true);
+}
+
+void frmAllgemein::connectionChanged(bool online)
+{
+    AreaPage::connectionChanged(online);
+    updateResetButton(online);
+}
+
+void frmAllgemein::updateResetButton(bool online)
+{
+    const link::Link *line = link::activeLink();
+    control<QPushButton>("cmdResetCounter")->setEnabled(online && link::onSerialLine() && line->isOpen());
 }
 
 std::unique_ptr<ValueBinding> frmAllgemein::makeBinding(const ParamDefinition &param)
@@ -112,7 +131,7 @@ void frmAllgemein::readStep(const TransferStep &step)
 
 void frmAllgemein::resetOverloadCounter()
 {
-    // Over TCP/IP and offline the button does nothing.
+    // Over TCP/IP and offline the button is off; a click that still arrives does nothing.
     if (!link::onSerialLine())
         return;
     runPageAction([this] {

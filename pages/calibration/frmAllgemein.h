@@ -22,8 +22,15 @@ public:
 
 protected:
     void preparePage() override;
+    void onActivated() override;
+    void connectionChanged(bool online) override;
     std::unique_ptr<ValueBinding> makeBinding(const ParamDefinition &param) override;
     void readStep(const TransferStep &step) override;
+
+private:
+    // The reset reaches the counter over an open serial line only; elsewhere the button is off
+    // rather than a button that does nothing. online false: the line is going down.
+    void updateResetButton(bool online);
 };
 
 // Makes the page known by its form name; the main window calls it at start.

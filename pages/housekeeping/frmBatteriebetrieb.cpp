@@ -1,15 +1,19 @@
 #include "pages/housekeeping/frmBatteriebetrieb.h"
 
 #include "core/SharedState.h"
+#include "core/link/Validation.h"
 #include "pages/common/PageLayout.h"
 #include "pages/common/PageRegistry.h"
 #include "pages/housekeeping/BatteryRules.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
@@ -93,6 +97,14 @@ void frmBatteriebetrieb::EnableBatteryTimes()
 
 void frmBatteriebetrieb::loadColumn(int column, const QVariant &stored)
 {
+    if (column == 6 && state().gintIndicatorID == kQuintor) {
+        // The eco-mode page shows no standby time and never sends it: the hidden box and the
+        // column take the stored value unchecked, so that the check reports nothing the user
+        // cannot see (a configuration read from a Quintor holds Null here).
+        storeColumn(6, stored);
+        control<QLineEdit>("txtBatStandby")->setText(link::valueText(stored));
+        return;
+    }
     AreaPage::loadColumn(column, stored);
     if (column == 5) {
         storeColumn(5, battery::switchColumn(stored));
@@ -114,6 +126,21 @@ bool frmBatteriebetrieb::beforeWrite()
     // A time still being typed is checked before anything goes out.
     rtfBeschreibung->setFocus();
     return true;
+}
+
+bool frmBatteriebetrieb::eventFilter(QObject *watched, QEvent *event)
+{
+    // A write moves the focus off a time box to the description before anything goes out, and the
+    // entry is checked then: the page's own WRITE does it before the transfer starts, a write-all
+    // while it runs. So that both give the same warnings, that move runs the check also while busy
+    // (a write-all passing to another page still does not).
+    if (event->type() == QEvent::FocusOut && state().gblnBusy &&
+        QApplication::focusWidget() == rtfBeschreibung &&
+        (watched == control<QObject>("txtBatStandby") || watched == control<QObject>("txtBatTimer"))) {
+        const QScopedValueRollback<bool> notBusy(state().gblnBusy, false);
+        return AreaPage::eventFilter(watched, event);
+    }
+    return AreaPage::eventFilter(watched, event);
 }
 
 void frmBatteriebetrieb::afterUserEdit(const ParamDefinition &param)

@@ -22,6 +22,7 @@ protected:
     void readStep(const TransferStep &step) override;
     bool beforeWrite() override;
     void afterUserEdit(const ParamDefinition &param) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 };
 
 void registerBatteryPage();

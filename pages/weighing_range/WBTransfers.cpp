@@ -45,8 +45,8 @@ void frmWBEinstellungen::loadColumn(int column, const QVariant &stored)
         return;
     }
     if (column == 32 && quintor) {
-        // Quintor has no scale type: no check, nothing shown; the stored value is kept for the save.
-        storeColumn(column, stored);
+        // Quintor has no scale type: no check, nothing shown, and the element stays Null whatever
+        // the row holds, so a save never carries a scale type this model does not have.
         return;
     }
     AreaPage::loadColumn(column, stored);

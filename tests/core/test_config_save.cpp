@@ -229,7 +229,7 @@ TEST_F(ConfigSaveTest, HeaderRowKeyCaptionAndArraysAfterANewSave)
                                 -1,
                                 0,
                                 -1,
-                                ProgramVersion(),
+                                QStringLiteral("2.0.0"), // the program's version, not the database's
                                 GetUserName(),
                                 GetComuterName()};
     for (int i = 0; i < 17; ++i)

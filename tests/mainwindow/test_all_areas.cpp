@@ -47,6 +47,8 @@ public:
         s.areaTable = table;
         s.valueArray = array;
         s.skipArea = skipArea;
+        // As the calibration page: left out of a write-all, it still empties its protocol tab.
+        s.skipClearsProtocol = form == QLatin1String("frmWBJustage");
         s.updateCommands = {{command, form + QStringLiteral(" Aktualisierung"), 2.0}};
         ParamDefinition p;
         p.column = 5;
@@ -173,6 +175,9 @@ TEST_P(AllAreasTest, WriteAllLeavesOutWhatTheChooserExcludedWithoutItsProtocol)
               (QStringList{QStringLiteral("<KS01650001>"), QStringLiteral("3"), QStringLiteral("<KB09>")}));
     EXPECT_TRUE(protocols.isEmpty()); // the excluded page's old protocol is not gathered
     EXPECT_EQ(answers.messages.last(), uiText(4190));
+    // ... nor left standing on its tab beside this write-all.
+    EXPECT_TRUE(page("frmWBJustage")->protocolText().isEmpty());
+    EXPECT_EQ(page("frmWBJustage")->edit->text(), QStringLiteral("5"));
 }
 
 TEST_P(AllAreasTest, WriteAllQuestionCarriesTheSealNoticeAndCancelSendsNothing)

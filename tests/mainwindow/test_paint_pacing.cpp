@@ -7,6 +7,7 @@
 #include <QPaintEvent>
 #include <QProgressBar>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -73,7 +74,7 @@ TEST(PaintThrottle, AMessageBoxOrTheEndOfTheBusyTimePaintsAtOnce)
     EXPECT_EQ(w.child->paints, idle + 1) << "not busy: every paint at once";
 }
 
-TEST(ProgressPacer, TheBarKeepsEveryValueAndItsPictureCatchesUp)
+TEST(ProgressPacer, TheProgramReadsEveryValueAndTheBarCatchesUp)
 {
     bool busy = true;
     QWidget window;
@@ -82,26 +83,65 @@ TEST(ProgressPacer, TheBarKeepsEveryValueAndItsPictureCatchesUp)
     auto *pacer = new ProgressPacer(bar, [&busy] { return busy; });
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    bar->setRange(0, 100);
+    pacer->setRange(0, 100);
     for (int i = 1; i <= 100; ++i) {
-        pacer->beforeChange();
-        bar->setValue(i);
-        EXPECT_EQ(bar->value(), i); // read back exactly, as the progress steps are counted
+        pacer->setValue(i);
+        EXPECT_EQ(pacer->value(), i); // read back exactly, as the progress steps are counted
+        EXPECT_TRUE(bar->updatesEnabled()) << "the bar is never switched off";
     }
-    EXPECT_FALSE(bar->updatesEnabled()) << "the steps in between are not painted one by one";
-    EXPECT_TRUE(QTest::qWaitFor([bar] { return bar->updatesEnabled(); }, 2000)) << "the picture catches up";
+    EXPECT_LT(bar->value(), 100) << "the steps in between are not handed to the bar one by one";
+    EXPECT_TRUE(QTest::qWaitFor([bar] { return bar->value() == 100; }, 2000)) << "the bar catches up";
 
-    pacer->beforeChange();
-    bar->setValue(50);
-    pacer->beforeChange();
-    bar->setValue(60);
-    pacer->flush();
-    EXPECT_TRUE(bar->updatesEnabled());
+    pacer->setValue(50);
+    pacer->setValue(60);
+    pacer->flush(); // before a message box, or when the bar is shown or hidden
+    EXPECT_EQ(bar->value(), 60);
 
     busy = false;
-    pacer->beforeChange();
-    bar->setValue(70);
-    EXPECT_TRUE(bar->updatesEnabled()) << "not busy: every step is shown";
+    pacer->setValue(70);
+    EXPECT_EQ(bar->value(), 70) << "not busy: every step is shown";
+    pacer->setValue(170);
+    EXPECT_EQ(pacer->value(), 100) << "kept within the range";
+    pacer->setRange(0, 10);
+    EXPECT_EQ(pacer->value(), -1) << "a value outside a new range is reset, as the bar does it";
+    EXPECT_EQ(bar->value(), -1);
+    EXPECT_EQ(bar->maximum(), 10);
+}
+
+// The bar as a transfer drives it, under the window whose paints are paced as well: steps come
+// faster than either pace, and the user must still see the bar move.
+TEST(ProgressPacer, UnderAPacedWindowTheBarIsSeenMovingWhileTheStepsPourIn)
+{
+    class PaintedBar : public QProgressBar {
+    public:
+        using QProgressBar::QProgressBar;
+        QList<int> painted;
+
+    protected:
+        void paintEvent(QPaintEvent *event) override
+        {
+            if (painted.isEmpty() || painted.last() != value())
+                painted << value();
+            QProgressBar::paintEvent(event);
+        }
+    };
+    Window w;
+    auto *bar = new PaintedBar(w.window.get());
+    bar->setGeometry(0, 60, 200, 20);
+    bar->show();
+    auto *pacer = new ProgressPacer(bar, [&w] { return w.busy; });
+    pacer->setRange(0, 1000); // each showing moves the bar's chunk by whole pixels
+    pacer->setValue(0);
+    ASSERT_TRUE(QTest::qWaitFor([bar] { return !bar->painted.isEmpty(); }));
+
+    w.busy = true;
+    QTimer transfer; // one step a millisecond, as the answer polls of an exchange step it
+    QObject::connect(&transfer, &QTimer::timeout, [&] { pacer->setValue((pacer->value() + 1) % 1000); });
+    transfer.start(1);
+    const int before = bar->painted.size();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->painted.size() >= before + 3; }, 5000))
+        << "painted values: " << bar->painted.size() - before;
+    transfer.stop();
 }
 
 } // namespace

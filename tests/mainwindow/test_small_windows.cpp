@@ -114,7 +114,7 @@ TEST_F(SmallWindows, AboutBoxLinksOpenThroughTheDesktop)
     frmAboutZerlo box;
     box.show();
     EXPECT_EQ(box.windowTitle(), QStringLiteral("Über Zerlo"));
-    EXPECT_EQ(box.lblLabel1[0]->text(), QStringLiteral("Version 2.0.1"));
+    EXPECT_EQ(box.lblLabel1[0]->text(), QStringLiteral("Version 2.0.0"));
     EXPECT_EQ(box.lblLabel1[1]->text(), QStringLiteral("Surtavel"));
     EXPECT_EQ(box.lblLabel1[5]->toolTip(), QStringLiteral("Besuchen Sie unsere Homepage im Internet"));
     EXPECT_EQ(box.lblLabel1[7]->toolTip(), QStringLiteral("Schicken Sie uns Ihre Nachricht per E-Mail"));

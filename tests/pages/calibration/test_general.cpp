@@ -51,6 +51,7 @@ TEST_F(GeneralSerial, ResetWritesZeroWaitsAndReadsTheCounterBack)
     state().gblnOriginal = true;
     sim->clearLog();
 
+    ASSERT_TRUE(resetButton()->isEnabled());
     QElapsedTimer clock;
     clock.start();
     resetButton()->click();
@@ -87,7 +88,9 @@ TEST_F(General, OverTcpTheResetDoesNothing)
     page->KonfigRead();
     state().gblnOriginal = true;
     sim->clearLog();
-    resetButton()->click();
+    EXPECT_FALSE(resetButton()->isEnabled());
+    // A click that reaches the handler all the same (the button is off) sends nothing either.
+    static_cast<frmAllgemein *>(page.get())->resetOverloadCounter();
     EXPECT_TRUE(sim->framesIn().isEmpty());
     EXPECT_EQ(sim->value(QStringLiteral("132")), QStringLiteral("17"));
     EXPECT_EQ(box("txtZaehler")->text(), QStringLiteral("17"));

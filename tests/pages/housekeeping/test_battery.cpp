@@ -93,6 +93,25 @@ TEST_P(Battery, QuintorIsTheEcoModePage)
     EXPECT_EQ(w("lblBatStandby")->isHidden(), q);
 }
 
+TEST_P(Battery, ALoadReportsNoParameterThePageDoesNotShow)
+{
+    // A configuration read from a Quintor holds Null for the standby time it has not; loading it
+    // back must not report a field the eco-mode page does not show. Where the page shows it, the
+    // missing value is reported and marked as for any other field.
+    setRow(QStringLiteral("konStandbyZeit = NULL"));
+    page->LoadKonfig(LkWorkingCopy);
+    EXPECT_EQ(page->protocolText().contains(uiText(480)), !quintor()) << page->protocolText().toStdString();
+    EXPECT_EQ(foreColor(w("lblBatStandby")), colorFromBgr(quintor() ? 0 : 255));
+    EXPECT_TRUE(column(6).isNull());
+
+    // A stored time still reaches the column (and the hidden box) on every model.
+    setRow(QStringLiteral("konStandbyZeit = 75"));
+    page->LoadKonfig(LkWorkingCopy);
+    EXPECT_TRUE(page->protocolText().isEmpty()) << page->protocolText().toStdString();
+    EXPECT_EQ(column(6).toString(), QStringLiteral("75"));
+    EXPECT_EQ(w<QLineEdit>("txtBatStandby")->text(), QStringLiteral("75"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Models, Battery,
                          ::testing::Combine(::testing::Values(1, 2, 3, 4),
                                             ::testing::Values(test::Line::Tcp, test::Line::Pty)),

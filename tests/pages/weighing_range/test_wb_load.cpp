@@ -57,6 +57,19 @@ TEST_P(WbLoadModels, TemplateRowsLoadCleanlyInEveryMode)
         EXPECT_EQ(list("cboWaagenTypF")->currentData().toInt(), 1);
 }
 
+TEST_P(WbLoadModels, AStoredScaleTypeReachesItsElementOnlyWhereTheModelHasOne)
+{
+    // Quintor has no scale type: its element stays Null even when the row holds one, and the load
+    // neither checks nor reports it.
+    setWorkingCopy(QStringLiteral("wbWaagenTyp = 2"));
+    page->LoadKonfig(LkWorkingCopy);
+    EXPECT_TRUE(page->protocolText().isEmpty()) << page->protocolText().toStdString();
+    if (GetParam() == 3)
+        EXPECT_TRUE(column(32).isNull());
+    else
+        EXPECT_EQ(column(32).toInt(), 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Models, WbLoadModels, ::testing::Values(1, 2, 3, 4));
 
 TEST_F(WbLoad, MissingOutOfRangeAndSealProtectedValues)
