@@ -1,5 +1,6 @@
 #include "mainwindow/frmLoadIndicator.h"
 
+#include "ui/FixedDialog.h"
 #include "ui/Twips.h"
 
 #include "core/SettingsKeys.h"
@@ -29,7 +30,7 @@ QSize frmLoadIndicator::pictureSize()
 
 frmLoadIndicator::frmLoadIndicator(QWidget *parent)
     // A title and no buttons in it: neither minimise, maximise nor close.
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : QDialog(parent, fixedDialogFlags(CloseBox::None))
 {
     setObjectName(QStringLiteral("frmLoadIndicator"));
     setModal(true);

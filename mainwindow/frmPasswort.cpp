@@ -1,5 +1,6 @@
 #include "mainwindow/frmPasswort.h"
 
+#include "ui/FixedDialog.h"
 #include "ui/Twips.h"
 
 #include "core/Identification.h"
@@ -42,9 +43,7 @@ QString padDevicePassword(const QString &typed)
     return typed.leftJustified(kPasswordLength, QLatin1Char(' '));
 }
 
-frmPasswort::frmPasswort(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint)
+frmPasswort::frmPasswort(QWidget *parent) : QDialog(parent, fixedDialogFlags())
 {
     setObjectName(QStringLiteral("frmPasswort"));
     setWindowTitle(QStringLiteral("Passwort"));

@@ -5,6 +5,7 @@
 #include "core/UiHost.h"
 #include "mainwindow/Pictures.h"
 #include "mainwindow/frmLoadIndicator.h"
+#include "tests/FixedBorder.h"
 #include "tests/TestSupport.h"
 
 #include <QDir>
@@ -173,6 +174,7 @@ TEST_F(Chooser, HasNoCloseBoxAndEscapeDoesNotCancel)
 {
     frmLoadIndicator f;
     f.show();
+    test::expectFixedBorder(f, false);
     // A title without buttons: the window asks for no close box.
     EXPECT_TRUE(f.windowFlags() & Qt::CustomizeWindowHint);
     EXPECT_TRUE(f.windowFlags() & Qt::WindowTitleHint);
