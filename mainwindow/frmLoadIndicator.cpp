@@ -103,8 +103,12 @@ void frmLoadIndicator::Form_Load()
     applyQtTranslations(s.gintLanguageNr);
     ApplyLanguage(this, s.gintLanguageNr);
 
-    if (model >= 1 && model <= 4)
+    if (model >= 1 && model <= 4) {
         Option1[model - 1]->setChecked(true);
+        // The keys start on the ticked model (the first in the tab order may be another): the arrows
+        // move from it and Space keeps it.
+        Option1[model - 1]->setFocus();
+    }
     updateOk();
 }
 
