@@ -51,6 +51,7 @@ struct CheckedFile {
     DatabaseFault fault = DatabaseFault::Unreadable;
     QStringList missing;
     db::Database sound;
+    int busyCode = 0; // the engine's error number of a Busy file
 };
 
 // The live database being opened and checked ahead of the start-up, and the file it is for. The
@@ -249,6 +250,15 @@ void copyTemplateTo(const QString &target)
     QFile::setPermissions(target, QFile::permissions(target) | QFile::ReadOwner | QFile::WriteOwner);
 }
 
+QString busyDescription()
+{
+    return textFor(QStringLiteral("Die Datenbank %1 ist von einem anderen Programm gesperrt und kann nicht "
+                                  "geöffnet werden. Bitte beenden Sie das andere Programm und starten Sie "
+                                  "neu."),
+                   QStringLiteral("The database %1 is locked by another program and cannot be opened. "
+                                  "Please close the other program and start again."));
+}
+
 // A database failure as the technician reads it: what happened to which file, never the statement.
 StartError startErrorFrom(const db::DbError &error, const QString &path)
 {
@@ -262,6 +272,9 @@ StartError startErrorFrom(const db::DbError &error, const QString &path)
     case db::DbError::Kind::MissingTable:
         description = textFor(QStringLiteral("Der Datenbank %1 fehlt eine Tabelle des Programms."),
                               QStringLiteral("The database %1 lacks a table of the program."));
+        break;
+    case db::DbError::Kind::Busy:
+        description = busyDescription();
         break;
     default:
         description = textFor(QStringLiteral("Die Datenbank %1 kann nicht gelesen oder geschrieben werden."),
@@ -306,20 +319,26 @@ QStringList missingAreaTables(db::Database &db)
 CheckedFile openAndCheck(const QString &path, std::atomic<bool> *stop = nullptr)
 {
     CheckedFile result;
+    // A lock another program holds says nothing about the file: whatever step meets it, the verdict
+    // is Busy.
+    const auto failed = [&result](const db::DbError &error, DatabaseFault fault) {
+        const bool busy = error.kind() == db::DbError::Kind::Busy;
+        result.fault = busy ? DatabaseFault::Busy : fault;
+        result.busyCode = busy ? error.engineCode() : 0;
+        return std::move(result);
+    };
     db::Database db;
     try {
         db = db::Database::open(path);
-    } catch (const db::DbError &) {
-        result.fault = DatabaseFault::Unreadable;
-        return result;
+    } catch (const db::DbError &error) {
+        return failed(error, DatabaseFault::Unreadable);
     }
     if (stop)
         db.stopWhen(stop);
     try {
         db.checkIntegrity();
-    } catch (const db::DbError &) {
-        result.fault = DatabaseFault::Damaged;
-        return result;
+    } catch (const db::DbError &error) {
+        return failed(error, DatabaseFault::Damaged);
     }
     try {
         for (const QString &table : requiredTables())
@@ -332,9 +351,8 @@ CheckedFile openAndCheck(const QString &path, std::atomic<bool> *stop = nullptr)
             result.fault = DatabaseFault::MissingTable;
             return result;
         }
-    } catch (const db::DbError &) {
-        result.fault = DatabaseFault::Damaged;
-        return result;
+    } catch (const db::DbError &error) {
+        return failed(error, DatabaseFault::Damaged);
     }
     result.fault = DatabaseFault::None;
     db.stopWhen(nullptr);
@@ -345,12 +363,17 @@ CheckedFile openAndCheck(const QString &path, std::atomic<bool> *stop = nullptr)
 // The check of checkDatabaseFile. When the file is sound and keep is given, the connection the check
 // opened is handed over, so that the start-up keys the file once. Only the start-up's own check (the
 // one that keeps its connection) takes the check made ahead for the same file.
-DatabaseFault checkDatabase(const QString &path, db::Database *keep, QStringList *missing = nullptr)
+DatabaseFault checkDatabase(const QString &path, db::Database *keep, QStringList *missing = nullptr,
+                            int *busyCode = nullptr)
 {
     std::optional<CheckedFile> early = keep ? takeEarlyCheck(path) : std::nullopt;
-    CheckedFile checked = early ? std::move(*early) : openAndCheck(path);
+    // A lock met ahead may be gone by now: only the start-up's own look counts for it.
+    CheckedFile checked =
+        early && early->fault != DatabaseFault::Busy ? std::move(*early) : openAndCheck(path);
     if (missing && checked.fault == DatabaseFault::MissingTable)
         *missing = checked.missing;
+    if (busyCode)
+        *busyCode = checked.busyCode;
     if (keep && checked.fault == DatabaseFault::None)
         *keep = std::move(checked.sound);
     return checked.fault;
@@ -400,17 +423,22 @@ bool replaceByTemplate(const QString &dbPath, const QString &aside)
 // Makes sure the database at dbPath is sound before anything uses it. A file that fails the check is
 // never opened for work and never changed: the technician chooses another file, starts with a fresh
 // database from the template (the damaged file is kept aside), or leaves. False: leave. True: sound
-// holds the open connection to dbPath.
+// holds the open connection to dbPath. A file another program holds locked is a database that does
+// not open (a StartError): it may well be sound, so neither a fresh one nor another file is offered.
 bool provideSoundDatabase(QString &dbPath, db::Database &sound)
 {
     const QString chosenBefore = dbPath;
     for (;;) {
         QStringList missing;
-        if (checkDatabase(dbPath, &sound, &missing) == DatabaseFault::None) {
+        int busyCode = 0;
+        const DatabaseFault fault = checkDatabase(dbPath, &sound, &missing, &busyCode);
+        if (fault == DatabaseFault::None) {
             if (dbPath != chosenBefore)
                 SettingsStore::setValue(key::DB_Path, dbPath);
             return true;
         }
+        if (fault == DatabaseFault::Busy)
+            throw StartError{busyCode, busyDescription().arg(QDir::toNativeSeparators(dbPath))};
         const QString aside = damagedBackupPath(dbPath);
         const QString file = QDir::toNativeSeparators(dbPath);
         QString text =

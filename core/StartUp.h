@@ -69,6 +69,9 @@ enum class DatabaseFault {
     // A database of ours, of this program's version, that lacks a table a configuration is saved
     // in: every save would fail.
     MissingTable,
+    // Another program holds the file locked past the busy time-out: nothing is known about it yet,
+    // so it is reported as a database that does not open, never as damaged.
+    Busy,
 };
 // Opens the file and runs the quick integrity check and the check for our tables; writes nothing.
 // missing, when given, receives the tables a MissingTable file lacks.

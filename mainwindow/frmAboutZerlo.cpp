@@ -1,5 +1,6 @@
 #include "mainwindow/frmAboutZerlo.h"
 
+#include "ui/FixedDialog.h"
 #include "ui/Twips.h"
 
 #include "core/ConfigSave.h"
@@ -36,7 +37,7 @@ constexpr LabelPlace kPlaces[8] = {{1800, 660, 2535, 255},  {1800, 180, 2535, 43
 
 } // namespace
 
-frmAboutZerlo::frmAboutZerlo(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
+frmAboutZerlo::frmAboutZerlo(QWidget *parent) : QDialog(parent, fixedDialogFlags())
 {
     setObjectName(QStringLiteral("frmAboutZerlo"));
     setModal(true);

@@ -7,6 +7,7 @@
 #include "core/Texts.h"
 #include "core/link/BusyGate.h"
 #include "ui/ApplyLanguage.h"
+#include "ui/FixedDialog.h"
 #include "ui/WidgetAdapters.h"
 
 #include <QComboBox>
@@ -82,9 +83,7 @@ bool isDigit(QChar c)
 } // namespace
 
 frmComSettings::frmComSettings(QWidget *owner, PortProbe probe)
-    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                         Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_probe(probe ? std::move(probe) : PortProbe(&availableComPorts))
+    : QDialog(owner, fixedDialogFlags()), m_probe(probe ? std::move(probe) : PortProbe(&availableComPorts))
 {
     setObjectName(QStringLiteral("frmComSettings"));
     setModal(true);

@@ -3,6 +3,7 @@
 
 #include "core/SharedState.h"
 #include "ui/ApplyLanguage.h"
+#include "ui/FixedDialog.h"
 
 #include <QCheckBox>
 #include <QFontMetrics>
@@ -61,9 +62,7 @@ Qt::CheckState optionState(int flag)
 
 } // namespace
 
-frmIndicatorFeatures::frmIndicatorFeatures(QWidget *owner)
-    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                         Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+frmIndicatorFeatures::frmIndicatorFeatures(QWidget *owner) : QDialog(owner, fixedDialogFlags())
 {
     setObjectName(QStringLiteral("frmIndicatorFeatures"));
     setModal(true);

@@ -1,5 +1,6 @@
 #include "mainwindow/frmLoadIndicator.h"
 
+#include "ui/FixedDialog.h"
 #include "ui/Twips.h"
 
 #include "core/SettingsKeys.h"
@@ -29,7 +30,7 @@ QSize frmLoadIndicator::pictureSize()
 
 frmLoadIndicator::frmLoadIndicator(QWidget *parent)
     // A title and no buttons in it: neither minimise, maximise nor close.
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : QDialog(parent, fixedDialogFlags(CloseBox::None))
 {
     setObjectName(QStringLiteral("frmLoadIndicator"));
     setModal(true);
@@ -102,8 +103,12 @@ void frmLoadIndicator::Form_Load()
     applyQtTranslations(s.gintLanguageNr);
     ApplyLanguage(this, s.gintLanguageNr);
 
-    if (model >= 1 && model <= 4)
+    if (model >= 1 && model <= 4) {
         Option1[model - 1]->setChecked(true);
+        // The keys start on the ticked model (the first in the tab order may be another): the arrows
+        // move from it and Space keeps it.
+        Option1[model - 1]->setFocus();
+    }
     updateOk();
 }
 

@@ -1,5 +1,6 @@
 #include "mainwindow/frmPasswort.h"
 
+#include "ui/FixedDialog.h"
 #include "ui/Twips.h"
 
 #include "core/Identification.h"
@@ -7,6 +8,7 @@
 #include "core/UiHost.h"
 #include "core/link/ParameterAccess.h"
 #include "core/link/Validation.h"
+#include "pages/common/WireTextGuard.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -41,9 +43,7 @@ QString padDevicePassword(const QString &typed)
     return typed.leftJustified(kPasswordLength, QLatin1Char(' '));
 }
 
-frmPasswort::frmPasswort(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint)
+frmPasswort::frmPasswort(QWidget *parent) : QDialog(parent, fixedDialogFlags())
 {
     setObjectName(QStringLiteral("frmPasswort"));
     setWindowTitle(QStringLiteral("Passwort"));
@@ -58,6 +58,9 @@ frmPasswort::frmPasswort(QWidget *parent)
     // Six characters from the start: a longer text pasted into the box could not be padded.
     txtPassword->setMaxLength(kPasswordLength);
     txtPassword->installEventFilter(this);
+    // The password goes to the indicator: a character Windows-1252 lacks is refused as it is typed or
+    // pasted, as in every other box that feeds the indicator, instead of failing OK without a word.
+    guardWireText(txtPassword);
 
     lblLabels_1 = new QLabel(QStringLiteral("&Passwort:"), this);
     lblLabels_1->setObjectName(QStringLiteral("lblLabels_1"));

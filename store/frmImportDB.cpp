@@ -1,5 +1,6 @@
 #include "store/frmImportDB.h"
 
+#include "ui/FixedDialog.h"
 #include "ui/Twips.h"
 
 #include "core/Exchange.h"
@@ -48,9 +49,7 @@ constexpr int kButtonLeft = 7680 + 1335 - kButtonWidth;
 
 } // namespace
 
-frmImportDB::frmImportDB(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+frmImportDB::frmImportDB(QWidget *parent) : QDialog(parent, fixedDialogFlags())
 {
     setObjectName(QStringLiteral("frmImportDB"));
     setModal(true);

@@ -1,5 +1,6 @@
 #include "store/frmKonfigInfo.h"
 
+#include "ui/FixedDialog.h"
 #include "ui/Twips.h"
 
 #include "core/ConfigDatabase.h"
@@ -127,9 +128,7 @@ QString gridFeatures(const QTableView *grid)
     return text;
 }
 
-frmKonfigInfo::frmKonfigInfo(QWidget *parent, QTableView *grid)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+frmKonfigInfo::frmKonfigInfo(QWidget *parent, QTableView *grid) : QDialog(parent, fixedDialogFlags())
 {
     setObjectName(QStringLiteral("frmKonfigInfo"));
     setModal(true);

@@ -1,5 +1,6 @@
 #include "store/frmKonfigurationSpeichern.h"
 
+#include "ui/FixedDialog.h"
 #include "ui/Twips.h"
 
 #include "core/ConfigDatabase.h"
@@ -91,9 +92,7 @@ QStringList splitPickList(const QString &setting)
     return entries;
 }
 
-frmKonfigurationSpeichern::frmKonfigurationSpeichern(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+frmKonfigurationSpeichern::frmKonfigurationSpeichern(QWidget *parent) : QDialog(parent, fixedDialogFlags())
 {
     setObjectName(QStringLiteral("frmKonfigurationSpeichern"));
     setModal(true);

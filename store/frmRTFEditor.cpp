@@ -1,5 +1,6 @@
 #include "store/frmRTFEditor.h"
 
+#include "ui/FixedDialog.h"
 #include "ui/Twips.h"
 
 #include "core/SharedState.h"
@@ -196,9 +197,7 @@ void resetRichTextDialogs()
 
 // ---------------------------------------------------------------- window
 
-frmRTFEditor::frmRTFEditor(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+frmRTFEditor::frmRTFEditor(QWidget *parent) : QDialog(parent, fixedDialogFlags())
 {
     setObjectName(QStringLiteral("frmRTFEditor"));
     setModal(true);

@@ -1,4 +1,5 @@
 #include "ui/MessageBoxUiHost.h"
+#include "ui/FixedDialog.h"
 #include "ui/FixedPitchFont.h"
 
 #include <QApplication>
@@ -42,6 +43,8 @@ QMessageBox::Icon boxIcon(MsgIcon icon)
 // Title, text and icon as every box of the program has them.
 void prepareBox(QMessageBox &box, const QString &text, MsgIcon icon, const QString &title)
 {
+    // A fixed border like every dialog of the program (the box fixes its own size to its text).
+    box.setWindowFlags(fixedDialogFlags());
     box.setWindowTitle(title.isEmpty() ? QCoreApplication::applicationName() : title);
     // Our texts break lines with CR LF; a lone LF is what the box expects.
     box.setText(QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")));

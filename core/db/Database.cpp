@@ -91,6 +91,9 @@ DbError::Kind kindFromCode(int rc, const QString &msg)
         return DbError::Kind::Full;
     case SQLITE_CANTOPEN:
         return DbError::Kind::Open;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return DbError::Kind::Busy;
     default:
         break;
     }
@@ -115,6 +118,10 @@ DbError errorFrom(sqlite3 *db, int rc, const QString &context)
     case DbError::Kind::Full:
         text = textFor(QStringLiteral("Der Datenträger ist voll; es wurde nichts geschrieben."),
                        QStringLiteral("The disk is full; nothing was written."));
+        break;
+    case DbError::Kind::Busy:
+        text = textFor(QStringLiteral("Die Datenbank ist von einem anderen Programm gesperrt."),
+                       QStringLiteral("The database is locked by another program."));
         break;
     default:
         text = engineMsg;
@@ -364,6 +371,9 @@ Database Database::open(const QString &path, OpenMode mode, const QByteArray &ke
         throw DbError(DbError::Kind::Open,
                       QStringLiteral("Cannot open the database %1: %2").arg(path, err.message()), rc);
     }
+    // Before the first read: the key is proved by reading the catalogue, and a file that another
+    // program holds locked for a moment must wait for it, not pass for a wrong password or damage.
+    sqlite3_busy_timeout(db.m_db, BusyTimeoutMs);
     const QByteArray material = engineKey(path, key);
     rc = sqlite3_key(db.m_db, material.constData(), int(material.size()));
     ++keyingCount;
@@ -375,7 +385,6 @@ Database Database::open(const QString &path, OpenMode mode, const QByteArray &ke
         throw DbError(err.kind(), QStringLiteral("%1: %2").arg(path, err.message()), rc);
     }
     sqlite3_extended_result_codes(db.m_db, 0);
-    sqlite3_busy_timeout(db.m_db, 2000);
     static std::atomic<quint64> opened{0};
     db.m_serial = ++opened;
     return db;

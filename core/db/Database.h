@@ -33,6 +33,7 @@ public:
         MissingTable, // a table the statement names does not exist
         Constraint,   // a unique key or another constraint refused the change
         Full,         // the disk is full
+        Busy,         // another connection or program holds the file locked past the busy time-out
         Sql,          // any other engine error
         Usage,        // the program used the layer wrongly (bad alias, statement after close)
     };
@@ -120,8 +121,12 @@ public:
     Database &operator=(const Database &) = delete;
     ~Database();
 
+    // How long a statement waits for a lock another connection or program holds on the file.
+    static constexpr int BusyTimeoutMs = 2000;
+
     // Opens a keyed file and proves the key by reading the catalogue, so a wrong password or a
-    // foreign file fails here and not at the first query.
+    // foreign file fails here and not at the first query. A file held locked past the busy time-out
+    // fails with Kind::Busy.
     static Database open(const QString &path, OpenMode mode = OpenMode::ExistingOnly,
                          const QByteArray &key = databasePassword());
 

@@ -1,6 +1,7 @@
 #include "pages/calibration/frmADWert.h"
 
 #include "pages/calibration/frmWBJustage.h"
+#include "ui/FixedDialog.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -15,8 +16,6 @@ frmADWert::frmADWert(frmWBJustage *page) : QDialog(page), m_page(page)
     setObjectName(QStringLiteral("frmADWert"));
     // The captions stand in German in every language.
     setWindowTitle(QStringLiteral("AD-Wert"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
     setWindowModality(Qt::ApplicationModal);
 
     auto *display = new QGroupBox;
@@ -46,6 +45,9 @@ frmADWert::frmADWert(frmWBJustage *page) : QDialog(page), m_page(page)
     auto *outer = new QHBoxLayout(this);
     outer->addWidget(display);
     outer->addLayout(buttons);
+
+    // A fixed border: the window is as large as its contents, without minimise or maximise.
+    makeFixedDialog(this);
 
     connect(cmdOK, &QPushButton::clicked, this, [this] {
         m_page->mblnOK = true;

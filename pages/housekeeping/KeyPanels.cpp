@@ -23,7 +23,7 @@ std::vector<PanelKey> sideKeys(int width, int top, int step, int size)
         {Shape::Round, at(left, top), QString(), kRed, 1, 6},                 // red key
         {Shape::Round, at(left, top + step), QStringLiteral("≡"), Qt::white}, // list: no lock
         {Shape::Round, at(left, top + 2 * step), QStringLiteral("i"), Qt::white, 1, 5},
-        {Shape::Round, at(right, top), QStringLiteral("⎙"), Qt::white, 1, 0}, // paper roll
+        {Shape::Round, at(right, top), QString(), Qt::white, 1, 0, PanelKey::Picture::PaperRoll},
         {Shape::Round, at(right, top + step), QStringLiteral("→T←"), Qt::white, 1, 3},
         {Shape::Round, at(right, top + 2 * step), QStringLiteral("→0←"), Qt::white, 1, 2},
     };
@@ -75,6 +75,35 @@ Panel sarvent()
 
 } // namespace
 
+void drawPaperRoll(QPainter &painter, const QRect &key)
+{
+    // In units of half the key, from its centre; the pen stays one pixel wide at any key size.
+    painter.save();
+    painter.translate(QRectF(key).center());
+    painter.scale(key.width() / 2.0, key.height() / 2.0);
+    QPen pen(Qt::black, 1.2);
+    pen.setCosmetic(true);
+    painter.setPen(pen);
+    painter.setBrush(Qt::white);
+    // The paper leaves the roll at its bottom and ends, torn off, on the right.
+    const QPointF roll(-0.22, -0.12);
+    const qreal radius = 0.36;
+    const qreal top = roll.y() + radius;
+    const qreal bottom = top + 0.4;
+    QPainterPath paper;
+    paper.moveTo(roll.x(), top);
+    paper.lineTo(0.5, top);
+    const qreal tooth = (bottom - top) / 4;
+    for (int i = 1; i <= 4; ++i)
+        paper.lineTo(i % 2 ? 0.6 : 0.5, top + i * tooth);
+    paper.lineTo(roll.x(), bottom);
+    painter.drawPath(paper);
+    painter.drawEllipse(roll, radius, radius);
+    painter.setBrush(Qt::black);
+    painter.drawEllipse(roll, radius / 3, radius / 3);
+    painter.restore();
+}
+
 const PanelKey *Panel::keyOf(int byte, int bit) const
 {
     for (const auto &k : keys)
@@ -93,6 +122,11 @@ PanelDrawing::PanelDrawing(const Panel &panel, QWidget *parent) : QWidget(parent
 {
     setObjectName(panel.name);
     setFixedSize(panel.size);
+}
+
+int PanelDrawing::symbolPixelSize(const PanelKey &key)
+{
+    return qMax(9, key.rect.height() / 3);
 }
 
 QPoint PanelDrawing::boxPosition(const PanelKey &key)
@@ -136,7 +170,11 @@ void PanelDrawing::paintEvent(QPaintEvent *)
             p.drawEllipse(k.rect);
         else
             p.drawRoundedRect(k.rect, 4, 4);
-        font.setPixelSize(qMax(9, k.rect.height() / 3));
+        if (k.picture == PanelKey::Picture::PaperRoll) {
+            drawPaperRoll(p, k.rect);
+            continue;
+        }
+        font.setPixelSize(symbolPixelSize(k));
         p.setFont(font);
         p.drawText(k.rect, Qt::AlignCenter, k.symbol);
     }

@@ -8,19 +8,27 @@
 #include <QString>
 #include <QWidget>
 
+class QPainter;
+
 #include <vector>
 
 namespace sv::keylock {
 
 struct PanelKey {
     enum class Shape { Round, Square, Group }; // a group is a frame round several keys
+    // A symbol that no usual desktop font has is drawn as a small picture instead of its text.
+    enum class Picture { None, PaperRoll };
     Shape shape = Shape::Round;
     QRect rect; // in pixels of the drawing
     QString symbol;
     QColor fill = Qt::white;
     int byte = 0; // 1 or 2: the key lock bit this key has a box for; 0: no box
     int bit = 0;
+    Picture picture = Picture::None; // drawn in place of the symbol
 };
+
+// Draws the paper roll (the print key's symbol) into a key: a roll with the paper running off it.
+void drawPaperRoll(QPainter &painter, const QRect &key);
 
 struct Panel {
     QString name; // objectName of the drawing
@@ -42,6 +50,8 @@ public:
     const Panel &panel() const { return m_panel; }
     // Where the check box of a key goes: on the key's upper right corner.
     static QPoint boxPosition(const PanelKey &key);
+    // The pixel size of a key's symbol, in the drawing's own font.
+    static int symbolPixelSize(const PanelKey &key);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -11,11 +11,13 @@
 #include "ui/TypingLimit.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -199,9 +201,18 @@ void frmInformation::FillLogbook(const QString &text)
     for (size_t r = 0; r < laid.cells.size(); ++r)
         for (int c = 0; c < 3; ++c)
             grid->setItem(int(r), c, new QTableWidgetItem(laid.cells[r][size_t(c)]));
-    grid->setColumnWidth(0, px(300));
-    grid->setColumnWidth(1, px(1000));
-    grid->setColumnWidth(2, px(1000));
+    // Each column as wide as the widest text it holds in the grid's own font (never narrower than
+    // designed): a date cut to "01.03.2…" tells the technician nothing. The cell's text margin on
+    // either side and the grid line come on top.
+    const QFontMetrics metrics(grid->font());
+    const int margins = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + 1;
+    const int designed[] = {px(300), px(1000), px(1000)};
+    for (int c = 0; c < 3; ++c) {
+        int width = designed[c];
+        for (const auto &row : laid.cells)
+            width = qMax(width, metrics.horizontalAdvance(row[size_t(c)]) + margins);
+        grid->setColumnWidth(c, width);
+    }
     if (!laid.failure.isEmpty())
         uiHost().messageBox(laid.failure, MsgButtons::Ok, MsgIcon::Critical);
 }

@@ -10,6 +10,7 @@
 #include "tests/TestSupport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
@@ -650,6 +651,49 @@ TEST_F(StartUp, ADatabaseThatCannotTakeTheConversionIsNotUsed)
     holder.execScript(QStringLiteral("ROLLBACK"));
     holder.close();
     EXPECT_EQ(fileBytes(path), bytes);
+}
+
+// A live database another program holds locked (here a second connection inside a write) may well be
+// sound: the start-up waits the busy time-out for it, also while it proves the key, and then reports
+// a database that does not open (error number, CR LF, description), never a damaged one, and offers
+// neither a fresh database nor another file.
+TEST_F(StartUp, ADatabaseHeldLockedIsReportedAsNotOpeningNeverAsDamaged)
+{
+    const QString path = makeDb(tmp.filePath(QStringLiteral("db/Surtavel.mdb")), QStringLiteral("HELD"));
+    SettingsStore::setValue(key::DB_Path, path);
+    const QByteArray bytes = fileBytes(path);
+    for (const int language : {0, 1}) {
+        SCOPED_TRACE(language);
+        host.messages.clear();
+        host.choiceButtons.clear();
+        state().gintLanguageNr = language;
+        auto holder = db::Database::open(path);
+        holder.execScript(QStringLiteral("BEGIN EXCLUSIVE"));
+
+        QElapsedTimer waited;
+        waited.start();
+        EXPECT_EQ(InitApplication(), InitResult::Failed);
+        EXPECT_GE(waited.elapsed(), db::Database::BusyTimeoutMs) << "the lock is waited for";
+        EXPECT_TRUE(host.choiceButtons.isEmpty()) << "no \"Neue Datenbank\" for a locked file";
+        ASSERT_EQ(host.messages.size(), 1);
+        const QString message = host.messages.first();
+        EXPECT_TRUE(message.startsWith(QStringLiteral("5\r\n"))) << message.toStdString();
+        EXPECT_TRUE(message.contains(QDir::toNativeSeparators(path)));
+        EXPECT_TRUE(message.contains(language == 0 ? QStringLiteral("gesperrt") : QStringLiteral("locked")));
+        EXPECT_FALSE(
+            message.contains(language == 0 ? QStringLiteral("beschädigt") : QStringLiteral("damaged")));
+        EXPECT_FALSE(state().gconDB.isOpen());
+
+        holder.execScript(QStringLiteral("ROLLBACK"));
+        holder.close();
+        EXPECT_EQ(fileBytes(path), bytes);
+        EXPECT_FALSE(QFileInfo::exists(tmp.filePath(QStringLiteral("db/Surtavel_damaged[1].mdb"))));
+        EXPECT_EQ(SettingsStore::value(key::DB_Path), path);
+    }
+    // Once the other program lets go, the same file starts.
+    host.messages.clear();
+    EXPECT_EQ(InitApplication(), InitResult::Ok);
+    EXPECT_EQ(state().gstrComSettings, QStringLiteral("HELD"));
 }
 
 TEST_F(StartUp, CreatePath)

@@ -5,8 +5,10 @@
 #include "core/UiHost.h"
 #include "mainwindow/Pictures.h"
 #include "mainwindow/frmLoadIndicator.h"
+#include "tests/FixedBorder.h"
 #include "tests/TestSupport.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -169,10 +171,30 @@ TEST_F(Chooser, FailedStartUpNeverOpensTheMainWindow)
     EXPECT_FALSE(host.busyCursor);
 }
 
+// The keys start on the ticked model, wherever it stands in the tab order: Space keeps it, and the
+// arrows move on from it.
+TEST_F(Chooser, TheKeyboardFocusStartsOnTheTickedModel)
+{
+    for (const char *indicator : {"1", "2", "3", "4"}) {
+        SCOPED_TRACE(indicator);
+        SettingsStore::setValue(key::Indicator, QString::fromLatin1(indicator));
+        frmLoadIndicator f;
+        f.show();
+        QApplication::setActiveWindow(&f);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        const int ticked = QString::fromLatin1(indicator).toInt() - 1;
+        EXPECT_EQ(QApplication::focusWidget(), option(f, ticked));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        EXPECT_EQ(checkedOption(f), ticked);
+        EXPECT_EQ(state().gintIndicatorID, ticked + 1);
+    }
+}
+
 TEST_F(Chooser, HasNoCloseBoxAndEscapeDoesNotCancel)
 {
     frmLoadIndicator f;
     f.show();
+    test::expectFixedBorder(f, false);
     // A title without buttons: the window asks for no close box.
     EXPECT_TRUE(f.windowFlags() & Qt::CustomizeWindowHint);
     EXPECT_TRUE(f.windowFlags() & Qt::WindowTitleHint);

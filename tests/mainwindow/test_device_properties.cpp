@@ -1,5 +1,6 @@
 #include "core/SharedState.h"
 #include "mainwindow/frmIndicatorFeatures.h"
+#include "tests/FixedBorder.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -180,6 +181,7 @@ TEST_F(DeviceProperties, OkEnterAndEscapeClose)
     {
         frmIndicatorFeatures w;
         w.show();
+        test::expectFixedBorder(w, true);
         QTest::mouseClick(child<QPushButton>(w, "cmdOK"), Qt::LeftButton);
         EXPECT_FALSE(w.isVisible());
     }

@@ -1,5 +1,6 @@
 // The real message box: Enter presses the default button the caller named, and a protocol block
 // (tab-aligned lines) is shown in the fixed-pitch font.
+#include "tests/FixedBorder.h"
 #include "tests/OneWidth.h"
 #include "tests/TestSupport.h"
 #include "ui/MessageBoxUiHost.h"
@@ -66,6 +67,19 @@ TEST(MessageBox, EnterPressesTheDefaultButton)
         EXPECT_EQ(answerWithKey(QStringLiteral("Wollen Sie?"), c.buttons, c.defaultButton, Qt::Key_Return),
                   c.expected);
         EXPECT_EQ(defaultAnswer(c.buttons, c.defaultButton), c.expected);
+    }
+}
+
+TEST(MessageBox, HasAFixedBorderWithACloseBoxOnly)
+{
+    for (const QString &text :
+         {QStringLiteral("Fertig."), QStringLiteral("Eine lange Zeile ").repeated(12)}) {
+        bool seen = false;
+        answerWithKey(text, MsgButtons::YesNo, MsgAnswer::No, Qt::Key_Return, [&seen](QMessageBox *box) {
+            seen = true;
+            test::expectFixedBorder(*box, true);
+        });
+        EXPECT_TRUE(seen);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "tests/identification/IdentFixture.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -100,6 +101,26 @@ TEST_F(PasswordDialog, NoAnswerKeepsItOpenWithoutAMessage)
     EXPECT_TRUE(host.messages.isEmpty());
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_FALSE(state().gblnPasswordOk);
+}
+
+// The password goes to the indicator in Windows-1252: a character it lacks is refused as it is typed
+// or pasted, as in every box that feeds the indicator, so OK never fails without a word over it.
+TEST_F(PasswordDialog, RefusesWhatWindows1252LacksAsItIsTypedOrPasted)
+{
+    start(QStringLiteral("ä€x"));
+    for (const QChar c : QStringLiteral("ä漢€")) // each as a key of its own, as a keyboard sends it
+        QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    EXPECT_EQ(box->text(), QStringLiteral("ä€"));
+    QApplication::clipboard()->setText(QStringLiteral("x漢"));
+    box->paste();
+    EXPECT_EQ(box->text(), QStringLiteral("ä€")) << "a pasted text holding one is refused whole";
+    QApplication::clipboard()->setText(QStringLiteral("x"));
+    box->paste();
+    QTest::mouseClick(ok, Qt::LeftButton);
+
+    EXPECT_EQ(sim->framesIn(), QStringList{QStringLiteral("<KB45ä€x   >")});
+    EXPECT_TRUE(state().gblnPasswordOk);
+    EXPECT_TRUE(host.messages.isEmpty());
 }
 
 TEST_F(PasswordDialog, EscCancelAndCloseBoxCountAsNotAccepted)

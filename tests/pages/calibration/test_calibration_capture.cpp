@@ -4,6 +4,7 @@
 #include "core/Texts.h"
 #include "core/link/ParameterAccess.h"
 #include "pages/calibration/frmADWert.h"
+#include "tests/FixedBorder.h"
 #include "tests/pages/calibration/WBJustageFixture.h"
 
 #include <QApplication>
@@ -127,6 +128,21 @@ TEST_F(JustageCapture, TakenValueIsCheckedAgainstTheLimitsOfItsPoint)
     EXPECT_TRUE(host.messages.first().contains(QStringLiteral("AD-Wert ermitteln")));
     EXPECT_EQ(ad(0)->text(), QStringLiteral("123456789"));
     EXPECT_EQ(column(6), QVariant(QStringLiteral("123456789")));
+}
+
+TEST_F(JustageCapture, TheWindowHasAFixedBorder)
+{
+    bool seen = false;
+    onWindow([&seen](frmADWert &window) {
+        if (window.txtADWert->text().isEmpty())
+            return false; // with its value shown, as the technician sees it
+        seen = true;
+        test::expectFixedBorder(window, true);
+        window.reject();
+        return true;
+    });
+    capture(1);
+    EXPECT_TRUE(seen);
 }
 
 TEST_F(JustageCapture, CancelAfterValuesLeavesThePageAsItWas)

@@ -7,7 +7,11 @@
 #include "tests/pages/AreaPageFixture.h"
 
 #include <QCheckBox>
+#include <QGlyphRun>
+#include <QImage>
+#include <QRawFont>
 #include <QStackedWidget>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -70,6 +74,45 @@ TEST(KeyLockPanels, EveryKeyBitHasAKeyOnItsPanelAndNoOtherBitHasOne)
                     EXPECT_TRUE(QRect(QPoint(), panel.size).contains(key->rect)) << model;
                 }
             }
+    }
+}
+
+// A symbol drawn as a missing-glyph box tells the technician nothing: every key's symbol has its
+// glyphs in the drawing's font or in a font the text falls back to, and the paper roll, which the
+// usual desktop fonts lack, is a picture drawn on its key.
+TEST(KeyLockPanels, EverySymbolIsDrawnWithGlyphsAFontHasAndThePaperRollAsAPicture)
+{
+    for (int model : {1, 2, 4}) {
+        const keylock::Panel &panel = keylock::panelOf(model);
+        keylock::PanelDrawing drawing(panel);
+        for (const keylock::PanelKey &key : panel.keys) {
+            if (key.symbol.isEmpty())
+                continue;
+            QFont font = drawing.font();
+            font.setPixelSize(keylock::PanelDrawing::symbolPixelSize(key));
+            QTextLayout layout(key.symbol, font);
+            layout.beginLayout();
+            layout.createLine();
+            layout.endLayout();
+            for (const QGlyphRun &run : layout.glyphRuns())
+                for (const quint32 glyph : run.glyphIndexes())
+                    EXPECT_NE(glyph, 0u) << model << " " << key.symbol.toStdString() << " in "
+                                         << run.rawFont().familyName().toStdString();
+        }
+
+        const keylock::PanelKey *paperRoll = panel.keyOf(1, 0);
+        ASSERT_NE(paperRoll, nullptr);
+        EXPECT_EQ(paperRoll->picture, keylock::PanelKey::Picture::PaperRoll);
+        // Drawn: inside the white key, well clear of its rim, there is black.
+        const QImage image = drawing.grab().toImage();
+        const QRect inner =
+            paperRoll->rect.adjusted(paperRoll->rect.width() / 4, paperRoll->rect.height() / 4,
+                                     -paperRoll->rect.width() / 4, -paperRoll->rect.height() / 4);
+        int dark = 0;
+        for (int y = inner.top(); y <= inner.bottom(); ++y)
+            for (int x = inner.left(); x <= inner.right(); ++x)
+                dark += qGray(image.pixel(x, y)) < 100 ? 1 : 0;
+        EXPECT_GT(dark, inner.width()) << model;
     }
 }
 

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QStyleOptionViewItem>
 #include <QTabBar>
 #include <QTableWidget>
 
@@ -192,4 +193,31 @@ TEST_F(InformationPage, ASealProtectedSealNumberIsMarkedOnLoadAndStaysMarked)
     page->KonfigRead();
     EXPECT_TRUE(isSealMarked(w("txtEichsiegelNr")));
     EXPECT_TRUE(page->sealData());
+}
+
+// The logbook's columns are as wide as what they hold in the grid's font, whatever that font is: a
+// cell the view would have to cut (a date shown as "01.03.2…") tells the technician nothing.
+TEST_F(InformationPage, EveryLogbookCellIsShownWhole)
+{
+    auto *grid = w<QTableWidget>("flgLogBuch");
+    grid->resize(400, 600);
+    grid->show();
+    sim->setValue(QStringLiteral("182"), QStringLiteral("0201.03.2021;V1.01.20;28.12.2023;V10.100.230"));
+    for (const int pointSize : {9, 16}) {
+        SCOPED_TRACE(pointSize);
+        QFont font = grid->font();
+        font.setPointSize(pointSize);
+        grid->setFont(font);
+        page->KonfigRead();
+        ASSERT_EQ(grid->item(2, 1)->text(), QStringLiteral("28.12.2023"));
+        QStyleOptionViewItem option;
+        option.initFrom(grid);
+        option.font = grid->font();
+        for (int r = 0; r < grid->rowCount(); ++r)
+            for (int c = 0; c < grid->columnCount(); ++c) {
+                const QModelIndex index = grid->model()->index(r, c);
+                EXPECT_LE(grid->itemDelegate()->sizeHint(option, index).width(), grid->columnWidth(c))
+                    << "row " << r << " column " << c << ": " << index.data().toString().toStdString();
+            }
+    }
 }

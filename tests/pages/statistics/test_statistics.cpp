@@ -6,6 +6,7 @@
 #include "pages/statistics/ToleranceLimits.h"
 #include "pages/statistics/frmStatistik.h"
 #include "tests/pages/AreaPageFixture.h"
+#include "ui/ApplyLanguage.h"
 #include "ui/ControlMarks.h"
 
 #include <QCheckBox>
@@ -236,6 +237,34 @@ protected:
 };
 
 } // namespace
+
+// TO (Toleranz oben) are the two limits above the set point, TU (unten) the two below: in English the
+// upper ones read UT (upper tolerance), the lower ones LT (lower tolerance).
+TEST_F(StatisticsPage, EachLimitIsCaptionedAsUpperOrLowerInEveryLanguage)
+{
+    const struct {
+        const char *label;
+        const char *german;
+        const char *english;
+        int side; // +1 above the set point, -1 below
+    } rows[] = {{"lblTO2", "TO-2", "UT2", +1},
+                {"lblTO1", "TO-1", "UT1", +1},
+                {"lblTU1", "TU-1", "LT1", -1},
+                {"lblTU2", "TU-2", "LT2", -1}};
+    page->resize(900, 700);
+    page->show();
+    const int setPoint = w("lblSoll")->mapTo(page.get(), QPoint()).y();
+    for (const int language : {0, 1}) {
+        ApplyLanguage(page.get(), language);
+        for (const auto &row : rows) {
+            SCOPED_TRACE(std::string(row.label) + (language == 0 ? " de" : " en"));
+            EXPECT_EQ(w<QLabel>(row.label)->text(),
+                      QString::fromLatin1(language == 0 ? row.german : row.english));
+            const int y = w<QLabel>(row.label)->mapTo(page.get(), QPoint()).y();
+            EXPECT_EQ(y < setPoint ? +1 : -1, row.side);
+        }
+    }
+}
 
 TEST_F(StatisticsPage, TheSumKeyEnablesTheSettings)
 {
