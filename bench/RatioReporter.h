@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <stdio.h>
 #include <string>
 #include <unistd.h>
@@ -55,6 +56,12 @@ public:
     void addCounterAim(std::string measured, std::string counter, double aim)
     {
         m_counterAims.push_back({std::move(measured), std::move(counter), aim});
+    }
+
+    // The same spread for a counter that is reported beside an aimed one and has no aim of its own.
+    void addCounter(std::string measured, std::string counter)
+    {
+        m_counterAims.push_back({std::move(measured), std::move(counter), std::nullopt});
     }
 
     void ReportRuns(const std::vector<Run> &runs) override
@@ -106,7 +113,7 @@ private:
     };
     struct CounterAim {
         std::string measured, counter;
-        double aim;
+        std::optional<double> aim;
     };
     struct Repetitions {
         std::vector<double> seconds;
@@ -138,12 +145,16 @@ private:
         return text;
     }
 
-    static std::string figure(const std::vector<double> &values, double aim)
+    static std::string figure(const std::vector<double> &values, std::optional<double> aim)
     {
         const Spread s = spreadOf(values);
+        char aimText[48] = "";
+        if (aim)
+            std::snprintf(aimText, sizeof aimText, "; aim <= %.2f%s", *aim,
+                          s.median <= *aim ? "" : ", missed");
         char text[160];
-        std::snprintf(text, sizeof text, "%6.3f (min %6.3f, max %6.3f, %zu run%s; aim <= %.2f%s)", s.median,
-                      s.min, s.max, s.count, s.count == 1 ? "" : "s", aim, s.median <= aim ? "" : ", missed");
+        std::snprintf(text, sizeof text, "%6.3f (min %6.3f, max %6.3f, %zu run%s%s)", s.median, s.min, s.max,
+                      s.count, s.count == 1 ? "" : "s", aimText);
         return text;
     }
 

@@ -1,15 +1,20 @@
 // The whole start of the program, process and all: a child process starts as main() does, takes the
-// model from the chooser, creates and shows the main window with every page of the model and ends;
-// beside it a child that shows an empty main window with the same application object and ends the same
-// way. Each iteration runs one of each, so both figures share the machine's load of the moment. Wall
-// time to the window shown (the benchmark's time, ratio_shown_vs_empty), to the child's exit
-// (ratio_time_vs_empty: the program keeps every page's working copy as it ends) and the peak resident
-// memory (wait4's ru_maxrss, ratio_rss_vs_empty) are measured, medians of the iterations; the children's
-// processor time, steadier on a busy machine, is compared to the window shown (ratio_cpu_shown_vs_empty)
-// and to the end (ratio_cpu_vs_empty).
+// model from the chooser, creates and shows the main window with every page of the model and ends.
+// Beside it two reference children of Qt alone, started and ended the same way: one shows an empty main
+// window, the other a main window with one label of text in the application's font. The window with
+// text pays what any window with text pays first (the font database, a loaded font); the empty window
+// pays neither. Each iteration runs one of each, so the three figures share the machine's load of the
+// moment. Wall time to the window shown (the benchmark's time; ratio_shown_vs_text, aim 2, and
+// ratio_shown_vs_empty), to the child's exit (ratio_time_vs_empty: the program keeps every page's
+// working copy as it ends) and the peak resident memory (wait4's ru_maxrss, ratio_rss_vs_empty) are
+// measured, medians of the iterations; the children's processor time, steadier on a busy machine, is
+// compared to the window shown (ratio_cpu_shown_vs_text, aim 2, and ratio_cpu_shown_vs_empty) and to
+// the end (ratio_cpu_vs_empty).
 //
 // This harness links no Qt and stays small on purpose: the kernel counts the resident memory of the
 // spawning process into the child's ru_maxrss, so a large harness would hide the child's own figure.
+#include "bench/RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -190,26 +195,35 @@ double median(std::vector<double> values)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-void BM_ProcessEmptyWindow(benchmark::State &state)
+// A reference window alone (argument 0: empty, 1: one label of text), ten starts.
+void BM_ProcessReferenceWindow(benchmark::State &state)
 {
+    const std::string kind = state.range(0) ? "text" : "empty";
     Installation installation;
     if (installation.root.empty()) {
         state.SkipWithError("no temporary installation");
         return;
     }
-    std::vector<double> peaks;
+    std::vector<double> peaks, shownCpu;
     for (auto _ : state) {
-        const ChildRun run = runChild(installation, {"empty"});
+        const ChildRun run = runChild(installation, {kind});
         if (!run.ok) {
             state.SkipWithError(run.failure.c_str());
             return;
         }
         state.SetIterationTime(run.shownSeconds);
         peaks.push_back(run.peakMb);
+        shownCpu.push_back(run.shownCpuSeconds);
     }
     state.counters["peak_resident_MB"] = median(peaks);
+    state.counters["cpu_shown_ms"] = median(shownCpu) * 1000;
 }
-BENCHMARK(BM_ProcessEmptyWindow)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProcessReferenceWindow)
+    ->ArgName("text")
+    ->DenseRange(0, 1)
+    ->UseManualTime()
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_ProcessStartUp(benchmark::State &state)
 {
@@ -228,15 +242,17 @@ void BM_ProcessStartUp(benchmark::State &state)
         return;
     }
     std::vector<double> times, peaks, cpu, emptyTimes, emptyPeaks, emptyCpu, shown, emptyShown, shownCpu,
-        emptyShownCpu, built, builtCpu;
+        emptyShownCpu, built, builtCpu, textShown, textShownCpu, textPeaks;
     int pages = 0;
     for (auto _ : state) {
         const ChildRun empty = runChild(installation, {"empty"});
+        const ChildRun text = runChild(installation, {"text"});
         const ChildRun run = runChild(installation, arguments);
-        if (!empty.ok || !run.ok) {
-            state.SkipWithError((empty.ok ? run.failure : empty.failure).c_str());
-            return;
-        }
+        for (const ChildRun *child : {&empty, &text, &run})
+            if (!child->ok) {
+                state.SkipWithError(child->failure.c_str());
+                return;
+            }
         state.SetIterationTime(run.shownSeconds);
         shown.push_back(run.shownSeconds);
         emptyShown.push_back(empty.shownSeconds);
@@ -250,6 +266,9 @@ void BM_ProcessStartUp(benchmark::State &state)
         emptyShownCpu.push_back(empty.shownCpuSeconds);
         built.push_back(run.builtSeconds);
         builtCpu.push_back(run.builtCpuSeconds);
+        textShown.push_back(text.shownSeconds);
+        textShownCpu.push_back(text.shownCpuSeconds);
+        textPeaks.push_back(text.peakMb);
         pages = run.pages;
     }
     state.counters["pages"] = pages;
@@ -273,6 +292,13 @@ void BM_ProcessStartUp(benchmark::State &state)
     state.counters["ratio_all_built_vs_empty"] = median(built) / median(emptyShown);
     state.counters["cpu_all_built_ms"] = median(builtCpu) * 1000;
     state.counters["ratio_cpu_all_built_vs_empty"] = median(builtCpu) / median(emptyShownCpu);
+    // Against the window with text, which pays the fonts as the program must before its first window.
+    state.counters["text_shown_ms"] = median(textShown) * 1000;
+    state.counters["text_cpu_shown_ms"] = median(textShownCpu) * 1000;
+    state.counters["text_peak_resident_MB"] = median(textPeaks);
+    state.counters["ratio_shown_vs_text"] = median(shown) / median(textShown);
+    state.counters["ratio_cpu_shown_vs_text"] = median(shownCpu) / median(textShownCpu);
+    state.counters["ratio_rss_vs_text"] = median(peaks) / median(textPeaks);
 }
 BENCHMARK(BM_ProcessStartUp)
     ->Arg(1)
@@ -285,4 +311,15 @@ BENCHMARK(BM_ProcessStartUp)
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    sv::bench::RatioReporter reporter;
+    // The aims are set against the window with text; the empty window's ratios stand beside them.
+    reporter.addCounterAim("BM_ProcessStartUp", "ratio_shown_vs_text", 2.0);
+    reporter.addCounterAim("BM_ProcessStartUp", "ratio_cpu_shown_vs_text", 2.0);
+    reporter.addCounter("BM_ProcessStartUp", "ratio_shown_vs_empty");
+    reporter.addCounter("BM_ProcessStartUp", "ratio_cpu_shown_vs_empty");
+    reporter.addCounter("BM_ProcessStartUp", "ratio_all_built_vs_empty");
+    reporter.addCounter("BM_ProcessStartUp", "ratio_rss_vs_text");
+    return sv::bench::runWithRatios(argc, argv, reporter);
+}

@@ -2,7 +2,9 @@
 //   startup_probe MODEL PROGRAM_FOLDER   runs the program as main() does (the same runProgram), chooses
 //                                        MODEL (1..4) in the chooser and presses OK, and ends as soon as
 //                                        the main window with every page of the model is shown;
-//   startup_probe empty                  shows an empty main window the same way and ends.
+//   startup_probe empty                  shows an empty main window the same way and ends;
+//   startup_probe text                   shows a main window that holds one label of text in the
+//                                        application's font (the font the program's windows use) and ends.
 // Settings and database follow the environment (XDG_CONFIG_HOME, SYSTEMDRIVE) as in the program. Prints
 // "pages=N", the number of pages made, so the benchmark can tell a start that stopped early, and
 // "shown_ns=T", the monotonic clock when the window was shown, so that the benchmark can leave out
@@ -19,6 +21,7 @@
 #include "ui/FontConfiguration.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QRadioButton>
@@ -56,7 +59,7 @@ Moment allBuilt;
 void noteShown()
 {
     shown = now();
-    allBuilt = shown; // the empty window has no pages to build
+    allBuilt = shown; // a reference window has no pages to build
 }
 
 void printShown(int pages)
@@ -76,9 +79,16 @@ void quitOnceRunning(QObject *owner)
     timer->start();
 }
 
-int runEmpty()
+// A window of Qt alone, as anyone would write it. With text, the label's size is measured as the window
+// shows, which builds the font database and loads the font: what any window with text pays first.
+int runReference(bool withText)
 {
     QMainWindow window;
+    if (withText) {
+        auto *label = new QLabel(QStringLiteral("Anzeigegerät auswählen und mit OK bestätigen."), &window);
+        label->setFont(QApplication::font());
+        window.setCentralWidget(label);
+    }
     window.resize(1200, 800);
     window.show();
     noteShown();
@@ -138,18 +148,21 @@ int main(int argc, char **argv)
 {
     // A start that waits for a user (a message box nobody answers) must not hang the benchmark.
     alarm(120);
-    // As main() does; the empty window, Qt alone, does not.
+    // As main() does; the reference windows, Qt alone, do not.
     const bool empty = argc > 1 && std::strcmp(argv[1], "empty") == 0;
-    if (!empty)
+    const bool text = argc > 1 && std::strcmp(argv[1], "text") == 0;
+    if (!empty && !text)
         sv::beginReadingFontConfiguration();
     QApplication app(argc, argv);
     const QStringList args = QApplication::arguments();
-    if (empty)
-        return runEmpty();
+    if (empty || text)
+        return runReference(text);
     bool ok = false;
     const int model = args.value(1).toInt(&ok);
     if (!ok || model < 1 || model > 4 || args.size() < 3) {
-        std::fprintf(stderr, "usage: startup_probe empty | startup_probe MODEL(1..4) PROGRAM_FOLDER\n");
+        std::fprintf(
+            stderr,
+            "usage: startup_probe empty | startup_probe text | startup_probe MODEL(1..4) PROGRAM_FOLDER\n");
         return 2;
     }
     return runModel(model, args.value(2));
