@@ -1,23 +1,18 @@
 #include "ui/TypingLimit.h"
 
 #include "core/Helpers.h"
+#include "ui/UserEditValidator.h"
 
 #include <QLineEdit>
-#include <QPointer>
-#include <QValidator>
 #include <QVariant>
 
 namespace sv {
 
 namespace {
 
-class TypingLimitValidator final : public QValidator {
+class TypingLimitValidator final : public UserEditValidator {
 public:
-    TypingLimitValidator(QLineEdit *edit, const QValidator *inner)
-        : QValidator(edit), m_edit(edit), m_inner(inner), m_before(edit->text())
-    {
-        connect(edit, &QLineEdit::textChanged, this, [this](const QString &text) { m_before = text; });
-    }
+    TypingLimitValidator(QLineEdit *edit, const QValidator *inner) : UserEditValidator(edit, inner) {}
 
     void setLimit(int limit, TypingMeasure measure)
     {
@@ -26,29 +21,16 @@ public:
     }
     int limit() const { return m_limit; }
 
-    State validate(QString &input, int &pos) const override
+protected:
+    bool refusesUserChange(const QString &after, const QString &before) const override
     {
-        // No undo step: the text comes from the program (setText clears the history), or the user
-        // undid every change back to it. Either way it is shown as it is.
-        if (m_edit->isUndoAvailable()) {
-            const qsizetype after = measured(input);
-            if (after > m_limit && after > measured(m_before))
-                return Invalid;
-        }
-        return m_inner ? m_inner->validate(input, pos) : Acceptable;
-    }
-    void fixup(QString &input) const override
-    {
-        if (m_inner)
-            m_inner->fixup(input);
+        const qsizetype length = measured(after);
+        return length > m_limit && length > measured(before);
     }
 
 private:
     qsizetype measured(const QString &text) const { return m_measure ? m_measure(text) : text.size(); }
 
-    QLineEdit *m_edit;
-    QPointer<const QValidator> m_inner;
-    QString m_before; // the text before the change being validated
     int m_limit = 0;
     TypingMeasure m_measure;
 };

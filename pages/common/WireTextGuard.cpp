@@ -2,11 +2,10 @@
 
 #include "core/link/WireCodec.h"
 #include "pages/common/MiddleDotEdit.h"
+#include "ui/UserEditValidator.h"
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <QPointer>
-#include <QValidator>
 
 namespace sv {
 
@@ -23,38 +22,18 @@ qsizetype offWireCount(const QString &text)
     return count;
 }
 
-// A line edit's guard. A text box runs its validator on every change, whatever brought it (a key,
-// a paste, a drop, an input method), and an Invalid one is undone before anything sees it. The guard
-// refuses a user's change that adds a character the wire cannot carry; a text the program sets (no
-// undo step yet) passes, so a stored text is shown as it is and the load check marks it, and an edit
-// of such a text that adds nothing foreign (deleting the character, above all) passes too.
-class WireTextValidator final : public QValidator {
+// A line edit's guard: it refuses a user's change that adds a character the wire cannot carry. A
+// stored text the program sets is shown as it is and the load check marks it, and an edit of such a
+// text that adds nothing foreign (deleting the character, above all) passes.
+class WireTextValidator final : public UserEditValidator {
 public:
-    WireTextValidator(QLineEdit *edit, const QValidator *inner)
-        : QValidator(edit), m_edit(edit), m_inner(inner), m_before(edit->text())
-    {
-        connect(edit, &QLineEdit::textChanged, this, [this](const QString &text) { m_before = text; });
-    }
+    using UserEditValidator::UserEditValidator;
 
-    State validate(QString &input, int &pos) const override
+protected:
+    bool refusesUserChange(const QString &after, const QString &before) const override
     {
-        // No undo step: the text comes from the program (setText clears the history), or the user
-        // undid every change back to it.
-        const bool userChange = m_edit->isUndoAvailable();
-        if (userChange && offWireCount(input) > offWireCount(m_before))
-            return Invalid;
-        return m_inner ? m_inner->validate(input, pos) : Acceptable;
+        return offWireCount(after) > offWireCount(before);
     }
-    void fixup(QString &input) const override
-    {
-        if (m_inner)
-            m_inner->fixup(input);
-    }
-
-private:
-    QLineEdit *m_edit;
-    QPointer<const QValidator> m_inner;
-    QString m_before; // the text before the change being validated
 };
 
 } // namespace

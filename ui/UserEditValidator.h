@@ -1,0 +1,44 @@
+// A line edit's validator that judges only the user's changes. A text box runs its validator on
+// every change, whatever brought it (a key, a paste, a drop, an input method), and an Invalid one is
+// undone before anything sees it; a text the program sets (setText leaves no undo step) passes
+// untouched. What a change is compared with is the text before it. The box's earlier validator, if
+// any, still judges after this one.
+#pragma once
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QValidator>
+
+namespace sv {
+
+class UserEditValidator : public QValidator {
+public:
+    UserEditValidator(QLineEdit *edit, const QValidator *inner)
+        : QValidator(edit), m_edit(edit), m_inner(inner), m_before(edit->text())
+    {
+        connect(edit, &QLineEdit::textChanged, this, [this](const QString &text) { m_before = text; });
+    }
+
+    State validate(QString &input, int &pos) const override
+    {
+        // No undo step: the text comes from the program, or the user undid every change back to it.
+        if (m_edit->isUndoAvailable() && refusesUserChange(input, m_before))
+            return Invalid;
+        return m_inner ? m_inner->validate(input, pos) : Acceptable;
+    }
+    void fixup(QString &input) const override
+    {
+        if (m_inner)
+            m_inner->fixup(input);
+    }
+
+protected:
+    virtual bool refusesUserChange(const QString &after, const QString &before) const = 0;
+
+private:
+    QLineEdit *m_edit;
+    QPointer<const QValidator> m_inner;
+    QString m_before; // the text before the change being validated
+};
+
+} // namespace sv
