@@ -106,6 +106,24 @@ TEST_P(ConnectionTest, ConnectGoesOnlineAndDisconnectSendsTheClosingFrames)
     EXPECT_FALSE(connection().lineUp());
 }
 
+// A disconnect from an indicator that has fallen silent: nobody looks at the closing commands'
+// answers, so B50 follows B41's time-out (2 s over TCP/IP, 5 s on the serial line) at once, with no
+// wait for the line to settle and no frame to regain step; B50 itself runs its 2 s.
+TEST_P(ConnectionTest, DisconnectFromASilentIndicatorWaitsOnlyForB41)
+{
+    connectNow(2);
+    ASSERT_TRUE(state().gblnOnline) << answers.messages.join(QLatin1Char('\n')).toStdString();
+    sim->config().faults = {sim::Fault{sim::Fault::Silence, QString()}};
+    sim->clearLog();
+    QElapsedTimer clock;
+    clock.start();
+    connection().toggle();
+    EXPECT_LT(clock.elapsed(), (serial() ? 5000 : 2000) + 2000 + 1000);
+    EXPECT_EQ(sim->framesIn(), (QStringList{QStringLiteral("<KB41>"), kConverterOn}));
+    EXPECT_FALSE(state().gblnOnline);
+    EXPECT_TRUE(answers.messages.isEmpty()) << answers.messages.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_P(ConnectionTest, MissingOptionCardsGreyTheirAreasByModel)
 {
     struct Case {
