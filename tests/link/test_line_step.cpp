@@ -21,6 +21,7 @@ namespace {
 using namespace sv::link;
 
 constexpr int kTimeOutMs = 2000;
+constexpr int kNearTimeOutMs = 1800;
 // The frames whose answers the identification fixed: factory number, type, firmware, board.
 const QStringList kKnownFrames = {"<KL0002>", "<KB42>", "<KB44>", "<KB43>"};
 
@@ -425,7 +426,10 @@ TEST_P(LineStep, NoValueIsTakenFromAnotherFramesAnswer)
         // The call costs its time-out; the line regains step with one known answer.
         EXPECT_TRUE(regained(wire));
         EXPECT_FALSE(disturbed[1].failed());
-        EXPECT_LE(disturbed[0].ms + disturbed[1].ms, kTimeOutMs + 1000 + undisturbed[1].ms);
+        // The regain is one question with a known answer: it takes what the indicator takes for an
+        // answer, which near its time-out is more than the second a quicker one is given.
+        EXPECT_LE(disturbed[0].ms + disturbed[1].ms,
+                  kTimeOutMs + std::max(1000, c.turnaroundMs + 500) + undisturbed[1].ms);
         break;
     case Disturbance::AckAfterThreeTimeOuts:
         // The indicator took frames of the regain for the value: the parameter is written again.
@@ -452,7 +456,8 @@ std::vector<Case> cases()
 {
     std::vector<Case> list;
     for (Line line : {Line::Tcp, Line::Pty})
-        for (int turnaround : {0, 250})
+        // At once, slow, and as slow as the protocol allows: every answer just inside its time-out.
+        for (int turnaround : {0, 250, kNearTimeOutMs})
             for (int d = 0; d <= int(Disturbance::Refusal); ++d)
                 for (int a = 0; a <= int(After::B48); ++a) {
                     // A refused or unanswered call is followed by a read: the line is what is measured.
