@@ -235,41 +235,40 @@ void Connection::lineLost()
     });
 }
 
-QString Connection::lineLostMessage()
+// The line as its messages name it: the serial port, or the address.
+static QString lineName()
 {
     const SharedState &s = state();
-    const QString line =
-        s.gintComPort != 0 ? QStringLiteral("Com") + QString::number(s.gintComPort) : s.gstrComSettings;
-    if (s.gintLanguageNr == 0)
-        return QStringLiteral("Die Verbindung zum Gerät (%1) ist unterbrochen.\r\n"
+    return s.gintComPort != 0 ? QStringLiteral("Com") + QString::number(s.gintComPort) : s.gstrComSettings;
+}
+
+QString Connection::lineLostMessage()
+{
+    return textFor(
+               QStringLiteral("Die Verbindung zum Gerät (%1) ist unterbrochen.\r\n"
                               "Eine laufende Übertragung wurde abgebrochen; Werte, die noch nicht "
                               "übertragen waren, sind unverändert.\r\n"
-                              "Bitte Kabel und Gerät prüfen und neu verbinden.")
-            .arg(line);
-    return QStringLiteral("The connection to the indicator (%1) was lost.\r\n"
-                          "A running transfer was stopped; values not yet transferred are unchanged.\r\n"
-                          "Please check the cable and the indicator and connect again.")
-        .arg(line);
+                              "Bitte Kabel und Gerät prüfen und neu verbinden."),
+               QStringLiteral("The connection to the indicator (%1) was lost.\r\n"
+                              "A running transfer was stopped; values not yet transferred are unchanged.\r\n"
+                              "Please check the cable and the indicator and connect again."))
+        .arg(lineName());
 }
 
 QString Connection::stepLostMessage()
 {
-    const SharedState &s = state();
-    const QString line =
-        s.gintComPort != 0 ? QStringLiteral("Com") + QString::number(s.gintComPort) : s.gstrComSettings;
-    if (s.gintLanguageNr == 0)
-        return QStringLiteral(
-                   "Die Antworten des Geräts (%1) lassen sich keinem Telegramm mehr sicher "
-                   "zuordnen: auch Abfragen, deren Antwort bekannt ist, beantwortet es nicht mehr.\r\n"
-                   "Eine laufende Übertragung wurde abgebrochen; Werte, die noch nicht "
-                   "übertragen waren, sind unverändert.\r\n"
-                   "Bitte das Gerät prüfen und neu verbinden.")
-            .arg(line);
-    return QStringLiteral("The indicator's answers (%1) can no longer be matched to their frames: it no "
-                          "longer answers even the queries whose answer is known.\r\n"
-                          "A running transfer was stopped; values not yet transferred are unchanged.\r\n"
-                          "Please check the indicator and connect again.")
-        .arg(line);
+    return textFor(
+               QStringLiteral("Die Antworten des Geräts (%1) lassen sich keinem Telegramm mehr sicher "
+                              "zuordnen: auch Abfragen, deren Antwort bekannt ist, beantwortet es nicht "
+                              "mehr.\r\n"
+                              "Eine laufende Übertragung wurde abgebrochen; Werte, die noch nicht "
+                              "übertragen waren, sind unverändert.\r\n"
+                              "Bitte das Gerät prüfen und neu verbinden."),
+               QStringLiteral("The indicator's answers (%1) can no longer be matched to their frames: it "
+                              "no longer answers even the queries whose answer is known.\r\n"
+                              "A running transfer was stopped; values not yet transferred are unchanged.\r\n"
+                              "Please check the indicator and connect again."))
+        .arg(lineName());
 }
 
 void Connection::dropLine()

@@ -1,5 +1,6 @@
 #include "core/link/AnswerShape.h"
 
+#include "core/Helpers.h"
 #include "core/link/Transport.h"
 
 #include <array>
@@ -18,23 +19,19 @@ const std::array<QString, 5> &acknowledgements()
     return tokens;
 }
 
-bool digitsAt(const QString &text, qsizetype from, qsizetype count)
+// The whole length a read answer declares: head, the number in characters 4-7, closing character;
+// 0 when those four are no number.
+qsizetype declaredReadLength(const QString &text)
 {
-    if (text.size() < from + count)
-        return false;
-    for (qsizetype i = from; i < from + count; ++i)
-        if (text.at(i) < QLatin1Char('0') || text.at(i) > QLatin1Char('9'))
-            return false;
-    return true;
+    const QString field = text.mid(3, 4);
+    return field.size() == 4 && isAllDigits(field) ? 8 + field.toInt() : 0;
 }
 
 // A read answer as the indicator frames it: "<KL", the length, the value, ">".
 qsizetype readAnswerLength(const QString &text)
 {
-    if (!text.startsWith(QLatin1String("<KL")) || !digitsAt(text, 3, 4))
-        return 0;
-    const qsizetype length = 8 + text.mid(3, 4).toInt();
-    return text.size() >= length && text.at(length - 1) == QLatin1Char('>') ? length : 0;
+    const qsizetype length = text.startsWith(QLatin1String("<KL")) ? declaredReadLength(text) : 0;
+    return length > 0 && text.size() >= length && text.at(length - 1) == QLatin1Char('>') ? length : 0;
 }
 
 QString expectedAcknowledgement(AnswerKind kind)
@@ -103,10 +100,8 @@ Reading readAnswer(AnswerKind kind, const QString &frame, const QString &text)
                 return {Verdict::WrongKind, {}};
         // The length field decides, as for the transport's completion; head and closing character
         // are the reader's business.
-        if (text.size() < 8 || !digitsAt(text, 3, 4))
-            return {};
-        const qsizetype length = 8 + text.mid(3, 4).toInt();
-        if (text.size() < length)
+        const qsizetype length = text.size() < 8 ? 0 : declaredReadLength(text);
+        if (length == 0 || text.size() < length)
             return {};
         return {text.size() == length ? Verdict::Answer : Verdict::Beyond, text.left(length)};
     }

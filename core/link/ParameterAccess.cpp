@@ -363,17 +363,19 @@ QVariant Get_VLCSRE(QVariant &Status, const QString &AddressID, const QVariant &
     auto validate = [&](const QVariant &v) {
         return ValidateValue(v, s.gstrAdrMin, s.gstrAdrMax, s.gstrAdrDefault, Caption, Operation, DataType);
     };
-    // One exchange of this call; nothing when the line was lost under it.
-    auto exchange = [&](int mode, const QString &frame,
-                        std::optional<AnswerKind> kind = std::nullopt) -> std::optional<Exchanged> {
-        Exchanged exchanged =
-            kind ? exchangeFrame(mode, frame, TimeOut, *kind) : exchangeFrame(mode, frame, TimeOut);
+    // After every step on the line: a sign of lost step withdraws what was taken before it; false
+    // when the line was lost under it.
+    auto lineStillUp = [&] {
         lookForUnprovenSign();
-        if (s.gblnLineLost) {
-            Status = int(StLineLost);
-            return std::nullopt;
-        }
-        return exchanged;
+        if (!s.gblnLineLost)
+            return true;
+        Status = int(StLineLost);
+        return false;
+    };
+    // One exchange of this call; nothing when the line was lost under it.
+    auto exchange = [&](int mode, const QString &frame) -> std::optional<Exchanged> {
+        Exchanged exchanged = exchangeFrame(mode, frame, TimeOut);
+        return lineStillUp() ? std::optional<Exchanged>(exchanged) : std::nullopt;
     };
     // A write: the declaration, then the value it announced. A declaration whose acknowledgement did
     // not come as its answer may still be taken by the indicator, which would then take whatever
@@ -387,7 +389,7 @@ QVariant Get_VLCSRE(QVariant &Status, const QString &AddressID, const QVariant &
             const auto declared = exchange(GsrEcho, declaration);
             if (!declared)
                 return std::nullopt;
-            std::optional<Exchanged> sent;
+            Exchanged sent;
             if (declared->proven()) {
                 if (declared->answer != acknowledgement) {
                     call.fail(StDeclNak, call.answerBlock(4090, declared->answer));
@@ -395,16 +397,12 @@ QVariant Get_VLCSRE(QVariant &Status, const QString &AddressID, const QVariant &
                     return QString();
                 }
                 sent = exchangeValue(text, TimeOut, valueKind);
-                lookForUnprovenSign();
-                if (s.gblnLineLost) {
-                    Status = int(StLineLost);
+                if (!lineStillUp())
                     return std::nullopt;
-                }
             } else {
                 const DeclarationOutcome outcome = settleDeclaration(
                     PendingDeclaration{acknowledgement, text, length, TimeOut, declared->answer});
-                lookForUnprovenSign();
-                if (outcome.fate == DeclarationFate::LineLost || s.gblnLineLost) {
+                if (!lineStillUp() || outcome.fate == DeclarationFate::LineLost) {
                     Status = int(StLineLost);
                     return std::nullopt;
                 }
@@ -419,18 +417,16 @@ QVariant Get_VLCSRE(QVariant &Status, const QString &AddressID, const QVariant &
                     continue;
                 }
             }
-            if (!sent)
-                return std::nullopt;
-            if (!sent->proven() || sent->answer != valueAcknowledgement) {
+            if (!sent.proven() || sent.answer != valueAcknowledgement) {
                 if (AddressID != QLatin1String("48_S")) {
-                    call.fail(StValueNak, call.answerBlock(4130, sent->answer));
+                    call.fail(StValueNak, call.answerBlock(4130, sent.answer));
                     call.red();
                 }
-                return sent->answer;
+                return sent.answer;
             }
             if (attempt == 0)
                 noteTaken(Form, 4070, Caption, text);
-            return sent->answer;
+            return sent.answer;
         }
     };
 

@@ -592,11 +592,6 @@ Completion completionOf(int mode, const QString &frame, const QString &answer, i
 
 Exchanged exchangeFrame(int mode, const QString &frame, double timeOutSeconds)
 {
-    return exchangeFrame(mode, frame, timeOutSeconds, answerKindOf(mode, frame));
-}
-
-Exchanged exchangeFrame(int mode, const QString &frame, double timeOutSeconds, AnswerKind kind)
-{
     BusyGate::Hold hold;
     if (!hold)
         return {};
@@ -604,7 +599,7 @@ Exchanged exchangeFrame(int mode, const QString &frame, double timeOutSeconds, A
     const QPointer<Link> link = activeLink();
     if (lineGone(link))
         return {};
-    return exchangeOnLine(link, mode, kind, frame, toMs(timeOutSeconds), true);
+    return exchangeOnLine(link, mode, answerKindOf(mode, frame), frame, toMs(timeOutSeconds), true);
 }
 
 Exchanged exchangeValue(const QString &value, double timeOutSeconds, AnswerKind kind)
@@ -615,15 +610,9 @@ Exchanged exchangeValue(const QString &value, double timeOutSeconds, AnswerKind 
     const QPointer<Link> link = activeLink();
     if (lineGone(link))
         return {};
-    Step &step = stepOf(link);
-    BusyGate::processEvents();
-    const bool waited = !takeArrived(link).isEmpty();
-    Exchanged sent = exchangeOnLine(link, GsrKsAck, kind, value, toMs(timeOutSeconds), false);
-    if (waited) {
-        step.inStep = false;
-        step.unproven = true;
-    }
-    return sent;
+    // What waited is a sign as before any frame, but the value goes out without regaining step.
+    lookBeforeSending(link, stepOf(link), false);
+    return exchangeOnLine(link, GsrKsAck, kind, value, toMs(timeOutSeconds), false);
 }
 
 QString Get_SendReceive(int mode, const QString &frame, double timeOutSeconds, const QString &caption)
@@ -635,11 +624,6 @@ QString Get_SendReceive(int mode, const QString &frame, double timeOutSeconds, c
 void setKnownAnswers(const QList<KnownAnswer> &answers)
 {
     stepOf(activeLink()).known = answers;
-}
-
-QList<KnownAnswer> knownAnswers()
-{
-    return stepOf(activeLink()).known;
 }
 
 quint64 stepAnchor()

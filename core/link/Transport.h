@@ -47,12 +47,11 @@ struct Exchanged {
         return verdict == Verdict::Answer || verdict == Verdict::Refused || verdict == Verdict::AckWithStray;
     }
 };
-// kind: what the frame is answered with when the mode alone does not tell (a lower-case value).
 Exchanged exchangeFrame(int mode, const QString &frame, double timeOutSeconds);
-Exchanged exchangeFrame(int mode, const QString &frame, double timeOutSeconds, AnswerKind kind);
 // The value that follows a declaration the indicator acknowledged: it goes out at once, whatever the
 // line holds, since the indicator takes the next characters as the value. Input that waited for it
-// is thrown away and makes the line regain step before the next frame.
+// is thrown away and makes the line regain step before the next frame. kind: what the value is
+// answered with (the lower-case acknowledgement after a lower-case declaration).
 Exchanged exchangeValue(const QString &value, double timeOutSeconds, AnswerKind kind);
 
 // A frame whose answer the indicator's identity fixes (its factory number, type, firmware, board):
@@ -62,7 +61,6 @@ struct KnownAnswer {
     QString answer; // what the collected input ends with once the indicator has answered the frame
 };
 void setKnownAnswers(const QList<KnownAnswer> &answers);
-QList<KnownAnswer> knownAnswers();
 
 // A sign of lost step since the last call: the value taken from the answer before it may belong to
 // another frame. Reading it clears it.

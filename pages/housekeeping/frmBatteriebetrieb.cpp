@@ -17,6 +17,8 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace sv {
 
 namespace {
@@ -134,12 +136,11 @@ bool frmBatteriebetrieb::eventFilter(QObject *watched, QEvent *event)
     // entry is checked then: the page's own WRITE does it before the transfer starts, a write-all
     // while it runs. So that both give the same warnings, that move runs the check also while busy
     // (a write-all passing to another page still does not).
+    std::optional<QScopedValueRollback<bool>> notBusy;
     if (event->type() == QEvent::FocusOut && state().gblnBusy &&
         QApplication::focusWidget() == rtfBeschreibung &&
-        (watched == control<QObject>("txtBatStandby") || watched == control<QObject>("txtBatTimer"))) {
-        const QScopedValueRollback<bool> notBusy(state().gblnBusy, false);
-        return AreaPage::eventFilter(watched, event);
-    }
+        (watched == control<QObject>("txtBatStandby") || watched == control<QObject>("txtBatTimer")))
+        notBusy.emplace(state().gblnBusy, false);
     return AreaPage::eventFilter(watched, event);
 }
 
