@@ -29,9 +29,9 @@ constexpr qint64 kCharacterBoundMs = 2000;
 // another known answer, so an answer to an earlier try is never taken for a later one's (with fewer
 // known answers, fewer tries).
 constexpr int kRegainTries = 4;
-// The time a try waits for its known answer: the failed exchange's time-out, within these bounds.
-constexpr qint64 kRegainTryMinMs = 1000;
-constexpr qint64 kRegainTryMaxMs = 2000;
+// The time a try waits for its known answer: the time-out the identification gives these questions,
+// which the indicator may take for each of them whatever the failed exchange's time-out was.
+constexpr qint64 kRegainTryMs = 2000;
 // Without a known answer (no identification on this line yet) the line is taken as in step again
 // once it has been quiet this long, or the failed exchange's time-out if that is longer; a line that
 // never goes quiet holds the next frame back no longer than kSettleBoundMs beyond that.
@@ -419,7 +419,7 @@ bool regain(const QPointer<Link> &link, Pending *pending)
         step.inStep = true;
         return true;
     }
-    const qint64 tryMs = std::clamp(step.failedTimeOutMs, kRegainTryMinMs, kRegainTryMaxMs);
+    const qint64 tryMs = kRegainTryMs;
     const int count = std::min<int>(kRegainTries, int(tries.size()));
     for (int i = 0; i < count; ++i) {
         const KnownAnswer &probe = tries.at(i);

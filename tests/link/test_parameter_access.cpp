@@ -507,6 +507,22 @@ TEST_P(OverBothLines, ALateAnswerFailsAtMostItsOwnAndTheNextOperation)
     }
 }
 
+// The regain asks its known questions with the time the indicator may take for them (the
+// identification's 2 s), whatever the failed exchange's time-out was: an indicator that takes 1.5 s
+// for every answer, after a short read it did not answer, is in step again with the first question.
+TEST_P(OverBothLines, TheRegainWaitsWhatTheIndicatorMayTakeForItsQuestions)
+{
+    sim->setValue(QStringLiteral("903"), QStringLiteral("150"));
+    sim->config().turnaroundMs = 1500;
+    sim->config().faults = {fault(Fault::Silence, "<KL0900>")};
+    EXPECT_FALSE(call("900", {}, OpRead, 0.3).isValid());
+    sim->clearLog();
+    EXPECT_EQ(call("903", {}, OpRead, 2).toString(), QStringLiteral("150"));
+    EXPECT_EQ(status(), StOk);
+    EXPECT_EQ(sim->framesIn(), (QStringList{"<KL0002>", "<KL0903>"}));
+    EXPECT_FALSE(state().gblnLineLost);
+}
+
 // The lower-case acknowledgement matches no completion mode: the value's exchange runs to its
 // time-out, and the acknowledgement, with the quiet after it, leaves the line in step.
 TEST_P(OverBothLines, TheLowerCaseAcknowledgementLeavesTheLineInStep)
