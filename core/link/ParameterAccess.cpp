@@ -414,6 +414,8 @@ QVariant Get_VLCSRE(QVariant &Status, const QString &AddressID, const QVariant &
                     // Written again, the indicator keeps no piece of a frame as this value.
                     if (outcome.fate == DeclarationFate::NotTaken || attempt > 0)
                         return QString();
+                    if (Form && Form->frameTakenAsValue(AddressID))
+                        return QString();
                     continue;
                 }
             }

@@ -80,6 +80,15 @@ public:
         Q_UNUSED(serial);
         appendProtocol(block);
     }
+    // The indicator took a frame of ours as the value of this write's parameter (it acknowledged the
+    // declaration only after other frames had gone out). True: the page puts that memory right itself
+    // once the line is in step (an appending text memory, where a second write would add an entry);
+    // false: the access writes the parameter again at once. Either way the write keeps its block.
+    virtual bool frameTakenAsValue(const QString &addressId)
+    {
+        Q_UNUSED(addressId);
+        return false;
+    }
 };
 
 // Every value a call takes from an answer (a read's value, a command's text, a write's
