@@ -100,12 +100,22 @@ void finishDisplay()
 
 class Sequence {
 public:
-    bool run();
+    // first: the number of the first value this run takes (link::takenSerial() + 1).
+    explicit Sequence(quint64 first) : m_first(first) {}
+    enum class Result { Identified, Failed, Again };
+    Result run();
     // What the indicator answered that its identity fixes: the frames the line regains step with.
     QList<link::KnownAnswer> knownAnswers() const;
 
 private:
-    bool fail(int pauseMs);
+    Result fail(int pauseMs);
+    // Before the run decides against the indicator on an answer: the line proves its step with what
+    // the run has found so far. False when that withdrew a value of the run.
+    bool standsByAnswers() const;
+    // A value this run took was withdrawn: the line could not prove it was the indicator's answer
+    // to its query, so nothing may be decided on it.
+    bool withdrawn() const { return link::withdrawnSerial() >= m_first; }
+    quint64 m_first;
     QString m_type; // the type query's answer as it came, blanks and all
 };
 
@@ -129,17 +139,25 @@ QList<link::KnownAnswer> Sequence::knownAnswers() const
 
 // The indicator did not answer as the chosen model: the caller closes the line without closing
 // commands, since "B41" and "B50" must not go to a device that has just proved to be another.
-bool Sequence::fail(int pauseMs)
+Sequence::Result Sequence::fail(int pauseMs)
 {
     runProgressToEnd(pauseMs);
     finishDisplay();
     // A lost line has its own message; the queries after the loss did not fail on the indicator.
     if (!state().gblnLineLost)
         uiHost().messageBox(ExpandText(uiText(4340)), MsgButtons::Ok, MsgIcon::Critical);
-    return false;
+    return Result::Failed;
 }
 
-bool Sequence::run()
+bool Sequence::standsByAnswers() const
+{
+    link::setKnownAnswers(knownAnswers());
+    const bool proven = link::proveStep();
+    link::setKnownAnswers({});
+    return proven && !withdrawn();
+}
+
+Sequence::Result Sequence::run()
 {
     SharedState &s = state();
     UiHost &host = uiHost();
@@ -173,6 +191,8 @@ bool Sequence::run()
     const QVariant firmware = query(QStringLiteral("B44"), link::OpCommand, QStringLiteral("Firmware"), 2);
     if (!link::isNullValue(firmware))
         s.gstrFirmware = firmware.toString();
+    if (withdrawn())
+        return Result::Again;
     if (commandFailed())
         return fail(100);
     bool ok = false;
@@ -182,6 +202,8 @@ bool Sequence::run()
     StepProgress();
 
     const QVariant type = query(QStringLiteral("B42"), link::OpCommand, QStringLiteral("Geräte-Typ"), 2);
+    if (withdrawn())
+        return Result::Again;
     if (commandFailed())
         return fail(0);
     if (!link::isNullValue(type)) {
@@ -214,6 +236,9 @@ bool Sequence::run()
         s.gstrPlatinenNr = board.toString();
     StepProgress();
 
+    // The factory number may go out as the password: only a value the line still stands by.
+    if (withdrawn())
+        return Result::Again;
     // The factory number is the indicator's password until someone sets another.
     if (s.gstrDevicePassword.isEmpty())
         s.gstrDevicePassword = s.gstrDeviceFabrikNr;
@@ -221,6 +246,11 @@ bool Sequence::run()
                                  s.gstrDevicePassword);
     const auto loginNumber = number(login);
     if (loginNumber && *loginNumber == 0) {
+        // Before the user is asked for another password: the refusal, and the factory number it
+        // answered, must be the indicator's own answers. The line proves its step with what this run
+        // found; a failed proof withdraws them, and the run is repeated instead.
+        if (!standsByAnswers())
+            return Result::Again;
         s.gblnPasswordOk = false;
         if (passwordPrompt())
             passwordPrompt()();
@@ -254,7 +284,15 @@ bool Sequence::run()
     StepProgress();
     finishDisplay();
     // Every query after a lost line returned at once without an answer: nothing was identified.
-    return result && !s.gblnLineLost;
+    if (!result || s.gblnLineLost)
+        return Result::Failed;
+    // What the indicator answered counts once the line has proven its step with it.
+    link::setKnownAnswers(knownAnswers());
+    if (!link::proveStep() || withdrawn()) {
+        link::setKnownAnswers({});
+        return s.gblnLineLost ? Result::Failed : Result::Again;
+    }
+    return Result::Identified;
 }
 
 } // namespace
@@ -275,21 +313,26 @@ bool IdentifyIndicator()
     link::BusyGate::Hold hold;
     if (!hold)
         return false;
-    // Before the first identification on a line nothing is known of the indicator's answers: after
-    // a failure the line counts as in step again once it has been quiet for a time-out, and the
-    // sequence's own checks judge what it answered.
-    const quint64 first = link::takenSerial() + 1;
-    Sequence sequence;
-    bool identified = sequence.run();
-    // An answer of the sequence could not be proven its query's after all: the line has regained
-    // step since, and the indicator is asked once more.
-    if (identified && link::withdrawnSerial() >= first) {
-        sequence = Sequence();
-        identified = sequence.run();
+    // What an earlier identification fixed may belong to another indicator now: until this one has
+    // answered, nothing is known, and a sign of lost step is followed by a time-out of quiet.
+    link::setKnownAnswers({});
+    for (int run = 0; run < 2; ++run) {
+        Sequence sequence(link::takenSerial() + 1);
+        switch (sequence.run()) {
+        case Sequence::Result::Identified:
+            return true;
+        case Sequence::Result::Failed:
+            return false;
+        case Sequence::Result::Again:
+            // A value of the run could not be proven its query's: the indicator is asked once more.
+            break;
+        }
     }
-    if (identified)
-        link::setKnownAnswers(sequence.knownAnswers());
-    return identified;
+    // Twice the line could not stand by the indicator's answers: it is not identified.
+    finishDisplay();
+    if (!state().gblnLineLost)
+        uiHost().messageBox(ExpandText(uiText(4340)), MsgButtons::Ok, MsgIcon::Critical);
+    return false;
 }
 
 } // namespace sv

@@ -223,14 +223,15 @@ void Connection::lineLost()
     // closed the line by then, and still owes the message.
     QPointer<link::Link> lostLine = qobject_cast<link::Link *>(sender());
     const bool stepLost = lostLine && lostLine->stepLost();
+    const QString framePieceIn = lostLine ? lostLine->framePieceIn() : QString();
     QPointer<Connection> self(this);
-    link::BusyGate::whenFree([self, lostLine, stepLost] {
+    link::BusyGate::whenFree([self, lostLine, stepLost, framePieceIn] {
         // Gone with the window, or a newer line has taken over since.
         if (!self || (self->m_line && self->m_line.get() != lostLine))
             return;
         self->dropLine();
         self->pConnectState(false);
-        uiHost().messageBox(stepLost ? stepLostMessage() : lineLostMessage(), MsgButtons::Ok,
+        uiHost().messageBox(stepLost ? stepLostMessage(framePieceIn) : lineLostMessage(), MsgButtons::Ok,
                             MsgIcon::Warning);
     });
 }
@@ -255,8 +256,16 @@ QString Connection::lineLostMessage()
         .arg(lineName());
 }
 
-QString Connection::stepLostMessage()
+QString Connection::stepLostMessage(const QString &framePieceIn)
 {
+    QString unwritten;
+    if (!framePieceIn.isEmpty())
+        unwritten =
+            textFor(QStringLiteral("\r\nDas Gerät hat womöglich einen Teil eines Telegramms als Wert von "
+                                   "\"%1\" übernommen: dieser Parameter muss neu geschrieben werden."),
+                    QStringLiteral("\r\nThe indicator may have taken a piece of a frame as the value of "
+                                   "\"%1\": that parameter has to be written again."))
+                .arg(framePieceIn);
     return textFor(
                QStringLiteral("Die Antworten des Geräts (%1) lassen sich keinem Telegramm mehr sicher "
                               "zuordnen: auch Abfragen, deren Antwort bekannt ist, beantwortet es nicht "
@@ -268,7 +277,8 @@ QString Connection::stepLostMessage()
                               "no longer answers even the queries whose answer is known.\r\n"
                               "A running transfer was stopped; values not yet transferred are unchanged.\r\n"
                               "Please check the indicator and connect again."))
-        .arg(lineName());
+               .arg(lineName()) +
+           unwritten;
 }
 
 void Connection::dropLine()

@@ -45,7 +45,7 @@ public:
     // The message of a lost line, in the interface language.
     static QString lineLostMessage();
     // The indicator's answers could not be brought back in step with the frames.
-    static QString stepLostMessage();
+    static QString stepLostMessage(const QString &framePieceIn = {});
 
     // Runs the identification; IdentifyIndicator once it is installed.
     std::function<bool()> identify;

@@ -20,10 +20,12 @@ void Link::markLost()
     emit lost();
 }
 
-void Link::markStepLost()
+void Link::markStepLost(const QString &framePieceIn)
 {
-    if (!m_lost)
+    if (!m_lost) {
         m_stepLost = true;
+        m_framePieceIn = framePieceIn;
+    }
     markLost();
 }
 

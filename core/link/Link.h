@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QString>
 
 namespace sv::link {
 
@@ -40,9 +41,11 @@ public:
     void markLost();
     bool wasLost() const { return m_lost; }
     // The line is up, but the indicator's answers can no longer be told apart by their frames: it
-    // is given up like a lost line.
-    void markStepLost();
+    // is given up like a lost line. framePieceIn: the parameter the indicator may have taken a piece
+    // of a frame for (a write's declaration was pending), empty when none.
+    void markStepLost(const QString &framePieceIn = {});
     bool stepLost() const { return m_stepLost; }
+    QString framePieceIn() const { return m_framePieceIn; }
 
 signals:
     // Data arrived. A TcpLink has already appended it to the shared receive buffer.
@@ -55,6 +58,7 @@ signals:
 private:
     bool m_lost = false;
     bool m_stepLost = false;
+    QString m_framePieceIn;
 };
 
 Link *activeLink();

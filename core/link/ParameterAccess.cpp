@@ -5,6 +5,7 @@
 #include "core/SharedState.h"
 #include "core/Texts.h"
 #include "core/link/BusyGate.h"
+#include "core/link/TakenValues.h"
 #include "core/link/Transport.h"
 #include "core/link/WireCodec.h"
 
@@ -56,6 +57,7 @@ qint64 digitsNumber(const QString &text)
 // One call's context: what every failure path needs to report itself.
 struct Call {
     QVariant &status;
+    const QString &addressId;
     const QString &caption;
     ProtocolSink *form;
     ControlMark *control;
@@ -64,6 +66,7 @@ struct Call {
     void fail(int code, const QString &text)
     {
         status = code;
+        noteFailed(addressId, code);
         if (form)
             form->appendProtocol(text);
     }
@@ -190,61 +193,6 @@ std::optional<int> lookUp(const QString &addressId)
     }
 }
 
-// The values calls took from answers since the line was last known in step (stepAnchor), and who
-// took them: a later sign of lost step withdraws them. A line that ran one answer behind its frames
-// gave every one of them the answer before its own.
-struct Taken {
-    quint64 serial = 0;
-    ProtocolSink *sink = nullptr;
-    int process = 0; // the process text of its block
-    QString caption;
-    QString value;
-};
-std::vector<Taken> g_taken;
-quint64 g_takenSerial = 0;
-quint64 g_takenAnchor = 0;
-quint64 g_withdrawn = 0;
-
-void noteTaken(ProtocolSink *sink, int process, const QString &caption, const QString &value)
-{
-    if (g_takenAnchor != stepAnchor()) {
-        g_taken.clear();
-        g_takenAnchor = stepAnchor();
-    }
-    g_taken.push_back(Taken{++g_takenSerial, sink, process, caption, value});
-}
-
-void withdrawTakenValues()
-{
-    std::vector<Taken> doubtful;
-    doubtful.swap(g_taken);
-    for (const Taken &taken : doubtful) {
-        g_withdrawn = taken.serial;
-        if (!taken.sink)
-            continue;
-        const QString description =
-            taken.process == 4070
-                ? textFor(
-                      QStringLiteral("Beschreibung:\tDie Bestätigung ließ sich nicht sicher diesem Parameter "
-                                     "zuordnen; ob das Gerät den Wert übernommen hat, ist ungewiss."),
-                      QStringLiteral("Description:\tThe confirmation could not be proven to belong to this "
-                                     "parameter; whether the indicator took the value is not certain."))
-                : textFor(QStringLiteral("Beschreibung:\tDie Antwort ließ sich nicht sicher diesem Parameter "
-                                         "zuordnen; der Wert wurde verworfen."),
-                          QStringLiteral("Description:\tThe answer could not be proven to belong to this "
-                                         "parameter; the value was discarded."));
-        taken.sink->withdrawTaken(taken.serial, block({t(taken.process), t(3990) + taken.caption,
-                                                       t(4000) + taken.value, description}));
-    }
-}
-
-// After every exchange: a sign of lost step puts the value taken before it in doubt.
-void lookForUnprovenSign()
-{
-    if (takeUnprovenSign())
-        withdrawTakenValues();
-}
-
 // The block of a value that holds characters the wire cannot carry.
 QString offWireBlock(int operation, const QString &caption, const QString &value, const QString &off)
 {
@@ -263,19 +211,7 @@ QString offWireBlock(int operation, const QString &caption, const QString &value
 
 ProtocolSink::~ProtocolSink()
 {
-    for (Taken &taken : g_taken)
-        if (taken.sink == this)
-            taken.sink = nullptr;
-}
-
-quint64 takenSerial()
-{
-    return g_takenSerial;
-}
-
-quint64 withdrawnSerial()
-{
-    return g_withdrawn;
+    forgetTakenSink(this);
 }
 
 std::optional<KnownAnswer> knownAnswerOf(const QString &addressId, int operation, const QString &value)
@@ -302,7 +238,8 @@ bool refuseOffWireValue(QVariant &Status, const QVariant &Value, int Operation, 
     const QString off = offWireCharacters(text);
     if (off.isEmpty())
         return false;
-    Call call{Status, Caption, Form, Control, Index};
+    const QString noAddress;
+    Call call{Status, noAddress, Caption, Form, Control, Index};
     call.fail(Operation == OpLoadCheck ? StLoadInvalid : StOffWire,
               offWireBlock(Operation, Caption, text, off));
     call.red();
@@ -357,68 +294,62 @@ QVariant Get_VLCSRE(QVariant &Status, const QString &AddressID, const QVariant &
         return {};
     }
 
-    Call call{Status, Caption, Form, Control, Index};
+    Call call{Status, AddressID, Caption, Form, Control, Index};
     const QString &adr = s.gstrAdrAdresse;
     const bool firmwareTooOld = s.glngFirmwareNr < s.glngAdrFirmware;
     auto validate = [&](const QVariant &v) {
         return ValidateValue(v, s.gstrAdrMin, s.gstrAdrMax, s.gstrAdrDefault, Caption, Operation, DataType);
     };
-    // After every step on the line: a sign of lost step withdraws what was taken before it; false
-    // when the line was lost under it.
-    auto lineStillUp = [&] {
-        lookForUnprovenSign();
-        if (!s.gblnLineLost)
-            return true;
-        Status = int(StLineLost);
-        return false;
+    // The value a call took from an answer: it counts once the line has proven its step after it.
+    auto taken = [&](int process, const QString &text) {
+        noteTaken(Form, process, AddressID, Caption, text);
     };
     // One exchange of this call; nothing when the line was lost under it.
     auto exchange = [&](int mode, const QString &frame) -> std::optional<Exchanged> {
         Exchanged exchanged = exchangeFrame(mode, frame, TimeOut);
-        return lineStillUp() ? std::optional<Exchanged>(exchanged) : std::nullopt;
+        if (s.gblnLineLost) {
+            Status = int(StLineLost);
+            return std::nullopt;
+        }
+        return exchanged;
     };
-    // A write: the declaration, then the value it announced. A declaration whose acknowledgement did
-    // not come as its answer may still be taken by the indicator, which would then take whatever
-    // follows as the value: the line regains step first and learns what became of it. When the
-    // indicator made the value of a frame of ours, the parameter is written again, once; its block
-    // stays. The acknowledgement of the value, or nothing when the line was lost.
+    // A write: the declaration, then the value it announced. When the indicator made the value of
+    // frames of ours, the parameter is written again once (unless the page puts its memory right
+    // itself); its block stays. The acknowledgement of the value, or nothing when the line was lost.
     auto write = [&](const QString &declaration, const QString &acknowledgement, const QString &text,
                      int length, AnswerKind valueKind,
                      const QString &valueAcknowledgement) -> std::optional<QString> {
         for (int attempt = 0;; ++attempt) {
-            const auto declared = exchange(GsrEcho, declaration);
-            if (!declared)
+            const WriteOutcome outcome =
+                exchangeWrite({declaration, acknowledgement, text, length, valueKind, TimeOut, Caption});
+            if (s.gblnLineLost || outcome.fate == DeclarationFate::LineLost) {
+                if (outcome.mayHoldFramePiece) {
+                    // The line is given up, but the page has to know this parameter is in doubt.
+                    if (Form)
+                        Form->appendProtocol(block(
+                            {t(4070), t(3990) + Caption, t(4000) + text,
+                             textFor(QStringLiteral("Beschreibung:\tDas Gerät hat womöglich einen Teil eines "
+                                                    "Telegramms als Wert übernommen; der Parameter muss neu "
+                                                    "geschrieben werden."),
+                                     QStringLiteral("Description:\tThe indicator may have taken a piece of a "
+                                                    "frame as the value; the parameter has to be written "
+                                                    "again."))}));
+                    call.red();
+                }
+                Status = int(StLineLost);
                 return std::nullopt;
-            Exchanged sent;
-            if (declared->proven()) {
-                if (declared->answer != acknowledgement) {
-                    call.fail(StDeclNak, call.answerBlock(4090, declared->answer));
-                    call.red();
-                    return QString();
-                }
-                sent = exchangeValue(text, TimeOut, valueKind);
-                if (!lineStillUp())
-                    return std::nullopt;
-            } else {
-                const DeclarationOutcome outcome = settleDeclaration(
-                    PendingDeclaration{acknowledgement, text, length, TimeOut, declared->answer});
-                if (!lineStillUp() || outcome.fate == DeclarationFate::LineLost) {
-                    Status = int(StLineLost);
-                    return std::nullopt;
-                }
-                if (outcome.fate == DeclarationFate::ValueSent) {
-                    sent = outcome.value;
-                } else {
-                    call.fail(StDeclNak, call.answerBlock(4090, declared->answer));
-                    call.red();
-                    // Written again, the indicator keeps no piece of a frame as this value.
-                    if (outcome.fate == DeclarationFate::NotTaken || attempt > 0)
-                        return QString();
-                    if (Form && Form->frameTakenAsValue(AddressID))
-                        return QString();
-                    continue;
-                }
             }
+            if (outcome.fate != DeclarationFate::ValueSent) {
+                call.fail(StDeclNak, call.answerBlock(4090, outcome.declared.answer));
+                call.red();
+                // Written again, the indicator keeps no piece of a frame as this value.
+                if (outcome.fate != DeclarationFate::FrameTaken || attempt > 0)
+                    return QString();
+                if (Form && Form->frameTakenAsValue(AddressID))
+                    return QString();
+                continue;
+            }
+            const Exchanged &sent = outcome.value;
             if (!sent.proven() || sent.answer != valueAcknowledgement) {
                 if (AddressID != QLatin1String("48_S")) {
                     call.fail(StValueNak, call.answerBlock(4130, sent.answer));
@@ -427,7 +358,7 @@ QVariant Get_VLCSRE(QVariant &Status, const QString &AddressID, const QVariant &
                 return sent.answer;
             }
             if (attempt == 0)
-                noteTaken(Form, 4070, Caption, text);
+                taken(4070, text);
             return sent.answer;
         }
     };
@@ -482,7 +413,7 @@ QVariant Get_VLCSRE(QVariant &Status, const QString &AddressID, const QVariant &
             call.fail(StReadInvalid, call.valueBlock(3980, read));
             call.red();
         }
-        noteTaken(Form, 3980, Caption, read);
+        taken(3980, read);
         return read;
     }
 
@@ -522,7 +453,7 @@ QVariant Get_VLCSRE(QVariant &Status, const QString &AddressID, const QVariant &
                 call.red();
                 return {};
             }
-            noteTaken(Form, 4070, Caption, text);
+            taken(4070, text);
             return answer;
         }
         const int length = int(text.size());
@@ -552,7 +483,7 @@ QVariant Get_VLCSRE(QVariant &Status, const QString &AddressID, const QVariant &
         const QString &answer = exchanged->answer;
         if (exchanged->proven() && answer.lastIndexOf(adr.left(3) + QLatin1Char('>')) >= 0) {
             const QString text = answer.left(answer.size() - 4);
-            noteTaken(Form, 3980, Caption, text);
+            taken(3980, text);
             return text;
         }
         call.fail(withValue ? StCmdValueNak : StCmdNak, call.answerBlock(4130, answer));

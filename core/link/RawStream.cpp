@@ -1,4 +1,5 @@
 #include "core/link/RawStream.h"
+#include "core/link/Transport.h"
 
 #include "core/SharedState.h"
 #include "core/UiHost.h"
@@ -72,7 +73,11 @@ RawStream::Outcome RawStream::capture(const Handlers &handlers)
             runWindow(parser, handlers);
     }
     host.setBusyCursor(true);
-    m_send(QStringLiteral("B54"), m_timing.stopTimeout);
+    {
+        // The stream's values that wait before the stop command are the stream's own.
+        const StreamRunning running;
+        m_send(QStringLiteral("B54"), m_timing.stopTimeout);
+    }
     host.setBusyCursor(false);
     return outcome;
 }

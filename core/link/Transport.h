@@ -2,17 +2,12 @@
 // until it is complete by the caller's completion mode or the time-out has passed. Synchronous: it
 // lets events run while it waits. gintComPort picks the line (0 TCP/IP, otherwise serial).
 //
-// An answer carries no address, so the transport keeps the line in step: it takes an answer as its
-// frame's only when nothing shows otherwise. Signs of lost step are an exchange that ends without
-// its answer, input that waits before a frame goes out or comes while it is sent, input behind a
-// complete answer, an answer of another kind than its frame's, and a copy of the last answer that
-// comes much sooner than the indicator answers. After a sign, before the next frame, the line
-// regains step with a frame whose answer it knows (KnownAnswer): whatever comes before that answer
-// is thrown away; when no known answer comes after a few tries the line counts as lost. While the
-// indicator answers in time none of this sends or waits for anything.
+// An answer carries no address: the step keeper (StepKeeper.h) is asked before and after every
+// exchange, regains step after a sign of lost step and proves it at the end of every transfer.
 #pragma once
 
 #include "core/link/AnswerShape.h"
+#include "core/link/StepKeeper.h"
 
 #include <QList>
 #include <QString>
@@ -48,52 +43,41 @@ struct Exchanged {
     }
 };
 Exchanged exchangeFrame(int mode, const QString &frame, double timeOutSeconds);
-// The value that follows a declaration the indicator acknowledged: it goes out at once, whatever the
-// line holds, since the indicator takes the next characters as the value. Input that waited for it
-// is thrown away and makes the line regain step before the next frame. kind: what the value is
-// answered with (the lower-case acknowledgement after a lower-case declaration).
-Exchanged exchangeValue(const QString &value, double timeOutSeconds, AnswerKind kind);
 
-// A frame whose answer the indicator's identity fixes (its factory number, type, firmware, board):
-// what the line regains step with. Kept for the active line; a new line starts without.
-struct KnownAnswer {
-    QString frame;
-    QString answer; // what the collected input ends with once the indicator has answered the frame
+// A two-phase write: the declaration, then the value it announced. A declaration whose
+// acknowledgement does not come as its answer is waited for; the value follows it at once when it
+// comes. Otherwise the line regains step and learns whether the indicator took frames of ours as
+// the value.
+struct WriteExchange {
+    QString declaration;
+    QString acknowledgement; // "<KS&>" or "<Ks&>"
+    QString value;
+    int length = -1; // the declared length; -1: the value ends when the line goes quiet
+    AnswerKind valueKind = AnswerKind::Value;
+    double timeOutSeconds = 2;
+    QString caption; // the parameter, as a message names it
 };
+struct WriteOutcome {
+    Exchanged declared;
+    DeclarationFate fate = DeclarationFate::NotTaken; // ValueSent: `value` holds its exchange
+    Exchanged value;
+    // LineLost: the indicator may keep a piece of a frame as the value.
+    bool mayHoldFramePiece = false;
+};
+WriteOutcome exchangeWrite(const WriteExchange &write);
+
+// The end of a transfer (a page's read or write, each page of a read-all or write-all, the
+// identification, a page's device action): one exchange whose answer the line knows, unless the
+// last exchange was one. Its known answer, first and whole, makes every value taken since the last
+// proof count; anything else withdraws them. True when the values count (or there is nothing yet to
+// prove them with); false when they were withdrawn.
+bool proveStep();
+
+// What the identification found that the indicator's identity fixes. Kept for the active line; a
+// new line starts without.
 void setKnownAnswers(const QList<KnownAnswer> &answers);
 
-// A sign of lost step since the last call: the value taken from the answer before it may belong to
-// another frame. Reading it clears it.
-bool takeUnprovenSign();
-// Counts the points at which the line is known to be in step: a regain, and a proven answer of
-// another kind than the exchange before it had (a line running one answer behind its frames would
-// have brought the earlier frame's kind). The values taken since the last such point may all stand
-// one answer off when a sign comes.
-quint64 stepAnchor();
-
-// A declaration whose acknowledgement did not come as its answer: the indicator may still take it
-// and then take whatever follows as the declared value.
-struct PendingDeclaration {
-    QString acknowledgement; // "<KS&>" or "<Ks&>"
-    QString value;           // the value that was declared
-    int length = -1;         // its declared length; -1: the value ends when the line goes quiet
-    double timeOutSeconds = 2;
-    QString received; // what the declaration's exchange collected
-};
-enum class DeclarationFate {
-    NotTaken,   // the indicator answered what followed without taking it as the value
-    ValueSent,  // the acknowledgement came before anything else went out: the value followed it
-    FrameTaken, // the indicator took another frame as the value: the parameter has to be written again
-    LineLost,   // the line was lost, or step could not be regained
-};
-struct DeclarationOutcome {
-    DeclarationFate fate = DeclarationFate::NotTaken;
-    Exchanged value; // ValueSent: the exchange of the value
-};
-// Regains step after the declaration and tells what became of it.
-DeclarationOutcome settleDeclaration(const PendingDeclaration &pending);
-
-// While one lives, frames go out without regaining step first: their answers are not looked at
+// While one lives, frames go out without regaining step first and their answers are not looked at
 // (the closing commands of a disconnect).
 class UnevaluatedAnswers {
 public:
@@ -102,6 +86,18 @@ public:
     UnevaluatedAnswers(const UnevaluatedAnswers &) = delete;
     UnevaluatedAnswers &operator=(const UnevaluatedAnswers &) = delete;
 };
+
+// While one lives the AD value stream runs: its values waiting before a raw frame are no sign.
+class StreamRunning {
+public:
+    StreamRunning();
+    ~StreamRunning();
+    StreamRunning(const StreamRunning &) = delete;
+    StreamRunning &operator=(const StreamRunning &) = delete;
+};
+
+// Tests only: every time-out and wait of the line shrinks by this factor.
+void setTimeOutScale(double scale);
 
 // The completion test of one mode, for one collected answer. lengthField carries the number read
 // from characters 4-7 between passes of GsrLength. Invalid: a GsrLength answer whose length field

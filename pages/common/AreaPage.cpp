@@ -5,6 +5,7 @@
 #include "core/Texts.h"
 #include "core/UiHost.h"
 #include "core/link/ParameterAccess.h"
+#include "core/link/Transport.h"
 #include "pages/common/PageHost.h"
 #include "pages/common/TabMap.h"
 #include "pages/common/WireTextGuard.h"
@@ -637,6 +638,8 @@ void AreaPage::KonfigRead()
     StepProgress();
     PlanColumns columns;
     runPlan(m_readPlan, false, columns);
+    // The values count once the line has proven its step after them; a failed proof withdraws them.
+    link::proveStep();
     keepUntouched(before, columns);
     afterRead();
     endTransfer(std::exchange(m_transferTab, outerTab));
@@ -675,6 +678,8 @@ void AreaPage::KonfigWrite()
                    link::DtNone);
             StepProgress();
         }
+        // The acknowledgements count once the line has proven its step after them.
+        link::proveStep();
     }
     endTransfer(std::exchange(m_transferTab, outerTab));
 }

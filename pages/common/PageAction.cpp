@@ -1,4 +1,5 @@
 #include "pages/common/PageAction.h"
+#include "core/link/Transport.h"
 
 #include "core/SharedState.h"
 #include "core/link/BusyGate.h"
@@ -24,6 +25,8 @@ ActionOutcome runPageAction(const std::function<void()> &action, LineRule rule)
         return ActionOutcome::Busy;
     state().gblnBusy = true;
     action();
+    // What the action took from the indicator counts once the line has proven its step after it.
+    link::proveStep();
     state().gblnBusy = false;
     return ActionOutcome::Ran;
 }

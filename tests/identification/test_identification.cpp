@@ -33,6 +33,12 @@ QStringList framesUpToPassword(int model, const QString &password)
     return frames;
 }
 
+// Deliberately more than the sequence: the line proves its step with a frame whose answer the run
+// has just fixed, the one asked longest ago (the firmware query), before the run's values count; and
+// before a refused password opens the dialog, so that the dialog never asks because of an answer
+// that was another query's.
+const QString kProof = QStringLiteral("<KB44>");
+
 // The display after every run, successful or not.
 void expectDisplayReset(const HeadlessUiHost &host)
 {
@@ -66,7 +72,7 @@ TEST_P(IdentifyModel, SendsTheSequenceAndFillsTheDeviceData)
 
     ASSERT_TRUE(IdentifyIndicator());
 
-    EXPECT_EQ(sim->framesIn(), framesUpToPassword(model, "654321") + optionFrames());
+    EXPECT_EQ(sim->framesIn(), framesUpToPassword(model, "654321") + optionFrames() + QStringList{kProof});
     EXPECT_EQ(s.gstrFirmware, "V1.02.07");
     EXPECT_EQ(s.glngFirmwareNr, 10207);
     EXPECT_EQ(s.gbytRevision, 12);
@@ -168,7 +174,7 @@ TEST_P(Identify, RefusedPasswordAndCancelStillReadsTheOptionCards)
     EXPECT_FALSE(IdentifyIndicator());
 
     EXPECT_EQ(prompts, 1);
-    EXPECT_EQ(sim->framesIn(), framesUpToPassword(4, "123456") + optionFrames());
+    EXPECT_EQ(sim->framesIn(), framesUpToPassword(4, "123456") + QStringList{kProof} + optionFrames());
     expectNoClosingFrames();
     EXPECT_EQ(state().gbytOptAlibi, 1);
     EXPECT_TRUE(host.messages.isEmpty());
@@ -192,14 +198,17 @@ TEST_P(Identify, PasswordReplacedInTheDialogIsKeptForTheNextRun)
     });
 
     ASSERT_TRUE(IdentifyIndicator());
-    EXPECT_EQ(sim->framesIn(),
-              framesUpToPassword(1, "123456") + QStringList{"<KB4542    >"} + optionFrames());
+    // The proof at the end asks the known frame asked longest ago: the firmware went just before the
+    // dialog, so the type.
+    const QStringList sent = framesUpToPassword(1, "123456") + QStringList{kProof, "<KB4542    >"} +
+                             optionFrames() + QStringList{"<KB42>"};
+    EXPECT_EQ(sim->framesIn(), sent);
     EXPECT_TRUE(sim->configurationMode());
 
     sim->clearLog();
     ASSERT_TRUE(IdentifyIndicator());
     EXPECT_EQ(prompts, 1);
-    EXPECT_EQ(sim->framesIn(), framesUpToPassword(1, "42    ") + optionFrames());
+    EXPECT_EQ(sim->framesIn(), framesUpToPassword(1, "42    ") + optionFrames() + QStringList{kProof});
 }
 
 TEST_P(Identify, UnansweredPasswordCountsAsAccepted)
@@ -208,7 +217,9 @@ TEST_P(Identify, UnansweredPasswordCountsAsAccepted)
     setPasswordPrompt([] { ADD_FAILURE() << "no answer is no refusal"; });
 
     EXPECT_TRUE(IdentifyIndicator());
-    EXPECT_EQ(sim->framesIn(), framesUpToPassword(2, "123456") + optionFrames());
+    // The unanswered password put the line in doubt: before the option cards it waited for quiet,
+    // nothing came, and the values before it stand.
+    EXPECT_EQ(sim->framesIn(), framesUpToPassword(2, "123456") + optionFrames() + QStringList{kProof});
 }
 
 TEST_P(Identify, ALineLostOnTheWayEndsItAtOnceWithoutAnotherFrameOrABox)

@@ -1,8 +1,9 @@
 // Indicators that answer late, drop a frame while they are busy, send an answer twice or put stray
 // bytes behind one, played by the simulator program: whatever they do, no call takes a value from
-// another frame's answer. At most the disturbed call and the one after it fail, each with its block;
-// every other result, and every value the indicator holds, equals an undisturbed run of the same
-// calls; while the indicator answers in time the wire carries the calls' frames and nothing else.
+// another frame's answer. The calls that fail, each with its block, stand side by side from the
+// disturbed one on (a sign withdraws every value since the line last proved its step); every other
+// result, and every value the indicator holds, equals an undisturbed run of the same calls; while the
+// indicator answers in time the wire carries the calls' frames and nothing else.
 #include "core/Identification.h"
 #include "core/link/ParameterAccess.h"
 #include "core/link/Transport.h"
@@ -276,6 +277,8 @@ protected:
             o.status = state().gvarStatus.toInt();
             o.ms = clock.elapsed();
         }
+        // The transfer ends: its values count once the line has proven its step after them.
+        proveStep();
         return outcomes;
     }
     // The frames the simulator received since the log held `from` lines.
@@ -357,7 +360,11 @@ TEST_P(LineStep, NoValueIsTakenFromAnotherFramesAnswer)
         ASSERT_EQ(undisturbed[i].status, StOk) << undisturbed[i].sink->text.toStdString();
         expected << framesOf(calls[i]);
     }
-    EXPECT_EQ(framesIn(from), expected);
+    // The calls' frames, then the one frame that proves the line's step (a deliberate addition).
+    const QStringList undisturbedWire = framesIn(from);
+    ASSERT_FALSE(undisturbedWire.isEmpty());
+    EXPECT_TRUE(kKnownFrames.contains(undisturbedWire.last())) << undisturbedWire.last().toStdString();
+    EXPECT_EQ(undisturbedWire.mid(0, undisturbedWire.size() - 1), expected);
     const auto indicatorAfterUndisturbed = sim.values();
 
     resetWrittenValues(calls);
@@ -388,14 +395,13 @@ TEST_P(LineStep, NoValueIsTakenFromAnotherFramesAnswer)
             EXPECT_TRUE(o.mark->red);
         }
     }
-    // At most two calls fail, side by side: the one the disturbance met and the next. A copy of an
-    // answer meets the call that is out when it comes, which with a quick indicator may be a later
-    // one than the call it copies; and it may come only after the next frame has gone, where nothing
-    // tells it from that frame's answer. The line then runs one answer behind until an answer of
-    // another kind shows it, and every value taken since the line was last known in step fails.
+    // A late or missing answer fails at most the call it met and the next. A copy of an answer may
+    // come only after the next frame has gone, where nothing tells it from that frame's answer: the
+    // line then runs one answer behind until an answer of another kind or the proof shows it, and
+    // every value taken since the line last proved its step fails.
     const bool copied =
         c.disturbance == Disturbance::TwiceBackToBack || c.disturbance == Disturbance::TwiceAfter20;
-    if (!copied || c.turnaroundMs > 0) {
+    if (!copied) {
         EXPECT_LE(failed.size(), 2u);
     }
     if (!failed.empty()) {
@@ -418,7 +424,7 @@ TEST_P(LineStep, NoValueIsTakenFromAnotherFramesAnswer)
     switch (c.disturbance) {
     case Disturbance::Refusal:
         // A refusal is a complete answer: the line stays in step, and only the refused call fails.
-        EXPECT_EQ(wire, expected);
+        EXPECT_EQ(wire.mid(0, wire.size() - 1), expected);
         EXPECT_TRUE(disturbed[0].failed());
         EXPECT_FALSE(disturbed[1].failed());
         break;

@@ -283,6 +283,8 @@ TEST_P(OverBothLines, CommandWithValueSendsHeadValueAndClosingCharacter)
     EXPECT_EQ(call("B45", QStringLiteral("123456"), OpCommandValue), QVariant(QStringLiteral("1")));
     EXPECT_EQ(call("B45", QStringLiteral("wrong"), OpCommandValue), QVariant(QStringLiteral("0")));
     EXPECT_EQ(sim->framesIn(), (QStringList{"<KB45123456>", "<KB45wrong>"}));
+    // The transfer ends: the line proves its step, and the two answers count.
+    EXPECT_TRUE(link::proveStep());
 
     sim->config().faults = {fault(Fault::Silence, "")};
     EXPECT_FALSE(call("B45", QStringLiteral("1"), OpCommandValue, 0.2).isValid());
@@ -452,10 +454,16 @@ TEST_P(OverBothLines, ALateAnswerFailsAtMostItsOwnAndTheNextOperation)
     const QVariant ks = QStringLiteral("<KS>");
     const QVariant type = sim::typeCodeOf(1);
     const Case cases[] = {
-        // 0.2 s after the time-out: the indicator took the first characters of the factory number's
-        // frame as the value. It is written again and keeps its block.
+        // 0.2 s after the time-out: nothing goes out before the acknowledgement, and the value follows
+        // it. An indicator that is slow to store keeps the right value.
         {"declaration acknowledged late",
          Fault{Fault::Late, "<KS0900", 500, {}, 1},
+         {{"900", "42", OpWrite, StOk, ks}, {"903", "150", OpWrite, StOk, ks}},
+         {{"900", "42"}, {"903", "150"}}},
+        // After three time-outs the line regains step; the indicator, still waiting, took the first
+        // characters of the question as the value. It is written again and keeps its block.
+        {"declaration acknowledged after three time-outs",
+         Fault{Fault::Late, "<KS0900", 1000, {}, 1},
          {{"900", "42", OpWrite, StDeclNak, ks}, {"903", "150", OpWrite, StOk, ks}},
          {{"900", "42"}, {"903", "150"}}},
         // The value was taken; whether it was cannot be told, so the write fails. The empty

@@ -173,7 +173,9 @@ TEST_F(PasswordDialog, IdentificationOpensItOnARefusedPassword)
     ASSERT_TRUE(IdentifyIndicator());
 
     const QStringList in = sim->framesIn();
-    EXPECT_EQ(in.mid(8, 3), (QStringList{"<KB45123456>", "<KB454711  >", "<KB30>"}));
+    // Before the dialog the line proves its step with the firmware query (deliberately one frame
+    // more): the refusal must be the indicator's answer to this password.
+    EXPECT_EQ(in.mid(8, 4), (QStringList{"<KB45123456>", "<KB44>", "<KB454711  >", "<KB30>"}));
     EXPECT_TRUE(sim->configurationMode());
     EXPECT_TRUE(host.messages.isEmpty());
 }

@@ -525,11 +525,21 @@ QString Simulator::answer(const QString &frame, QString text)
     int split = 0;
     int copy = -1;
     QString stray;
+    QString strayBefore;
+    int detached = -1;
+    QList<Fault *> faults;
     for (Fault &fault : m_config.faults) {
         if (fault.times == 0 || !frame.startsWith(fault.match))
             continue;
         if (fault.times > 0)
             --fault.times;
+        faults << &fault;
+    }
+    QList<Fault> drawn = m_config.faultsFor ? m_config.faultsFor(frame) : QList<Fault>();
+    for (Fault &fault : drawn)
+        faults << &fault;
+    for (const Fault *f : std::as_const(faults)) {
+        const Fault &fault = *f;
         switch (fault.kind) {
         case Fault::Silence:
             return {};
@@ -558,9 +568,23 @@ QString Simulator::answer(const QString &frame, QString text)
         case Fault::Stray:
             stray = fault.reply;
             break;
+        case Fault::StrayBefore:
+            strayBefore = fault.reply;
+            break;
+        case Fault::Detached:
+            detached = fault.ms;
+            break;
         }
     }
-    queueOut(text + stray, delay, split, copy);
+    if (detached >= 0) {
+        // Out of order: the answer keeps no place among the others.
+        const QString out = strayBefore + text + stray;
+        const int generation = m_generation;
+        QTimer::singleShot(delay + detached, Qt::PreciseTimer, this,
+                           [this, out, generation] { writeOut(out, generation); });
+        return text;
+    }
+    queueOut(strayBefore + text + stray, delay, split, copy);
     // What the indicator meant to answer: the stray bytes are no part of it.
     return text;
 }

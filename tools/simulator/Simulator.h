@@ -39,6 +39,9 @@ struct Fault {
         Reply,       // exactly `reply` instead of the answer
         Twice,       // the answer goes out a second time, ms milliseconds after the first
         Stray,       // `reply` follows the answer in the same piece (bytes that belong to no frame)
+        StrayBefore, // `reply` goes out just before the answer, in the same piece
+        Detached,    // the answer ms milliseconds after the frame, on its own: the answers after it
+                     // do not wait for it (out of order)
     };
     Fault(Kind kind = Silence, QString match = {}, int ms = 0, QString reply = {}, int times = -1)
         : kind(kind), match(std::move(match)), ms(ms), reply(std::move(reply)), times(times)
@@ -83,6 +86,9 @@ struct Config {
     // What the AD stream sends, piece by piece and over again from the first ("5000;", "5001;");
     // empty: a slowly wandering value.
     QStringList adStream;
+    // Asked for every frame that is answered (a value frame is its value): further faults for this
+    // one frame, applied after the run's faults. A random search of indicator faults draws them here.
+    std::function<QList<Fault>(const QString &frame)> faultsFor;
 };
 
 QString typeCodeOf(int model);

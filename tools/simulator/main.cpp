@@ -67,9 +67,11 @@ std::optional<Fault> faultOf(const QString &option, const QString &value)
                                                       {QStringLiteral("drop"), Fault::Drop}};
     static const QHash<QString, Fault::Kind> timed = {{QStringLiteral("late"), Fault::Late},
                                                       {QStringLiteral("split"), Fault::Split},
-                                                      {QStringLiteral("twice"), Fault::Twice}};
+                                                      {QStringLiteral("twice"), Fault::Twice},
+                                                      {QStringLiteral("detached"), Fault::Detached}};
     static const QHash<QString, Fault::Kind> texts = {{QStringLiteral("reply"), Fault::Reply},
-                                                      {QStringLiteral("stray"), Fault::Stray}};
+                                                      {QStringLiteral("stray"), Fault::Stray},
+                                                      {QStringLiteral("stray-before"), Fault::StrayBefore}};
     if (const auto it = plain.constFind(option); it != plain.constEnd()) {
         Fault f;
         f.kind = *it;
@@ -224,6 +226,14 @@ int main(int argc, char **argv)
     const QCommandLineOption stray(QStringLiteral("stray"),
                                    QStringLiteral("Follow the answer to MATCH with TEXT (MATCH=TEXT)."),
                                    QStringLiteral("match=text"));
+    const QCommandLineOption strayBefore(
+        QStringLiteral("stray-before"),
+        QStringLiteral("Put TEXT just before the answer to MATCH (MATCH=TEXT)."),
+        QStringLiteral("match=text"));
+    const QCommandLineOption detached(
+        QStringLiteral("detached"),
+        QStringLiteral("Answer MATCH MS late while the frames after it are answered (MS[:MATCH])."),
+        QStringLiteral("ms:match"));
     const QCommandLineOption turnaround(
         QStringLiteral("turnaround"),
         QStringLiteral("Send every answer MS after its frame, at the earliest (in the order of the frames)."),
@@ -255,11 +265,11 @@ int main(int argc, char **argv)
                                      QStringLiteral("Also append the frame log to this file."),
                                      QStringLiteral("file"));
     const QCommandLineOption quiet(QStringLiteral("quiet"), QStringLiteral("Do not print frames on stderr."));
-    parser.addOptions({model,         db,          tcp,         pty,        type,     firmware,
-                       revision,      seal,        factory,     board,      password, options,
-                       silence,       refuse,      wrongLength, drop,       late,     split,
-                       twice,         stray,       reply,       turnaround, dropBusy, control,
-                       commandAnswer, refuseBlock, adStream,    logFile,    quiet});
+    parser.addOptions({model,       db,          tcp,     pty,           type,        firmware, revision,
+                       seal,        factory,     board,   password,      options,     silence,  refuse,
+                       wrongLength, drop,        late,    split,         twice,       stray,    reply,
+                       turnaround,  dropBusy,    control, commandAnswer, refuseBlock, adStream, logFile,
+                       quiet,       strayBefore, detached});
     parser.process(app);
 
     sv::sim::Config config;
@@ -283,7 +293,8 @@ int main(int argc, char **argv)
     for (const QString &name :
          {QStringLiteral("silence"), QStringLiteral("refuse"), QStringLiteral("wrong-length"),
           QStringLiteral("drop"), QStringLiteral("late"), QStringLiteral("split"), QStringLiteral("twice"),
-          QStringLiteral("stray"), QStringLiteral("reply")})
+          QStringLiteral("stray"), QStringLiteral("reply"), QStringLiteral("stray-before"),
+          QStringLiteral("detached")})
         for (const QString &v : parser.values(name))
             config.faults << *faultOf(name, v);
     config.turnaroundMs = parser.value(turnaround).toInt();

@@ -77,6 +77,8 @@ public:
         sim->config().model = model;
         QString error;
         ASSERT_TRUE(sim->load(&error)) << error.toStdString();
+        // The identity the line proves its step with is this model's.
+        setKnownAnswersOf(*sim);
         createPage(model);
         sim->clearLog();
         host.messages.clear();

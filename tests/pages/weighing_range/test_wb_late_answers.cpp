@@ -1,8 +1,8 @@
 // An indicator that answers one frame late, during the read and the write of the weighing range page
 // (model 2) over both lines: the answer carries no address, yet no value is ever taken from another
-// parameter's answer, the indicator never takes a frame for a value, and at most the late parameter
-// and the one after it fail, each with its protocol block. Everything else equals an undisturbed run,
-// in the program and in the indicator.
+// parameter's answer and the indicator never takes a frame for a value. The late answer shows the
+// line out of step, and every value taken since the line last proved its step is withdrawn with its
+// block; everything else equals an undisturbed run, in the program and in the indicator.
 #include "core/ConfigDatabase.h"
 #include "core/link/ParameterAccess.h"
 #include "tests/pages/weighing_range/WBFixture.h"
@@ -107,17 +107,20 @@ TEST_P(WbLateRead, TakesNoValueFromAnotherParametersAnswer)
         EXPECT_TRUE(read[c].isNull()) << "column " << c << " holds " << read[c].toString().toStdString()
                                       << " instead of " << undisturbed[c].toString().toStdString();
     }
-    EXPECT_GE(failed.size(), 1); // the late parameter
-    EXPECT_LE(failed.size(), 2);
+    EXPECT_GE(failed.size(), 1); // the late parameter, and what was taken before it since the last proof
+    EXPECT_TRUE(read[int(page->definition().paramForAddress(QStringLiteral("8"))->column)].isNull());
+    // One block for each value: its failed read, or its withdrawal.
     EXPECT_EQ(protocolBlocks(page->protocolText()), failed.size()) << page->protocolText().toStdString();
     // Every parameter was asked once, in its order; after the late one the line regained step with
-    // frames whose answers the identification fixed.
+    // frames whose answers the identification fixed, and it proved its step at the end.
     QStringList asked = sim->framesIn();
+    QStringList plan = framesUndisturbed;
     const qsizetype before = asked.size();
-    asked.removeIf(
-        [&](const QString &f) { return knownFrames().contains(f) && !framesUndisturbed.contains(f); });
-    EXPECT_GT(before, asked.size());
-    EXPECT_EQ(asked, framesUndisturbed);
+    asked.removeIf([&](const QString &f) { return knownFrames().contains(f); });
+    plan.removeIf([&](const QString &f) { return knownFrames().contains(f); });
+    EXPECT_GT(before, asked.size() + 1);
+    EXPECT_EQ(asked, plan);
+    EXPECT_TRUE(knownFrames().contains(framesUndisturbed.last()));
 }
 
 TEST_P(WbLateWrite, NeverLetsTheIndicatorTakeAFrameForAValue)
@@ -149,10 +152,18 @@ TEST_P(WbLateWrite, NeverLetsTheIndicatorTakeAFrameForAValue)
         EXPECT_EQ(sim->value(id), untouched) << "ID " << id.toStdString();
     }
     const int blocks = protocolBlocks(page->protocolText());
-    EXPECT_LE(blocks, 2) << page->protocolText().toStdString();
     EXPECT_LE(differing, blocks) << page->protocolText().toStdString();
     EXPECT_EQ(page->values(), columnsUndisturbed);
-    EXPECT_EQ(sim->framesIn().last(), QStringLiteral("<KB19>"));
+    // A declaration acknowledged within three of its time-outs is waited for: its value follows,
+    // and the indicator holds it.
+    if (GetParam().late == Late::Declaration && GetParam().afterTimeOutMs < 2 * kTimeOutMs) {
+        EXPECT_EQ(sim->value(QStringLiteral("8")), undisturbed[QStringLiteral("8")]);
+        EXPECT_EQ(blocks, 0) << page->protocolText().toStdString();
+    }
+    // The update command, then the proof of step.
+    const QStringList in = sim->framesIn();
+    EXPECT_TRUE(in.contains(QStringLiteral("<KB19>")));
+    EXPECT_TRUE(knownFrames().contains(in.last())) << in.last().toStdString();
 }
 
 std::vector<LateCase> lateCases(std::initializer_list<Late> lates)

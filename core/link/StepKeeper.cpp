@@ -1,0 +1,406 @@
+#include "core/link/StepKeeper.h"
+
+#include "core/link/BusyGate.h"
+#include "core/link/Link.h"
+#include "core/link/TakenValues.h"
+#include "core/link/Transport.h"
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+
+namespace sv::link {
+
+namespace {
+
+// How often the line tries to regain step before it is given up: each try a frame with another
+// known answer, so an answer to an earlier try is never taken for a later one's.
+constexpr int kRegainTries = 4;
+// What the indicator may take to answer one of the known-answer questions (the time-out the
+// identification gives them): a try ends unanswered only after the line has been this long quiet.
+constexpr qint64 kAnswerTimeMs = 2000;
+// A try ends all the same after this many such times, when input never stops coming.
+constexpr qint64 kTryBoundFactor = 5;
+// Without a known answer (no identification on this line yet) a line quiet for this long, or the
+// failed exchange's time-out if that is longer, counts as in step; one that never goes quiet holds
+// the next frame back no longer than kSettleBoundMs beyond that.
+constexpr qint64 kQuietMs = 200;
+constexpr qint64 kSettleBoundMs = 1500;
+// Nothing goes out after a declaration without its acknowledgement until this many of its
+// time-outs have passed since it went out.
+constexpr int kDeclarationTimeOuts = 3;
+// What fills the rest of a declared value the indicator took from frames of ours, so that it
+// answers it and listens for frames again.
+constexpr char kFiller = '0';
+
+int modeOfKnown(const KnownAnswer &known)
+{
+    return known.frame.startsWith(QLatin1String("<KL")) ? GsrLength : GsrCmdAck;
+}
+
+// The known answer closes the text, and it stands alone: a command's answer has no head of its own,
+// so what stands before it must be the end of another answer, not text it could be the tail of.
+bool endsWithKnownAnswer(const QString &text, const KnownAnswer &known)
+{
+    if (!text.endsWith(known.answer))
+        return false;
+    const qsizetype before = text.size() - known.answer.size();
+    return before == 0 || known.answer.startsWith(QLatin1Char('<')) ||
+           text.at(before - 1) == QLatin1Char('>');
+}
+
+} // namespace
+
+// The pending declaration while the line regains step.
+struct StepKeeper::Pending {
+    PendingDeclaration declaration;
+    bool open = true;
+    qint64 sentSince = 0; // characters that went out since the declaration
+    QString seen;         // what came since the declaration
+    DeclarationOutcome outcome;
+
+    qsizetype acknowledgedAt() const { return seen.indexOf(declaration.acknowledgement); }
+    // The indicator answered the value it took after its acknowledgement.
+    bool valueAnswered() const
+    {
+        const qsizetype at = acknowledgedAt();
+        if (at < 0)
+            return false;
+        const QString after = seen.mid(at + declaration.acknowledgement.size());
+        return after.contains(QLatin1String("<KS>")) || after.contains(QLatin1String("<KS?>")) ||
+               after.contains(QLatin1String("<Ks>"));
+    }
+    AnswerKind valueKind() const
+    {
+        return declaration.acknowledgement == QLatin1String("<Ks&>") ? AnswerKind::LowerValue
+                                                                     : AnswerKind::Value;
+    }
+};
+
+StepKeeper &StepKeeper::active()
+{
+    static StepKeeper keeper;
+    Link *line = activeLink();
+    if (keeper.m_line != line) {
+        const int unevaluated = keeper.m_unevaluated;
+        const int stream = keeper.m_stream;
+        keeper = StepKeeper();
+        keeper.m_line = line;
+        keeper.m_unevaluated = unevaluated;
+        keeper.m_stream = stream;
+    }
+    return keeper;
+}
+
+void StepKeeper::setKnownAnswers(const QList<KnownAnswer> &answers)
+{
+    m_known = answers;
+}
+
+void StepKeeper::sign()
+{
+    if (qEnvironmentVariableIsSet("SV_STEP_DEBUG"))
+        qWarning("sign");
+    m_inStep = false;
+    m_doubt = false;
+    m_signAfterValue = false;
+    withdrawTakenValues();
+}
+
+void StepKeeper::doubt()
+{
+    if (m_inStep)
+        m_doubt = true;
+    m_inStep = false;
+}
+
+void StepKeeper::proofPoint()
+{
+    m_inStep = true;
+    m_doubt = false;
+    m_needsProof = false;
+    provenTakenValues();
+}
+
+void StepKeeper::sent(const QString &frame)
+{
+    m_lastSent.insert(frame, ++m_sends);
+}
+
+const KnownAnswer *StepKeeper::knownFor(const QString &frame) const
+{
+    for (const KnownAnswer &k : m_known)
+        if (k.frame == frame)
+            return &k;
+    return nullptr;
+}
+
+QList<KnownAnswer> StepKeeper::probesByAge() const
+{
+    // The one that went out longest ago first: a copy or a late answer of a recent question can
+    // then never pass for the probe's answer.
+    QList<KnownAnswer> probes = m_known;
+    std::stable_sort(probes.begin(), probes.end(), [this](const KnownAnswer &a, const KnownAnswer &b) {
+        return m_lastSent.value(a.frame) < m_lastSent.value(b.frame);
+    });
+    return probes;
+}
+
+bool StepKeeper::beforeFrame(const QPointer<Link> &link, AnswerKind kind, bool regainFirst)
+{
+    BusyGate::processEvents();
+    if (io::lineGone(link))
+        return false;
+    const QString waiting = io::takeArrived(link);
+    if (m_unevaluated > 0)
+        return true;
+    if (!waiting.isEmpty() && !(kind == AnswerKind::Raw && m_stream > 0))
+        sign();
+    if (!m_inStep && regainFirst && kind != AnswerKind::Raw)
+        return regain(link, nullptr);
+    return true;
+}
+
+Verdict StepKeeper::afterExchange(const QString &frame, AnswerKind kind, const io::Collected &c,
+                                  qint64 timeOutMs)
+{
+    if (m_unevaluated > 0)
+        return c.invalid ? Verdict::Incomplete : c.reading.verdict;
+    sent(frame);
+    if (kind == AnswerKind::Raw)
+        return Verdict::Incomplete;
+    m_needsProof = true;
+    if (c.invalid) {
+        // The rest of the broken answer may still be on its way; and what it holds may be another
+        // frame's.
+        m_failedTimeOutMs = 0;
+        sign();
+        return Verdict::Incomplete;
+    }
+    Verdict verdict = c.reading.verdict;
+    if (c.strayWhileSending && verdict != Verdict::Incomplete)
+        verdict = Verdict::Beyond; // input came before this frame was whole: its answer proves nothing
+    switch (verdict) {
+    case Verdict::Answer:
+    case Verdict::Refused:
+        break;
+    case Verdict::AckWithStray:
+        // The indicator waits for the value: it goes out first, then the stray bytes count.
+        m_signAfterValue = true;
+        break;
+    case Verdict::Incomplete:
+        m_failedTimeOutMs = timeOutMs;
+        if (!c.received.isEmpty())
+            sign();
+        else if (kind != AnswerKind::Declaration && kind != AnswerKind::LowerDeclaration)
+            doubt(); // a declaration's acknowledgement is waited for (settle)
+        break;
+    case Verdict::WrongKind:
+    case Verdict::Beyond:
+        sign();
+        break;
+    }
+    if (const KnownAnswer *known = knownFor(frame); known && m_inStep) {
+        // A frame whose answer is known proves the line's step when it brings exactly that answer;
+        // any other answer shows the line out of step.
+        if (verdict == Verdict::Answer && c.reading.answer == known->answer && !m_signAfterValue)
+            proofPoint();
+        else
+            sign();
+    }
+    return verdict;
+}
+
+void StepKeeper::afterValue()
+{
+    if (m_signAfterValue)
+        sign();
+}
+
+bool StepKeeper::prove(const QPointer<Link> &link)
+{
+    if (m_unevaluated > 0 || io::lineGone(link))
+        return true;
+    if (!m_inStep) {
+        // After a sign the values are gone already; after an exchange without any answer the
+        // regain shows whether they count.
+        const bool doubtOnly = m_doubt;
+        return regain(link, nullptr) && doubtOnly && m_inStep;
+    }
+    if (!m_needsProof || m_known.isEmpty())
+        return true;
+    const KnownAnswer probe = probesByAge().constFirst();
+    if (!beforeFrame(link, AnswerKind::Read, false) || !m_inStep)
+        return false;
+    const io::Collected c =
+        io::collect(link, modeOfKnown(probe), answerKindOf(modeOfKnown(probe), probe.frame), probe.frame,
+                    io::scaledMs(kAnswerTimeMs));
+    if (c.lost || io::lineGone(link))
+        return false;
+    afterExchange(probe.frame, answerKindOf(modeOfKnown(probe), probe.frame), c, io::scaledMs(kAnswerTimeMs));
+    return m_inStep && !m_needsProof;
+}
+
+bool StepKeeper::settleQuietly(const QPointer<Link> &link)
+{
+    const qint64 quiet = std::max(m_failedTimeOutMs, io::scaledMs(kQuietMs));
+    QString arrived;
+    const io::Gathered g = io::gatherUntilQuiet(link, quiet, quiet + io::scaledMs(kSettleBoundMs), arrived,
+                                                [](const QString &) { return false; });
+    if (g == io::Gathered::Lost)
+        return false;
+    // Whatever the indicator still owed has come now: the values taken before it are in doubt. A
+    // line that stayed quiet owed nothing, but without a known answer nothing is proven either.
+    if (!arrived.isEmpty())
+        sign();
+    m_inStep = true;
+    m_doubt = false;
+    return true;
+}
+
+bool StepKeeper::regain(const QPointer<Link> &link, Pending *pending)
+{
+    if (m_known.isEmpty())
+        return settleQuietly(link);
+    const QList<KnownAnswer> probes = probesByAge();
+    const qint64 quietMs = io::scaledMs(kAnswerTimeMs);
+    const int count = std::min<int>(kRegainTries, int(probes.size()));
+    for (int i = 0; i < count; ++i) {
+        const KnownAnswer &probe = probes.at(i);
+        if (pending && pending->open) {
+            pending->seen += io::takeArrived(link);
+            if (pending->sentSince == 0 && pending->acknowledgedAt() >= 0) {
+                // The indicator waits for the value and nothing has gone out since: it gets it.
+                pending->open = false;
+                pending->outcome.fate = DeclarationFate::ValueSent;
+                const io::Collected value =
+                    io::collect(link, GsrKsAck, pending->valueKind(), pending->declaration.value,
+                                pending->declaration.timeOutMs);
+                if (value.lost || io::lineGone(link))
+                    return false;
+                pending->outcome.valueVerdict = afterExchange(
+                    pending->declaration.value, pending->valueKind(), value, pending->declaration.timeOutMs);
+                pending->outcome.valueAnswer = pending->outcome.valueVerdict == Verdict::AckWithStray
+                                                   ? value.reading.answer
+                                                   : value.received;
+            }
+        }
+        // Input that waits before the question was owed from before.
+        const bool cleanBefore = m_doubt && io::takeArrived(link).isEmpty() && i == 0;
+        QString stray;
+        if (!io::sendFrame(link, probe.frame, stray, quietMs))
+            return false;
+        io::logOut(probe.frame);
+        sent(probe.frame);
+        if (pending && pending->open) {
+            pending->sentSince += probe.frame.size();
+            pending->seen += stray;
+        }
+        QString received;
+        bool filled = false;
+        qsizetype looked = 0;
+        bool taken = false;
+        const io::Gathered g = io::gatherUntilQuiet(
+            link, quietMs, quietMs * kTryBoundFactor, received, [&](const QString &text) {
+                if (pending && pending->open) {
+                    pending->seen += text.mid(looked);
+                    looked = text.size();
+                    if (pending->acknowledgedAt() >= 0) {
+                        // The indicator took our frames (or a part of them) as the declared value.
+                        // What it still waits for is filled in, so that it answers the value and
+                        // listens for frames again.
+                        const int length = pending->declaration.length;
+                        if (!filled && length > 0 && pending->sentSince < length) {
+                            QString none;
+                            io::sendFrame(link,
+                                          QString(int(length - pending->sentSince), QLatin1Char(kFiller)),
+                                          none, quietMs);
+                            pending->sentSince = length;
+                            filled = true;
+                        }
+                        if (pending->valueAnswered()) {
+                            pending->open = false;
+                            pending->outcome.fate = DeclarationFate::FrameTaken;
+                            // A frame that went into the value is not answered: the next try goes
+                            // once the indicator has answered the value.
+                            taken = true;
+                        }
+                    }
+                }
+                return endsWithKnownAnswer(text, probe) || taken;
+            });
+        io::logIn(received);
+        if (g == io::Gathered::Lost)
+            return false;
+        if (endsWithKnownAnswer(received, probe)) {
+            // The known answer first and whole, after a line that only went without an answer:
+            // the indicator owed nothing, and the values before stand. Anything before it was owed
+            // from before, and what was taken since the last proof may be another frame's.
+            if (received != probe.answer || !stray.isEmpty() || !cleanBefore)
+                sign();
+            proofPoint();
+            return true;
+        }
+    }
+    // Given up while a declaration was open and frames went out: the indicator may keep a piece of
+    // one as that parameter's value.
+    if (pending && pending->open && pending->sentSince > 0) {
+        pending->outcome.mayHoldFramePiece = true;
+        link->markStepLost(pending->declaration.caption);
+    } else {
+        link->markStepLost();
+    }
+    return false;
+}
+
+DeclarationOutcome StepKeeper::settle(const QPointer<Link> &link, const PendingDeclaration &declaration)
+{
+    if (io::lineGone(link))
+        return {DeclarationFate::LineLost, {}, {}};
+    Pending pending;
+    pending.declaration = declaration;
+    pending.seen = declaration.received;
+    // The indicator may be slow to take the declaration: wait for its acknowledgement, sending
+    // nothing, up to the declaration's time-outs. An answer it owed from before may come first.
+    if (pending.acknowledgedAt() < 0) {
+        // An exchange that ended early (something else came) used less than its time-out.
+        const qint64 more = declaration.timeOutMs * (declaration.received.isEmpty() ? kDeclarationTimeOuts - 1
+                                                                                    : kDeclarationTimeOuts);
+        QString arrived;
+        const io::Gathered g = io::gather(link, more, arrived, [&](const QString &text) {
+            return (pending.seen + text).contains(declaration.acknowledgement);
+        });
+        pending.seen += arrived;
+        io::logIn(arrived);
+        if (g == io::Gathered::Lost)
+            return {DeclarationFate::LineLost, {}, {}};
+    }
+    if (const qsizetype at = pending.acknowledgedAt(); at >= 0) {
+        // Anything before the acknowledgement, or behind it, was owed from before or belongs to no
+        // frame: a sign. The value goes at once all the same: the indicator takes the next
+        // characters as the value.
+        if (pending.seen != declaration.acknowledgement)
+            sign();
+        const io::Collected value =
+            io::collect(link, GsrKsAck, pending.valueKind(), declaration.value, declaration.timeOutMs);
+        if (value.lost || io::lineGone(link))
+            return {DeclarationFate::LineLost, {}, {}};
+        const Verdict verdict =
+            afterExchange(declaration.value, pending.valueKind(), value, declaration.timeOutMs);
+        afterValue();
+        return {DeclarationFate::ValueSent,
+                verdict == Verdict::AckWithStray ? value.reading.answer : value.received, verdict};
+    }
+    m_failedTimeOutMs = declaration.timeOutMs;
+    if (pending.seen.isEmpty())
+        doubt();
+    else
+        sign();
+    if (!regain(link, &pending) || io::lineGone(link)) {
+        pending.outcome.fate = DeclarationFate::LineLost;
+        return pending.outcome;
+    }
+    return pending.outcome;
+}
+
+} // namespace sv::link

@@ -1,0 +1,124 @@
+// Keeps the line in step with the indicator's answers. An answer carries no address: a late answer,
+// a copy, stray bytes or an answer owed from before can come inside the next exchange of the same
+// kind and look exactly like its answer. So step is never inferred from timing; only an answer the
+// program knows proves it. The identification fixes the answers of a few frames (KnownAnswer).
+//
+// The transport asks the step keeper before and after every exchange:
+// - a sign of lost step (no answer, input waiting before a frame, input while a frame goes out or
+//   behind a complete answer, an answer of the wrong kind, a length field that is no number, a
+//   known-answer frame answered otherwise) withdraws every value taken since the last proof
+//   (TakenValues.h) and puts the line out of step;
+// - before the next frame, an out-of-step line regains step: a known-answer frame, its answer
+//   awaited while answers still arrive, so whatever the indicator still owed is passed over;
+// - at the end of every transfer the line proves its step with one known-answer exchange (unless
+//   its last exchange was one); only then do the transfer's values count;
+// - after a declaration without its acknowledgement nothing goes out until it comes (its value then
+//   follows at once) or three of its time-outs have passed: the indicator never takes a question of
+//   ours as the value while it may still be waiting for one.
+// Answers that come whole and alone in their time are taken at once and cost nothing.
+#pragma once
+
+#include "core/link/AnswerShape.h"
+#include "core/link/LineIo.h"
+
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+namespace sv::link {
+
+class Link;
+
+// A frame whose answer the indicator's identity fixes (its factory number, type, firmware, board).
+struct KnownAnswer {
+    QString frame;
+    QString answer; // the whole answer, closing characters included
+};
+
+// A declaration whose acknowledgement did not come as its answer.
+struct PendingDeclaration {
+    QString acknowledgement; // "<KS&>" or "<Ks&>"
+    QString value;           // the value that was declared
+    int length = -1;         // its declared length; -1: the value ends when the line goes quiet
+    qint64 timeOutMs = 2000;
+    QString received; // what the declaration's exchange collected
+    QString caption;  // the parameter, as a message names it
+};
+enum class DeclarationFate {
+    NotTaken,   // no acknowledgement came: the indicator did not take the declaration
+    ValueSent,  // the acknowledgement came before anything else went out: the value followed it
+    FrameTaken, // the indicator took frames of ours as the value: the parameter holds a piece of one
+    LineLost,   // the line was lost, or step could not be regained
+};
+struct DeclarationOutcome {
+    DeclarationFate fate = DeclarationFate::NotTaken;
+    // ValueSent: what the value's exchange brought and what it is.
+    QString valueAnswer;
+    Verdict valueVerdict = Verdict::Incomplete;
+    // LineLost: frames went out while the indicator may still have waited for the value.
+    bool mayHoldFramePiece = false;
+};
+
+class StepKeeper {
+public:
+    // The keeper of the active line; a new line starts afresh (nothing known, in step).
+    static StepKeeper &active();
+
+    void setKnownAnswers(const QList<KnownAnswer> &answers);
+    bool knowsAnswers() const { return !m_known.isEmpty(); }
+
+    // Before a frame goes out: what waits on the line is a sign (but the stream's own values before
+    // a raw frame while the stream runs); an out-of-step line regains step first unless the frame
+    // must go at once (a value after its acknowledgement) or is raw. False: nothing may go out (the
+    // line is lost, or step could not be regained).
+    bool beforeFrame(const QPointer<Link> &link, AnswerKind kind, bool regainFirst);
+    // After an exchange: the verdict as the line stands by it; signs and proofs are taken here. A
+    // declaration that went without an answer is no sign yet: settle() waits for its acknowledgement.
+    Verdict afterExchange(const QString &frame, AnswerKind kind, const io::Collected &c, qint64 timeOutMs);
+    // After the value of a declaration whose acknowledgement came with stray bytes: the stray bytes
+    // are a sign, taken once the value is out.
+    void afterValue();
+
+    // The end of a transfer. True when the transfer's values count: they were proven (now or by the
+    // last exchange) or there is nothing to prove them with yet.
+    bool prove(const QPointer<Link> &link);
+
+    // Settles a declaration without its acknowledgement (see the class comment).
+    DeclarationOutcome settle(const QPointer<Link> &link, const PendingDeclaration &declaration);
+
+    // Closing commands of a disconnect: their answers are not looked at.
+    void enterUnevaluated() { ++m_unevaluated; }
+    void leaveUnevaluated() { --m_unevaluated; }
+    // The AD value stream runs: its values before a raw frame are no sign.
+    void enterStream() { ++m_stream; }
+    void leaveStream() { --m_stream; }
+
+private:
+    struct Pending;
+    // Something came that belongs to no frame of ours: every value since the last proof is withdrawn.
+    void sign();
+    // An exchange went without any answer: the line is out of step until a regain shows whether
+    // the indicator still owed something (then the values go) or not (then they count).
+    void doubt();
+    void proofPoint();
+    void sent(const QString &frame);
+    const KnownAnswer *knownFor(const QString &frame) const;
+    QList<KnownAnswer> probesByAge() const;
+    bool regain(const QPointer<Link> &link, Pending *pending);
+    bool settleQuietly(const QPointer<Link> &link);
+
+    QPointer<Link> m_line;
+    bool m_inStep = true;
+    bool m_doubt = false;      // out of step by an exchange without any answer, nothing withdrawn yet
+    bool m_needsProof = false; // values or answers came since the last proof
+    bool m_signAfterValue = false;
+    qint64 m_failedTimeOutMs = 0;
+    QList<KnownAnswer> m_known;
+    QHash<QString, quint64> m_lastSent; // known frame -> when it last went out
+    quint64 m_sends = 0;
+    int m_unevaluated = 0;
+    int m_stream = 0;
+};
+
+} // namespace sv::link

@@ -1,0 +1,40 @@
+// The values the parameter access took from answers since the line last proved its step, and who
+// took them. A proof of step makes them count; a sign of lost step withdraws every one of them: an
+// answer carries no address, and a line that ran behind its frames gave each of them another
+// frame's answer.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace sv::link {
+
+class ProtocolSink;
+
+// Notes a value taken from an answer (a read's value, a command's text, a write's acknowledgement:
+// process 4070) and returns its number (takenSerial).
+quint64 noteTaken(ProtocolSink *sink, int process, const QString &addressId, const QString &caption,
+                  const QString &value);
+// The line proved its step after them: they count.
+void provenTakenValues();
+// A sign of lost step: each is withdrawn with its block (ProtocolSink::withdrawTaken).
+void withdrawTakenValues();
+// The sink goes away: its values are still withdrawn if need be, without telling it.
+void forgetTakenSink(ProtocolSink *sink);
+// Values taken and not yet proven.
+bool unprovenValuesTaken();
+
+// What a test watches: every value taken and every one withdrawn.
+struct TakenEvent {
+    enum Kind { Taken, Withdrawn, Proven, Failed } kind;
+    quint64 serial;
+    int process;
+    QString addressId;
+    QString value;
+};
+// A call on the parameter failed with a protocol block (status in process).
+void noteFailed(const QString &addressId, int status);
+void setTakenObserver(std::function<void(const TakenEvent &)> observer);
+
+} // namespace sv::link
