@@ -194,7 +194,7 @@ Sequence::Result Sequence::run()
     if (withdrawn())
         return Result::Again;
     if (commandFailed())
-        return fail(100);
+        return link::lineStaysQuiet() ? fail(100) : Result::Again;
     bool ok = false;
     const qint64 firmwareNr = DigitsOnly(s.gstrFirmware).toLongLong(&ok);
     if (ok && firmwareNr <= std::numeric_limits<qint32>::max())
@@ -205,14 +205,15 @@ Sequence::Result Sequence::run()
     if (withdrawn())
         return Result::Again;
     if (commandFailed())
-        return fail(0);
+        return link::lineStaysQuiet() ? fail(0) : Result::Again;
     if (!link::isNullValue(type)) {
         m_type = type.toString();
         QString code = m_type;
         while (code.startsWith(QLatin1Char(' ')))
             code.remove(0, 1);
+        // Nothing may follow a failure; an answer still owed would show this one was another's.
         if (code != expectedTypeCode(s.gintIndicatorID))
-            return fail(0);
+            return link::lineStaysQuiet() ? fail(0) : Result::Again;
     }
     StepProgress();
 

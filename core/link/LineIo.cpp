@@ -279,17 +279,21 @@ Collected collect(const QPointer<Link> &link, int mode, AnswerKind kind, const Q
     // emptied here, the socket's piece has been read. An answer followed by more was not alone.
     if (serial)
         link->clearOutput();
-    else
-        BusyGate::processEvents();
+    BusyGate::processEvents();
     if (lineGone(link)) {
         c.lost = true;
         return c;
     }
     if (const QString behind = takeArrived(link); !behind.isEmpty() && !c.invalid) {
-        if (kind == AnswerKind::Raw)
+        if (kind == AnswerKind::Raw) {
             c.received += behind;
-        else if (c.reading.verdict == Verdict::Answer || c.reading.verdict == Verdict::Refused)
+        } else if (c.reading.verdict == Verdict::Answer || c.reading.verdict == Verdict::Refused) {
             c.reading = readAnswer(kind, frame, c.received + behind);
+        } else if (c.reading.verdict == Verdict::Incomplete) {
+            // It had come by the time-out, unread while the serial line paused between two looks.
+            c.received += behind;
+            c.reading = readAnswer(kind, frame, c.received);
+        }
     }
     logIn(c.received);
     return c;

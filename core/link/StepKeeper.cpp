@@ -21,10 +21,9 @@ constexpr int kRegainTries = 4;
 constexpr qint64 kAnswerTimeMs = 2000;
 // A try ends all the same after this many such times, when input never stops coming.
 constexpr qint64 kTryBoundFactor = 5;
-// Without a known answer (no identification on this line yet) a line quiet for this long, or the
-// failed exchange's time-out if that is longer, counts as in step; one that never goes quiet holds
-// the next frame back no longer than kSettleBoundMs beyond that.
-constexpr qint64 kQuietMs = 200;
+// Without a known answer (no identification on this line yet) a line that has been quiet for as
+// long as the indicator may take to answer counts as in step; one that never goes quiet holds the
+// next frame back no longer than kSettleBoundMs beyond that.
 constexpr qint64 kSettleBoundMs = 1500;
 // Nothing goes out after a declaration without its acknowledgement until this many of its
 // time-outs have passed since it went out.
@@ -99,8 +98,6 @@ void StepKeeper::setKnownAnswers(const QList<KnownAnswer> &answers)
 
 void StepKeeper::sign()
 {
-    if (qEnvironmentVariableIsSet("SV_STEP_DEBUG"))
-        qWarning("sign");
     m_inStep = false;
     m_doubt = false;
     m_signAfterValue = false;
@@ -243,7 +240,7 @@ bool StepKeeper::prove(const QPointer<Link> &link)
 
 bool StepKeeper::settleQuietly(const QPointer<Link> &link)
 {
-    const qint64 quiet = std::max(m_failedTimeOutMs, io::scaledMs(kQuietMs));
+    const qint64 quiet = std::max(m_failedTimeOutMs, io::scaledMs(kAnswerTimeMs));
     QString arrived;
     const io::Gathered g = io::gatherUntilQuiet(link, quiet, quiet + io::scaledMs(kSettleBoundMs), arrived,
                                                 [](const QString &) { return false; });
@@ -350,6 +347,21 @@ bool StepKeeper::regain(const QPointer<Link> &link, Pending *pending)
     } else {
         link->markStepLost();
     }
+    return false;
+}
+
+bool StepKeeper::staysQuiet(const QPointer<Link> &link)
+{
+    if (m_unevaluated > 0 || io::lineGone(link))
+        return true;
+    const qint64 quiet = io::scaledMs(kAnswerTimeMs);
+    QString arrived = io::takeArrived(link);
+    if (arrived.isEmpty() && io::gatherUntilQuiet(link, quiet, quiet + io::scaledMs(kSettleBoundMs), arrived,
+                                                  [](const QString &) { return true; }) == io::Gathered::Lost)
+        return true;
+    if (arrived.isEmpty())
+        return true;
+    sign();
     return false;
 }
 

@@ -84,6 +84,11 @@ public:
     // last exchange) or there is nothing to prove them with yet.
     bool prove(const QPointer<Link> &link);
 
+    // Before a decision against the indicator on an answer that no proof may follow (a failed
+    // identification sends nothing more): the line has to stay quiet for the time the indicator may
+    // take. False when something came: a sign, the answer was not proven its frame's.
+    bool staysQuiet(const QPointer<Link> &link);
+
     // Settles a declaration without its acknowledgement (see the class comment).
     DeclarationOutcome settle(const QPointer<Link> &link, const PendingDeclaration &declaration);
 

@@ -132,6 +132,17 @@ bool proveStep()
     return StepKeeper::active().prove(link);
 }
 
+bool lineStaysQuiet()
+{
+    BusyGate::Hold hold;
+    if (!hold)
+        return true;
+    const QPointer<Link> link = activeLink();
+    if (io::lineGone(link))
+        return true;
+    return StepKeeper::active().staysQuiet(link);
+}
+
 QString Get_SendReceive(int mode, const QString &frame, double timeOutSeconds, const QString &caption)
 {
     Q_UNUSED(caption);

@@ -73,6 +73,12 @@ WriteOutcome exchangeWrite(const WriteExchange &write);
 // prove them with); false when they were withdrawn.
 bool proveStep();
 
+// Before a decision against the indicator on its last answer, where no frame may follow (a failed
+// identification): true when nothing more comes while the line stays quiet for the time the
+// indicator may take; false when something came, a sign of lost step (the values since the last
+// proof are withdrawn).
+bool lineStaysQuiet();
+
 // What the identification found that the indicator's identity fixes. Kept for the active line; a
 // new line starts without.
 void setKnownAnswers(const QList<KnownAnswer> &answers);

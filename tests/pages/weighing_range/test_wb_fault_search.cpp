@@ -24,9 +24,22 @@
 namespace sv::test {
 namespace {
 
-constexpr double kScale = 0.05;
-constexpr int kTimeOutMs = 100; // the page's and the identification's 2 s, scaled
-constexpr int kChunksPerLine = 8;
+// The page's and the identification's 2 s, scaled: 100 ms over TCP. The serial line looks for a
+// value's acknowledgement only every 101 ms (a wait the protocol prescribes, not scaled), and the
+// simulator in this process answers only between those looks: there 300 ms.
+double g_scale = 0.05;
+int kTimeOutMs = 100;
+void scaleFor(Line line)
+{
+    g_scale = line == Line::Tcp ? 0.05 : 0.15;
+    kTimeOutMs = int(2000 * g_scale);
+}
+// Milliseconds of an indicator at the TCP scale, on the line's scale.
+int scaled(int ms)
+{
+    return ms * kTimeOutMs / 100;
+}
+constexpr int kDefaultChunksPerLine = 8;
 constexpr int kDefaultSchedulesPerLine = 48;
 // Schedules that once failed: they run on every line, whatever the count.
 constexpr quint64 kRegressionSeeds[] = {0};
@@ -42,6 +55,14 @@ std::string chunkName(const ::testing::TestParamInfo<Chunk> &info)
            std::to_string(info.param.index);
 }
 
+// A long search runs in more pieces, each within the test's time limit.
+int chunksPerLine()
+{
+    bool ok = false;
+    const int n = qEnvironmentVariableIntValue("SURTAVEL_FAULT_CHUNKS", &ok);
+    return ok && n > 0 ? n : kDefaultChunksPerLine;
+}
+
 int schedulesPerLine()
 {
     bool ok = false;
@@ -49,41 +70,64 @@ int schedulesPerLine()
     return ok && n > 0 ? n : kDefaultSchedulesPerLine;
 }
 
+// An indicator as a schedule plays it: how fast it answers, whether it drops frames while busy,
+// and the faults of each frame it answers.
+class Indicator {
+public:
+    virtual ~Indicator() = default;
+    virtual int turnaround() const = 0;
+    virtual bool dropBusy() const { return false; }
+    virtual QList<sim::Fault> faultsFor(const QString &frame) = 0;
+    virtual QString describe() const = 0;
+};
+
 // What the indicator of one schedule is like, and the faults it draws for each frame.
-class FaultDraw {
+class FaultDraw final : public Indicator {
 public:
     explicit FaultDraw(quint64 seed) : m_rng(seed)
     {
         // Most indicators answer quickly; some take their time, a few nearly the whole time-out.
         const int speed = pick(100);
-        m_turnaround = speed < 55   ? pick(4)
-                       : speed < 80 ? 4 + pick(20)
-                       : speed < 93 ? 25 + pick(40)
-                                    : 65 + pick(25);
+        m_turnaround = scaled(speed < 55   ? pick(4)
+                              : speed < 80 ? 4 + pick(20)
+                              : speed < 93 ? 25 + pick(40)
+                                           : 65 + pick(25));
         m_jitter = 1 + pick(std::max(2, m_turnaround / 4));
         m_faultPercent = 1 + pick(6);
-        // A frame dropped while the indicator is busy and an answer that comes twice can swap two
-        // answers with nothing on the line to show it: an indicator does one or the other here.
-        m_dropBusy = pick(100) < 20;
+        // An answer the indicator owes no frame at that moment (a copy, one sent out of order) that
+        // comes while another frame's own answer is missing (dropped while busy, ignored, or itself
+        // sent out of order past the end of the transfer) stands in for it, and nothing on the line
+        // shows the swap. So an indicator here sends copies, or leaves answers out, or sends one
+        // answer out of order, never two of these.
+        m_mode = Mode(pick(3));
+        m_dropBusy = m_mode == Mode::Missing && pick(100) < 40;
         if (pick(100) < 15) {
             static const char *ids[] = {"0008", "0036", "0060", "0135", "0165", "0188", "0005"};
             m_slowDeclaration = QStringLiteral("<KS") + QLatin1String(ids[pick(7)]);
         }
     }
-    int turnaround() const { return m_turnaround; }
-    bool dropBusy() const { return m_dropBusy; }
+    int turnaround() const override { return m_turnaround; }
+    bool dropBusy() const override { return m_dropBusy; }
+    QString describe() const override
+    {
+        return profile() + QStringLiteral("\n  ") + m_drawn.join(QStringLiteral("\n  "));
+    }
     QString profile() const
     {
-        return QStringLiteral("turnaround %1 ms jitter %2 ms, faults %3 %, drop-busy %4, slow declaration %5")
+        return QStringLiteral(
+                   "turnaround %1 ms jitter %2 ms, faults %3 % (%4), drop-busy %5, slow declaration %6")
             .arg(m_turnaround)
             .arg(m_jitter)
             .arg(m_faultPercent)
+            .arg(m_mode == Mode::Copies    ? "copies"
+                 : m_mode == Mode::Missing ? "missing answers"
+                                           : "one answer out of order")
             .arg(m_dropBusy ? "on" : "off")
             .arg(m_slowDeclaration.isEmpty() ? QStringLiteral("none") : m_slowDeclaration);
     }
     const QStringList &drawn() const { return m_drawn; }
 
-    QList<sim::Fault> faultsFor(const QString &frame)
+    QList<sim::Fault> faultsFor(const QString &frame) override
     {
         using F = sim::Fault;
         QList<F> faults;
@@ -109,30 +153,30 @@ public:
             break;
         }
         case 1:
-            if (!m_dropBusy) {
+            if (m_mode == Mode::Copies) {
                 const int lag = pick(3 * m_turnaround + 2);
                 faults << F(F::Twice, {}, lag);
                 note(QStringLiteral("twice, %1 ms apart").arg(lag));
             }
             break;
-        case 2: {
-            const int ms = kTimeOutMs + pick(2 * kTimeOutMs);
-            faults << F(F::Detached, {}, ms);
-            note(QStringLiteral("out of order, %1 ms late").arg(ms));
+        case 2:
+            if (m_mode == Mode::OutOfOrder && !m_outOfOrderSent) {
+                m_outOfOrderSent = true;
+                const int ms = kTimeOutMs + pick(2 * kTimeOutMs);
+                faults << F(F::Detached, {}, ms);
+                note(QStringLiteral("out of order, %1 ms late").arg(ms));
+            }
             break;
-        }
         case 3:
             // A command's answer has no head: bytes before it are its text, whatever the line does.
-            if (!m_dropBusy && !command) {
+            if (!command) {
                 faults << F(F::StrayBefore, {}, 0, QStringLiteral("x#"));
                 note(QStringLiteral("stray bytes before"));
             }
             break;
         case 4:
-            if (!m_dropBusy) {
-                faults << F(F::Stray, {}, 0, QStringLiteral("#y"));
-                note(QStringLiteral("stray bytes behind"));
-            }
+            faults << F(F::Stray, {}, 0, QStringLiteral("#y"));
+            note(QStringLiteral("stray bytes behind"));
             break;
         case 5: {
             const int ms = 1 + pick(m_turnaround + 5);
@@ -148,8 +192,10 @@ public:
             }
             break;
         default:
-            faults << F(F::Silence);
-            note(QStringLiteral("no answer"));
+            if (m_mode == Mode::Missing) {
+                faults << F(F::Silence);
+                note(QStringLiteral("no answer"));
+            }
             break;
         }
         return faults;
@@ -169,6 +215,8 @@ private:
     int m_turnaround = 0;
     int m_jitter = 1;
     int m_faultPercent = 0;
+    enum class Mode { Copies, Missing, OutOfOrder } m_mode = Mode::Copies;
+    bool m_outOfOrderSent = false;
     bool m_dropBusy = false;
     QString m_slowDeclaration;
     QStringList m_drawn;
@@ -183,8 +231,6 @@ std::optional<QString> commandAnswer(const sim::Config &c, const QString &id)
         return sim::typeCodeOf(c.model);
     if (id == QLatin1String("B43"))
         return c.boardNumber;
-    if (id == QLatin1String("B45"))
-        return QStringLiteral("1");
     if (id.size() == 3 && id.startsWith(QLatin1String("B3")))
         return c.optionCards.mid(id.at(2).digitValue(), 1);
     return std::nullopt;
@@ -230,9 +276,20 @@ struct Ledger {
     }
 };
 
-class WbFaultSearch : public ::testing::TestWithParam<Chunk>, public WbControls {
+// What a schedule left behind, for the checks of a table row.
+struct ScheduleOutcome {
+    bool readIdentified = false;
+    bool writeIdentified = false;
+    bool lineLost = false;
+    int withdrawnInRead = 0;
+    QHash<QString, QString> written;   // acknowledged and standing, by parameter
+    QHash<QString, QString> indicator; // what the indicator holds after the write
+    QStringList framesIn;
+};
+
+class WbSchedules : public WbControls {
 protected:
-    void SetUp() override
+    void setUpSchedules()
     {
         ensureApp();
         ASSERT_TRUE(dir.isValid());
@@ -241,10 +298,10 @@ protected:
         state().gintLanguageNr = 0;
         state().gconDB = db::Database::open(dbPath);
         createPage(2);
-        link::setTimeOutScale(kScale);
+        link::setTimeOutScale(g_scale);
         ledger.watch();
     }
-    void TearDown() override
+    void tearDownSchedules()
     {
         link::setTakenObserver({});
         link::setTimeOutScale(1);
@@ -271,9 +328,13 @@ protected:
         return identified;
     }
 
-    void runSchedule(quint64 seed)
+    // One indicator, fresh, behind a fresh line: the identification and the page's read, then the
+    // identification and the page's write over values the indicator holds no longer.
+    ScheduleOutcome runSchedule(Line lineKind, Indicator &draw, const QString &name)
     {
-        FaultDraw draw(seed);
+        ScheduleOutcome outcome;
+        scaleFor(lineKind);
+        link::setTimeOutScale(g_scale);
         sim::Config config;
         config.model = 2;
         config.databasePath = dbPath;
@@ -282,24 +343,24 @@ protected:
         config.faultsFor = [&draw](const QString &frame) { return draw.faultsFor(frame); };
         std::unique_ptr<sim::Simulator> sim;
         std::unique_ptr<link::Link> line;
-        joinSimulator(GetParam().line, config, sim, line);
+        joinSimulator(lineKind, config, sim, line);
         if (::testing::Test::HasFatalFailure())
-            return;
+            return outcome;
         state().gblnLineLost = false;
         state().gstrDevicePassword.clear();
         auto trace = [&] {
-            return QStringLiteral("seed %1 (%2): %3\n  %4")
-                .arg(seed)
-                .arg(GetParam().line == Line::Tcp ? "TCP" : "pty")
-                .arg(draw.profile(), draw.drawn().join(QStringLiteral("\n  ")))
+            return QStringLiteral("%1 (%2): %3")
+                .arg(name, lineKind == Line::Tcp ? "TCP" : "pty", draw.describe())
                 .toStdString();
         };
 
         // The read: every value left standing is the indicator's.
         ledger.clear();
         const bool readIdentified = transfer(false);
+        outcome.readIdentified = readIdentified;
         for (auto it = ledger.values.cbegin(); it != ledger.values.cend(); ++it) {
             const Ledger::Value &v = *it;
+            outcome.withdrawnInRead += v.withdrawn ? 1 : 0;
             if (v.withdrawn || v.write)
                 continue;
             const QString held = sim->value(v.addressId);
@@ -315,8 +376,9 @@ protected:
         }
         EXPECT_FALSE(link::BusyGate::isBusy()) << trace();
         if (!readIdentified && state().gblnLineLost) {
+            outcome.lineLost = true;
             link::setActiveLink(nullptr);
-            return;
+            return outcome;
         }
 
         // The write, over values the indicator holds no longer: every parameter ends as written, as
@@ -329,7 +391,7 @@ protected:
             sim->setValue(id, before.value(id));
         }
         ledger.clear();
-        transfer(true);
+        outcome.writeIdentified = transfer(true);
         QHash<QString, QStringList> sent;
         QHash<QString, QString> acknowledged;
         for (auto it = ledger.values.cbegin(); it != ledger.values.cend(); ++it) {
@@ -353,13 +415,25 @@ protected:
                 << trace();
         }
         EXPECT_FALSE(link::BusyGate::isBusy()) << trace();
+        outcome.lineLost = state().gblnLineLost;
+        outcome.written = acknowledged;
+        for (const QString &id : before.keys())
+            outcome.indicator.insert(id, normalised(sim->value(id)));
+        outcome.framesIn = sim->framesIn();
         link::setActiveLink(nullptr);
+        return outcome;
     }
 
     QTemporaryDir dir;
     QString dbPath;
     HeadlessUiHost host;
     Ledger ledger;
+};
+
+class WbFaultSearch : public ::testing::TestWithParam<Chunk>, public WbSchedules {
+protected:
+    void SetUp() override { setUpSchedules(); }
+    void TearDown() override { tearDownSchedules(); }
 };
 
 TEST_P(WbFaultSearch, EveryValueIsTheIndicatorsOrWithdrawn)
@@ -370,10 +444,12 @@ TEST_P(WbFaultSearch, EveryValueIsTheIndicatorsOrWithdrawn)
         for (const quint64 seed : kRegressionSeeds)
             if (seed != 0)
                 seeds.push_back(seed);
-    for (int i = chunk.index; i < schedulesPerLine(); i += kChunksPerLine)
+    for (int i = chunk.index; i < schedulesPerLine(); i += chunksPerLine())
         seeds.push_back(quint64(i) + 1);
     for (const quint64 seed : seeds) {
-        runSchedule(seed);
+        scaleFor(chunk.line);
+        FaultDraw draw(seed);
+        runSchedule(chunk.line, draw, QStringLiteral("seed %1").arg(seed));
         if (::testing::Test::HasFatalFailure())
             return;
     }
@@ -383,12 +459,171 @@ std::vector<Chunk> chunks()
 {
     std::vector<Chunk> list;
     for (Line line : {Line::Tcp, Line::Pty})
-        for (int i = 0; i < kChunksPerLine; ++i)
+        for (int i = 0; i < chunksPerLine(); ++i)
             list.push_back({line, i});
     return list;
 }
 
 INSTANTIATE_TEST_SUITE_P(Search, WbFaultSearch, ::testing::ValuesIn(chunks()), chunkName);
+
+} // namespace
+} // namespace sv::test
+
+namespace sv::test {
+namespace {
+
+// The indicators that once showed a fault of the line, as table rows over the same checks, with what
+// each row must show besides. Times are scaled as in the search: 100 ms stand for the 2 s time-out.
+struct Row {
+    const char *name;
+    int turnaroundMs;
+    int jitterMs;
+    // The faults of one frame; state: how many frames the row has seen (for "the first after").
+    std::function<QList<sim::Fault>(const QString &frame, int &state)> faults;
+    std::function<void(const ScheduleOutcome &)> check;
+};
+
+class RowIndicator final : public Indicator {
+public:
+    explicit RowIndicator(const Row &row) : m_row(row), m_rng(7) {}
+    int turnaround() const override { return scaled(m_row.turnaroundMs); }
+    QList<sim::Fault> faultsFor(const QString &frame) override
+    {
+        QList<sim::Fault> faults = m_row.faults(frame, m_state);
+        for (sim::Fault &f : faults)
+            f.ms = scaled(f.ms);
+        if (m_row.jitterMs > 0)
+            faults << sim::Fault(sim::Fault::Late, {}, scaled(int(m_rng() % quint64(m_row.jitterMs + 1))));
+        return faults;
+    }
+    QString describe() const override { return QString::fromLatin1(m_row.name); }
+
+private:
+    const Row &m_row;
+    std::mt19937_64 m_rng;
+    int m_state = 0;
+};
+
+using F = sim::Fault;
+
+// The frame answers with the fault once: the first time it comes.
+std::function<QList<F>(const QString &, int &)> once(const QString &match, F fault)
+{
+    return [match, fault](const QString &frame, int &seen) -> QList<F> {
+        if (seen == 0 && frame == match) {
+            seen = 1;
+            return {fault};
+        }
+        return {};
+    };
+}
+
+const QStringList kKnownFrames = {"<KL0002>", "<KB42>", "<KB44>", "<KB43>"};
+
+const Row kRows[] = {
+    // An indicator that answers at once and sends one answer twice, a few milliseconds apart.
+    {"CopyRightBehindFromAQuickIndicator", 0, 10, once("<KL0010>", F(F::Twice, {}, 2)), {}},
+    // One that takes 5-12 ms (100-250 ms) and sends an answer again 3-20 ms (60-400 ms) later.
+    {"CopyLaterFromASlowIndicator", 5, 7, once("<KL0010>", F(F::Twice, {}, 15)), {}},
+    // The copy of the read's last answer comes after the read: the next transfer begins with B0.
+    {"OneAnswerBehindAtTheEndOfATransfer", 3, 2, once("<KL0188>", F(F::Twice, {}, 12)), {}},
+    // One answer late while the next frames are answered (out of order).
+    {"AnswerOutOfOrder", 12, 2, once("<KL0010>", F(F::Detached, {}, 250)), {}},
+    // The regain's own question is answered twice: the first known-answer frame after the silence.
+    {"RegainQuestionAnsweredTwice",
+     3,
+     2,
+     [](const QString &frame, int &state) -> QList<F> {
+         if (state == 0 && frame == QLatin1String("<KL0010>")) {
+             state = 1;
+             return {F(F::Silence)};
+         }
+         if (state == 1 && kKnownFrames.contains(frame)) {
+             state = 2;
+             return {F(F::Twice, {}, 4)};
+         }
+         return {};
+     },
+     {}},
+    // A length field that is no number withdraws what was taken before it.
+    {"LengthFieldNoNumber", 2, 2, once("<KL0010>", F(F::Reply, {}, 0, QStringLiteral("<KLxx0110>"))),
+     [](const ScheduleOutcome &o) { EXPECT_GT(o.withdrawnInRead, 0); }},
+    // A slow EEPROM: one parameter's declaration is acknowledged 115-250 ms (2.3-5 s) late, every
+    // time. Nothing goes out before the acknowledgement, and the indicator keeps the right value.
+    {"DeclarationAcknowledgedLateEveryTime", 3, 2,
+     [](const QString &frame, int &state) -> QList<F> {
+         if (!frame.startsWith(QLatin1String("<KS0008")))
+             return {};
+         return {F(F::Late, {}, 115 + 45 * (state++ % 4))};
+     },
+     [](const ScheduleOutcome &o) {
+         ASSERT_TRUE(o.written.contains(QStringLiteral("8")));
+         EXPECT_EQ(o.indicator.value(QStringLiteral("8")), o.written.value(QStringLiteral("8")));
+     }},
+    // The slowest indicator the protocol allows (1.5-1.8 s of its 2 s) with one answer and one
+    // acknowledgement late: the line is kept.
+    {"NearTheTimeOutWithLateAnswers", 75, 15,
+     [](const QString &frame, int &state) -> QList<F> {
+         if ((state & 1) == 0 && frame == QLatin1String("<KL0010>")) {
+             state |= 1;
+             return {F(F::Late, {}, 60)};
+         }
+         if ((state & 2) == 0 && frame.startsWith(QLatin1String("<KS0009"))) {
+             state |= 2;
+             return {F(F::Late, {}, 70)};
+         }
+         return {};
+     },
+     [](const ScheduleOutcome &o) {
+         EXPECT_FALSE(o.lineLost);
+         EXPECT_TRUE(o.writeIdentified);
+     }},
+    // The factory number's answer comes twice: the identification withdraws it and asks again,
+    // instead of logging in with another answer as the password.
+    {"IdentificationAfterAWithdrawal", 2, 2, once("<KL0002>", F(F::Twice, {}, 0)),
+     [](const ScheduleOutcome &o) {
+         EXPECT_TRUE(o.readIdentified);
+         for (const QString &frame : o.framesIn)
+             if (frame.startsWith(QLatin1String("<KB45")))
+                 EXPECT_EQ(frame, QStringLiteral("<KB45123456>"));
+     }},
+};
+
+struct RowCase {
+    int row;
+    Line line;
+};
+
+class WbStepTable : public ::testing::TestWithParam<RowCase>, public WbSchedules {
+protected:
+    void SetUp() override { setUpSchedules(); }
+    void TearDown() override { tearDownSchedules(); }
+};
+
+TEST_P(WbStepTable, EveryValueIsTheIndicatorsOrWithdrawn)
+{
+    const Row &row = kRows[GetParam().row];
+    scaleFor(GetParam().line);
+    RowIndicator indicator(row);
+    const ScheduleOutcome outcome = runSchedule(GetParam().line, indicator, QString::fromLatin1(row.name));
+    if (row.check)
+        row.check(outcome);
+}
+
+std::vector<RowCase> rowCases()
+{
+    std::vector<RowCase> cases;
+    for (int i = 0; i < int(std::size(kRows)); ++i)
+        for (Line line : {Line::Tcp, Line::Pty})
+            cases.push_back({i, line});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, WbStepTable, ::testing::ValuesIn(rowCases()),
+                         [](const ::testing::TestParamInfo<RowCase> &info) {
+                             return std::string(kRows[info.param.row].name) +
+                                    (info.param.line == Line::Tcp ? "Tcp" : "Pty");
+                         });
 
 } // namespace
 } // namespace sv::test
