@@ -269,7 +269,7 @@ bool frmMakros::sealedRegime()
         m_list->select(i);
         ShowCurrentBlock(0);
         m_txtMakroName->repaint();
-        link::protocolPause(100); // the indicator judges a sealed block's change: give it a moment
+        link::textEntryPause(); // the indicator judges a sealed block's change: give it a moment
         StepProgress();
         const BlockRow &row = page[size_t(i)];
         if (incompleteBlock(row))

@@ -5,8 +5,12 @@
 // success.
 #include "core/SharedState.h"
 #include "core/Texts.h"
+#include "core/link/BusyGate.h"
 #include "core/link/Link.h"
+#include "core/link/ProtocolPause.h"
 #include "tests/pages/variables_blocks/CommandBlocksFixture.h"
+
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -214,6 +218,36 @@ TEST_F(BlocksCase, TheCapacityReportStopsASealedWriteBeforeAnythingIsDeleted)
     ASSERT_EQ(host.messages.size(), 1);
     EXPECT_TRUE(host.messages.first().contains(QStringLiteral("11\t-     \t\t51    ")));
     EXPECT_FALSE(host.progressVisible());
+}
+
+// The sealed write gives the indicator 100 ms after each block: six blocks are more than half a
+// second in which the window must paint and run its timers, behind the busy gate, as through the
+// text pages' pauses (the same pause).
+TEST_F(BlocksCase, TheSealedWritesPausesKeepTheWindowAliveBehindTheBusyGate)
+{
+    closeSeal();
+    sim->setValue(QStringLiteral("113"), test::deviceMemory({}));
+    images::BlockTable six;
+    for (int i = 1; i <= 6; ++i)
+        six.push_back(test::pageBlock(QString::number(i), QStringLiteral("x")));
+    loadBlocks(six);
+    const qint64 pausesBefore = link::protocolPauseCount(link::PauseKind::TextEntry);
+    int ticks = 0;
+    bool gateHeld = true;
+    QTimer tick; // stands for the window's paints and timers
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        ++ticks;
+        gateHeld = gateHeld && link::BusyGate::isBusy();
+    });
+    tick.start(10);
+    page->KonfigWrite();
+    tick.stop();
+    EXPECT_EQ(link::protocolPauseCount(link::PauseKind::TextEntry) - pausesBefore, 6);
+    EXPECT_EQ(sim->value(QStringLiteral("48")).left(2), QStringLiteral("06"));
+    // Sleeping, the loop would run a tick only now and then, between two frames.
+    EXPECT_GE(ticks, 25) << "the pauses blocked the event loop";
+    EXPECT_TRUE(gateHeld) << "menus, tree, toolbars and close must wait while a pause lets events run";
+    EXPECT_FALSE(link::BusyGate::isBusy());
 }
 
 TEST_F(BlocksCase, ARefusedPlainWriteSurvivesTheReadBack)
