@@ -8,6 +8,7 @@
 #include "core/link/BusyGate.h"
 #include "core/link/Link.h"
 #include "core/link/ProtocolPause.h"
+#include "tests/pages/WorkingCopySave.h"
 #include "tests/pages/variables_blocks/CommandBlocksFixture.h"
 
 #include <QTimer>
@@ -269,6 +270,25 @@ TEST_F(BlocksCase, WithTheSealClosedOnQuintorOnlyTheUpdateCommandGoes)
     sim->clearLog();
     page->KonfigWrite();
     EXPECT_EQ(sim->framesIn(), QStringList{"<KB14>"});
+}
+
+// A Quintor keeps no copies of sealed blocks: its read leaves them empty on purpose. A configuration
+// read from it loads without a word of them (mended: the load named them a parameter without a value,
+// and the load of every page opened the protocol window over it).
+TEST_F(BlocksCase, AQuintorConfigurationLoadsWithoutAWordOfTheCopiesItsReadLeftEmpty)
+{
+    tearDownPage();
+    setUpPage(3, test::Line::Tcp);
+    sim->setValue(QStringLiteral("48"), test::deviceMemory({}));
+    page->KonfigRead();
+    EXPECT_EQ(sim->framesIn(), QStringList{"<KL0048>"});
+    EXPECT_TRUE(column(6).isNull());
+    const auto saved = test::saveOverWorkingCopy();
+    ASSERT_TRUE(saved.ok) << saved.message.toStdString();
+
+    page->LoadKonfig(LkWorkingCopy);
+    EXPECT_TRUE(column(6).isNull());
+    EXPECT_TRUE(page->protocolText().isEmpty()) << page->protocolText().toStdString();
 }
 
 TEST_F(BlocksCase, AWriteAllLeavesThePageOutWhenTheAreaChooserSaysSo)
