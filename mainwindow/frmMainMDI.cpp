@@ -615,6 +615,11 @@ int frmMainMDI::progressMaximum() const
 void frmMainMDI::setProgressVisible(bool visible)
 {
     m_progressPacer->flush();
+    // A transfer shorter than the pacer's and the window's pace (a page of a few values in a
+    // read-all) would take its bar away before the bar was ever painted past its start: the bar is
+    // painted as far as it came before it goes.
+    if (!visible && ProgressBar1->isVisible() && m_progressPacer->value() > m_progressPacer->minimum())
+        m_paintThrottle->paintMarked();
     ProgressBar1->setVisible(visible);
 }
 

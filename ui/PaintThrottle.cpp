@@ -24,6 +24,13 @@ void PaintThrottle::flush()
         paintNow();
 }
 
+void PaintThrottle::paintMarked()
+{
+    m_next.stop();
+    m_waiting = false;
+    paintNow();
+}
+
 void PaintThrottle::paintNow()
 {
     // The window's paint request: it paints everything that has been marked since the last one.

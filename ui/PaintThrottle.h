@@ -24,6 +24,9 @@ public:
 
     // Paints what is waiting now (before a message box comes up over the window).
     void flush();
+    // Paints what has been marked now, however soon after the last picture: a picture that would be
+    // gone before the next frame (the bar of a short transfer, before it is hidden).
+    void paintMarked();
 
     // Puts the paints together while it lives, busy or not (a load of every page); what waits is
     // painted when the last one ends.

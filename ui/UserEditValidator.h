@@ -3,6 +3,13 @@
 // undone before anything sees it; a text the program sets (setText leaves no undo step) passes
 // untouched. What a change is compared with is the text before it. The box's earlier validator, if
 // any, still judges after this one.
+//
+// The box undoes an Invalid change only when the text before it was valid: once a text is Invalid,
+// every later change stands. A program's text the earlier validator calls Invalid (a block name with
+// a letter from the indicator) would so let the user type past any refusal of this one. So no text
+// the program sets, and no change of a text the earlier validator already found Invalid, is called
+// Invalid here (Intermediate instead: not acceptable either, but the box keeps judging): Invalid
+// stays for what the box must undo, this validator's refusal first of all.
 #pragma once
 
 #include <QLineEdit>
@@ -22,9 +29,15 @@ public:
     State validate(QString &input, int &pos) const override
     {
         // No undo step: the text comes from the program, or the user undid every change back to it.
-        if (m_edit->isUndoAvailable() && refusesUserChange(input, m_before))
+        const bool userChange = m_edit->isUndoAvailable();
+        if (userChange && refusesUserChange(input, m_before))
             return Invalid;
-        return m_inner ? m_inner->validate(input, pos) : Acceptable;
+        if (!m_inner)
+            return Acceptable;
+        const State inner = m_inner->validate(input, pos);
+        if (inner != Invalid || (userChange && innerAccepts(m_before)))
+            return inner;
+        return Intermediate;
     }
     void fixup(QString &input) const override
     {
@@ -36,6 +49,12 @@ protected:
     virtual bool refusesUserChange(const QString &after, const QString &before) const = 0;
 
 private:
+    bool innerAccepts(QString text) const
+    {
+        int pos = int(text.size());
+        return m_inner->validate(text, pos) != Invalid;
+    }
+
     QLineEdit *m_edit;
     QPointer<const QValidator> m_inner;
     QString m_before; // the text before the change being validated

@@ -18,11 +18,12 @@ enum class PauseKind {
 // Sleeps ms milliseconds (the event loop does not run).
 void protocolPause(int ms, PauseKind kind = PauseKind::General);
 
-// The text pages' pause of 100 ms after each entry or variable taken from a read and each empty
-// print-text cell written. Ten of them in a row (a page of stored variables built behind the window)
-// would freeze the window for a second, so the pause lets the window paint and its timers run, while
-// it holds the busy gate (menus, tree, toolbars and close wait, as during a transfer) and takes no
-// input from the user: nothing can start or change under the page that pauses.
+// The text pages' pause of 100 ms after each entry or variable taken from a read, each empty
+// print-text cell written and each block of a sealed command-block write. Ten of them in a row (a
+// page of stored variables built behind the window) would freeze the window for a second, so the
+// pause lets the window paint and its timers run, while it holds the busy gate (menus, tree,
+// toolbars and close wait, as during a transfer) and takes no input from the user: nothing can
+// start or change under the page that pauses.
 void textEntryPause();
 
 // Counts a protocol wait that keeps the event loop running instead of sleeping, from its

@@ -9,6 +9,7 @@
 #include "pages/common/PageLayout.h"
 #include "pages/common/PageRegistry.h"
 #include "pages/common/TabMap.h"
+#include "ui/TextBoxWidth.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -26,6 +27,9 @@ namespace sv {
 namespace {
 
 constexpr int kQuintor = 3;
+// The designed widths of a point's boxes: a small window never squeezes a value out of sight.
+constexpr int kWeightBoxTwips = 975;
+constexpr int kAdBoxTwips = 1095;
 
 using cal::arrayName;
 using layout::frame;
@@ -79,9 +83,13 @@ void frmWBJustage::buildPictures()
     auto *adGrid = new QGridLayout(ads);
     for (int i = 0; i < cal::PointCount; ++i) {
         weightGrid->addWidget(label(nameOf("lblGewichtswert", i).constData()), i, 0);
-        weightGrid->addWidget(textBox(nameOf("txtGewichtswert", i).constData()), i, 1);
+        QLineEdit *weight = textBox(nameOf("txtGewichtswert", i).constData());
+        holdWideEnough(weight, kWeightBoxTwips);
+        weightGrid->addWidget(weight, i, 1);
         weightGrid->addWidget(label(nameOf("lblEinheit", i).constData()), i, 2);
-        adGrid->addWidget(textBox(nameOf("txtADWert", i).constData()), i, 0);
+        QLineEdit *ad = textBox(nameOf("txtADWert", i).constData());
+        holdWideEnough(ad, kAdBoxTwips);
+        adGrid->addWidget(ad, i, 0);
         auto *button = layout::button(nameOf("cmdADWerte", i).constData(), 2490);
         button->setEnabled(false); // until the page knows the line is up
         adGrid->addWidget(button, i, 1);

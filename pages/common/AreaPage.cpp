@@ -303,8 +303,7 @@ void AreaPage::ResetControls(int foreColor)
         } else if (auto *combo = qobject_cast<QComboBox *>(w)) {
             combo->setCurrentIndex(-1);
         } else if (auto *check = qobject_cast<QCheckBox *>(w)) {
-            check->setCheckState(check->property(kGreyWhenEmpty).toBool() ? Qt::PartiallyChecked
-                                                                          : Qt::Unchecked);
+            showEmpty(check);
         } else if (auto *radio = qobject_cast<QRadioButton *>(w)) {
             const bool exclusive = radio->autoExclusive();
             radio->setAutoExclusive(false);

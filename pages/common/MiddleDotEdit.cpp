@@ -9,8 +9,6 @@
 #include <QTextBlock>
 #include <QTextDocumentFragment>
 
-#include <limits>
-
 namespace sv {
 
 namespace {
@@ -70,11 +68,13 @@ int MiddleDotEdit::caretPosition() const
     return end + document()->findBlock(end).blockNumber();
 }
 
-int MiddleDotEdit::room() const
+bool MiddleDotEdit::passesLimit(const QString &entering) const
 {
     if (m_maxLength < 0)
-        return std::numeric_limits<int>::max();
-    return std::max(0, m_maxLength - (length() - countedSelection()));
+        return false;
+    const int after = length() - countedSelection() + countedLength(entering);
+    // A text above its limit (the program's) may still be replaced by a shorter one.
+    return after > m_maxLength && after > length();
 }
 
 void MiddleDotEdit::keyPressEvent(QKeyEvent *event)
@@ -91,7 +91,7 @@ void MiddleDotEdit::keyPressEvent(QKeyEvent *event)
         QPlainTextEdit::keyPressEvent(event);
         return;
     }
-    if (countedLength(typed) > room()) {
+    if (passesLimit(typed)) {
         event->accept(); // the text would grow past its limit
         return;
     }
@@ -130,30 +130,25 @@ void MiddleDotEdit::insertFromMimeData(const QMimeData *source)
     // A text with a character the indicator could not receive is refused as a whole.
     if (refusesEnteringText(this, text))
         return;
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    // What would not fit is cut off, as typing would have stopped there.
-    const int available = room();
-    int counted = 0;
-    qsizetype keep = 0;
-    for (; keep < text.size(); ++keep) {
-        counted += text.at(keep) == QLatin1Char('\n') ? 2 : 1;
-        if (counted > available)
-            break;
-    }
-    text.truncate(keep);
-    if (!text.isEmpty())
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    // One that would pass the limit too, as a text box refuses it: a cut text would go to the
+    // indicator without a word.
+    if (!text.isEmpty() && !passesLimit(text))
         insertPlainText(text);
 }
 
 void MiddleDotEdit::inputMethodEvent(QInputMethodEvent *event)
 {
-    if (!refusesEnteringText(this, event->commitString())) {
+    const QString committed = event->commitString();
+    if (committed.isEmpty() || (!refusesEnteringText(this, committed) && !passesLimit(committed))) {
         QPlainTextEdit::inputMethodEvent(event);
         return;
     }
-    // The composition ends without its character.
+    // The composition ends without its text; the text stays as it was, which is no edit.
     QInputMethodEvent withoutCommit(event->preeditString(), event->attributes());
+    m_settingText = true;
     QPlainTextEdit::inputMethodEvent(&withoutCommit);
+    m_settingText = false;
     event->accept();
 }
 

@@ -2,8 +2,10 @@
 // the converter script): every blank typed shows and is kept as the middle dot "·" (a blank that
 // arrives without a key press, pasted or dropped, stays a blank), a line break is CR LF and counts two
 // characters, and the length limit counts the same way. A limit only stops what would make the text
-// longer: keys that shorten it always pass, whatever the limit. An editor whose text goes to the
-// indicator refuses characters the wire cannot carry (WireTextGuard.h).
+// longer: keys that shorten it always pass, whatever the limit. What would pass the limit is refused
+// whole however it enters (a key, a paste, a drop, an input method), as a text box refuses it: never
+// cut. An editor whose text goes to the indicator refuses characters the wire cannot carry
+// (WireTextGuard.h).
 #pragma once
 
 #include <QPlainTextEdit>
@@ -49,8 +51,9 @@ protected:
     void inputMethodEvent(QInputMethodEvent *event) override;
 
 private:
-    // How many characters (as counted) may replace the selection.
-    int room() const;
+    // Whether entering the text in place of the selection would leave the text longer than its
+    // limit and longer than it was.
+    bool passesLimit(const QString &entering) const;
     int countedSelection() const;
 
     int m_maxLength = -1;

@@ -184,17 +184,25 @@ CheckBinding::CheckBinding(QCheckBox *box) : m_box(box), m_greyForUnknown(box->i
         if (box->checkState() == Qt::PartiallyChecked)
             box->setCheckState(Qt::Checked);
     });
+    // Whatever takes the box out of grey takes the value grey stood for with it.
+    QObject::connect(box, &QCheckBox::stateChanged, box, [box](int state) {
+        if (state != Qt::PartiallyChecked)
+            box->setProperty(kGreyHoldsValue, false);
+    });
 }
 
 bool CheckBinding::show(const QVariant &stored)
 {
     const auto n = wholeNumber(stored);
     if (!n || *n < 0 || *n > 2) {
-        if (m_greyForUnknown)
+        if (m_greyForUnknown) {
             m_box->setCheckState(Qt::PartiallyChecked);
+            m_box->setProperty(kGreyHoldsValue, false);
+        }
         return false;
     }
     m_box->setCheckState(*n == 0 ? Qt::Unchecked : (*n == 1 ? Qt::Checked : Qt::PartiallyChecked));
+    m_box->setProperty(kGreyHoldsValue, *n == 2);
     return true;
 }
 
@@ -212,7 +220,9 @@ QVariant CheckBinding::value() const
 
 QVariant CheckBinding::shownValue() const
 {
-    return m_box->checkState() == Qt::PartiallyChecked ? QVariant(0) : value();
+    if (m_box->checkState() != Qt::PartiallyChecked)
+        return value();
+    return m_box->property(kGreyHoldsValue).toBool() ? 2 : 0;
 }
 
 QList<QWidget *> CheckBinding::widgets() const
@@ -223,6 +233,12 @@ QList<QWidget *> CheckBinding::widgets() const
 void CheckBinding::onUserEdit(QObject *context, std::function<void()> callback) const
 {
     connectClicks(QList<QCheckBox *>{m_box}, context, callback);
+}
+
+void showEmpty(QCheckBox *box)
+{
+    box->setCheckState(box->property(kGreyWhenEmpty).toBool() ? Qt::PartiallyChecked : Qt::Unchecked);
+    box->setProperty(kGreyHoldsValue, false);
 }
 
 // ------------------------------------------------------------------ list

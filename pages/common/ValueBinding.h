@@ -83,14 +83,17 @@ private:
 // A check box: 0 off, 1 on, 2 grey. Grey is no value (Null): a grey box is never written. A box the
 // page made tristate shows a value it cannot take (a failed read, a Null load) as grey, and grey is
 // its empty state after a reset (kGreyWhenEmpty). Grey comes only from a value, never from a click:
-// a click that would land on grey goes on to ticked.
+// a click that would land on grey goes on to ticked. A grey that shows a 2 the indicator or the
+// stored configuration holds is that value to the field check (kGreyHoldsValue).
 class CheckBinding : public ValueBinding {
 public:
     explicit CheckBinding(QCheckBox *box);
     bool show(const QVariant &stored) override;
     QVariant value() const override;
-    // The field check compares the box's state as a number, 0 or 1. Grey (a value unknown or one the
-    // box cannot show) is checked as 0, cleared: the user entered nothing a check could refuse.
+    // The field check compares the box's state as a number. A grey that shows a 2 is checked as 2,
+    // so a user passing through leaves it as it was judged (red when out of limits); a grey for a
+    // value unknown or one the box cannot show is checked as 0, cleared: the user entered nothing a
+    // check could refuse.
     QVariant shownValue() const override;
     QList<QWidget *> widgets() const override;
     void onUserEdit(QObject *context, std::function<void()> callback) const override;
@@ -226,6 +229,12 @@ private:
 // Property of a check box whose empty state (after ResetControls) is grey: set by CheckBinding on a
 // box the page made tristate.
 inline constexpr char kGreyWhenEmpty[] = "greyWhenEmpty";
+// Property of a check box whose grey shows a value 2 (not an unknown one): set by CheckBinding::show,
+// gone when the box leaves grey or is emptied by showEmpty.
+inline constexpr char kGreyHoldsValue[] = "greyHoldsValue";
+
+// A check box as a reset leaves it: grey when the page made it tristate, else cleared; no value.
+void showEmpty(QCheckBox *box);
 
 // The stock binding a parameter row asks for, on the controls found under root; nullptr when its
 // value control does not exist (Bind::Custom always gives nullptr: the page makes those).

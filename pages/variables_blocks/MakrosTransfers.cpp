@@ -95,6 +95,10 @@ void frmMakros::loadColumn(int column, const QVariant &stored)
     }
     storeColumn(column, stored);
     const bool blocksColumn = column == 5;
+    // A Quintor keeps no copies of sealed blocks: its read leaves them empty on purpose, so they are
+    // no parameter a load could find missing or out of its limits, and the page takes none.
+    if (!blocksColumn && state().gintIndicatorID == kQuintor)
+        return;
     const QString caption = blocksColumn ? uiText(1260) : QStringLiteral("Befehlsblöcke-Copy");
     const QVariant checked =
         access(link::OpLoadCheck, blocksColumn ? QStringLiteral("48") : QStringLiteral("113"), stored,
@@ -269,7 +273,7 @@ bool frmMakros::sealedRegime()
         m_list->select(i);
         ShowCurrentBlock(0);
         m_txtMakroName->repaint();
-        link::protocolPause(100); // the indicator judges a sealed block's change: give it a moment
+        link::textEntryPause(); // the indicator judges a sealed block's change: give it a moment
         StepProgress();
         const BlockRow &row = page[size_t(i)];
         if (incompleteBlock(row))

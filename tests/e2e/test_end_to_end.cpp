@@ -293,7 +293,11 @@ TEST_P(EndToEnd, ReadChangeWriteSaveRestartLoadDisconnect)
         grid->selectRow(0);
         QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("cmdOK")), Qt::LeftButton);
     });
+    protocols.clear();
     window->toolbarClicked(QStringLiteral("Öffnen"));
+    // What was read from the indicator loads without a word: nothing in it is missing or wrong (on a
+    // Quintor, neither the sealed blocks' copies its read leaves empty).
+    EXPECT_TRUE(protocols.isEmpty()) << protocols.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(state().gstrFabrikNr, QStringLiteral("123456"));
     EXPECT_EQ(state().gstrKonfigDatum, savedDate);
     expectEditsShown(sc.model);

@@ -18,6 +18,8 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -372,3 +374,42 @@ TEST_P(AllAreasTest, AFaultyAnswerInTheMiddleFailsThatParameterAndTheTransferGoe
 
 INSTANTIATE_TEST_SUITE_P(Lines, AllAreasTest, ::testing::Values(test::Line::Tcp, test::Line::Pty),
                          test::lineName);
+
+// A page of one value is read or written far faster than the window paints while busy (ten times a
+// second) and the bar takes its steps (four times a second): its bar must still be seen past its start
+// before the next page takes it over, not empty and gone.
+TEST_P(AllAreasTest, EveryShortPageIsSeenMovingTheBar)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    // The pages whose bar was painted past its start while they were in front.
+    struct PaintedBar : QObject {
+        QProgressBar *bar;
+        std::function<QString()> front;
+        QStringList moved;
+        PaintedBar(QProgressBar *b, std::function<QString()> f) : bar(b), front(std::move(f))
+        {
+            bar->installEventFilter(this);
+        }
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint && bar->value() > bar->minimum())
+                moved << front();
+            return false;
+        }
+    };
+    const auto front = [this] {
+        for (const Area &a : kAreas)
+            if (page(a.form)->isVisible())
+                return QString::fromLatin1(a.form);
+        return QString();
+    };
+    for (const char *key : {"PCIN", "PCOUT"}) {
+        SCOPED_TRACE(key);
+        PaintedBar painted(window->ProgressBar1, front);
+        answers.answers = {MsgAnswer::Ok};
+        window->toolbarClicked(QLatin1String(key));
+        for (const Area &a : kAreas)
+            EXPECT_TRUE(painted.moved.contains(QLatin1String(a.form)))
+                << a.form << ": " << painted.moved.join(QLatin1Char(' ')).toStdString();
+    }
+}

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
+#include <QRegularExpressionValidator>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -126,6 +127,55 @@ TEST(TypingLimitOnALineEdit, RefusesWhatTheUserAddsAndKeepsWhatTheProgramSets)
         EXPECT_EQ(edit.maxLength(), 32767) << "the box's own maximum is never lowered";
     }
     QLocale::setDefault(QLocale::c());
+}
+
+// Over a box's own validator (a block name of digits) the limit still judges every change of the
+// user's on its own: a text the program set that the other validator calls invalid (a name with a
+// letter from the indicator) lets the box take any change, and the limit must stop it all the same.
+TEST(TypingLimitOnALineEdit, HoldsWhateverTheOtherValidatorSaysOfTheProgramsText)
+{
+    enum Gesture { TypeAtEnd, PasteAtEnd, TypeOverAll, Backspace };
+    struct Case {
+        const char *name;
+        const char *set; // the program's text
+        Gesture gesture;
+        const char *input;
+        const char *expected;
+    } cases[] = {
+        {"typing after an invalid text", "1A", TypeAtEnd, "23456789", "1A2345"},
+        {"a paste after an invalid text", "1A", PasteAtEnd, "23456789", "1A"},
+        {"a paste that fits", "1A", PasteAtEnd, "2345", "1A2345"},
+        {"typing after an overlong invalid text", "1234567", TypeAtEnd, "8", "1234567"},
+        {"mending an invalid text", "1A", Backspace, "", "1"},
+        {"typing over an invalid text", "1A", TypeOverAll, "98765432", "987654"},
+        {"the other validator still refuses on a valid text", "12", TypeAtEnd, "A3", "123"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QLineEdit edit;
+        edit.setValidator(
+            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,6}")), &edit));
+        setTypingLimit(&edit, 6);
+        edit.setText(QString::fromLatin1(c.set));
+        QTest::keyClick(&edit, Qt::Key_End);
+        switch (c.gesture) {
+        case TypeAtEnd:
+            QTest::keyClicks(&edit, QString::fromLatin1(c.input));
+            break;
+        case PasteAtEnd:
+            QApplication::clipboard()->setText(QString::fromLatin1(c.input));
+            edit.paste();
+            break;
+        case TypeOverAll:
+            QTest::keyClick(&edit, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(&edit, QString::fromLatin1(c.input));
+            break;
+        case Backspace:
+            QTest::keyClick(&edit, Qt::Key_Backspace);
+            break;
+        }
+        EXPECT_EQ(edit.text(), QString::fromLatin1(c.expected));
+    }
 }
 
 TEST(SelectItemByDataOnWidgets, ComboAndList)

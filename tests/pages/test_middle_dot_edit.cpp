@@ -61,13 +61,51 @@ TEST(MiddleDotEdit, TheLimitStopsGrowthButNeverAKeyThatShortens)
     EXPECT_EQ(edit.text(), QStringLiteral("abcdefg"));
     QTest::keyClick(&edit, Qt::Key_X);
     EXPECT_EQ(edit.text(), QStringLiteral("abcdefg"));
+}
 
-    // A paste takes what fits; its blanks stay blanks.
-    edit.setText(QStringLiteral("ab"));
-    QTest::keyClick(&edit, Qt::Key_End);
-    QApplication::clipboard()->setText(QStringLiteral("c d e"));
-    edit.paste();
-    EXPECT_EQ(edit.text(), QStringLiteral("abc "));
+// A paste, a drop or a composed text that would pass the limit is refused whole, as a text box
+// refuses it; cut to what fits, it would reach the indicator without a word.
+TEST(MiddleDotEdit, WhatWouldPassTheLimitIsRefusedWholeHoweverItEnters)
+{
+    enum Entry { Paste, Compose };
+    struct Case {
+        const char *name;
+        Entry entry;
+        const char *text; // the program's text; the caret at its end
+        bool selectAll;
+        const char *entering;
+        const char *expected;
+    } cases[] = {
+        {"a paste that fits, blanks kept", Paste, "ab", false, "c d", "abc d"},
+        {"a paste up to the limit", Paste, "ab", false, "c de", "abc de"},
+        {"a paste one past the limit", Paste, "ab", false, "c def", "ab"},
+        {"a line break counts two", Paste, "ab", false, "c\r\nde", "ab"},
+        {"a paste over an overlong text, shorter", Paste, "abcdefgh", true, "xyz", "xyz"},
+        {"a paste over an overlong text, longer", Paste, "abcdefgh", true, "123456789", "abcdefgh"},
+        {"composed, fits", Compose, "abcde", false, "f", "abcdef"},
+        {"composed, one past the limit", Compose, "abcdef", false, "g", "abcdef"},
+        {"composed, several past the limit", Compose, "abcd", false, "xyz", "abcd"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        MiddleDotEdit edit;
+        edit.setMaxLength(6);
+        edit.setText(QString::fromLatin1(c.text));
+        edit.moveCursor(QTextCursor::End);
+        if (c.selectAll)
+            edit.selectAll();
+        QSignalSpy edited(&edit, &MiddleDotEdit::textEdited);
+        if (c.entry == Paste) {
+            QApplication::clipboard()->setText(QString::fromLatin1(c.entering));
+            edit.paste();
+        } else {
+            QInputMethodEvent composed;
+            composed.setCommitString(QString::fromLatin1(c.entering));
+            QApplication::sendEvent(&edit, &composed);
+        }
+        EXPECT_EQ(edit.toPlainText(), QString::fromLatin1(c.expected).replace(QLatin1String("\r\n"), "\n"));
+        EXPECT_EQ(edited.isEmpty(), QString::fromLatin1(c.expected) == QString::fromLatin1(c.text));
+    }
 }
 
 // Only a blank that comes with a key press shows as the dot; one that arrives without a key press

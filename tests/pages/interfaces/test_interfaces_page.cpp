@@ -318,12 +318,21 @@ TEST_F(SstPage, TheScriptEditorShowsBlanksAsDotsCountsAndStopsAt196)
     EXPECT_EQ(fifo->toPlainText(), QStringLiteral("A\u00B7B C\u00B7"));
     EXPECT_EQ(column(sst::ScriptColumn).toString(), QStringLiteral("A B C "));
 
-    // Full at 196: no more keys, and a paste takes only what fits.
+    // Full at 196: no more keys, and a paste that would pass it is refused whole (cut, the
+    // converter would run another script than the one pasted).
     fifo->setText(QString(195, QLatin1Char('x')));
     fifo->moveCursor(QTextCursor::End);
     QTest::keyClicks(fifo, QStringLiteral("yz"));
     EXPECT_EQ(fifo->length(), 196);
     EXPECT_TRUE(fifo->toPlainText().endsWith(QStringLiteral("xy")));
+    QTest::keyClick(fifo, Qt::Key_Backspace);
+    QTest::keyClick(fifo, Qt::Key_Backspace);
+    QApplication::clipboard()->setText(QStringLiteral("abc"));
+    fifo->paste();
+    EXPECT_EQ(column(sst::ScriptColumn).toString(), QString(194, QLatin1Char('x')));
+    QApplication::clipboard()->setText(QStringLiteral("ab"));
+    fifo->paste();
+    EXPECT_EQ(column(sst::ScriptColumn).toString(), QString(194, QLatin1Char('x')) + QStringLiteral("ab"));
 
     // Emptied by the user: an empty script, no Null.
     fifo->selectAll();

@@ -169,6 +169,24 @@ TEST_F(PrintTextsEditing, ACharacterTheIndicatorCannotReceiveIsRefusedAndNamedWh
     EXPECT_TRUE(protocol.contains(QStringLiteral("nicht empfangen: 漢"))) << protocol.toStdString();
 }
 
+// A paste that would pass the editor's 3000 characters is refused whole and without a word, as a
+// text box refuses it (cut to what fits, it would be a print text nobody pasted); one that fits is
+// taken.
+TEST_F(PrintTextsEditing, APasteThatWouldPassTheLimitIsRefusedWhole)
+{
+    chooseKind(1, 3);
+    typeText(QStringLiteral("A"));
+    host.messages.clear();
+    QApplication::clipboard()->setText(QString(3000, QLatin1Char('x')));
+    editor()->paste();
+    EXPECT_EQ(editor()->text(), QStringLiteral("A"));
+    EXPECT_EQ(cell(1, 1, 3), QStringLiteral("A"));
+    EXPECT_TRUE(host.messages.isEmpty()) << host.messages.join(QLatin1Char('|')).toStdString();
+    QApplication::clipboard()->setText(QStringLiteral("B C"));
+    editor()->paste();
+    EXPECT_EQ(cell(1, 1, 3), QStringLiteral("AB C"));
+}
+
 TEST_F(PrintTextsEditing, ALoadWithoutARowEmptiesTableAndArray)
 {
     chooseKind(1, 2);

@@ -149,3 +149,40 @@ TEST_F(BlocksEditing, StoredImagesLoadIntoTheTablesAndASealProtectedRowMarksTheP
     ASSERT_FALSE(host.messages.isEmpty());
     EXPECT_EQ(host.messages.first(), ExpandText(uiText(200)));
 }
+
+// A name with a letter (the indicator's, or a stored configuration's) is no name the box lets a user
+// type, but it is shown as it is; typing after it still stops at the name's six characters, so the
+// image never carries a longer name.
+TEST_F(BlocksEditing, TypingAfterANameWithALetterStopsAtSixCharacters)
+{
+    enum Source { Read, Load };
+    struct Case {
+        const char *how;
+        Source source;
+        bool overAll; // the whole name selected first
+        const char *typed;
+        const char *name;
+    } cases[] = {
+        {"read, typed on", Read, false, "23456789", "1A2345"},
+        {"loaded, typed on", Load, false, "23456789", "1A2345"},
+        {"loaded, typed over", Load, true, "98765432", "987654"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.how);
+        if (c.source == Read) {
+            sim->setValue(QStringLiteral("48"), test::deviceMemory({test::deviceBlock("0", "1A", "X")}));
+            page->KonfigRead();
+        } else {
+            loadBlocks({test::pageBlock("1A", "X")});
+        }
+        ASSERT_EQ(nameBox()->text(), QStringLiteral("1A"));
+        QTest::keyClick(nameBox(), Qt::Key_End);
+        if (c.overAll)
+            QTest::keyClick(nameBox(), Qt::Key_Home, Qt::ShiftModifier);
+        QTest::keyClicks(nameBox(), QString::fromLatin1(c.typed));
+        const QString name = QString::fromLatin1(c.name);
+        EXPECT_EQ(nameBox()->text(), name);
+        EXPECT_EQ(entries(names()), QStringList{name});
+        EXPECT_EQ(column(5).toString(), images::buildBlockImage({test::pageBlock(name, "X")}));
+    }
+}

@@ -5,8 +5,13 @@
 // success.
 #include "core/SharedState.h"
 #include "core/Texts.h"
+#include "core/link/BusyGate.h"
 #include "core/link/Link.h"
+#include "core/link/ProtocolPause.h"
+#include "tests/pages/WorkingCopySave.h"
 #include "tests/pages/variables_blocks/CommandBlocksFixture.h"
+
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -216,6 +221,36 @@ TEST_F(BlocksCase, TheCapacityReportStopsASealedWriteBeforeAnythingIsDeleted)
     EXPECT_FALSE(host.progressVisible());
 }
 
+// The sealed write gives the indicator 100 ms after each block: six blocks are more than half a
+// second in which the window must paint and run its timers, behind the busy gate, as through the
+// text pages' pauses (the same pause).
+TEST_F(BlocksCase, TheSealedWritesPausesKeepTheWindowAliveBehindTheBusyGate)
+{
+    closeSeal();
+    sim->setValue(QStringLiteral("113"), test::deviceMemory({}));
+    images::BlockTable six;
+    for (int i = 1; i <= 6; ++i)
+        six.push_back(test::pageBlock(QString::number(i), QStringLiteral("x")));
+    loadBlocks(six);
+    const qint64 pausesBefore = link::protocolPauseCount(link::PauseKind::TextEntry);
+    int ticks = 0;
+    bool gateHeld = true;
+    QTimer tick; // stands for the window's paints and timers
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        ++ticks;
+        gateHeld = gateHeld && link::BusyGate::isBusy();
+    });
+    tick.start(10);
+    page->KonfigWrite();
+    tick.stop();
+    EXPECT_EQ(link::protocolPauseCount(link::PauseKind::TextEntry) - pausesBefore, 6);
+    EXPECT_EQ(sim->value(QStringLiteral("48")).left(2), QStringLiteral("06"));
+    // Sleeping, the loop would run a tick only now and then, between two frames.
+    EXPECT_GE(ticks, 25) << "the pauses blocked the event loop";
+    EXPECT_TRUE(gateHeld) << "menus, tree, toolbars and close must wait while a pause lets events run";
+    EXPECT_FALSE(link::BusyGate::isBusy());
+}
+
 TEST_F(BlocksCase, ARefusedPlainWriteSurvivesTheReadBack)
 {
     // Mended: the read-back emptied the protocol and the write-all reported success.
@@ -235,6 +270,25 @@ TEST_F(BlocksCase, WithTheSealClosedOnQuintorOnlyTheUpdateCommandGoes)
     sim->clearLog();
     page->KonfigWrite();
     EXPECT_EQ(sim->framesIn(), QStringList{"<KB14>"});
+}
+
+// A Quintor keeps no copies of sealed blocks: its read leaves them empty on purpose. A configuration
+// read from it loads without a word of them (mended: the load named them a parameter without a value,
+// and the load of every page opened the protocol window over it).
+TEST_F(BlocksCase, AQuintorConfigurationLoadsWithoutAWordOfTheCopiesItsReadLeftEmpty)
+{
+    tearDownPage();
+    setUpPage(3, test::Line::Tcp);
+    sim->setValue(QStringLiteral("48"), test::deviceMemory({}));
+    page->KonfigRead();
+    EXPECT_EQ(sim->framesIn(), QStringList{"<KL0048>"});
+    EXPECT_TRUE(column(6).isNull());
+    const auto saved = test::saveOverWorkingCopy();
+    ASSERT_TRUE(saved.ok) << saved.message.toStdString();
+
+    page->LoadKonfig(LkWorkingCopy);
+    EXPECT_TRUE(column(6).isNull());
+    EXPECT_TRUE(page->protocolText().isEmpty()) << page->protocolText().toStdString();
 }
 
 TEST_F(BlocksCase, AWriteAllLeavesThePageOutWhenTheAreaChooserSaysSo)

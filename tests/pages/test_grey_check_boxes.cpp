@@ -1,0 +1,137 @@
+// A check box shows a 2 the indicator or a stored configuration holds as grey. That grey is a value:
+// a user who passes through the box with the Tab key leaves it as it was judged, grey, red (its
+// limits are 0 and 1) and kept in the page's array, and its field check names the 2. Only a grey that
+// stands for a value unknown checks as 0. The pages whose switches the indicator may answer with 2,
+// over the simulator on both lines.
+#include "pages/calibration/frmSummieren.h"
+#include "pages/calibration/frmTarieren.h"
+#include "pages/calibration/frmTier.h"
+#include "pages/common/ValueBinding.h"
+#include "pages/statistics/frmStatistik.h"
+#include "tests/pages/AreaPageFixture.h"
+#include "ui/ControlMarks.h"
+
+#include <QCheckBox>
+#include <QTest>
+
+#include <functional>
+
+using namespace sv;
+
+namespace {
+
+template <class Page> std::unique_ptr<AreaPage> make()
+{
+    return std::make_unique<Page>();
+}
+
+enum Source { Read, Load, FailedRead };
+
+class GreyCheckBoxes : public ::testing::TestWithParam<test::Line>, public test::LinkFixture {
+protected:
+    void SetUp() override
+    {
+        setUpLink(GetParam(), 2); // Meridal: every one of these switches
+        if (HasFatalFailure())
+            return;
+        test::setNumberLocale(QLocale(QLocale::German, QLocale::Germany));
+    }
+    void TearDown() override
+    {
+        QLocale::setDefault(QLocale::c());
+        tearDownLink();
+    }
+};
+
+} // namespace
+
+TEST_P(GreyCheckBoxes, AGreyThatHoldsATwoKeepsItWhenTheUserPassesThrough)
+{
+    struct Page {
+        const char *name;
+        std::function<std::unique_ptr<AreaPage>()> make;
+        const char *box;
+        const char *id;
+        const char *tableColumn;
+        int column;
+    };
+    const Page pages[] = {
+        {"taring", make<frmTarieren>, "chkAutoLoeschen", "51", "tarAutoLoeschen", 6},
+        {"totalising", make<frmSummieren>, "chkAutoZwischenSummenDruck", "53", "sumAutoZwischensummenDruck",
+         5},
+        {"animal", make<frmTier>, "chkTierAktiv", "166", "tierAktiv", 6},
+        {"statistics", make<frmStatistik>, "chkSummenTaste", "136", "konSummenTaste", 5},
+    };
+    struct Case {
+        const char *how;
+        Source source;
+        bool holdsTwo;
+    };
+    const Case cases[] = {
+        {"read 2", Read, true},
+        {"loaded 2", Load, true},
+        {"unknown after a failed read", FailedRead, false},
+    };
+    for (const Page &p : pages) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(p.name) + ", " + c.how);
+            std::unique_ptr<AreaPage> page = p.make();
+            page->setWindowTitle(QStringLiteral("Seite"));
+            page->initialize();
+            test::showActive(page.get());
+            auto *box = page->control<QCheckBox>(p.box);
+            ASSERT_NE(box, nullptr);
+            // Only a box the page made tristate shows a value unknown as grey.
+            if (c.source == FailedRead && !box->property(kGreyWhenEmpty).toBool())
+                continue;
+            sim->config().faults.clear();
+            switch (c.source) {
+            case Read:
+                sim->setValue(QString::fromLatin1(p.id), QStringLiteral("2"));
+                page->KonfigRead();
+                break;
+            case Load:
+                state().gconDB.run(
+                    QStringLiteral("UPDATE %1 SET %2 = 2 WHERE Fabrik_Nr = ? AND IndicatorID = 2")
+                        .arg(page->definition().areaTable, QString::fromLatin1(p.tableColumn)),
+                    RowWorkingCopy);
+                page->LoadKonfig(LkWorkingCopy);
+                break;
+            case FailedRead:
+                sim->addFault({sim::Fault::Reply, test::readFrame(p.id), 0, QStringLiteral("<KLxxxx1>")});
+                page->KonfigRead();
+                break;
+            }
+            ASSERT_EQ(box->checkState(), Qt::PartiallyChecked);
+            ASSERT_EQ(foreColor(box), QColor(Qt::red)) << "out of its limits, or not read";
+            const QVariant held = page->values().value(p.column);
+            EXPECT_EQ(held, c.holdsTwo ? QVariant(QStringLiteral("2")) : QVariant())
+                << held.toString().toStdString();
+
+            // In with the Tab key (from the control before it) and out with it.
+            box->setFocus(Qt::TabFocusReason);
+            ASSERT_EQ(QApplication::focusWidget(), box);
+            host.messages.clear();
+            QTest::keyClick(box, Qt::Key_Tab);
+            ASSERT_NE(QApplication::focusWidget(), box);
+
+            EXPECT_EQ(box->checkState(), Qt::PartiallyChecked);
+            EXPECT_EQ(page->values().value(p.column).toString(), held.toString());
+            if (c.holdsTwo) {
+                EXPECT_EQ(foreColor(box), QColor(Qt::red));
+                EXPECT_EQ(host.messages.size(), 1);
+                EXPECT_TRUE(host.messages.value(0).contains(QStringLiteral(" = 2")))
+                    << host.messages.join(QLatin1Char('|')).toStdString();
+            } else {
+                // Nothing entered that a check could refuse: cleared, as the check judged it.
+                EXPECT_EQ(foreColor(box), QColor(Qt::black));
+                EXPECT_TRUE(host.messages.isEmpty()) << host.messages.join(QLatin1Char('|')).toStdString();
+            }
+            page.reset();
+            QApplication::processEvents();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, GreyCheckBoxes, ::testing::Values(test::Line::Tcp, test::Line::Pty),
+                         test::lineName);
