@@ -118,6 +118,6 @@ BENCHMARK(BM_BareSocketRoundTrip)->Unit(benchmark::kMicrosecond);
 int main(int argc, char **argv)
 {
     sv::bench::RatioReporter reporter;
-    reporter.addRatio("BM_ReadExchangeAgainstSimulator", "BM_BareSocketRoundTrip", 1.5);
+    reporter.addRatio("BM_ReadExchangeAgainstSimulator", "BM_BareSocketRoundTrip", 1.2);
     return sv::bench::runWithRatios(argc, argv, reporter);
 }

@@ -21,9 +21,11 @@ constexpr int kRegainTries = 4;
 constexpr qint64 kAnswerTimeMs = 2000;
 // A try ends all the same after this many such times, when input never stops coming.
 constexpr qint64 kTryBoundFactor = 5;
-// Without a known answer (no identification on this line yet) a line that has been quiet for as
-// long as the indicator may take to answer counts as in step; one that never goes quiet holds the
-// next frame back no longer than kSettleBoundMs beyond that.
+// Without a known answer (no identification on this line yet) nothing can prove step: a line that
+// has been quiet for twice as long as the indicator may take to answer counts as in step, so that
+// an answer it still owes has come by then (an indicator busy with it would drop the next frame, and
+// the owed answer would pass for that frame's). One that never goes quiet holds the next frame back
+// no longer than kSettleBoundMs beyond that.
 constexpr qint64 kSettleBoundMs = 1500;
 // Nothing goes out after a declaration without its acknowledgement until this many of its
 // time-outs have passed since it went out.
@@ -240,7 +242,7 @@ bool StepKeeper::prove(const QPointer<Link> &link)
 
 bool StepKeeper::settleQuietly(const QPointer<Link> &link)
 {
-    const qint64 quiet = std::max(m_failedTimeOutMs, io::scaledMs(kAnswerTimeMs));
+    const qint64 quiet = std::max(m_failedTimeOutMs, 2 * io::scaledMs(kAnswerTimeMs));
     QString arrived;
     const io::Gathered g = io::gatherUntilQuiet(link, quiet, quiet + io::scaledMs(kSettleBoundMs), arrived,
                                                 [](const QString &) { return false; });

@@ -316,9 +316,9 @@ namespace {
 // A slow indicator (every answer 250 ms after its frame) that answers one frame 2.5 s after its
 // time-out in the middle of a read-all and a write-all of every page (model 2): the answer carries
 // no address, yet no page takes a value from another parameter's answer and the indicator never
-// keeps a frame as a value. At most the late parameter and the one after it fail, each with its
-// protocol block; every other value, in the program and in the indicator, equals an undisturbed run
-// (which runs without the turnaround, to keep the test short).
+// keeps a frame as a value. The late answer withdraws what its page took since the page began, each
+// value with its protocol block; every other value, in the program and in the indicator, equals an
+// undisturbed run (which runs without the turnaround, to keep the test short).
 constexpr int kTimeOutMs = 2000; // the weighing range page's time-out for ID 8
 constexpr int kTurnaroundMs = 250;
 constexpr int kLateAfterTimeOutMs = 2500;
@@ -399,18 +399,20 @@ TEST_P(LateAnswerAcrossAllAreas, ReadAllTakesNoValueFromAnotherParameter)
             ++failed;
             EXPECT_TRUE(values[c].isNull())
                 << form.toStdString() << " column " << c << " holds " << values[c].toString().toStdString();
+            // Every page proves the line's step at its end: what the late answer withdraws (the values
+            // taken on its page since that page began) never reaches another page.
+            EXPECT_EQ(form, QStringLiteral("frmWBEinstellungen"));
         }
     }
     EXPECT_GE(failed, 1);
-    EXPECT_LE(failed, 2);
     EXPECT_EQ(protocolBlocks(), failed) << protocols.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(state().gblnOnline);
     window->close();
 }
 
 // Over an indicator whose values were all changed, with the acknowledgement of the declaration of ID
-// 8 late: the indicator takes the first characters of the frame that regains step as the value, and
-// the parameter is written again.
+// 8 2.5 s late: nothing goes out before it comes, its value follows, and the indicator ends with every
+// value written.
 TEST_P(LateAnswerAcrossAllAreas, WriteAllLeavesNoFrameInTheIndicator)
 {
     readAll();
@@ -439,9 +441,8 @@ TEST_P(LateAnswerAcrossAllAreas, WriteAllLeavesNoFrameInTheIndicator)
         ++differing;
         EXPECT_EQ(sim->value(id), untouched) << "ID " << id.toStdString();
     }
-    EXPECT_LE(differing, 2);
-    EXPECT_GE(protocolBlocks(), std::max(differing, 1));
-    EXPECT_LE(protocolBlocks(), 2) << protocols.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(protocolBlocks(), 0) << protocols.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(state().gblnOnline);
     window->close();
 }

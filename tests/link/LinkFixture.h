@@ -104,6 +104,9 @@ inline void setKnownAnswersOf(sim::Simulator &sim)
     link::setKnownAnswers(known);
 }
 
+inline const QString kProbeFrame = QStringLiteral("<KL0998>");
+inline const QString kProbeValue = QStringLiteral("probe");
+
 class LinkFixture {
 public:
     void setUpLink(Line line, int model = 1)
@@ -131,9 +134,13 @@ public:
         sim::Config config;
         config.model = model;
         config.databasePath = dbPath;
+        config.probeFrame = kProbeFrame;
+        config.probeValue = kProbeValue;
         joinSimulator(line, config, sim, linkObject);
-        // What the identification leaves: the answers the line regains step with.
-        setKnownAnswersOf(*sim);
+        // The line proves and regains its step with a frame of the tests' own, which the simulator
+        // keeps out of the frames a test looks at; a test of the line itself takes the answers the
+        // identification leaves (setKnownAnswersOf).
+        link::setKnownAnswers({{kProbeFrame, QStringLiteral("<KL0005probe>")}});
     }
 
     void tearDownLink() { leaveSimulator(sim, linkObject); }
@@ -170,7 +177,13 @@ public:
 
 class OverBothLines : public ::testing::TestWithParam<Line>, public LinkFixture {
 protected:
-    void SetUp() override { setUpLink(GetParam()); }
+    void SetUp() override
+    {
+        setUpLink(GetParam());
+        // What the identification leaves: the answers the line regains step with.
+        if (sim)
+            setKnownAnswersOf(*sim);
+    }
     void TearDown() override { tearDownLink(); }
 };
 

@@ -121,6 +121,9 @@ protected:
     }
     // What the simulator received after the identification that every read-all and write-all runs
     // first (it ends with the Profibus card's query).
+    // The frames after the identification's queries. Each transfer (the identification, then each
+    // page) ends with one frame that proves the line's step, deliberately: the known-answer frame
+    // asked longest ago (firmware, type, factory number, board in turn).
     QStringList transferFrames() const
     {
         const QStringList in = sim->framesIn();
@@ -144,7 +147,7 @@ TEST_P(AllAreasTest, ReadAllWalksThePagesAndEndsWithTheSuccessBox)
     answers.answers = {MsgAnswer::Ok};
     window->toolbarClicked(QStringLiteral("PCIN"));
     EXPECT_EQ(sim->framesIn().mid(0, 2), (QStringList{QString(QChar(27)), QStringLiteral("<KB40>")}));
-    EXPECT_EQ(transferFrames(), (QStringList{QStringLiteral("<KL0060>"), QStringLiteral("<KL0165>")}));
+    EXPECT_EQ(transferFrames(), (QStringList{"<KB44>", "<KL0060>", "<KB42>", "<KL0165>", "<KL0002>"}));
     EXPECT_EQ(page("frmLicht")->edit->text(), QStringLiteral("4"));
     EXPECT_EQ(page("frmWBJustage")->edit->text(), QStringLiteral("7"));
     EXPECT_EQ(answers.messages.last(), uiText(4180));
@@ -173,8 +176,7 @@ TEST_P(AllAreasTest, WriteAllLeavesOutWhatTheChooserExcludedWithoutItsProtocol)
     mainWindowServices().showAreaChooser = [] { state().gintSkipArea[1] = -1; };
     answers.answers = {MsgAnswer::Ok};
     window->toolbarClicked(QStringLiteral("PCOUT"));
-    EXPECT_EQ(transferFrames(),
-              (QStringList{QStringLiteral("<KS01650001>"), QStringLiteral("3"), QStringLiteral("<KB09>")}));
+    EXPECT_EQ(transferFrames(), (QStringList{"<KB44>", "<KS01650001>", "3", "<KB09>", "<KB42>"}));
     EXPECT_TRUE(protocols.isEmpty()); // the excluded page's old protocol is not gathered
     EXPECT_EQ(answers.messages.last(), uiText(4190));
     // ... nor left standing on its tab beside this write-all.
@@ -263,7 +265,8 @@ TEST_P(AllAreasTest, ALineLostInTheMiddleStopsTheCommandAtOnceWithOneMessage)
         // A silent indicator costs 2 s per frame; a lost line costs nothing.
         EXPECT_LT(clock.elapsed(), 1500);
         EXPECT_TRUE(lostLineMessageShown());
-        EXPECT_EQ(transferFrames(), QStringList{QString::fromLatin1(c.lastFrame)});
+        EXPECT_EQ(transferFrames(),
+                  (QStringList{QStringLiteral("<KB44>"), QString::fromLatin1(c.lastFrame)}));
         EXPECT_EQ(answers.messages, (QStringList{uiText(c.question), Connection::lineLostMessage()}));
         EXPECT_TRUE(protocols.isEmpty());
         EXPECT_TRUE(state().gblnLineLost);

@@ -69,11 +69,9 @@ public:
         st.bind(i, state().gintIndicatorID);
         st.exec();
     }
-    // The read of a parameter fails at once: an answer without its length field.
-    void spoilRead(const char *id)
-    {
-        sim->addFault({sim::Fault::Reply, readFrame(id), 0, QStringLiteral("<KLxxxx1>")});
-    }
+    // The read of a parameter fails at once: the indicator refuses it (a complete answer, so the line
+    // stays in step and the values read before it stand).
+    void spoilRead(const char *id) { sim->addFault({sim::Fault::Refuse, readFrame(id)}); }
     std::unique_ptr<Page> page;
 };
 

@@ -98,7 +98,7 @@ TEST_P(GreyCheckBoxes, AGreyThatHoldsATwoKeepsItWhenTheUserPassesThrough)
                 page->LoadKonfig(LkWorkingCopy);
                 break;
             case FailedRead:
-                sim->addFault({sim::Fault::Reply, test::readFrame(p.id), 0, QStringLiteral("<KLxxxx1>")});
+                sim->addFault({sim::Fault::Refuse, test::readFrame(p.id)});
                 page->KonfigRead();
                 break;
             }

@@ -304,7 +304,10 @@ void Simulator::resetParser()
 
 void Simulator::record(bool incoming, const QString &text)
 {
-    (incoming ? m_in : m_out) << text;
+    const bool probe =
+        !m_config.probeFrame.isEmpty() && (incoming ? text == m_config.probeFrame : text == probeAnswer());
+    if (!probe)
+        (incoming ? m_in : m_out) << text;
     const QString line = (incoming ? QStringLiteral("in: ") : QStringLiteral("out: ")) + printable(text);
     m_log << line;
     if (m_sink)
@@ -399,8 +402,19 @@ void Simulator::keepLowerValue(const QString &id, const QString &value)
     m_config.commandData.insert(QStringLiteral("B55"), script);
 }
 
+QString Simulator::probeAnswer() const
+{
+    return QStringLiteral("<KL%1%2>")
+        .arg(m_config.probeValue.size(), 4, 10, QLatin1Char('0'))
+        .arg(m_config.probeValue);
+}
+
 void Simulator::handleFrame(const QString &frame)
 {
+    if (!m_config.probeFrame.isEmpty() && frame == m_config.probeFrame) {
+        answer(frame, probeAnswer());
+        return;
+    }
     // Read: "<KL" + address + ">".
     if (frame.startsWith(QLatin1String("<KL")) && frame.size() == 8) {
         const QString adresse = frame.mid(3, 4);

@@ -89,6 +89,11 @@ struct Config {
     // Asked for every frame that is answered (a value frame is its value): further faults for this
     // one frame, applied after the run's faults. A random search of indicator faults draws them here.
     std::function<QList<Fault>(const QString &frame)> faultsFor;
+    // A read frame of the tests' own that the line can prove its step with: answered with
+    // `probeValue` like a parameter, and kept out of framesIn()/framesOut() (the log shows it), so
+    // that a test of a page sees the page's frames alone. Empty: none.
+    QString probeFrame;
+    QString probeValue;
 };
 
 QString typeCodeOf(int model);
@@ -141,6 +146,7 @@ private:
     void onBytes(const QByteArray &bytes);
     void process();
     void handleFrame(const QString &frame);
+    QString probeAnswer() const;
     void handleCommand(const QString &frame, const QString &id, const QString &value);
     // The clock commands; false for any other command.
     bool clockCommand(const QString &frame, const QString &id, const QString &value);

@@ -122,14 +122,14 @@ public:
             QStringLiteral("UPDATE tblAdressen SET Eichsiegelschutz = ? WHERE ID = ? AND IndicatorID = ?"),
             on ? -1 : 0, QString::fromLatin1(addressId), state().gintIndicatorID);
     }
-    // An answer without a length field: the read of this address yields no value.
+    // The indicator refuses the read: it yields no value (and, a complete answer, leaves the line in
+    // step, so the values read before it stand).
     void failRead(const char *addressId)
     {
         sim::Fault bad;
-        bad.kind = sim::Fault::Reply;
+        bad.kind = sim::Fault::Refuse;
         bad.match =
             QStringLiteral("<KL%1>").arg(QString::fromLatin1(addressId).rightJustified(4, QLatin1Char('0')));
-        bad.reply = QStringLiteral("<KLxxxx1>");
         sim->addFault(bad);
     }
     void leave(QWidget *widget) { leaveField(widget); }

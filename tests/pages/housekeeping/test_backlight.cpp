@@ -86,12 +86,12 @@ TEST_F(BacklightAnswers, WhatTheBoxCannotShowLeavesNullAndAWriteSendsOnlyB9)
         EXPECT_EQ(foreColor(w("chkLicht")) == colorFromBgr(255), c.red);
         EXPECT_EQ(page->protocolText().isEmpty(), !c.red);
     }
-    // After the failed read nothing is sent for the value; B9 still goes, once the line has regained
-    // step with the factory number after the unanswered read.
+    // After the failed read nothing is sent for the value; B9 still goes (the line regains step first
+    // with the tests' own probe, which the simulator keeps out of this list).
     sim->config().faults.clear();
     sim->clearLog();
     page->KonfigWrite();
-    EXPECT_EQ(sim->framesIn(), (QStringList{QStringLiteral("<KL0002>"), QStringLiteral("<KB09>")}));
+    EXPECT_EQ(sim->framesIn(), (QStringList{QStringLiteral("<KB09>")}));
     EXPECT_TRUE(page->protocolText().contains(QStringLiteral("Null")));
 }
 

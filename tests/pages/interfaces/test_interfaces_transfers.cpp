@@ -290,7 +290,9 @@ TEST_P(SstRevisionOne, AReadLeavesTheLoadedScriptOutOfTheArrayTheStoreAndTheWrit
     ASSERT_EQ(state().gbytRevision, 1);
     sim->clearLog();
     page->KonfigRead();
-    EXPECT_EQ(sim->framesIn(), readFrames(false));
+    // The page's frames, then the one that proves the line's step with what the identification
+    // fixed (the type, asked longest ago after the identification's own proof).
+    EXPECT_EQ(sim->framesIn(), readFrames(false) + QStringList{QStringLiteral("<KB42>")});
     EXPECT_TRUE(column(sst::ScriptColumn).isNull());
     EXPECT_TRUE(script()->toPlainText().isEmpty());
     EXPECT_TRUE(page->protocolText().isEmpty()) << page->protocolText().toStdString();

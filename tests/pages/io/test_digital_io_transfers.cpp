@@ -128,9 +128,7 @@ TEST_F(DigitalIOCases, TheFunctionCodeDecidesWhetherTheValueParameterIsTheListVa
         if (r.function) {
             sim->setValue(QStringLiteral("86"), QString::fromLatin1(r.function));
         } else {
-            sim::Fault noLength(sim::Fault::Reply, QStringLiteral("<KL0086>"), 0,
-                                QStringLiteral("<KLxxxx1>"));
-            sim->addFault(noLength);
+            sim->addFault(sim::Fault(sim::Fault::Refuse, QStringLiteral("<KL0086>")));
         }
         sim->setValue(QStringLiteral("90"), QString::fromLatin1(r.value));
         page->KonfigRead();

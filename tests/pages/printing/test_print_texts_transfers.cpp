@@ -68,7 +68,7 @@ TEST_P(PrintTextsTransfer, ReadTakesBothMemoriesWholeAndTheWriteSendsEveryEntryO
 TEST_P(PrintTextsTransfer, AFailedReadLeavesItsAreaEmptyAndNullAndTheOtherIsStillRead)
 {
     sim->setValue(QStringLiteral("43"), QStringLiteral("010004100F"));
-    sim->addFault(sim::Fault(sim::Fault::Reply, QStringLiteral("<KL0041>"), 0, QStringLiteral("<KLxxxx1>")));
+    sim->addFault(sim::Fault(sim::Fault::Refuse, QStringLiteral("<KL0041>")));
     page->KonfigRead();
     EXPECT_TRUE(column(5).isNull());
     EXPECT_EQ(cell(2, 1, 0), QStringLiteral("F"));

@@ -77,8 +77,7 @@ public:
         sim->config().model = model;
         QString error;
         ASSERT_TRUE(sim->load(&error)) << error.toStdString();
-        // The identity the line proves its step with is this model's.
-        setKnownAnswersOf(*sim);
+        // The simulator keeps the tests' probe frame whatever its model.
         createPage(model);
         sim->clearLog();
         host.messages.clear();

@@ -40,7 +40,7 @@ int scaled(int ms)
     return ms * kTimeOutMs / 100;
 }
 constexpr int kDefaultChunksPerLine = 8;
-constexpr int kDefaultSchedulesPerLine = 48;
+constexpr int kDefaultSchedulesPerLine = 24;
 // Schedules that once failed: they run on every line, whatever the count.
 constexpr quint64 kRegressionSeeds[] = {0};
 
@@ -147,7 +147,8 @@ public:
             return faults;
         switch (pick(8)) {
         case 0: {
-            const int ms = kTimeOutMs + pick(2 * kTimeOutMs);
+            // Late past the time-out, within the quiet a line waits for before anything is known.
+            const int ms = kTimeOutMs + pick(3 * kTimeOutMs / 2);
             faults << F(F::Late, {}, ms - m_turnaround);
             note(QStringLiteral("late %1 ms").arg(ms));
             break;

@@ -54,7 +54,13 @@ int protocolBlocks(const QString &protocol)
 
 class WbLateAnswer : public ::testing::TestWithParam<LateCase>, public test::WbPageBase {
 protected:
-    void SetUp() override { setUpPage(2, GetParam().line); }
+    void SetUp() override
+    {
+        setUpPage(2, GetParam().line);
+        // The line regains and proves its step with what the identification leaves.
+        if (sim)
+            test::setKnownAnswersOf(*sim);
+    }
     void TearDown() override { tearDownPage(); }
 
     sim::Fault lateFault() const

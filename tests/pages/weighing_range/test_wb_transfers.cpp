@@ -165,7 +165,6 @@ TEST_F(WbTransferCases, BadAnswersAreShownOrLeftOutAndTheReadGoesOn)
     shortAnswer.kind = sim::Fault::Reply;
     shortAnswer.match = QStringLiteral("<KL0008>");
     shortAnswer.reply = QStringLiteral("<KLxxxx1>"); // no length field
-    sim->addFault(shortAnswer);
     page->KonfigRead();
 
     EXPECT_EQ(box("txtUnGrenzeE")->text(), QStringLiteral("100"));
@@ -185,14 +184,19 @@ TEST_F(WbTransferCases, BadAnswersAreShownOrLeftOutAndTheReadGoesOn)
     EXPECT_EQ(column(6).toString(), QStringLiteral("4"));
     EXPECT_EQ(foreColor(w("lblAnzahlBereiche")), QColor(Qt::red));
 
-    // The short answer: empty box, Null column, red label; the reads after it still ran.
+    // A short answer is a sign of lost step: it withdraws what was read before it (the line proves
+    // its step only at the end of the read), and the reads after it still run.
+    sim->addFault(shortAnswer);
+    sim->clearLog();
+    page->KonfigRead();
+    // The short answer: empty box, Null column, red label.
     EXPECT_TRUE(box("txtTeilungB1")->text().isEmpty());
     EXPECT_TRUE(column(10).isNull());
     EXPECT_EQ(foreColor(w("lblTeilungB1")), QColor(Qt::red));
-    // Every read went out, and the line regained step with the factory number after the broken one.
-    EXPECT_EQ(sim->framesIn().size(), 45);
-    EXPECT_EQ(sim->framesIn().value(sim->framesIn().indexOf(QStringLiteral("<KL0008>")) + 1),
-              QStringLiteral("<KL0002>"));
+    EXPECT_TRUE(column(6).isNull());
+    // Every read went out (the line regained step with the tests' own probe, which the simulator
+    // keeps out of this list).
+    EXPECT_EQ(sim->framesIn().size(), 44);
     EXPECT_EQ(sim->framesIn().last(), QStringLiteral("<KL0117>"));
     // The caption of a range value names the range frame before the label.
     EXPECT_TRUE(page->protocolText().contains(QStringLiteral("Bereich 1 Teilung d, [kg]")))
