@@ -325,6 +325,7 @@ QVariant Get_VLCSRE(QVariant &Status, const QString &AddressID, const QVariant &
             if (s.gblnLineLost || outcome.fate == DeclarationFate::LineLost) {
                 if (outcome.mayHoldFramePiece) {
                     // The line is given up, but the page has to know this parameter is in doubt.
+                    noteFailed(AddressID, StLineLost);
                     if (Form)
                         Form->appendProtocol(block(
                             {t(4070), t(3990) + Caption, t(4000) + text,

@@ -341,9 +341,10 @@ bool StepKeeper::regain(const QPointer<Link> &link, Pending *pending)
             return true;
         }
     }
-    // Given up while a declaration was open and frames went out: the indicator may keep a piece of
-    // one as that parameter's value.
-    if (pending && pending->open && pending->sentSince > 0) {
+    // Given up while a declaration was open and frames went out, or after the indicator took frames
+    // as its value: the parameter keeps a piece of one, and is not written again.
+    if (pending &&
+        ((pending->open && pending->sentSince > 0) || pending->outcome.fate == DeclarationFate::FrameTaken)) {
         pending->outcome.mayHoldFramePiece = true;
         link->markStepLost(pending->declaration.caption);
     } else {

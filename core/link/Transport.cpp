@@ -121,7 +121,10 @@ WriteOutcome exchangeWrite(const WriteExchange &write)
     return outcome;
 }
 
-bool proveStep()
+namespace {
+
+// Asks the step keeper of an open line, holding the busy gate; true without one.
+bool askStepKeeper(bool (StepKeeper::*question)(const QPointer<Link> &))
 {
     BusyGate::Hold hold;
     if (!hold)
@@ -129,18 +132,19 @@ bool proveStep()
     const QPointer<Link> link = activeLink();
     if (io::lineGone(link))
         return true;
-    return StepKeeper::active().prove(link);
+    return (StepKeeper::active().*question)(link);
+}
+
+} // namespace
+
+bool proveStep()
+{
+    return askStepKeeper(&StepKeeper::prove);
 }
 
 bool lineStaysQuiet()
 {
-    BusyGate::Hold hold;
-    if (!hold)
-        return true;
-    const QPointer<Link> link = activeLink();
-    if (io::lineGone(link))
-        return true;
-    return StepKeeper::active().staysQuiet(link);
+    return askStepKeeper(&StepKeeper::staysQuiet);
 }
 
 QString Get_SendReceive(int mode, const QString &frame, double timeOutSeconds, const QString &caption)

@@ -294,7 +294,7 @@ protected:
             c.sealClosed = true;
             if (v.refuseSeal)
                 // An answer whose length field is no number ends the read at once, as a failure.
-                c.faults << sim::Fault{sim::Fault::Reply, "<KL0114>", 0, "<KL00ab>"};
+                c.faults << sim::Fault{sim::Fault::Refuse, "<KL0114>"};
         });
     }
     void TearDown() override { tearDownLink(); }

@@ -42,7 +42,9 @@ int scaled(int ms)
 constexpr int kDefaultChunksPerLine = 8;
 constexpr int kDefaultSchedulesPerLine = 24;
 // Schedules that once failed: they run on every line, whatever the count.
-constexpr quint64 kRegressionSeeds[] = {0};
+// 3805: a regain gave up after the indicator had taken a frame of it as a declared value; the
+// parameter was not named.
+constexpr quint64 kRegressionSeeds[] = {3805};
 
 struct Chunk {
     Line line;
@@ -441,12 +443,17 @@ TEST_P(WbFaultSearch, EveryValueIsTheIndicatorsOrWithdrawn)
 {
     const Chunk chunk = GetParam();
     std::vector<quint64> seeds;
-    if (chunk.index == 0)
-        for (const quint64 seed : kRegressionSeeds)
-            if (seed != 0)
-                seeds.push_back(seed);
-    for (int i = chunk.index; i < schedulesPerLine(); i += chunksPerLine())
-        seeds.push_back(quint64(i) + 1);
+    bool ok = false;
+    // SURTAVEL_FAULT_SEED=N runs that one schedule alone (in the first piece of each line).
+    if (const quint64 one = qEnvironmentVariableIntValue("SURTAVEL_FAULT_SEED", &ok); ok) {
+        if (chunk.index == 0)
+            seeds.push_back(one);
+    } else {
+        if (chunk.index == 0)
+            seeds.insert(seeds.end(), std::begin(kRegressionSeeds), std::end(kRegressionSeeds));
+        for (int i = chunk.index; i < schedulesPerLine(); i += chunksPerLine())
+            seeds.push_back(quint64(i) + 1);
+    }
     for (const quint64 seed : seeds) {
         scaleFor(chunk.line);
         FaultDraw draw(seed);
