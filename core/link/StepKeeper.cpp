@@ -2,6 +2,7 @@
 
 #include "core/link/BusyGate.h"
 #include "core/link/Link.h"
+#include "core/link/ParameterAccess.h"
 #include "core/link/TakenValues.h"
 #include "core/link/Transport.h"
 
@@ -220,24 +221,31 @@ bool StepKeeper::prove(const QPointer<Link> &link)
 {
     if (m_unevaluated > 0 || io::lineGone(link))
         return true;
+    // The values count unless this proof withdraws them.
+    const quint64 withdrawnBefore = withdrawnSerial();
+    auto stand = [&] { return withdrawnSerial() == withdrawnBefore && m_inStep && !io::lineGone(link); };
     if (!m_inStep) {
         // After a sign the values are gone already; after an exchange without any answer the
-        // regain shows whether they count.
-        const bool doubtOnly = m_doubt;
-        return regain(link, nullptr) && doubtOnly && m_inStep;
+        // regain shows whether the indicator still owed one, before the transfer hands them over.
+        regain(link, nullptr);
+        return stand();
     }
     if (!m_needsProof || m_known.isEmpty())
         return true;
     const KnownAnswer probe = probesByAge().constFirst();
     if (!beforeFrame(link, AnswerKind::Read, false) || !m_inStep)
         return false;
+    const int mode = modeOfKnown(probe);
     const io::Collected c =
-        io::collect(link, modeOfKnown(probe), answerKindOf(modeOfKnown(probe), probe.frame), probe.frame,
-                    io::scaledMs(kAnswerTimeMs));
+        io::collect(link, mode, answerKindOf(mode, probe.frame), probe.frame, io::scaledMs(kAnswerTimeMs));
     if (c.lost || io::lineGone(link))
         return false;
-    afterExchange(probe.frame, answerKindOf(modeOfKnown(probe), probe.frame), c, io::scaledMs(kAnswerTimeMs));
-    return m_inStep && !m_needsProof;
+    afterExchange(probe.frame, answerKindOf(mode, probe.frame), c, io::scaledMs(kAnswerTimeMs));
+    // The proof went unanswered: an answer the indicator still owes would come first, so the regain
+    // decides now, not at the next transfer's first frame.
+    if (!m_inStep && m_doubt)
+        regain(link, nullptr);
+    return stand() && !m_needsProof;
 }
 
 bool StepKeeper::settleQuietly(const QPointer<Link> &link)

@@ -44,7 +44,9 @@ constexpr int kDefaultSchedulesPerLine = 24;
 // Schedules that once failed: they run on every line, whatever the count.
 // 3805: a regain gave up after the indicator had taken a frame of it as a declared value; the
 // parameter was not named.
-constexpr quint64 kRegressionSeeds[] = {3805};
+// 4135, 1742: the proof at the end of the read went unanswered (the answer owed before it was late);
+// the read's values were handed over before the regain showed the line one answer behind.
+constexpr quint64 kRegressionSeeds[] = {3805, 4135, 1742};
 
 struct Chunk {
     Line line;
