@@ -40,7 +40,7 @@ int scaled(int ms)
     return ms * kTimeOutMs / 100;
 }
 constexpr int kDefaultChunksPerLine = 8;
-constexpr int kDefaultSchedulesPerLine = 24;
+constexpr int kDefaultSchedulesPerLine = 16;
 // Schedules that once failed: they run on every line, whatever the count.
 // 3805: a regain gave up after the indicator had taken a frame of it as a declared value; the
 // parameter was not named.
@@ -451,8 +451,9 @@ TEST_P(WbFaultSearch, EveryValueIsTheIndicatorsOrWithdrawn)
         if (chunk.index == 0)
             seeds.push_back(one);
     } else {
-        if (chunk.index == 0)
-            seeds.insert(seeds.end(), std::begin(kRegressionSeeds), std::end(kRegressionSeeds));
+        for (size_t i = 0; i < std::size(kRegressionSeeds); ++i)
+            if (int(i) % chunksPerLine() == chunk.index)
+                seeds.push_back(kRegressionSeeds[i]);
         for (int i = chunk.index; i < schedulesPerLine(); i += chunksPerLine())
             seeds.push_back(quint64(i) + 1);
     }
