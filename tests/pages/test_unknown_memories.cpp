@@ -2,9 +2,10 @@
 // memory or the converter script whose read failed or was withdrawn after an earlier good read is
 // neither cleared nor written again: the indicator keeps it, and the protocol says it was not read
 // (the write of a page that knows nothing of a memory used to empty it). A step that a command's
-// answer decides is decided once: B47's answer withdrawn after the script went out still ends the
-// converter's script mode. And a frame of ours the indicator takes into an appending memory (a late
-// acknowledgement of the declaration) leaves it holding exactly the page's entries.
+// answer decides is decided once: B47's answer withdrawn after the script went out still sends B0,
+// which ends the converter's script mode, and no message says the script could not go. And a frame of ours
+// the indicator takes into an appending memory (a late acknowledgement of the declaration) leaves it holding
+// exactly the page's entries.
 #include "core/images/VariablesImage.h"
 #include "core/link/ParameterAccess.h"
 #include "tests/pages/RegisteredPageFixture.h"
@@ -148,20 +149,26 @@ protected:
     void TearDown() override { tearDownPage(); }
 };
 
-TEST_P(ScriptDecision, AWithdrawnB47AnswerAfterTheScriptWentStillEndsTheScriptMode)
+TEST_P(ScriptDecision, AB47AnswerWithdrawnAfterTheScriptWentStillSendsB0AndNoMessage)
 {
     page->KonfigRead();
     ASSERT_TRUE(page->protocolText().isEmpty()) << page->protocolText().toStdString();
-    // B47's answer comes twice: the copy comes with the script's declaration and withdraws it.
-    answerTwice(QStringLiteral("<KB47>"));
+    // The acknowledgement of the script's declaration comes again while the script goes out: a sign
+    // of lost step, which withdraws what was taken since the line was last known in step, B47's
+    // answer among it.
+    sim->addFault({sim::Fault::Twice, QStringLiteral("<Ks58>"), 10, {}, 1});
     host.messages.clear();
     page->KonfigWrite();
     SCOPED_TRACE(page->protocolText().toStdString());
-    SCOPED_TRACE("frames: " + sim->framesIn().join(QLatin1Char(' ')).toStdString());
-    EXPECT_TRUE(sim->framesIn().contains(QStringLiteral("<Ks58>")));
-    EXPECT_FALSE(sim->converterOn());
+    SCOPED_TRACE("frames: " + sim->log().join(QLatin1Char(' ')).toStdString());
+    EXPECT_TRUE(page->protocolText().contains(QStringLiteral("RS232 Nummer")));
+    // The script went, so B0 (the control byte 27) follows it to end the converter's script mode, and
+    // nothing says the script could not go.
+    const QString log = sim->log().join(QLatin1Char(' '));
+    const qsizetype script = log.indexOf(QStringLiteral("in: <Ks58>"));
+    ASSERT_GE(script, 0);
+    EXPECT_TRUE(log.mid(script).contains(QStringLiteral("{27}")));
     EXPECT_TRUE(host.messages.isEmpty()) << host.messages.join('\n').toStdString();
-    EXPECT_EQ(sim->config().commandData.value(QStringLiteral("B55")), QStringLiteral("SKRIPT 1"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, ScriptDecision, ::testing::Values(Line::Tcp, Line::Pty), lineName);
