@@ -189,6 +189,13 @@ void frmAutoAusgabe::readStep(const TransferStep &step)
         showOutputKind(step.column == aa::CommandBlockColumn);
 }
 
+void frmAutoAusgabe::dropWithdrawnValue(const TransferStep &step)
+{
+    AreaPage::dropWithdrawnValue(step);
+    if (step.column == aa::CommandBlockColumn || step.column == aa::UnstableCommandBlockColumn)
+        showOutputKind(step.column == aa::CommandBlockColumn);
+}
+
 void frmAutoAusgabe::afterRead()
 {
     // The interface is not read here: the first port.

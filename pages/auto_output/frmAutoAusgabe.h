@@ -23,6 +23,7 @@ protected:
     void loadColumn(int column, const QVariant &stored) override;
     void afterLoad(bool rowFound) override;
     void readStep(const TransferStep &step) override;
+    void dropWithdrawnValue(const TransferStep &step) override;
     void afterRead() override;
     void afterUserEdit(const ParamDefinition &param) override;
 

@@ -181,6 +181,14 @@ void frmAutoAusgabeOld::readStep(const TransferStep &step)
     storeColumn(aa::PortColumn, binding(param)->show(port) ? port : QVariant());
 }
 
+void frmAutoAusgabeOld::dropWithdrawnValue(const TransferStep &step)
+{
+    AreaPage::dropWithdrawnValue(step);
+    // Tolva and Quintor take the first port whatever the indicator answered, or whether it did.
+    if (step.column == aa::PortColumn && !hasSecondPort(state().gintIndicatorID))
+        setColumn(aa::PortColumn, 0);
+}
+
 void frmAutoAusgabeOld::afterRead()
 {
     Contorls_View();

@@ -26,6 +26,7 @@ protected:
     void loadColumn(int column, const QVariant &stored) override;
     void afterLoad(bool rowFound) override;
     void readStep(const TransferStep &step) override;
+    void dropWithdrawnValue(const TransferStep &step) override;
     void afterRead() override;
     bool beforeWrite() override;
     void afterUserEdit(const ParamDefinition &param) override;

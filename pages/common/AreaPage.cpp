@@ -6,6 +6,7 @@
 #include "core/UiHost.h"
 #include "core/link/ParameterAccess.h"
 #include "core/link/Transport.h"
+#include "pages/common/PageAction.h"
 #include "pages/common/PageHost.h"
 #include "pages/common/TabMap.h"
 #include "pages/common/WireTextGuard.h"
@@ -73,6 +74,7 @@ public:
     {
         m_page->withdrawTaken(serial, block);
     }
+    bool frameTakenAsValue(const QString &addressId) override { return m_page->frameTakenAsValue(addressId); }
 
 private:
     AreaPage *m_page;
@@ -228,6 +230,10 @@ QVariant AreaPage::access(int operation, const QString &addressId, const QVarian
                           bool protocol)
 {
     WidgetControlMark mark(markControl);
+    // A value asked for again replaces what the page took for it before: a withdrawal of the earlier
+    // one concerns nothing the page still holds (it would only add a second block for one value).
+    if (operation == link::OpRead || operation == link::OpCommand)
+        std::erase_if(m_taken, [&](const Taken &t) { return t.read && t.addressId == addressId; });
     const quint64 takenBefore = link::takenSerial();
     QVariant result = link::Get_VLCSRE(state().gvarStatus, addressId, value, operation, caption,
                                        protocol ? m_protocolSink.get() : m_quietSink.get(),
@@ -239,36 +245,70 @@ QVariant AreaPage::access(int operation, const QString &addressId, const QVarian
         if (m_taken.size() == kKept)
             m_taken.pop_front();
         m_taken.push_back(Taken{link::takenSerial(), markControl, m_runningStep, addressId,
-                                operation == link::OpRead || operation == link::OpCommand});
+                                operation == link::OpRead || operation == link::OpCommand,
+                                m_readsRunning > 0});
     }
     return result;
 }
 
 void AreaPage::withdrawTaken(quint64 serial, const QString &block)
 {
-    appendProtocol(block);
     const auto taken =
         std::find_if(m_taken.begin(), m_taken.end(), [serial](const Taken &t) { return t.serial == serial; });
+    // A value the page has asked for again since (or never kept) is not shown anywhere any more.
     if (taken == m_taken.end())
         return;
-    if (taken->mark)
-        sv::setForeColor(taken->mark, link::ColorRed);
+    appendProtocol(block);
+    QWidget *mark = taken->mark;
+    // A command's answer names no control to its access (its failure marks nothing); withdrawn, the
+    // value it showed is marked as a read's is.
+    if (!mark && taken->step && taken->step->op == StepOp::Command && taken->step->column >= 0)
+        mark = stepMark(m_definition.paramForColumn(taken->step->column), *taken->step);
+    if (mark)
+        sv::setForeColor(mark, link::ColorRed);
     if (!taken->read)
         return;
-    if (m_answers.contains(taken->addressId))
+    if (m_answers.contains(taken->addressId) && !m_decidedAnswers.contains(taken->addressId))
         m_answers.insert(taken->addressId, QVariant());
+    // Not while a step of the page runs (a write of it that met the sign goes on undisturbed).
+    const bool readEnded = taken->inRead && m_readsRunning == 0 && !m_runningStep;
     if (taken->step)
         dropWithdrawnValue(*taken->step);
+    // A read that has ended shaped the page from the value; it does again from what is left.
+    if (readEnded)
+        afterRead();
 }
 
 void AreaPage::dropWithdrawnValue(const TransferStep &step)
 {
     for (int c : filledColumns(step)) {
-        if (const ParamDefinition *p = m_definition.paramForColumn(c))
-            storeColumn(c, showAnswer(*p, QVariant()));
-        else
+        const ParamDefinition *p = m_definition.paramForColumn(c);
+        if (!p) {
             storeColumn(c, QVariant());
+            continue;
+        }
+        // The controls as the read's reset left them, then the column as a failed read keeps it.
+        if (ValueBinding *b = binding(*p))
+            b->clear();
+        storeColumn(c, showAnswer(*p, QVariant()));
     }
+}
+
+QVariant AreaPage::lastAnswer(const QString &commandId) const
+{
+    m_decidedAnswers.insert(commandId);
+    return m_answers.value(commandId);
+}
+
+QString AreaPage::notReadBlock(const QString &caption)
+{
+    auto line = [](int text) { return ExpandText(uiText(text)); };
+    return protocolBlock(
+        {line(4070), line(3990) + caption, line(4000) + QStringLiteral("Null"),
+         textFor(QStringLiteral("Beschreibung:\tDer Inhalt wurde nicht gelesen; er bleibt im Gerät, wie er "
+                                "ist, und wird weder gelöscht noch neu geschrieben."),
+                 QStringLiteral("Description:\tThe content was not read; it stays in the indicator as it is "
+                                "and is neither cleared nor written again."))});
 }
 
 const TransferStep *AreaPage::sendingStep(int column) const
@@ -295,23 +335,8 @@ void AreaPage::ResetControls(int foreColor)
     for (QWidget *w : widgets) {
         if (w == rtbProtokoll || w == rtfBeschreibung || w == lblNodIndex || w == tbsBereich)
             continue;
-        bool marked = true;
-        if (auto *edit = qobject_cast<QLineEdit *>(w)) {
-            if (qobject_cast<QComboBox *>(w->parentWidget()))
-                continue; // the edit inside an editable combo box belongs to the box
-            edit->clear();
-        } else if (auto *combo = qobject_cast<QComboBox *>(w)) {
-            combo->setCurrentIndex(-1);
-        } else if (auto *check = qobject_cast<QCheckBox *>(w)) {
-            showEmpty(check);
-        } else if (auto *radio = qobject_cast<QRadioButton *>(w)) {
-            const bool exclusive = radio->autoExclusive();
-            radio->setAutoExclusive(false);
-            radio->setChecked(false);
-            radio->setAutoExclusive(exclusive);
-        } else if (!qobject_cast<QLabel *>(w) && !qobject_cast<QGroupBox *>(w)) {
-            marked = false;
-        }
+        // The value controls empty; they and the captions lose their marks.
+        const bool marked = resetValueControl(w) || qobject_cast<QLabel *>(w) || qobject_cast<QGroupBox *>(w);
         if (marked) {
             setStrikeOut(w, false);
             setForeColor(w, foreColor);
@@ -335,6 +360,7 @@ AreaPage::RowKey AreaPage::rowKeyFor(int mode)
 void AreaPage::LoadKonfig(int mode)
 {
     clearProtocol();
+    m_gatedByRead.clear();
     if (!m_definition.policy.sealDataLasts)
         mblnSealData = false;
     if (m_definition.areaTable.isEmpty())
@@ -468,12 +494,13 @@ void AreaPage::runPlan(const std::vector<TransferStep> &plan, bool write, PlanCo
         }
         if (step.picture >= 0)
             selectPicture(step.picture);
-        m_runningStep = &step;
+        // A step may run a whole transfer inside it (the read-back that ends a write).
+        const TransferStep *outerStep = std::exchange(m_runningStep, &step);
         if (write)
             writeStep(step);
         else
             readStep(step);
-        m_runningStep = nullptr;
+        m_runningStep = outerStep;
         // A line lost under the transfer ends it at once; the step that met the loss and every one
         // after it keep what they held.
         if (state().gblnLineLost)
@@ -561,6 +588,10 @@ void AreaPage::readStep(const TransferStep &step)
 
 QVariant AreaPage::writeValue(const ParamDefinition &param) const
 {
+    // What the page does not know (a failed or withdrawn read, a load without a value) is not sent,
+    // whatever a control still shows: an edit of the user would have stored a value.
+    if (link::isNullValue(column(param.column)))
+        return {};
     WriteSource source = param.writeFrom;
     if (source == WriteSource::Policy) {
         const PagePolicy &policy = m_definition.policy;
@@ -585,10 +616,13 @@ void AreaPage::writeStep(const TransferStep &step)
     switch (step.op) {
     case StepOp::Write:
         if (p) {
-            const QVariant value = step.value ? step.value(*this)
-                                   : step.column >= 0 && step.column != p->column
-                                       ? column(step.column)
-                                       : deviceFromStored(*p, writeValue(*p));
+            // An element the page does not know goes as Null (nothing is sent), also where the step
+            // builds what it sends from the controls.
+            const int valueColumn = step.column >= 0 ? step.column : p->column;
+            const QVariant value = link::isNullValue(column(valueColumn)) ? QVariant()
+                                   : step.value                           ? step.value(*this)
+                                   : valueColumn != p->column             ? column(valueColumn)
+                                                              : deviceFromStored(*p, writeValue(*p));
             access(link::OpWrite, step.addressId, value, caption, mark, timeout,
                    step.dataType >= 0 ? step.dataType : p->types.forWrite(), !step.quiet);
         }
@@ -602,8 +636,19 @@ void AreaPage::writeStep(const TransferStep &step)
         break;
     case StepOp::CommandValue:
     case StepOp::WriteLower: {
-        const QVariant value =
-            step.value ? step.value(*this) : column(step.column >= 0 ? step.column : (p ? p->column : -1));
+        const int valueColumn = step.column >= 0 ? step.column : (p ? p->column : -1);
+        if (valueColumn >= 0 && link::isNullValue(column(valueColumn)) &&
+            !m_gatedByRead.contains(valueColumn)) {
+            // A content the page does not know (the script whose read failed or was withdrawn) is not
+            // sent in any form. One the indicator has no memory to read it from (a gate left its read
+            // out) goes as the step builds it.
+            appendProtocol(notReadBlock(caption));
+            if (mark)
+                sv::setForeColor(mark, link::ColorRed);
+            m_answers.insert(step.addressId, QVariant());
+            break;
+        }
+        const QVariant value = step.value ? step.value(*this) : column(valueColumn);
         m_answers.insert(step.addressId,
                          access(step.op == StepOp::CommandValue ? link::OpCommandValue : link::OpWriteLower,
                                 step.addressId, value, caption, mark, timeout,
@@ -626,6 +671,9 @@ void AreaPage::writeStep(const TransferStep &step)
 void AreaPage::KonfigRead()
 {
     m_answers.clear();
+    m_decidedAnswers.clear();
+    // The read starts every value afresh: what an earlier one took is no longer shown anywhere.
+    std::erase_if(m_taken, [](const Taken &t) { return t.read; });
     const ValueArray before = values();
     ResetControls(0);
     clearProtocol();
@@ -636,10 +684,13 @@ void AreaPage::KonfigRead()
     tbsBereich->repaint();
     StepProgress();
     PlanColumns columns;
+    ++m_readsRunning;
     runPlan(m_readPlan, false, columns);
     // The values count once the line has proven its step after them; a failed proof withdraws them.
     link::proveStep();
+    --m_readsRunning;
     keepUntouched(before, columns);
+    m_gatedByRead = columns.gated;
     afterRead();
     endTransfer(std::exchange(m_transferTab, outerTab));
 }
@@ -660,6 +711,9 @@ void AreaPage::KonfigWrite()
     if (!precheckWrite())
         return;
     m_answers.clear();
+    m_decidedAnswers.clear();
+    // An earlier write's acknowledgements stand for nothing this write sends.
+    std::erase_if(m_taken, [](const Taken &t) { return !t.read; });
     clearProtocol();
     beginTransfer(120, writeProgressMaximum());
     // A transfer inside another (the read-back that ends a write) keeps the outer one's tab.

@@ -13,6 +13,7 @@
 
 #include <QHash>
 #include <QPointer>
+#include <QSet>
 
 #include <deque>
 #include <memory>
@@ -53,9 +54,11 @@ public:
     bool sealData() const { return mblnSealData; }
     ValueBinding *binding(const ParamDefinition &param) const;
 
-    // What a command step of the running (or last) transfer answered: Null when it failed or did
-    // not run. Plans gate later steps on it.
-    QVariant lastAnswer(const QString &commandId) const { return m_answers.value(commandId); }
+    // What a command step of the running (or last) transfer answered: Null when it failed, did not
+    // run or was withdrawn before anything asked for it. Plans gate later steps on it; once a gate
+    // has asked, the answer stands for the rest of the transfer, so a later withdrawal cannot part
+    // the steps it decided (a script sent, then the converter left in script mode).
+    QVariant lastAnswer(const QString &commandId) const;
 
     // The plans this page runs (the definition's, or the parameters in column order).
     const std::vector<TransferStep> &readPlan() const { return m_readPlan; }
@@ -93,9 +96,20 @@ protected:
     // After a user edit has been stored in the value array.
     virtual void afterUserEdit(const ParamDefinition &param) { Q_UNUSED(param); }
     // A value the step took from the indicator was withdrawn (its answer could not be proven to be
-    // its frame's): the columns the step fills hold Null again, as after a failed read. A page that
-    // keeps such a value elsewhere as well drops it there too.
+    // its frame's): the columns the step fills hold Null again and their controls are reset, as
+    // after a failed read. A page that keeps such a value elsewhere as well (a list, an editor, a
+    // table built from it) drops it there too. When the read it came from has already ended, the
+    // frame then runs afterRead() again, so the page's views follow what is left.
     virtual void dropWithdrawnValue(const TransferStep &step);
+    // The indicator took a frame of ours as the value of a write to addressId (it acknowledged the
+    // declaration only after other frames had gone out). True: the page puts that memory right itself
+    // once the line is in step, as a memory that appends an entry per write must be; false (the
+    // default): the parameter access writes the parameter again at once.
+    virtual bool frameTakenAsValue(const QString &addressId)
+    {
+        Q_UNUSED(addressId);
+        return false;
+    }
     // The check when the focus leaves a field: the range check of the address row.
     virtual void fieldCheck(const ParamDefinition &param) { validateParam(param); }
     virtual int readProgressMaximum() const;
@@ -131,6 +145,10 @@ protected:
     // During a field check: the control whose leaving runs it (a parameter over several boxes);
     // nullptr otherwise.
     QWidget *leftControl() const { return m_leftControl; }
+    // The protocol block of a memory or script whose content the page does not know (its read failed
+    // or was withdrawn, and neither the user nor a load has given it one since): the write leaves it
+    // in the indicator as it is, neither cleared nor written.
+    static QString notReadBlock(const QString &caption);
     // The control a step marks and the caption it names the parameter by: the step's own where it
     // has them, otherwise the parameter's.
     QWidget *stepMark(const ParamDefinition *param, const TransferStep &step) const;
@@ -166,6 +184,8 @@ private:
         QString addressId;
         // A read's value is dropped; a write's stays as configured, only marked.
         bool read = false;
+        // Taken while a read plan ran (not a read-back or command inside a write).
+        bool inRead = false;
     };
     void withdrawTaken(quint64 serial, const QString &block);
 
@@ -189,10 +209,15 @@ private:
     std::vector<std::unique_ptr<ValueBinding>> m_bindings; // by parameter index
     QHash<QObject *, int> m_paramOfWidget;                 // value control -> parameter index
     QHash<QString, QVariant> m_answers;                    // command -> answer, this transfer
+    mutable QSet<QString> m_decidedAnswers;                // answers a gate has asked for
     NamedChildren<QWidget> m_namedWidgets{this};
     QWidget *m_leftControl = nullptr;
     int m_transferTab = -1;
     const TransferStep *m_runningStep = nullptr;
+    int m_readsRunning = 0; // read plans running (a write's read-back runs one inside the write)
+    // The columns whose step a gate left out of the last read: Null because the indicator keeps
+    // nothing to read there, not because its read failed. A load forgets them.
+    std::set<int> m_gatedByRead;
     std::deque<Taken> m_taken;
     // Where the accesses of this page report: into its protocol, or (a quiet step) nowhere but
     // for a withdrawal, which is always shown.

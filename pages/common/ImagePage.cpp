@@ -1,6 +1,7 @@
 #include "pages/common/ImagePage.h"
 
 #include "core/MemoryBudget.h"
+#include "core/Texts.h"
 #include "core/UiHost.h"
 #include "core/link/ParameterAccess.h"
 #include "core/link/Validation.h"
@@ -70,6 +71,29 @@ QVariant ImagePage::imageField(int column, int from, int count) const
     if (link::isNullValue(image))
         return {};
     return image.toString().mid(from, count);
+}
+
+bool ImagePage::frameTakenAsValue(const QString &addressId)
+{
+    if (!appendsEntries(addressId))
+        return false;
+    m_extraEntries.insert(addressId);
+    return true;
+}
+
+bool ImagePage::takeExtraEntry(const QString &addressId)
+{
+    return m_extraEntries.remove(addressId);
+}
+
+QString ImagePage::extraEntryBlock(const QString &caption)
+{
+    return ownProtocolBlock(
+        QStringLiteral("Parameter-schreiben"), caption, QString(),
+        textFor(QStringLiteral("Das Gerät hat ein Telegramm als zusätzlichen Eintrag in diesen Speicher "
+                               "übernommen; der Speicher muss noch einmal geschrieben werden."),
+                QStringLiteral("The indicator took a frame as an extra entry into this memory; the memory "
+                               "has to be written again.")));
 }
 
 void ImagePage::beginPhase(const QString &status, int maximum)

@@ -7,6 +7,8 @@
 
 #include "pages/common/AreaPage.h"
 
+#include <QSet>
+
 namespace sv {
 
 // A step of a page's own in its read or write plan, run on the page of its class.
@@ -41,6 +43,21 @@ public:
 protected:
     // Hands the page's current share of the text memory to the budget.
     virtual void reportMemoryShare() {}
+
+    // The page's memories that take one more entry with every write (variables, command blocks, a
+    // print text area), by the address that writes an entry. When the indicator takes a frame of
+    // ours as such a write's value, writing it again would only add a second entry: the page puts
+    // the memory right itself (takeExtraEntry after the write).
+    virtual bool appendsEntries(const QString &addressId) const
+    {
+        Q_UNUSED(addressId);
+        return false;
+    }
+    bool frameTakenAsValue(const QString &addressId) override;
+    // Whether a write to addressId left a frame of ours in the memory since the last call; clears it.
+    bool takeExtraEntry(const QString &addressId);
+    // The block of a memory that holds an entry the page could not take out again.
+    static QString extraEntryBlock(const QString &caption);
     // UpdateFreeMemory with the four values as cut from the images (a Null part counts 0); the free
     // bytes, or Null.
     QVariant shareMemory(int kind, QVariant a, QVariant b, QVariant c, QVariant d);
@@ -57,6 +74,7 @@ protected:
 
 private:
     bool m_ownWrite = false;
+    QSet<QString> m_extraEntries;
 };
 
 } // namespace sv

@@ -83,6 +83,32 @@ QVariant deviceFromStored(const ParamDefinition &param, const QVariant &stored)
 
 void ValueBinding::onUserEdit(QObject *, std::function<void()>) const {}
 
+void ValueBinding::clear()
+{
+    for (QWidget *w : widgets())
+        resetValueControl(w);
+}
+
+bool resetValueControl(QWidget *widget)
+{
+    if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
+        if (qobject_cast<QComboBox *>(widget->parentWidget()))
+            return false;
+        edit->clear();
+    } else if (auto *combo = qobject_cast<QComboBox *>(widget)) {
+        combo->setCurrentIndex(-1);
+    } else if (auto *check = qobject_cast<QCheckBox *>(widget)) {
+        showEmpty(check);
+    } else if (auto *radio = qobject_cast<QRadioButton *>(widget)) {
+        setRadio(radio, false);
+    } else if (auto *text = qobject_cast<MiddleDotEdit *>(widget)) {
+        text->setText(QString());
+    } else {
+        return false;
+    }
+    return true;
+}
+
 // ------------------------------------------------------------------ text
 
 bool TextBinding::show(const QVariant &stored)
@@ -493,6 +519,14 @@ void CustomBinding::onUserEdit(QObject *context, std::function<void()> callback)
 {
     if (m_f.onUserEdit)
         m_f.onUserEdit(context, std::move(callback));
+}
+
+void CustomBinding::clear()
+{
+    if (m_f.clear)
+        m_f.clear();
+    else
+        ValueBinding::clear();
 }
 
 // ------------------------------------------------------------------ factory

@@ -41,6 +41,9 @@ public:
     virtual QList<QWidget *> widgets() const = 0;
     // Calls back on every edit by the user (user-only signals, never a value set from code).
     virtual void onUserEdit(QObject *context, std::function<void()> callback) const;
+    // Leaves the controls as the page's reset leaves them (resetValueControl on each): what a value
+    // the indicator took back shows, as a failed read shows it.
+    virtual void clear();
 };
 
 // A text box shows the value as text.
@@ -215,12 +218,16 @@ public:
         std::function<QVariant()> value;
         QList<QWidget *> widgets;
         std::function<void(QObject *, std::function<void()>)> onUserEdit;
+        // What the page's reset does to these controls, when it is more than the stock reset of
+        // each (a grid refilled empty); empty: resetValueControl on each widget.
+        std::function<void()> clear;
     };
     explicit CustomBinding(Functions f) : m_f(std::move(f)) {}
     bool show(const QVariant &stored) override { return m_f.show ? m_f.show(stored) : false; }
     QVariant value() const override { return m_f.value ? m_f.value() : QVariant(); }
     QList<QWidget *> widgets() const override { return m_f.widgets; }
     void onUserEdit(QObject *context, std::function<void()> callback) const override;
+    void clear() override;
 
 private:
     Functions m_f;
@@ -235,6 +242,11 @@ inline constexpr char kGreyHoldsValue[] = "greyHoldsValue";
 
 // A check box as a reset leaves it: grey when the page made it tristate, else cleared; no value.
 void showEmpty(QCheckBox *box);
+
+// Empties one value control as the page's reset does: a text box or multi-line editor empty, a list
+// without a selection, a check box cleared (grey where kGreyWhenEmpty), an option button off. False
+// for any other kind of widget (left as it is); the edit inside an editable list belongs to the list.
+bool resetValueControl(QWidget *widget);
 
 // The stock binding a parameter row asks for, on the controls found under root; nullptr when its
 // value control does not exist (Bind::Custom always gives nullptr: the page makes those).

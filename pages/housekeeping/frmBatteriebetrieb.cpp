@@ -123,6 +123,15 @@ void frmBatteriebetrieb::readStep(const TransferStep &step)
     }
 }
 
+void frmBatteriebetrieb::dropWithdrawnValue(const TransferStep &step)
+{
+    AreaPage::dropWithdrawnValue(step);
+    if (step.addressId == kSwitch) {
+        storeColumn(5, battery::switchColumn(column(5)));
+        EnableBatteryTimes();
+    }
+}
+
 bool frmBatteriebetrieb::beforeWrite()
 {
     // A time still being typed is checked before anything goes out.

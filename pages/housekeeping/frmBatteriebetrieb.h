@@ -20,6 +20,7 @@ public:
 protected:
     void loadColumn(int column, const QVariant &stored) override;
     void readStep(const TransferStep &step) override;
+    void dropWithdrawnValue(const TransferStep &step) override;
     bool beforeWrite() override;
     void afterUserEdit(const ParamDefinition &param) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

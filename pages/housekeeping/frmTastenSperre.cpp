@@ -1,6 +1,7 @@
 #include "pages/housekeeping/frmTastenSperre.h"
 
 #include "core/SharedState.h"
+#include "core/link/Validation.h"
 #include "pages/common/PageRegistry.h"
 #include "pages/common/TabMap.h"
 #include "pages/housekeeping/KeyLockCodec.h"
@@ -160,8 +161,10 @@ QString frmTastenSperre::paramCaption(const ParamDefinition &) const
 
 bool frmTastenSperre::beforeWrite()
 {
-    // What goes out is what the boxes show now, and the array keeps it.
-    storeColumn(5, ComposeKeyLockValue());
+    // What goes out is what the boxes show now, and the array keeps it. A value the page does not
+    // know (a failed or withdrawn read, no click since) stays unknown and goes nowhere.
+    if (!link::isNullValue(column(5)))
+        storeColumn(5, ComposeKeyLockValue());
     return true;
 }
 

@@ -97,9 +97,18 @@ ParamDefinition paramOf(const Row &r)
     return p;
 }
 
+// B47 named interface 1: the script may go out. Decided once, when the script's step asks; a
+// failed answer (or one withdrawn before) counts as another interface.
 bool scriptGoesOut(const AreaPage &page)
 {
     return wholeNumber(page.lastAnswer(QStringLiteral("B47"))) == 1;
+}
+
+// The script went out, so the converter leaves script mode after it: a script the page does not
+// know (its read failed or was withdrawn) is not sent at all.
+bool scriptSent(const AreaPage &page)
+{
+    return scriptGoesOut(page) && !link::isNullValue(page.column(ScriptColumn));
 }
 
 // The script as the editor holds it, with blanks in place of the dots it shows.
@@ -191,7 +200,7 @@ std::vector<TransferStep> writePlan()
                     .addressId = QStringLiteral("B0"),
                     .caption = QStringLiteral("Datenkonverter-Off"),
                     .models = withConverter,
-                    .when = scriptGoesOut,
+                    .when = scriptSent,
                     .quiet = true});
     plan.push_back({.op = StepOp::Custom,
                     .models = withConverter,

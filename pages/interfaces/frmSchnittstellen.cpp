@@ -272,6 +272,13 @@ void frmSchnittstellen::readStep(const TransferStep &step)
         applyXonXoffRule(QStringLiteral("Parameter-Lesen"));
 }
 
+void frmSchnittstellen::dropWithdrawnValue(const TransferStep &step)
+{
+    AreaPage::dropWithdrawnValue(step);
+    if (step.op == StepOp::Read && step.column == sst::HandshakeColumn)
+        applyXonXoffRule(QStringLiteral("Parameter-Lesen"));
+}
+
 void frmSchnittstellen::applyXonXoffRule(const QString &process)
 {
     auto *note = control<QLabel>("lblXonXoff");

@@ -19,6 +19,7 @@ protected:
     void ResetControls(int foreColor) override;
     void loadColumn(int column, const QVariant &stored) override;
     void readStep(const TransferStep &step) override;
+    void dropWithdrawnValue(const TransferStep &step) override;
     void fieldCheck(const ParamDefinition &param) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 

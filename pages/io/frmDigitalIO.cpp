@@ -169,11 +169,29 @@ void frmDigitalIO::readStep(const TransferStep &step)
         AreaPage::readStep(step);
         return;
     }
+    const ParamDefinition &listParam = *definition().paramForColumn(dio::listValueColumn(output));
+    takeValueAnswer(output, access(link::OpRead, step.addressId, QVariant(), paramCaption(listParam),
+                                   stateWidget(listParam), listParam.timeout, listParam.types.forRead()));
+}
+
+void frmDigitalIO::dropWithdrawnValue(const TransferStep &step)
+{
+    const int output = valueStepOutput(step);
+    if (output < 0) {
+        AreaPage::dropWithdrawnValue(step);
+        return;
+    }
+    // The two controls as the read's reset left them, then both columns as a failed read sets them.
+    for (int column : {dio::listValueColumn(output), dio::absoluteColumn(output)})
+        binding(*definition().paramForColumn(column))->clear();
+    takeValueAnswer(output, QVariant());
+}
+
+void frmDigitalIO::takeValueAnswer(int output, const QVariant &answer)
+{
     // One answer for two columns: the function code decides which one it is; the other holds 0.
     const ParamDefinition &listParam = *definition().paramForColumn(dio::listValueColumn(output));
     const ParamDefinition &flagParam = *definition().paramForColumn(dio::absoluteColumn(output));
-    const QVariant answer = access(link::OpRead, step.addressId, QVariant(), paramCaption(listParam),
-                                   stateWidget(listParam), listParam.timeout, listParam.types.forRead());
     ValueBinding *listBinding = binding(listParam);
     ValueBinding *flagBinding = binding(flagParam);
     const bool asList = !functionCode(output) || *functionCode(output) == dio::FnList;

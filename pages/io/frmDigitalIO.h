@@ -25,6 +25,7 @@ protected:
     void preparePage() override;
     void afterLoad(bool rowFound) override;
     void readStep(const TransferStep &step) override;
+    void dropWithdrawnValue(const TransferStep &step) override;
     void afterRead() override;
     void writeStep(const TransferStep &step) override;
     void afterUserEdit(const ParamDefinition &param) override;
@@ -33,6 +34,8 @@ private:
     void buildPictures();
     // 0 or 1 when the step transfers an output's value parameter, -1 otherwise.
     int valueStepOutput(const TransferStep &step) const;
+    // An output's value answer (Null when it failed) into its list value or Absolut flag.
+    void takeValueAnswer(int output, const QVariant &answer);
 };
 
 void registerDigitalIOPage();

@@ -140,6 +140,26 @@ void frmKopfFusstexte::readArea(int area)
         appendProtocol(malformedImageBlock(areaCaption(area), parse.rest));
 }
 
+void frmKopfFusstexte::dropWithdrawnValue(const TransferStep &step)
+{
+    const int area = step.addressId == QLatin1String("41")   ? images::AreaHeader
+                     : step.addressId == QLatin1String("43") ? images::AreaFooter
+                                                             : 0;
+    if (!area) {
+        AreaPage::dropWithdrawnValue(step);
+        return;
+    }
+    // The entries taken from the withdrawn memory go with it, from the table and the overview.
+    storeColumn(columnOf(area), QVariant());
+    m_texts.clearArea(area);
+    afterNewContent();
+}
+
+bool frmKopfFusstexte::appendsEntries(const QString &addressId) const
+{
+    return addressId == QLatin1String("41") || addressId == QLatin1String("43");
+}
+
 void frmKopfFusstexte::afterRead()
 {
     selectFirstKinds();
@@ -153,16 +173,12 @@ bool frmKopfFusstexte::precheckWrite()
         const QVariant image = column(col);
         return !link::isNullValue(image) && image.toString().size() > 2;
     };
-    m_blocked[0] = m_blocked[1] = false;
     if (!ownWrite() || (!holdsEntries(5) && !holdsEntries(6)))
         return true;
     uiHost().setBusyCursor(true);
     beginPhase(uiText(110), 10);
-    // An area the page does not know (Null) takes no memory in the reckoning. Quintor's check could
-    // not reckon with it at all and refused every write: now only that area is left as it is.
-    if (state().gintIndicatorID == kQuintor)
-        for (int area : {images::AreaHeader, images::AreaFooter})
-            m_blocked[area - 1] = link::isNullValue(column(columnOf(area)));
+    // An area the page does not know (Null) takes no memory in the reckoning: the write leaves it as
+    // it is (Quintor's check could not reckon with it at all and refused every write).
     auto field = [this](int col, int from, int count, const char *empty) {
         const QVariant f = imageField(col, from, count);
         return link::isNullValue(f) ? QVariant(QString::fromLatin1(empty)) : f;
@@ -187,11 +203,18 @@ void frmKopfFusstexte::clearMemories()
         selectTab(area - 1);
         uiHost().setProgressRange(0, 20);
         uiHost().setProgressValue(0);
-        // A blocked area goes as Null: nothing is sent and the protocol says why.
-        writeRecord(clearId(area), areaBlocked(area) ? QVariant() : QVariant(QString()), areaCaption(area),
-                    20.0);
+        // An area the page does not know is neither cleared nor written; the protocol says why.
+        if (areaBlocked(area))
+            appendProtocol(notReadBlock(areaCaption(area)));
+        else
+            sendClear(area);
         uiHost().setProgressValue(20);
     }
+}
+
+void frmKopfFusstexte::sendClear(int area)
+{
+    writeRecord(clearId(area), QString(), areaCaption(area), 20.0);
 }
 
 void frmKopfFusstexte::writeArea(int area)
@@ -202,6 +225,22 @@ void frmKopfFusstexte::writeArea(int area)
     uiHost().setProgressValue(0);
     if (areaBlocked(area))
         return;
+    sendEntries(area);
+    // The indicator took a frame of ours for an entry: an extra entry it prints. The area is written
+    // again from its clear, once.
+    const QString memory = memoryId(area);
+    if (!takeExtraEntry(memory))
+        return;
+    if (!state().gblnLineLost) {
+        sendClear(area);
+        sendEntries(area);
+    }
+    if (state().gblnLineLost || takeExtraEntry(memory))
+        appendProtocol(extraEntryBlock(areaCaption(area)));
+}
+
+void frmKopfFusstexte::sendEntries(int area)
+{
     for (int type : {images::EntryBlockName, images::EntryText}) {
         for (int kind = 0; kind <= images::kLastDocumentKind; ++kind) {
             if (state().gblnLineLost)

@@ -310,6 +310,23 @@ void frmDruckEinstellungen::readStep(const TransferStep &step)
         ApplyEdvSetting(textOf(column(dru::DataLineColumn)), 0);
 }
 
+void frmDruckEinstellungen::dropWithdrawnValue(const TransferStep &step)
+{
+    const int block = step.addressId == QLatin1String("198")   ? 1
+                      : step.addressId == QLatin1String("199") ? 2
+                                                               : 0;
+    if (step.op != StepOp::Read || block == 0) {
+        AreaPage::dropWithdrawnValue(step);
+        return;
+    }
+    // Quintor's block leaves its part of the joined column empty, as a failed read of it does.
+    QStringList parts = textOf(column(dru::DataLineColumn)).split(QLatin1Char(';'));
+    if (block < parts.size())
+        parts[block].clear();
+    storeColumn(dru::DataLineColumn, parts.join(QLatin1Char(';')));
+    control<QLineEdit>(indexed("txtEDV", block).constData())->clear();
+}
+
 void frmDruckEinstellungen::afterRead()
 {
     UpdatePrinterControls();

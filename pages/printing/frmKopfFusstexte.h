@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/images/PrintTextImage.h"
+#include "core/link/Validation.h"
 #include "pages/common/ImagePage.h"
 
 class QComboBox;
@@ -36,6 +37,7 @@ protected:
     void loadColumn(int column, const QVariant &stored) override;
     void afterLoad(bool rowFound) override;
     void readStep(const TransferStep &step) override;
+    void dropWithdrawnValue(const TransferStep &step) override;
     void afterRead() override;
     bool precheckWrite() override;
     QString paramCaption(const ParamDefinition &param) const override;
@@ -69,12 +71,15 @@ private:
     void readArea(int area);
     void clearMemories();
     void writeArea(int area);
-    // The page's own WRITE on Quintor with one image Null: the page does not know that area, so it
-    // neither clears nor writes it (the other area still goes).
-    bool areaBlocked(int area) const { return m_blocked[area == images::AreaHeader ? 0 : 1]; }
+    void sendClear(int area);
+    void sendEntries(int area);
+    bool appendsEntries(const QString &addressId) const override;
+    // An area whose image is Null: the page does not know it (its read failed or was withdrawn, and
+    // neither an edit nor a load has given it entries since), so a write neither clears nor writes it
+    // (the other area still goes).
+    bool areaBlocked(int area) const { return link::isNullValue(column(area == images::AreaHeader ? 5 : 6)); }
 
     images::PrintTexts m_texts;
-    bool m_blocked[2] = {false, false};
     // What the two boxes held when last shown or accepted: a refused edit goes back to it.
     QString m_acceptedText;
     QString m_acceptedName;

@@ -189,6 +189,8 @@ std::unique_ptr<ValueBinding> frmInformation::makeBinding(const ParamDefinition 
                 return true;
             },
         .widgets = {grid},
+        // As the page's reset leaves it: the empty logbook.
+        .clear = [this] { FillLogbook(QStringLiteral("00")); },
     });
 }
 

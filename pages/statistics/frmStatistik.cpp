@@ -320,6 +320,13 @@ void frmStatistik::readStep(const TransferStep &step)
         access(link::OpRead, kMemoryActive, QVariant(), active->text(), active, 2.0, link::DtPlain));
 }
 
+void frmStatistik::dropWithdrawnValue(const TransferStep &step)
+{
+    AreaPage::dropWithdrawnValue(step);
+    if (step.addressId == kMemoryActive)
+        m_memoryActive->clear();
+}
+
 void frmStatistik::afterRead()
 {
     EnableStatisticsControls(sumKeyValue());

@@ -34,6 +34,7 @@ protected:
     std::unique_ptr<ValueBinding> makeBinding(const ParamDefinition &param) override;
     void afterLoad(bool rowFound) override;
     void readStep(const TransferStep &step) override;
+    void dropWithdrawnValue(const TransferStep &step) override;
     void afterRead() override;
     void afterUserEdit(const ParamDefinition &param) override;
     void fieldCheck(const ParamDefinition &param) override;

@@ -6,6 +6,7 @@
 #include "core/Texts.h"
 #include "core/UiHost.h"
 #include "core/link/BusyGate.h"
+#include "core/link/Validation.h"
 #include "pages/common/MiddleDotEdit.h"
 #include "pages/common/PageAction.h"
 #include "pages/common/TabMap.h"
@@ -182,7 +183,9 @@ void frmMakros::ShowCurrentBlock(int mode)
 
 void frmMakros::Validate_Bereich()
 {
-    storeColumn(5, buildBlockImage(blocks()));
+    // Blocks the page does not know stay unknown until it is given one (a read, a load, New).
+    if (!link::isNullValue(column(5)) || m_list->count() > 0)
+        storeColumn(5, buildBlockImage(blocks()));
     storeColumn(6, buildCopyImage(m_copies));
     reportMemoryShare();
 }

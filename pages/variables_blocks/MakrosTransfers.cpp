@@ -172,14 +172,23 @@ void frmMakros::readStep(const TransferStep &step)
 void frmMakros::dropWithdrawnValue(const TransferStep &step)
 {
     AreaPage::dropWithdrawnValue(step);
-    // The blocks parsed from the withdrawn image go with it.
+    // The blocks parsed from the withdrawn image go with it, and so does what the editor showed of
+    // them (a block, its sealed copy and the seal notice).
     if (step.addressId == QLatin1String("48")) {
         storeColumn(5, QVariant());
         m_list->setRecords({});
     } else if (step.addressId == QLatin1String("113")) {
         storeColumn(6, QVariant());
         m_copies = {};
+    } else {
+        return;
     }
+    ShowCurrentBlock(0);
+}
+
+bool frmMakros::appendsEntries(const QString &addressId) const
+{
+    return addressId == QLatin1String("48") || addressId == QLatin1String("48_S");
 }
 
 void frmMakros::afterRead()
@@ -193,6 +202,12 @@ void frmMakros::writeBlocks()
 {
     if (state().gblnSealClosed && state().gintIndicatorID == kQuintor) {
         finishWrite(false); // nothing is transferred; the update command goes all the same
+        return;
+    }
+    // Blocks the page does not know (their read failed or was withdrawn) are neither deleted nor
+    // written: the indicator keeps its own.
+    if (link::isNullValue(column(5))) {
+        appendProtocol(notReadBlock(firstTabCaption()));
         return;
     }
     if (state().gblnSealClosed ? sealedRegime() : plainRegime())
@@ -223,8 +238,20 @@ bool frmMakros::deleteFromIndicator(bool sealedOnlyKept)
 
 bool frmMakros::plainRegime()
 {
-    if (!deleteFromIndicator(false))
+    if (!deleteFromIndicator(false) || !sendPlainBlocks())
         return false;
+    // The indicator took a frame of ours for a block: an extra block it keeps. Its blocks are deleted
+    // by name and the page's written again, once.
+    if (!takeExtraEntry(QStringLiteral("48")))
+        return true;
+    const bool rewritten = !state().gblnLineLost && deleteFromIndicator(false) && sendPlainBlocks();
+    if (!rewritten || takeExtraEntry(QStringLiteral("48")))
+        appendProtocol(extraEntryBlock(firstTabCaption()));
+    return rewritten;
+}
+
+bool frmMakros::sendPlainBlocks()
+{
     const BlockTable page = blocks();
     uiHost().setProgressRange(0, int(page.size()));
     uiHost().setProgressValue(0);
@@ -304,6 +331,10 @@ bool frmMakros::sealedRegime()
                 MsgButtons::Ok, MsgIcon::Information);
         }
     }
+    // A block written again here could meet a seal's refusal anew: the memory is named instead.
+    const bool extraBlock = takeExtraEntry(QStringLiteral("48"));
+    if (takeExtraEntry(QStringLiteral("48_S")) || extraBlock)
+        appendProtocol(extraEntryBlock(firstTabCaption()));
     if (!m_conflict)
         return true;
     showConflictPicture();
@@ -418,6 +449,8 @@ void frmMakros::sendConflictsAgain()
         m_lstMakroK->setCurrentRow(0);
         ShowCurrentBlock(1);
     }
+    if (takeExtraEntry(QStringLiteral("48_S")))
+        appendProtocol(extraEntryBlock(firstTabCaption()));
     StepProgress();
     access(link::OpCommand, QStringLiteral("B14"), QVariant(), QStringLiteral("Befehlsblöcke_Aktualisieren"),
            nullptr, 2.0, link::DtNone);

@@ -137,13 +137,46 @@ bool frmVariablen::precheckWrite()
     return CheckDeviceMemory(1, imageField(5, 0, 4), imageField(5, 4, 3), 0, 0);
 }
 
+bool frmVariablen::appendsEntries(const QString &addressId) const
+{
+    return addressId == QLatin1String("45");
+}
+
 void frmVariablen::clearVariables()
+{
+    // Variables the page does not know (their read failed or was withdrawn) are neither cleared nor
+    // written: the indicator keeps its own.
+    if (link::isNullValue(column(5))) {
+        appendProtocol(notReadBlock(QStringLiteral("Variablen")));
+        return;
+    }
+    sendClear();
+}
+
+void frmVariablen::sendClear()
 {
     beginPhase(uiText(4260), 450);
     writeRecord(QStringLiteral("46"), QString(), QStringLiteral("Variablen löschen"), 45.0);
 }
 
 void frmVariablen::writeVariables()
+{
+    if (link::isNullValue(column(5)))
+        return;
+    sendVariables();
+    // The indicator took a frame of ours for a variable: an extra one it lists. The memory is written
+    // again from its clear, once.
+    if (!takeExtraEntry(QStringLiteral("45")))
+        return;
+    if (!state().gblnLineLost) {
+        sendClear();
+        sendVariables();
+    }
+    if (state().gblnLineLost || takeExtraEntry(QStringLiteral("45")))
+        appendProtocol(extraEntryBlock(QStringLiteral("Variablen")));
+}
+
+void frmVariablen::sendVariables()
 {
     const int count = m_list->count();
     beginPhase(uiText(120), count + 4);

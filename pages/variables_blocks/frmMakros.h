@@ -77,8 +77,10 @@ private:
     void showDeviceBlock(bool current);
 
     void writeBlocks();
+    bool appendsEntries(const QString &addressId) const override;
     bool sealedRegime();
     bool plainRegime();
+    bool sendPlainBlocks();
     bool deleteFromIndicator(bool sealedOnlyKept);
     void finishWrite(bool readBack);
     void readBack();

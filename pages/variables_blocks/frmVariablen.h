@@ -69,8 +69,11 @@ private:
     void leaveDefaultValue();
     void leaveOutputFormat();
 
+    bool appendsEntries(const QString &addressId) const override;
     void clearVariables();
     void writeVariables();
+    void sendClear();
+    void sendVariables();
 
     RecordListEditor *m_list = nullptr;
     int m_minIndex = 0; // mintMinIndex

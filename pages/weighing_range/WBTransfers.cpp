@@ -98,6 +98,13 @@ void frmWBEinstellungen::readStep(const TransferStep &step)
         FilterControl(); // after the last filter setting, before the conversion time
 }
 
+void frmWBEinstellungen::dropWithdrawnValue(const TransferStep &step)
+{
+    AreaPage::dropWithdrawnValue(step);
+    // The filter fields follow the filter settings the read left.
+    FilterControl();
+}
+
 void frmWBEinstellungen::afterRead()
 {
     UpdateDependentControls();

@@ -7,6 +7,7 @@
 #include "core/SharedState.h"
 #include "core/StartUp.h"
 #include "core/Texts.h"
+#include "core/images/VariablesImage.h"
 #include "core/link/ParameterAccess.h"
 #include "mainwindow/Connection.h"
 #include "mainwindow/ProgramServices.h"
@@ -443,6 +444,49 @@ TEST_P(LateAnswerAcrossAllAreas, WriteAllLeavesNoFrameInTheIndicator)
     }
     EXPECT_EQ(differing, 0);
     EXPECT_EQ(protocolBlocks(), 0) << protocols.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(state().gblnOnline);
+    window->close();
+}
+
+// A read-all in which the line withdraws the variables' memory (an indicator that takes a moment for
+// each answer sends that one twice), then a write-all: the indicator ends exactly as after an
+// undisturbed read-all and write-all. What the page does not know is neither cleared nor written
+// (the write-all used to clear the indicator's variables and write none), the rest goes as read.
+TEST_P(LateAnswerAcrossAllAreas, AWriteAllAfterAWithdrawalLeavesTheIndicatorAsAnUndisturbedOne)
+{
+    const QString variable = images::buildRecord(
+        1, {QStringLiteral("Art.1"), QStringLiteral("Artikel"), QStringLiteral("\\013\\010"),
+            QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("1"), QString(), QStringLiteral("1"),
+            QStringLiteral("6"), QStringLiteral("2"), QString(), QStringLiteral("6"), QStringLiteral("0"),
+            QStringLiteral("0"), QStringLiteral("0")});
+    sim->setValue(QStringLiteral("45"), QStringLiteral("001") + variable);
+    sim->setValue(QStringLiteral("48"), QStringLiteral("0100100") +
+                                            QStringLiteral("12").leftJustified(6, QChar(0)) +
+                                            QStringLiteral("A B"));
+    sim->setValue(QStringLiteral("41"), QStringLiteral("010007103Kopf"));
+    sim->setCommandData(QStringLiteral("B55"), QStringLiteral("SKRIPT 1"));
+    sim->setCommandData(QStringLiteral("B47"), QStringLiteral("1"));
+    auto indicator = [this] {
+        std::map<QString, QString> values;
+        for (const QString &id : sim->parameterIds())
+            values[id] = sim->value(id);
+        values[QStringLiteral("B55")] = sim->config().commandData.value(QStringLiteral("B55"));
+        return values;
+    };
+    readAll();
+    writeAll();
+    ASSERT_TRUE(protocols.isEmpty()) << protocols.join(QLatin1Char('\n')).toStdString();
+    const auto undisturbed = indicator();
+
+    sim->config().turnaroundMs = 20;
+    sim->addFault(sim::Fault{sim::Fault::Twice, QStringLiteral("<KL0045>"), 3, {}, 1});
+    readAll();
+    sim->config().turnaroundMs = 0;
+    const QString readProtocol = protocols.join(QLatin1Char('\n'));
+    EXPECT_TRUE(readProtocol.contains(QStringLiteral("Variablen"))) << readProtocol.toStdString();
+    protocols.clear();
+    writeAll();
+    EXPECT_EQ(indicator(), undisturbed) << protocols.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(state().gblnOnline);
     window->close();
 }

@@ -149,11 +149,14 @@ TEST_P(AnimalLoad, StoredValuesWithNullAndOutOfRangeAndSeal)
     EXPECT_TRUE(page->sealData());
 
     // The grey switch is unknown: nothing is sent for it and the protocol says so, without a box.
-    // The fields go as their texts: the empty measuring time is refused, the empty special ticket
-    // is declared empty, the display time out of range is refused.
+    // So are the measuring time and the special ticket, which the row holds no value for (mended: the
+    // empty special ticket was declared empty, emptying the indicator's); the display time out of
+    // range is refused with its box.
     page->KonfigWrite();
-    EXPECT_EQ(sim->framesIn(), (QStringList{"<KS01680000>", "<KB02>"}));
-    EXPECT_EQ(host.messages.size(), 2) << host.messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(sim->framesIn(), (QStringList{"<KB02>"}));
+    EXPECT_EQ(host.messages.size(), 1) << host.messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(page->protocolText().count(QStringLiteral("Wert:\t\tNull")), 3)
+        << page->protocolText().toStdString();
     for (const QString &message : std::as_const(host.messages))
         EXPECT_FALSE(message.contains(QStringLiteral("Tier-Verwiegung aktiv"))) << message.toStdString();
     EXPECT_TRUE(
@@ -168,18 +171,18 @@ INSTANTIATE_TEST_SUITE_P(Modes, AnimalLoad, ::testing::Values(LkDefaults, LkWork
 TEST_F(Animal, TheSwitchIsWrittenFromItsElementTheFieldsFromTheirText)
 {
     state().gstrFabrikNr = QStringLiteral("999999");
-    page->LoadKonfig(LkCurrent); // no row: every element Null, every field empty
-    check("chkTierAktiv")->click();
-    check("chkTierAktiv")->click(); // on and off again: the element holds the box's 0
-    box("txtTierPr")->setText(QStringLiteral("4"));
-    box("txtAnzDauerTier")->setText(QStringLiteral("9"));
-    box("txtMakroTier")->setText(QStringLiteral("12"));
+    page->LoadKonfig(LkCurrent);    // no row: every element Null, every field empty
+    check("chkTierAktiv")->click(); // on: the fields take input
+    type("txtTierPr", QStringLiteral("4"));
+    type("txtAnzDauerTier", QStringLiteral("9"));
+    type("txtMakroTier", QStringLiteral("12"));
+    check("chkTierAktiv")->click(); // and off again: the element holds the box's 0
     page->KonfigWrite();
     EXPECT_EQ(sim->framesIn(), (QStringList{"<KS01660001>", "0", "<KS01670001>", "4", "<KS01680002>", "12",
                                             "<KS01810001>", "9", "<KB02>"}));
     EXPECT_TRUE(page->protocolText().isEmpty()) << page->protocolText().toStdString();
-    // The write changed no element.
-    EXPECT_TRUE(column(5).isNull());
+    // The write changed no element: each holds what was typed or clicked.
+    EXPECT_EQ(column(5).toString(), QStringLiteral("4"));
     EXPECT_EQ(column(6).toInt(), 0);
 }
 

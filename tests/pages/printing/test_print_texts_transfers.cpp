@@ -74,14 +74,17 @@ TEST_P(PrintTextsTransfer, AFailedReadLeavesItsAreaEmptyAndNullAndTheOtherIsStil
     EXPECT_EQ(cell(2, 1, 0), QStringLiteral("F"));
     EXPECT_TRUE(page->protocolText().contains(uiText(1170))) << page->protocolText().toStdString();
 
-    // A write-all after it makes no check: it clears both memories and writes what the page knows.
+    // A write-all after it makes no check: it clears and writes the memory the page knows. Mended: it
+    // cleared the header memory as well, whose entries the page had never read; it stays as it is.
+    sim->setValue(QStringLiteral("41"), QStringLiteral("010007103Kopf"));
     sim->clearLog();
     sim->config().faults.clear();
     page->KonfigWrite();
     const QStringList frames = sim->framesIn();
-    EXPECT_TRUE(frames.contains(QStringLiteral("<KS00420000>")));
-    EXPECT_TRUE(frames.contains(QStringLiteral("<KS00440000>")));
-    EXPECT_EQ(frames.mid(frames.size() - 3), (QStringList{"<KS00430004>", "100F", "<KB12>"}));
+    EXPECT_EQ(frames, (QStringList{"<KS00440000>", "<KS00430004>", "100F", "<KB12>"}));
+    EXPECT_EQ(sim->value(QStringLiteral("41")), QStringLiteral("010007103Kopf"));
+    EXPECT_TRUE(page->protocolText().contains(QStringLiteral("Der Inhalt wurde nicht gelesen")))
+        << page->protocolText().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, PrintTextsTransfer,

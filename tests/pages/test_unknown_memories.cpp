@@ -1,0 +1,237 @@
+// What the program does not know it does not write, against the simulator over both lines. A text
+// memory or the converter script whose read failed or was withdrawn after an earlier good read is
+// neither cleared nor written again: the indicator keeps it, and the protocol says it was not read
+// (the write of a page that knows nothing of a memory used to empty it). A step that a command's
+// answer decides is decided once: B47's answer withdrawn after the script went out still sends B0,
+// which ends the converter's script mode, and no message says the script could not go. And a frame of ours
+// the indicator takes into an appending memory (a late acknowledgement of the declaration) leaves it holding
+// exactly the page's entries.
+#include "core/images/VariablesImage.h"
+#include "core/link/ParameterAccess.h"
+#include "tests/pages/RegisteredPageFixture.h"
+
+#include <QListWidget>
+
+#include <gtest/gtest.h>
+
+namespace sv::test {
+namespace {
+
+const QString kNotRead = QStringLiteral("Der Inhalt wurde nicht gelesen");
+
+QString variableRecord(int number, const QString &name)
+{
+    return images::buildRecord(number, {name, QStringLiteral("Artikel"), QStringLiteral("\\013\\010"),
+                                        QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("1"),
+                                        QString(), QStringLiteral("1"), QStringLiteral("6"),
+                                        QStringLiteral("2"), QString(), QStringLiteral("6"),
+                                        QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")});
+}
+
+QString block(const QString &name, const QString &content)
+{
+    const QString body = QStringLiteral("0") + name.leftJustified(6, QChar(0)) + content;
+    return QStringLiteral("%1").arg(body.size(), 4, 10, QLatin1Char('0')) + body;
+}
+
+// The memories of a model 2 indicator that has something in each, and a converter script.
+void seedMemories(sim::Simulator &sim)
+{
+    sim.setValue(QStringLiteral("45"), QStringLiteral("002") + variableRecord(1, QStringLiteral("Art.1")) +
+                                           variableRecord(2, QStringLiteral("Kunde")));
+    sim.setValue(QStringLiteral("48"), QStringLiteral("02") +
+                                           block(QStringLiteral("12"), QStringLiteral("A B")) +
+                                           block(QStringLiteral("7"), QStringLiteral("C")));
+    sim.setValue(QStringLiteral("41"), QStringLiteral("010007103Kopf"));
+    // In the order a write leaves them: block names before texts.
+    sim.setValue(QStringLiteral("43"), QStringLiteral("0200060101230007101Fuss"));
+    sim.setCommandData(QStringLiteral("B55"), QStringLiteral("SKRIPT 1"));
+    // The connection runs over interface 1: the script goes out.
+    sim.setCommandData(QStringLiteral("B47"), QStringLiteral("1"));
+}
+
+enum class Loss { Failed, Withdrawn };
+
+struct Row {
+    const char *form;
+    const char *memory; // the memory (or command) whose read is lost
+    Loss loss;
+    // Its clear or the write that would put something else there.
+    QStringList notWritten;
+};
+
+// A withdrawal needs an exchange of the page after the memory's read to show (the script's read
+// is the page's last).
+const Row kRows[] = {
+    {"frmVariablen", "45", Loss::Failed, {"45", "46"}},
+    {"frmVariablen", "45", Loss::Withdrawn, {"45", "46"}},
+    {"frmMakros", "48", Loss::Failed, {"48", "49", "48_S"}},
+    {"frmMakros", "48", Loss::Withdrawn, {"48", "49", "48_S"}},
+    {"frmKopfFusstexte", "41", Loss::Withdrawn, {"41", "42"}},
+    {"frmKopfFusstexte", "43", Loss::Failed, {"43", "44"}},
+    {"frmSchnittstellen", "B55", Loss::Failed, {}},
+};
+
+std::string rowName(const ::testing::TestParamInfo<std::tuple<Row, Line>> &info)
+{
+    const auto &[row, line] = info.param;
+    return std::string(row.form) + row.memory + (row.loss == Loss::Failed ? "Failed" : "Withdrawn") +
+           (line == Line::Tcp ? "Tcp" : "Pty");
+}
+
+class UnknownMemory : public ::testing::TestWithParam<std::tuple<Row, Line>>, public RegisteredPageFixture {
+protected:
+    void SetUp() override
+    {
+        const auto &[row, line] = GetParam();
+        setUpPage(row.form, 2, line);
+        if (!HasFatalFailure())
+            seedMemories(*sim);
+    }
+    void TearDown() override { tearDownPage(); }
+};
+
+TEST_P(UnknownMemory, IsNeitherClearedNorWritten)
+{
+    const Row &row = std::get<0>(GetParam());
+    page->KonfigRead();
+    ASSERT_TRUE(page->protocolText().isEmpty()) << page->protocolText().toStdString();
+
+    const QString frame = frameOf(QString::fromLatin1(row.memory));
+    if (row.loss == Loss::Failed)
+        sim->addFault({sim::Fault::Refuse, frame, 0, {}, 1});
+    else
+        answerTwice(frame);
+    page->KonfigRead();
+    answerAtOnce();
+    const auto before = indicator();
+    const QString script = sim->config().commandData.value(QStringLiteral("B55"));
+
+    sim->clearLog();
+    host.messages.clear();
+    page->KonfigWrite();
+    const QString protocol = page->protocolText();
+    SCOPED_TRACE(protocol.toStdString());
+    SCOPED_TRACE("frames: " + sim->framesIn().join(QLatin1Char(' ')).toStdString());
+    for (const QString &id : row.notWritten)
+        EXPECT_TRUE(declarationsOf(id).isEmpty()) << id.toStdString();
+    // The script: no lower-case declaration, no control byte that would end a script mode never begun,
+    // no message about the interface.
+    EXPECT_FALSE(sim->framesIn().contains(QStringLiteral("<Ks58>")));
+    EXPECT_TRUE(host.messages.filter(QStringLiteral("Schnittstelle_1")).isEmpty())
+        << host.messages.join('\n').toStdString();
+    EXPECT_EQ(sim->config().commandData.value(QStringLiteral("B55")), script);
+    EXPECT_EQ(indicator(), before);
+    EXPECT_EQ(protocol.count(kNotRead), 1);
+}
+
+std::vector<std::tuple<Row, Line>> rows()
+{
+    std::vector<std::tuple<Row, Line>> list;
+    for (const Row &r : kRows)
+        for (Line line : {Line::Tcp, Line::Pty})
+            list.emplace_back(r, line);
+    return list;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, UnknownMemory, ::testing::ValuesIn(rows()), rowName);
+
+// ------------------------------------------------------------------ a decision taken once
+
+class ScriptDecision : public ::testing::TestWithParam<Line>, public RegisteredPageFixture {
+protected:
+    void SetUp() override
+    {
+        setUpPage("frmSchnittstellen", 2, GetParam());
+        if (!HasFatalFailure())
+            seedMemories(*sim);
+    }
+    void TearDown() override { tearDownPage(); }
+};
+
+TEST_P(ScriptDecision, AB47AnswerWithdrawnAfterTheScriptWentStillSendsB0AndNoMessage)
+{
+    page->KonfigRead();
+    ASSERT_TRUE(page->protocolText().isEmpty()) << page->protocolText().toStdString();
+    // The acknowledgement of the script's declaration comes again while the script goes out: a sign
+    // of lost step, which withdraws what was taken since the line was last known in step, B47's
+    // answer among it.
+    sim->addFault({sim::Fault::Twice, QStringLiteral("<Ks58>"), 10, {}, 1});
+    host.messages.clear();
+    page->KonfigWrite();
+    SCOPED_TRACE(page->protocolText().toStdString());
+    SCOPED_TRACE("frames: " + sim->log().join(QLatin1Char(' ')).toStdString());
+    EXPECT_TRUE(page->protocolText().contains(QStringLiteral("RS232 Nummer")));
+    // The script went, so B0 (the control byte 27) follows it to end the converter's script mode, and
+    // nothing says the script could not go.
+    const QString log = sim->log().join(QLatin1Char(' '));
+    const qsizetype script = log.indexOf(QStringLiteral("in: <Ks58>"));
+    ASSERT_GE(script, 0);
+    EXPECT_TRUE(log.mid(script).contains(QStringLiteral("{27}")));
+    EXPECT_TRUE(host.messages.isEmpty()) << host.messages.join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, ScriptDecision, ::testing::Values(Line::Tcp, Line::Pty), lineName);
+
+// ------------------------------------------------------------------ frames taken into a memory
+
+struct LateRow {
+    const char *form;
+    const char *memory;
+    // The declaration's time-out on the page: the acknowledgement comes just after it, while the line
+    // regains step, so the indicator takes the regain's frame as the entry.
+    int timeOutMs;
+};
+
+const LateRow kLateRows[] = {{"frmVariablen", "45", 15000}, {"frmMakros", "48", 25000}};
+
+std::string lateName(const ::testing::TestParamInfo<std::tuple<LateRow, Line>> &info)
+{
+    const auto &[row, line] = info.param;
+    return std::string(row.form) + (line == Line::Tcp ? "Tcp" : "Pty");
+}
+
+class FrameTakenIntoMemory : public ::testing::TestWithParam<std::tuple<LateRow, Line>>,
+                             public RegisteredPageFixture {
+protected:
+    void SetUp() override
+    {
+        const auto &[row, line] = GetParam();
+        setUpPage(row.form, 2, line);
+        if (!HasFatalFailure())
+            seedMemories(*sim);
+    }
+    void TearDown() override { tearDownPage(); }
+};
+
+TEST_P(FrameTakenIntoMemory, LeavesExactlyThePagesEntries)
+{
+    const LateRow &row = std::get<0>(GetParam());
+    const QString memory = QString::fromLatin1(row.memory);
+    page->KonfigRead();
+    page->KonfigWrite();
+    ASSERT_TRUE(page->protocolText().isEmpty()) << page->protocolText().toStdString();
+    const QString written = sim->value(memory);
+
+    sim->clearLog();
+    sim->addFault({sim::Fault::Late, declarationOf(memory), row.timeOutMs + 600, {}, 1});
+    page->KonfigWrite();
+    SCOPED_TRACE(page->protocolText().toStdString());
+    SCOPED_TRACE("frames: " + sim->framesIn().join(QLatin1Char(' ')).toStdString());
+    EXPECT_FALSE(state().gblnLineLost);
+    EXPECT_EQ(sim->value(memory), written);
+}
+
+std::vector<std::tuple<LateRow, Line>> lateRows()
+{
+    std::vector<std::tuple<LateRow, Line>> list;
+    for (const LateRow &r : kLateRows)
+        for (Line line : {Line::Tcp, Line::Pty})
+            list.emplace_back(r, line);
+    return list;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, FrameTakenIntoMemory, ::testing::ValuesIn(lateRows()), lateName);
+
+} // namespace
+} // namespace sv::test

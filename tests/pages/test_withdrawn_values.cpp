@@ -1,0 +1,315 @@
+// A value the line withdraws (its answer came doubled or with stray bytes behind it, so it cannot be
+// proven its frame's) on every page, against the simulator over both lines: the page shows it as a
+// failed read of it shows it (control, column, views built from it), marks it red with one protocol
+// block, and its write sends nothing for it, so the indicator keeps its value. Which other values go
+// with it is the line's business; each of them is either what an undisturbed read took or unknown,
+// and none is written wrong.
+#include "core/images/VariablesImage.h"
+#include "core/link/ParameterAccess.h"
+#include "pages/common/MiddleDotEdit.h"
+#include "pages/common/ValueBinding.h"
+#include "tests/pages/RegisteredPageFixture.h"
+#include "ui/ControlMarks.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+namespace sv::test {
+namespace {
+
+enum class Disturbance { Twice, Stray };
+
+struct Row {
+    const char *form;
+    int model;
+    // The parameter (or command) whose answer is disturbed, in the middle of the page's read.
+    const char *id;
+    Disturbance disturbance;
+    // What the indicator holds beyond its defaults: the value (where its default shows as the reset
+    // leaves the control), or a memory's entries.
+    std::function<void(sim::Simulator &)> seed = {};
+    // What the page shows of the value where no binding shows it (a memory's lists and editors).
+    std::function<QString(AreaPage &)> view = {};
+    // Further parameters whose frames must not go out for it (a memory's clear).
+    QStringList alsoNotWritten = {};
+    // Parameters whose value changes between two reads or that the write takes from elsewhere.
+    QStringList varying = {};
+};
+
+void PrintTo(const Row &row, std::ostream *os)
+{
+    *os << row.form << " model " << row.model << " ID " << row.id;
+}
+
+std::string rowName(const ::testing::TestParamInfo<std::tuple<Row, Line>> &info)
+{
+    const auto &[row, line] = info.param;
+    return std::string(row.form) + "Model" + std::to_string(row.model) + "Id" +
+           QString::fromLatin1(row.id).remove(QLatin1Char('_')).toStdString() +
+           (row.disturbance == Disturbance::Twice ? "Twice" : "Stray") + (line == Line::Tcp ? "Tcp" : "Pty");
+}
+
+// What a control shows of a value; empty when it stands as the page's reset leaves it.
+QString shownBy(const QWidget *w)
+{
+    if (const auto *e = qobject_cast<const QLineEdit *>(w))
+        return e->text();
+    if (const auto *c = qobject_cast<const QComboBox *>(w))
+        return c->currentIndex() < 0 ? QString() : c->currentText();
+    if (const auto *b = qobject_cast<const QCheckBox *>(w)) {
+        const Qt::CheckState reset =
+            b->property(kGreyWhenEmpty).toBool() ? Qt::PartiallyChecked : Qt::Unchecked;
+        return b->checkState() == reset ? QString() : QStringLiteral("state %1").arg(int(b->checkState()));
+    }
+    if (const auto *r = qobject_cast<const QRadioButton *>(w))
+        return r->isChecked() ? QStringLiteral("on") : QString();
+    if (const auto *m = qobject_cast<const MiddleDotEdit *>(w))
+        return m->text();
+    return QString();
+}
+
+QString listText(const QListWidget *list)
+{
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts << list->item(i)->text();
+    return texts.join(QLatin1Char('|'));
+}
+
+// The memories' pages: what their lists and editors show.
+QString variablesView(AreaPage &page)
+{
+    return listText(page.control<QListWidget>("lstVariablen")) + QLatin1Char('/') +
+           page.control<QLineEdit>("txtVarName")->text();
+}
+
+QString blocksView(AreaPage &page)
+{
+    const auto *name = page.control<QLineEdit>("txtMakroName");
+    const auto *editor = page.control<MiddleDotEdit>("txtMakroDaten");
+    return listText(page.control<QListWidget>("lstMakroName")) + QLatin1Char('/') + name->text() +
+           (name->isEnabled() ? "/on/" : "/off/") + editor->text() +
+           (editor->isEnabled() ? "/on/" : "/off/") + page.control<MiddleDotEdit>("txtCopyMakro")->text() +
+           (page.control<QLabel>("lblVersiegelung")->isHidden() ? "" : "/sealed");
+}
+
+QString printTextsView(AreaPage &page)
+{
+    return listText(page.control<QListWidget>("lstKuF_Texte"));
+}
+
+std::function<void(sim::Simulator &)> holding(const char *id, const char *value)
+{
+    return [id, value](sim::Simulator &sim) {
+        sim.setValue(QString::fromLatin1(id), QString::fromLatin1(value));
+    };
+}
+
+// One block "12" with a sealed copy, as the technician met it.
+void seedBlocks(sim::Simulator &sim)
+{
+    auto block = [](const QString &flag, const QString &content) {
+        const QString body = flag + QStringLiteral("12").leftJustified(6, QChar(0)) + content;
+        return QStringLiteral("01%1").arg(body.size(), 4, 10, QLatin1Char('0')) + body;
+    };
+    sim.setValue(QStringLiteral("48"), block(QStringLiteral("0"), QStringLiteral("A B")));
+    sim.setValue(QStringLiteral("113"), block(QString(), QStringLiteral("A")));
+}
+
+// A header text of kind 3 and a footer text of kind 1.
+void seedPrintTexts(sim::Simulator &sim)
+{
+    sim.setValue(QStringLiteral("41"), QStringLiteral("010007103Kopf"));
+    sim.setValue(QStringLiteral("43"), QStringLiteral("010007101Fuss"));
+}
+
+void seedVariables(sim::Simulator &sim)
+{
+    const QString record = images::buildRecord(
+        1, {QStringLiteral("Art.1"), QStringLiteral("Artikel"), QStringLiteral("\\013\\010"),
+            QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("1"), QString(), QStringLiteral("1"),
+            QStringLiteral("6"), QStringLiteral("2"), QString(), QStringLiteral("6"), QStringLiteral("0"),
+            QStringLiteral("0"), QStringLiteral("0")});
+    sim.setValue(QStringLiteral("45"), QStringLiteral("001") + record);
+}
+
+const Row kRows[] = {
+    {"frmWBEinstellungen", 2, "13", Disturbance::Twice},
+    {"frmWBEinstellungen", 3, "159", Disturbance::Stray},
+    {"frmWBJustage", 2, "25", Disturbance::Twice},
+    {"frmTarieren", 2, "51", Disturbance::Stray},
+    {"frmSummieren", 2, "55", Disturbance::Twice},
+    {"frmAllgemein", 2, "1", Disturbance::Stray},
+    {"frmTier", 2, "167", Disturbance::Twice},
+    {"frmDigitalIO", 2, "96", Disturbance::Twice},
+    {"frmDigitalIO", 2, "87", Disturbance::Stray},
+    {"frmAnalogAusgang", 2, "121", Disturbance::Twice},
+    {"frmAutoAusgabe", 2, "110", Disturbance::Stray},
+    {"frmAutoAusgabeOld", 3, "106", Disturbance::Twice, holding("106", "3")},
+    {"frmLicht", 2, "165", Disturbance::Stray},
+    {"frmBatteriebetrieb", 2, "82", Disturbance::Stray},
+    {"frmClock", 2, "84", Disturbance::Stray, {}, {}, {}, {"84", "85"}},
+    {"frmTastenSperre", 2, "135", Disturbance::Stray, holding("135", "005064")},
+    {"frmInformation", 2, "B43", Disturbance::Stray},
+    {"frmInformation", 2, "B31", Disturbance::Twice},
+    {"frmAlibiSp", 2, "B31", Disturbance::Stray},
+    {"frmAlibiSp", 2, "154", Disturbance::Twice},
+    {"frmStatistik", 2, "146", Disturbance::Twice},
+    {"frmSchnittstellen", 2, "38", Disturbance::Stray},
+    {"frmSchnittstellen", 2, "184", Disturbance::Twice},
+    {"frmDruckEinstellungen", 2, "73", Disturbance::Twice},
+    {"frmVariablen", 2, "45", Disturbance::Twice, seedVariables, variablesView, {"46"}},
+    {"frmMakros", 2, "48", Disturbance::Stray, seedBlocks, blocksView, {"49", "48_S"}},
+    {"frmKopfFusstexte", 2, "41", Disturbance::Twice, seedPrintTexts, printTextsView, {"42"}},
+};
+
+class WithdrawnValue : public ::testing::TestWithParam<std::tuple<Row, Line>>, public RegisteredPageFixture {
+protected:
+    void SetUp() override
+    {
+        const auto &[row, line] = GetParam();
+        setUpPage(row.form, row.model, line);
+        if (HasFatalFailure())
+            return;
+        param = page->definition().paramForAddress(QString::fromLatin1(row.id));
+        ASSERT_TRUE(param);
+        if (row.seed)
+            row.seed(*sim);
+    }
+    void TearDown() override { tearDownPage(); }
+    const Row &row() const { return std::get<0>(GetParam()); }
+
+    // What the page shows of the disturbed value: its controls, or the row's view of a memory.
+    QString view() const
+    {
+        if (row().view)
+            return row().view(*page);
+        QStringList shown;
+        if (ValueBinding *b = page->binding(*param))
+            for (QWidget *w : b->widgets())
+                shown << shownBy(w);
+        return shown.join(QLatin1Char('|'));
+    }
+    // The view of controls the page's reset left empty.
+    QString emptyView() const
+    {
+        ValueBinding *b = row().view ? nullptr : page->binding(*param);
+        return b ? QStringList(b->widgets().size(), QString()).join(QLatin1Char('|')) : QString();
+    }
+    QWidget *mark() const
+    {
+        const QString &name = param->stateControl.isEmpty() ? param->valueControl : param->stateControl;
+        return name.isEmpty() ? nullptr : page->named<QWidget>(name);
+    }
+    // The caption the protocol names the value by: the last field of the first block's second line.
+    static QString captionIn(const QString &protocol)
+    {
+        const QStringList lines = protocol.split(QLatin1Char('\n'));
+        return lines.size() > 1 ? lines[1].section(QLatin1Char('\t'), -1).trimmed() : QString();
+    }
+    static int blocksNaming(const QString &protocol, const QString &caption)
+    {
+        int count = 0;
+        for (const QString &block : protocol.split(link::protocolRule()))
+            for (const QString &line : block.split(QLatin1Char('\n')))
+                if (line.section(QLatin1Char('\t'), -1).trimmed() == caption) {
+                    ++count;
+                    break;
+                }
+        return count;
+    }
+
+    const ParamDefinition *param = nullptr;
+};
+
+TEST_P(WithdrawnValue, LeavesThePageAsAFailedReadAndIsNotWritten)
+{
+    const QString id = QString::fromLatin1(row().id);
+    const QString frame = frameOf(id);
+    const auto before = indicator();
+
+    page->KonfigRead();
+    ASSERT_TRUE(page->protocolText().isEmpty()) << page->protocolText().toStdString();
+    const ValueArray undisturbed = page->values();
+    const QString shownUndisturbed = view();
+
+    // What a failed read of it leaves: a refusal is a whole answer, so nothing else goes with it.
+    sim->addFault({sim::Fault::Refuse, frame, 0, {}, 1});
+    page->KonfigRead();
+    const QVariant failedValue = page->values().value(param->column);
+    const QString shownFailed = view();
+    const bool failedRed = mark() && foreColor(mark()) == colorFromBgr(link::ColorRed);
+    const QString caption = captionIn(page->protocolText());
+    ASSERT_FALSE(caption.isEmpty()) << page->protocolText().toStdString()
+                                    << "\nframes: " << sim->log().join(QLatin1Char(' ')).toStdString();
+    EXPECT_NE(shownFailed, shownUndisturbed) << "the row's value must show";
+
+    if (row().disturbance == Disturbance::Twice)
+        answerTwice(frame);
+    else
+        sim->addFault({sim::Fault::Stray, frame, 0, QStringLiteral("xy"), 1});
+    sim->clearLog();
+    page->KonfigRead();
+    answerAtOnce();
+    const QString protocol = page->protocolText();
+    SCOPED_TRACE(protocol.toStdString());
+    SCOPED_TRACE("disturbed read: " + sim->log().join(QLatin1Char(' ')).toStdString());
+
+    // Nothing of it shows: as a failed read of it leaves the page, or (where values it depends on
+    // went with it) as the reset before the read left its controls.
+    const QString shown = view();
+    EXPECT_TRUE(shown == shownFailed || shown == emptyView()) << shown.toStdString();
+    const QVariant held = page->values().value(param->column);
+    EXPECT_TRUE(link::isNullValue(held) || held == failedValue) << held.toString().toStdString();
+    // Red as a failed read leaves it, and red wherever a value was withdrawn (a command's answer too,
+    // whose failure marks nothing).
+    if (QWidget *w = mark(); w && (failedRed || row().disturbance == Disturbance::Twice)) {
+        EXPECT_EQ(foreColor(w), colorFromBgr(link::ColorRed)) << w->objectName().toStdString();
+    }
+    EXPECT_EQ(blocksNaming(protocol, caption), 1) << caption.toStdString();
+    // Every other value is what the undisturbed read took, or unknown as the reset left it.
+    const ValueArray disturbed = page->values();
+    const bool keepsControlState = page->definition().policy.refusedAnswer == RefusedAnswer::ControlState;
+    for (qsizetype c = 5; c < disturbed.size(); ++c) {
+        const ParamDefinition *other = page->definition().paramForColumn(int(c));
+        if (c == param->column || (other && row().varying.contains(other->addressId)))
+            continue;
+        if (!link::isNullValue(disturbed.at(c)) && !keepsControlState) {
+            EXPECT_EQ(disturbed.at(c), undisturbed.value(c)) << "column " << c;
+        }
+    }
+
+    if (page->definition().policy.readOnly)
+        return;
+    sim->clearLog();
+    page->KonfigWrite();
+    const QStringList wire = sim->framesIn();
+    SCOPED_TRACE("frames: " + wire.join(QLatin1Char(' ')).toStdString());
+    for (const QString &notWritten : QStringList{id} + row().alsoNotWritten)
+        EXPECT_TRUE(declarationsOf(notWritten).isEmpty()) << notWritten.toStdString();
+    const auto after = indicator();
+    for (const auto &[key, value] : before)
+        if (!row().varying.contains(key)) {
+            EXPECT_EQ(after.at(key), value) << "parameter " << key.toStdString();
+        }
+}
+
+std::vector<std::tuple<Row, Line>> rows()
+{
+    std::vector<std::tuple<Row, Line>> list;
+    for (const Row &r : kRows)
+        for (Line line : {Line::Tcp, Line::Pty})
+            list.emplace_back(r, line);
+    return list;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, WithdrawnValue, ::testing::ValuesIn(rows()), rowName);
+
+} // namespace
+} // namespace sv::test
