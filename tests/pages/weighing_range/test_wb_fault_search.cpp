@@ -594,9 +594,11 @@ const Row kRows[] = {
     {"IdentificationAfterAWithdrawal", 2, 2, once("<KL0002>", F(F::Twice, {}, 0)),
      [](const ScheduleOutcome &o) {
          EXPECT_TRUE(o.readIdentified);
-         for (const QString &frame : o.framesIn)
-             if (frame.startsWith(QLatin1String("<KB45")))
+         for (const QString &frame : o.framesIn) {
+             if (frame.startsWith(QLatin1String("<KB45"))) {
                  EXPECT_EQ(frame, QStringLiteral("<KB45123456>"));
+             }
+         }
      }},
 };
 
