@@ -61,6 +61,13 @@ public:
         s.params = {p};
         return s;
     }
+    // A value the page knows, as a user's edit leaves it: shown, and in the page's array (a write
+    // sends nothing for a value the page does not know, whatever its box shows).
+    void enter(const QString &text)
+    {
+        edit->setText(text);
+        storeColumn(5, text);
+    }
     QLineEdit *edit;
 };
 
@@ -170,8 +177,8 @@ TEST_P(AllAreasTest, FailuresGatherIntoOneProtocolHeadedByThePageCaption)
 
 TEST_P(AllAreasTest, WriteAllLeavesOutWhatTheChooserExcludedWithoutItsProtocol)
 {
-    page("frmLicht")->edit->setText(QStringLiteral("3"));
-    page("frmWBJustage")->edit->setText(QStringLiteral("5"));
+    page("frmLicht")->enter(QStringLiteral("3"));
+    page("frmWBJustage")->enter(QStringLiteral("5"));
     page("frmWBJustage")->appendProtocol(QStringLiteral("old"));
     mainWindowServices().showAreaChooser = [] { state().gintSkipArea[1] = -1; };
     answers.answers = {MsgAnswer::Ok};
@@ -253,8 +260,8 @@ TEST_P(AllAreasTest, ALineLostInTheMiddleStopsTheCommandAtOnceWithOneMessage)
             window->connection()->toggle();
             ASSERT_TRUE(state().gblnOnline);
         }
-        page("frmWBJustage")->edit->setText(QStringLiteral("5"));
-        page("frmLicht")->edit->setText(QStringLiteral("3"));
+        page("frmWBJustage")->enter(QStringLiteral("5"));
+        page("frmLicht")->enter(QStringLiteral("3"));
         sim->config().faults = {sim::Fault{sim::Fault::Drop, QString::fromLatin1(c.lostAt)}};
         sim->clearLog();
         answers.messages.clear();
@@ -281,7 +288,7 @@ TEST_P(AllAreasTest, ALineLostInTheMiddleStopsTheCommandAtOnceWithOneMessage)
 // keeps its value, and nothing marks the configuration as freshly read or offers it for saving.
 TEST_P(AllAreasTest, AReadAllStoppedByALostLineLeavesTheConfigurationAsItWas)
 {
-    page("frmLicht")->edit->setText(QStringLiteral("8"));
+    page("frmLicht")->enter(QStringLiteral("8"));
     const ValueArray untouched = state().gvarKon(QStringLiteral("gvarKonLicht"));
     const QString caption = window->windowTitle();
     int saves = 0;
@@ -332,8 +339,8 @@ TEST_P(AllAreasTest, AFaultyAnswerInTheMiddleFailsThatParameterAndTheTransferGoe
         for (const auto &c : commands) {
             SCOPED_TRACE(std::string(f.name) + " " + c.key);
             sim->setValue(QStringLiteral("165"), QStringLiteral("4"));
-            page("frmLicht")->edit->setText(QStringLiteral("3"));
-            page("frmWBJustage")->edit->setText(QStringLiteral("5"));
+            page("frmLicht")->enter(QStringLiteral("3"));
+            page("frmWBJustage")->enter(QStringLiteral("5"));
             sim->config().faults = {
                 sim::Fault{f.kind, QString::fromLatin1(c.faultAt), 0, QString::fromLatin1(f.reply), 1}};
             protocols.clear();

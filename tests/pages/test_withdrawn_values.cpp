@@ -272,7 +272,9 @@ TEST_P(WithdrawnValue, LeavesThePageAsAFailedReadAndIsNotWritten)
     if (QWidget *w = mark(); w && (failedRed || row().disturbance == Disturbance::Twice)) {
         EXPECT_EQ(foreColor(w), colorFromBgr(link::ColorRed)) << w->objectName().toStdString();
     }
-    EXPECT_EQ(blocksNaming(protocol, caption), 1) << caption.toStdString();
+    // Its block (a sign withdraws every value taken since the line last proved its step, so other
+    // parameters of the same caption may have theirs too).
+    EXPECT_GE(blocksNaming(protocol, caption), 1) << caption.toStdString();
     // Every other value is what the undisturbed read took, or unknown as the reset left it.
     const ValueArray disturbed = page->values();
     const bool keepsControlState = page->definition().policy.refusedAnswer == RefusedAnswer::ControlState;
