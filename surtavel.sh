@@ -36,6 +36,18 @@ build() {
     cmake --build "$BUILD_DIR" --parallel "$(nproc)" "${targets[@]}"
 }
 
+# Runs the tests. Most of them wait on the line, not the processor, so they need not wait for each other:
+# ctest runs up to 24 tests per core at once, as many as their processor shares (measured per executable,
+# tests/CMakeLists.txt) fit into a resource of 100 slots per core.
+run_tests() {
+    local cores
+    cores=$(nproc)
+    printf '{"version": {"major": 1, "minor": 0}, "local": [{"cpu": [{"id": "0", "slots": %d}]}]}\n' \
+        $((100 * cores)) >"$BUILD_DIR/cpu-slots.json"
+    (cd "$BUILD_DIR" && ctest --output-on-failure --parallel $((24 * cores)) --resource-spec-file cpu-slots.json \
+        --timeout 300)
+}
+
 # Each fuzz target runs for a while over a scratch copy of its corpus (FUZZ_SEED 0: a new seed each run); an input that fails is kept in
 # fuzz/regressions/<target>/ (the ordinary tests then run it for good) and the run fails.
 fuzz() {
@@ -78,7 +90,7 @@ test)
     install_missing
     check_format
     build
-    (cd "$BUILD_DIR" && ctest --output-on-failure --parallel "$(nproc)" --timeout 300)
+    run_tests
     # A fixed seed: the test command's short run repeats the same search.
     FUZZ_SEED=${FUZZ_SEED:-1} fuzz "${FUZZ_SECONDS:-8}"
     ;;
