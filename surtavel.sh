@@ -48,26 +48,50 @@ run_tests() {
         --timeout 300)
 }
 
-# Each fuzz target runs for a while over a scratch copy of its corpus (FUZZ_SEED 0: a new seed each run); an input that fails is kept in
-# fuzz/regressions/<target>/ (the ordinary tests then run it for good) and the run fails.
+# One fuzz target for a while over a scratch copy of its corpus (FUZZ_SEED 0: a new seed each run); an input
+# that fails is kept in fuzz/regressions/<target>/ (the ordinary tests then run it for good) and it fails.
+fuzz_target() {
+    local bin=$1 seconds=$2
+    local target=${bin##*/fuzz_}
+    local scratch
+    scratch=$(mktemp -d)
+    cp -r "fuzz/corpus/$target/." "$scratch/"
+    echo "fuzz: $target for ${seconds}s"
+    local failed=0
+    if ! QT_QPA_PLATFORM=offscreen "$bin" -max_total_time="$seconds" -seed="${FUZZ_SEED:-0}" -timeout=10 -rss_limit_mb=2048 \
+            -artifact_prefix="fuzz/regressions/$target/" -print_final_stats=0 "$scratch" >"$scratch.log" 2>&1; then
+        echo "fuzz: $target failed:"
+        tail -n 40 "$scratch.log"
+        failed=1
+    fi
+    rm -rf "$scratch" "$scratch.log"
+    return $failed
+}
+
+# Each fuzz target runs for SECONDS on a core of its own: the targets are dealt out to one worker per core.
 fuzz() {
     local seconds=${1:-60}
     local dir=${FUZZ_BUILD_DIR:-build-fuzz}
     CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSURTAVEL_FUZZ=ON >/dev/null
     cmake --build "$dir" --parallel "$(nproc)"
-    local failed=0
-    for bin in "$dir"/fuzzbin/fuzz_*; do
-        local target=${bin##*/fuzz_}
-        local scratch
-        scratch=$(mktemp -d)
-        cp -r "fuzz/corpus/$target/." "$scratch/"
-        echo "fuzz: $target for ${seconds}s"
-        if ! QT_QPA_PLATFORM=offscreen "$bin" -max_total_time="$seconds" -seed="${FUZZ_SEED:-0}" -timeout=10 -rss_limit_mb=2048 \
-                -artifact_prefix="fuzz/regressions/$target/" -print_final_stats=0 "$scratch" >"$scratch.log" 2>&1; then
-            tail -n 40 "$scratch.log"
-            failed=1
-        fi
-        rm -rf "$scratch" "$scratch.log"
+    local bins=("$dir"/fuzzbin/fuzz_*)
+    local workers
+    workers=$(nproc)
+    [ "$workers" -gt ${#bins[@]} ] && workers=${#bins[@]}
+    local pids=() w
+    for ((w = 0; w < workers; w++)); do
+        (
+            failed=0
+            for ((i = w; i < ${#bins[@]}; i += workers)); do
+                fuzz_target "${bins[i]}" "$seconds" || failed=1
+            done
+            exit $failed
+        ) &
+        pids+=($!)
+    done
+    local failed=0 pid
+    for pid in "${pids[@]}"; do
+        wait "$pid" || failed=1
     done
     return $failed
 }
