@@ -36,26 +36,62 @@ build() {
     cmake --build "$BUILD_DIR" --parallel "$(nproc)" "${targets[@]}"
 }
 
-# Each fuzz target runs for a while over a scratch copy of its corpus (FUZZ_SEED 0: a new seed each run); an input that fails is kept in
-# fuzz/regressions/<target>/ (the ordinary tests then run it for good) and the run fails.
+# Runs the tests. Most of them wait on the line, not the processor, so they need not wait for each other:
+# ctest runs up to 24 tests per core at once, as many as their processor shares (measured per executable,
+# tests/CMakeLists.txt) fit into a resource of 100 slots per core.
+run_tests() {
+    local cores
+    cores=$(nproc)
+    printf '{"version": {"major": 1, "minor": 0}, "local": [{"cpu": [{"id": "0", "slots": %d}]}]}\n' \
+        $((100 * cores)) >"$BUILD_DIR/cpu-slots.json"
+    (cd "$BUILD_DIR" && ctest --output-on-failure --parallel $((24 * cores)) --resource-spec-file cpu-slots.json \
+        --timeout 300)
+}
+
+# One fuzz target for a while over a scratch copy of its corpus (FUZZ_SEED 0: a new seed each run); an input
+# that fails is kept in fuzz/regressions/<target>/ (the ordinary tests then run it for good) and it fails.
+fuzz_target() {
+    local bin=$1 seconds=$2
+    local target=${bin##*/fuzz_}
+    local scratch
+    scratch=$(mktemp -d)
+    cp -r "fuzz/corpus/$target/." "$scratch/"
+    echo "fuzz: $target for ${seconds}s"
+    local failed=0
+    if ! QT_QPA_PLATFORM=offscreen "$bin" -max_total_time="$seconds" -seed="${FUZZ_SEED:-0}" -timeout=10 -rss_limit_mb=2048 \
+            -artifact_prefix="fuzz/regressions/$target/" -print_final_stats=0 "$scratch" >"$scratch.log" 2>&1; then
+        echo "fuzz: $target failed:"
+        tail -n 40 "$scratch.log"
+        failed=1
+    fi
+    rm -rf "$scratch" "$scratch.log"
+    return $failed
+}
+
+# Each fuzz target runs for SECONDS on a core of its own: the targets are dealt out to one worker per core.
 fuzz() {
     local seconds=${1:-60}
     local dir=${FUZZ_BUILD_DIR:-build-fuzz}
     CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSURTAVEL_FUZZ=ON >/dev/null
     cmake --build "$dir" --parallel "$(nproc)"
-    local failed=0
-    for bin in "$dir"/fuzzbin/fuzz_*; do
-        local target=${bin##*/fuzz_}
-        local scratch
-        scratch=$(mktemp -d)
-        cp -r "fuzz/corpus/$target/." "$scratch/"
-        echo "fuzz: $target for ${seconds}s"
-        if ! QT_QPA_PLATFORM=offscreen "$bin" -max_total_time="$seconds" -seed="${FUZZ_SEED:-0}" -timeout=10 -rss_limit_mb=2048 \
-                -artifact_prefix="fuzz/regressions/$target/" -print_final_stats=0 "$scratch" >"$scratch.log" 2>&1; then
-            tail -n 40 "$scratch.log"
-            failed=1
-        fi
-        rm -rf "$scratch" "$scratch.log"
+    local bins=("$dir"/fuzzbin/fuzz_*)
+    local workers
+    workers=$(nproc)
+    [ "$workers" -gt ${#bins[@]} ] && workers=${#bins[@]}
+    local pids=() w
+    for ((w = 0; w < workers; w++)); do
+        (
+            failed=0
+            for ((i = w; i < ${#bins[@]}; i += workers)); do
+                fuzz_target "${bins[i]}" "$seconds" || failed=1
+            done
+            exit $failed
+        ) &
+        pids+=($!)
+    done
+    local failed=0 pid
+    for pid in "${pids[@]}"; do
+        wait "$pid" || failed=1
     done
     return $failed
 }
@@ -78,7 +114,7 @@ test)
     install_missing
     check_format
     build
-    (cd "$BUILD_DIR" && ctest --output-on-failure --parallel "$(nproc)" --timeout 300)
+    run_tests
     # A fixed seed: the test command's short run repeats the same search.
     FUZZ_SEED=${FUZZ_SEED:-1} fuzz "${FUZZ_SECONDS:-8}"
     ;;

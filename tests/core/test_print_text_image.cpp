@@ -10,7 +10,7 @@ using namespace sv::images;
 
 namespace {
 
-const QString kDot = QString(QChar(0xB7));
+const QString kMiddleDot = QString(QChar(0xB7));
 
 struct Cell {
     int area, type, kind;
@@ -66,9 +66,9 @@ INSTANTIATE_TEST_SUITE_P(
                                  "00X")},
         // blanks are kept as middle dots; a line break counts two characters
         BuildCase{"DotsAndLineBreaks",
-                  {{2, 1, 4, QStringLiteral("A") + kDot + QStringLiteral("B\r\nC")}},
+                  {{2, 1, 4, QStringLiteral("A") + kMiddleDot + QStringLiteral("B\r\nC")}},
                   2,
-                  QStringLiteral("0015010009104A") + kDot + QStringLiteral("B\r\nC")},
+                  QStringLiteral("0015010009104A") + kMiddleDot + QStringLiteral("B\r\nC")},
         // only the requested area goes into the image
         BuildCase{"OtherAreaLeftOut",
                   {{1, 1, 1, QStringLiteral("H")}, {2, 1, 1, QStringLiteral("F")}},
@@ -80,9 +80,9 @@ TEST(PrintTextImage, AnAnswerWithRealBlanksAndAStoredImageWithDotsFillTheSameCel
 {
     PrintTexts fromDevice, fromStore;
     const PrintParse read = parseAreaAnswer(QStringLiteral("010006103A B"), fromDevice, 1);
-    parseStoredImage(QStringLiteral("0012010006103A") + kDot + QStringLiteral("B"), fromStore, 1);
+    parseStoredImage(QStringLiteral("0012010006103A") + kMiddleDot + QStringLiteral("B"), fromStore, 1);
     EXPECT_EQ(read.entries, 1);
-    EXPECT_EQ(fromDevice.cell(1, 1, 3), QStringLiteral("A") + kDot + QStringLiteral("B"));
+    EXPECT_EQ(fromDevice.cell(1, 1, 3), QStringLiteral("A") + kMiddleDot + QStringLiteral("B"));
     EXPECT_EQ(fromStore.cell(1, 1, 3), fromDevice.cell(1, 1, 3));
 }
 
@@ -99,7 +99,8 @@ TEST(PrintTextImage, AnEmptyMemoryAndAFailedReadHoldNothing)
 
 TEST(PrintTextImage, TheWriteValueOfAnEntryHasBlanksAgain)
 {
-    EXPECT_EQ(entryBody(1, 3, QStringLiteral("A") + kDot + QStringLiteral("B")), QStringLiteral("103A B"));
+    EXPECT_EQ(entryBody(1, 3, QStringLiteral("A") + kMiddleDot + QStringLiteral("B")),
+              QStringLiteral("103A B"));
     EXPECT_EQ(entryBody(0, 10, QStringLiteral("123")), QStringLiteral("010123"));
     EXPECT_EQ(entryBody(1, 0, QStringLiteral("x\r\ny")), QStringLiteral("100x\r\ny"));
 }

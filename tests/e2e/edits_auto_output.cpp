@@ -2,7 +2,7 @@
 
 namespace {
 
-const sv::test::AddPageEdits edits{
+const sv::test::AddPageEdits autoOutputEdits{
     {.form = QStringLiteral("frmAutoAusgabe"),
      .control = QStringLiteral("chkNettoAAR_0"),
      .value = QStringLiteral("1"),

@@ -3,7 +3,7 @@
 namespace {
 
 // The template's defaults: backlight on, switch-off time 300 s, summer time on, no key locked.
-const sv::test::AddPageEdits edits{
+const sv::test::AddPageEdits housekeepingEdits{
     {.form = QStringLiteral("frmLicht"),
      .control = QStringLiteral("chkLicht"),
      .value = QStringLiteral("0"),

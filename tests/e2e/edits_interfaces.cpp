@@ -2,7 +2,7 @@
 
 namespace {
 
-const sv::test::AddPageEdits edits{
+const sv::test::AddPageEdits interfacesEdits{
     {.form = QStringLiteral("frmSchnittstellen"),
      .control = QStringLiteral("txtPortNr"),
      .value = QStringLiteral("5001"),

@@ -2,7 +2,7 @@
 
 namespace {
 
-const sv::test::AddPageEdits edits{
+const sv::test::AddPageEdits ioEdits{
     {.form = QStringLiteral("frmDigitalIO"),
      .control = QStringLiteral("cboTaste_0"),
      .value = QStringLiteral("3"),

@@ -3,7 +3,7 @@
 namespace {
 
 // A header text for the first kind of the header list (kind 1), typed into the editor.
-const sv::test::AddPageEdits edits{
+const sv::test::AddPageEdits printTextsEdits{
     {.form = QStringLiteral("frmKopfFusstexte"),
      .control = QStringLiteral("txtDatensatz"),
      .value = QStringLiteral("Kopf"),

@@ -2,7 +2,7 @@
 
 namespace {
 
-const sv::test::AddPageEdits edits{
+const sv::test::AddPageEdits printerSettingsEdits{
     {.form = QStringLiteral("frmDruckEinstellungen"),
      .control = QStringLiteral("cboDezZeichen"),
      .value = QStringLiteral("1"),

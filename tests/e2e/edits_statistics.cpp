@@ -3,7 +3,7 @@
 namespace {
 
 // The information and alibi memory pages are never written; the statistics page is the Meridal's.
-const sv::test::AddPageEdits edits{
+const sv::test::AddPageEdits statisticsEdits{
     {.form = QStringLiteral("frmStatistik"),
      .control = QStringLiteral("chkAutoDelete"),
      .value = QStringLiteral("1"),

@@ -13,7 +13,7 @@ void newBlock(QWidget *page)
     QTest::keyClicks(page->findChild<QPlainTextEdit *>(QStringLiteral("txtMakroDaten")), QStringLiteral("A"));
 }
 
-const sv::test::AddPageEdits edits{
+const sv::test::AddPageEdits variablesBlocksEdits{
     {.form = QStringLiteral("frmVariablen"),
      .control = QStringLiteral("txtAnzeigeDauer"),
      .value = QStringLiteral("2500"),

@@ -3,7 +3,7 @@
 namespace {
 
 // The weight of the second calibration point; it stays second in the write sorted by AD value.
-const sv::test::AddPageEdits edits{
+const sv::test::AddPageEdits wbJustageEdits{
     {.form = QStringLiteral("frmWBJustage"),
      .control = QStringLiteral("txtGewichtswert_1"),
      .value = QStringLiteral("2000"),

@@ -11,7 +11,7 @@ QString typedGravity()
     return QStringLiteral("9") + QLocale().decimalPoint() + QStringLiteral("79");
 }
 
-const sv::test::AddPageEdits edits{
+const sv::test::AddPageEdits weighingFunctionsEdits{
     {.form = QStringLiteral("frmTarieren"),
      .control = QStringLiteral("cboAnzahlTaraSpeicher"),
      .value = QStringLiteral("1"), // the entry "2": two tare memories

@@ -2,7 +2,7 @@
 
 namespace {
 
-const sv::test::AddPageEdits edits{
+const sv::test::AddPageEdits weighingRangeEdits{
     {.form = QStringLiteral("frmWBEinstellungen"),
      .control = QStringLiteral("txtMaxB1"),
      .value = QStringLiteral("2500"),

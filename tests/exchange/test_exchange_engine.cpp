@@ -22,7 +22,8 @@ protected:
         transferPath = dir.filePath(QStringLiteral("Transfer_Surtavel.mdb"));
     }
 
-    ExchangeResult exportTo(const QString &path, const QStringList &keys, const DuplicateQuestion &ask = {})
+    ExchangeResult exportTo(const QString &path, const QStringList &keys,
+                            const sv::DuplicateQuestion &ask = {})
     {
         return CopyConfigurations(state().gconDB, path, Dir::Export, keys, ask);
     }

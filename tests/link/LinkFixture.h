@@ -46,11 +46,6 @@ inline qint64 threadCpuMs()
     return qint64(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
-inline std::string lineName(const ::testing::TestParamInfo<Line> &info)
-{
-    return info.param == Line::Tcp ? "Tcp" : "Pty";
-}
-
 // The page side of a call: protocol text and marks as a page would show them.
 struct RecordingPage : link::ProtocolSink {
     QString text;

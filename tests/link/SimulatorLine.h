@@ -21,10 +21,24 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <tuple>
 
 namespace sv::test {
 
 enum class Line { Tcp, Pty };
+
+// Test names of the line parameter and of the model-and-line pair.
+inline std::string lineName(const ::testing::TestParamInfo<Line> &info)
+{
+    return info.param == Line::Tcp ? "Tcp" : "Pty";
+}
+using ModelLine = std::tuple<int, Line>;
+inline std::string modelLineName(const ::testing::TestParamInfo<ModelLine> &info)
+{
+    return "Model" + std::to_string(std::get<0>(info.param)) +
+           (std::get<1>(info.param) == Line::Tcp ? "Tcp" : "Pty");
+}
 
 // Fresh shared state and a copy of the template in the folder; returns the copy's path. The caller
 // adds its own address rows before it opens the copy as the program's database.

@@ -12,6 +12,7 @@
 #include "pages/common/ConfigTree.h"
 #include "tests/Installation.h"
 #include "tests/TestSupport.h"
+#include "tests/link/SimulatorLine.h"
 #include "tools/simulator/Simulator.h"
 
 #include <QDir>
@@ -22,13 +23,6 @@
 #include <memory>
 
 namespace sv::test {
-
-enum class Line { Tcp, Pty };
-
-inline std::string lineName(const ::testing::TestParamInfo<Line> &info)
-{
-    return info.param == Line::Tcp ? "Tcp" : "Pty";
-}
 
 class MainWindowFixture {
 public:

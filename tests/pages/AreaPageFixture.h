@@ -75,14 +75,6 @@ public:
     std::unique_ptr<Page> page;
 };
 
-// Parameterised over model and line.
-using ModelLine = std::tuple<int, Line>;
-inline std::string modelLineName(const ::testing::TestParamInfo<ModelLine> &info)
-{
-    return "Model" + std::to_string(std::get<0>(info.param)) +
-           (std::get<1>(info.param) == Line::Tcp ? "Tcp" : "Pty");
-}
-
 // A declaration and value of a write, as the simulator logs them.
 inline QStringList writeFrames(const char *id, const QString &value)
 {

@@ -63,10 +63,10 @@ public:
     std::unique_ptr<Page> page;
 };
 
-inline std::string modelLineName(const ::testing::TestParamInfo<std::tuple<int, Line>> &info)
+// The declaration frame that announces a value for the address.
+inline QString declaration(const char *address, const QString &value)
 {
-    return "Model" + std::to_string(std::get<0>(info.param)) +
-           (std::get<1>(info.param) == Line::Tcp ? "Tcp" : "Pty");
+    return QStringLiteral("<KS%1%2>").arg(QLatin1String(address)).arg(value.size(), 4, 10, QLatin1Char('0'));
 }
 
 } // namespace sv::test

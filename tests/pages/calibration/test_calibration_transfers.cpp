@@ -47,7 +47,7 @@ QStringList writeFrames(const QList<std::pair<QString, QString>> &points, const 
     return frames << QStringLiteral("<KB20>");
 }
 
-const std::pair<QString, QString> kUnused{QStringLiteral("10000000"), QStringLiteral("10000000")};
+const std::pair<QString, QString> kUnusedTexts{QStringLiteral("10000000"), QStringLiteral("10000000")};
 
 class JustageTransfer : public ::testing::TestWithParam<std::tuple<int, test::Line>>,
                         public test::JustagePageBase {
@@ -122,8 +122,9 @@ TEST_P(JustageTransfer, WriteSendsThePointsSortedByAdValueAndEndsWithB20)
     recordTabs();
     page->KonfigWrite();
 
-    EXPECT_EQ(sim->framesIn(), writeFrames({{"1", "100"}, {"2", "200"}, {"3", "300"}, kUnused, kUnused},
-                                           {"0", "0", "0", "-0.5"}));
+    EXPECT_EQ(sim->framesIn(),
+              writeFrames({{"1", "100"}, {"2", "200"}, {"3", "300"}, kUnusedTexts, kUnusedTexts},
+                          {"0", "0", "0", "-0.5"}));
     EXPECT_TRUE(page->protocolText().isEmpty()) << page->protocolText().toStdString();
     EXPECT_EQ(sim->value(QStringLiteral("33")), QStringLiteral("10000000"));
     // The boxes and the array keep the user's order.

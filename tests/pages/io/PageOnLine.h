@@ -136,10 +136,4 @@ public:
     }
 };
 
-inline std::string modelLineName(const ::testing::TestParamInfo<std::tuple<int, Line>> &info)
-{
-    return "Model" + std::to_string(std::get<0>(info.param)) +
-           (std::get<1>(info.param) == Line::Tcp ? "Tcp" : "Pty");
-}
-
 } // namespace sv::test

@@ -15,10 +15,10 @@ using namespace sv;
 
 namespace {
 
-using Fixture = test::PageOnLine<frmAnalogAusgang>;
+using AnalogFixture = test::PageOnLine<frmAnalogAusgang>;
 const char *const kIds[] = {"118", "119", "120", "121", "122", "123", "124"};
 
-class AnalogTransfer : public ::testing::TestWithParam<std::tuple<int, test::Line>>, public Fixture {
+class AnalogTransfer : public ::testing::TestWithParam<std::tuple<int, test::Line>>, public AnalogFixture {
 protected:
     void SetUp() override
     {
@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(Models, AnalogTransfer,
 
 namespace {
 
-class AnalogCases : public ::testing::Test, public Fixture {
+class AnalogCases : public ::testing::Test, public AnalogFixture {
 protected:
     void SetUp() override { setUpPage(2, test::Line::Tcp, QStringLiteral("Analogausgang")); }
     void TearDown() override { tearDownPage(); }

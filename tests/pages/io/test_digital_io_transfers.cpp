@@ -19,13 +19,14 @@ using namespace sv;
 
 namespace {
 
-using Fixture = test::PageOnLine<frmDigitalIO>;
+using DigitalIOFixture = test::PageOnLine<frmDigitalIO>;
 
 // Inputs, then output 1's even and output 2's odd IDs, the value parameter in the middle.
 const char *const kOrder[] = {"100", "101", "86", "88", "90", "92", "94", "96",
                               "98",  "87",  "89", "91", "93", "95", "97", "99"};
 
-class DigitalIOTransfer : public ::testing::TestWithParam<std::tuple<int, test::Line>>, public Fixture {
+class DigitalIOTransfer : public ::testing::TestWithParam<std::tuple<int, test::Line>>,
+                          public DigitalIOFixture {
 protected:
     void SetUp() override
     {
@@ -86,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(Models, DigitalIOTransfer,
 
 namespace {
 
-class DigitalIOCases : public ::testing::Test, public Fixture {
+class DigitalIOCases : public ::testing::Test, public DigitalIOFixture {
 protected:
     void SetUp() override { setUpPage(2, test::Line::Tcp, QStringLiteral("Digitale Ein-/Ausgänge")); }
     void TearDown() override { tearDownPage(); }

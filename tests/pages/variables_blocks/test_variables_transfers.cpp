@@ -18,10 +18,7 @@ protected:
     void TearDown() override { tearDownPage(); }
 };
 
-QString declaration(const char *address, const QString &value)
-{
-    return QStringLiteral("<KS%1%2>").arg(QLatin1String(address)).arg(value.size(), 4, 10, QLatin1Char('0'));
-}
+using test::declaration;
 
 } // namespace
 
