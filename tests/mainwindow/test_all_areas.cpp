@@ -165,8 +165,8 @@ TEST_P(AllAreasTest, FailuresGatherIntoOneProtocolHeadedByThePageCaption)
 
 TEST_P(AllAreasTest, WriteAllLeavesOutWhatTheChooserExcludedWithoutItsProtocol)
 {
-    page("frmLicht")->edit->setText(QStringLiteral("3"));
-    page("frmWBJustage")->edit->setText(QStringLiteral("5"));
+    test::typeInto(page("frmLicht")->edit, QStringLiteral("3"));
+    test::typeInto(page("frmWBJustage")->edit, QStringLiteral("5"));
     page("frmWBJustage")->appendProtocol(QStringLiteral("old"));
     mainWindowServices().showAreaChooser = [] { state().gintSkipArea[1] = -1; };
     answers.answers = {MsgAnswer::Ok};
@@ -249,8 +249,8 @@ TEST_P(AllAreasTest, ALineLostInTheMiddleStopsTheCommandAtOnceWithOneMessage)
             window->connection()->toggle();
             ASSERT_TRUE(state().gblnOnline);
         }
-        page("frmWBJustage")->edit->setText(QStringLiteral("5"));
-        page("frmLicht")->edit->setText(QStringLiteral("3"));
+        test::typeInto(page("frmWBJustage")->edit, QStringLiteral("5"));
+        test::typeInto(page("frmLicht")->edit, QStringLiteral("3"));
         sim->config().faults = {sim::Fault{sim::Fault::Drop, QString::fromLatin1(c.lostAt)}};
         sim->clearLog();
         answers.messages.clear();
@@ -276,7 +276,7 @@ TEST_P(AllAreasTest, ALineLostInTheMiddleStopsTheCommandAtOnceWithOneMessage)
 // keeps its value, and nothing marks the configuration as freshly read or offers it for saving.
 TEST_P(AllAreasTest, AReadAllStoppedByALostLineLeavesTheConfigurationAsItWas)
 {
-    page("frmLicht")->edit->setText(QStringLiteral("8"));
+    test::typeInto(page("frmLicht")->edit, QStringLiteral("8"));
     const ValueArray untouched = state().gvarKon(QStringLiteral("gvarKonLicht"));
     const QString caption = window->windowTitle();
     int saves = 0;
@@ -327,8 +327,8 @@ TEST_P(AllAreasTest, AFaultyAnswerInTheMiddleFailsThatParameterAndTheTransferGoe
         for (const auto &c : commands) {
             SCOPED_TRACE(std::string(f.name) + " " + c.key);
             sim->setValue(QStringLiteral("165"), QStringLiteral("4"));
-            page("frmLicht")->edit->setText(QStringLiteral("3"));
-            page("frmWBJustage")->edit->setText(QStringLiteral("5"));
+            test::typeInto(page("frmLicht")->edit, QStringLiteral("3"));
+            test::typeInto(page("frmWBJustage")->edit, QStringLiteral("5"));
             sim->config().faults = {
                 sim::Fault{f.kind, QString::fromLatin1(c.faultAt), 0, QString::fromLatin1(f.reply), 1}};
             protocols.clear();

@@ -40,6 +40,9 @@ struct Row {
     QStringList alsoNotWritten = {};
     // Parameters whose value changes between two reads or that the write takes from elsewhere.
     QStringList varying = {};
+    // Values of the page the protocol names alike (the command blocks and their sealed copies are
+    // both named by the page's tab): at most one block for each.
+    int namedAlike = 1;
 };
 
 void PrintTo(const Row &row, std::ostream *os)
@@ -165,7 +168,7 @@ const Row kRows[] = {
     {"frmSchnittstellen", 2, "184", Disturbance::Twice},
     {"frmDruckEinstellungen", 2, "73", Disturbance::Twice},
     {"frmVariablen", 2, "45", Disturbance::Twice, seedVariables, variablesView, {"46"}},
-    {"frmMakros", 2, "48", Disturbance::Stray, seedBlocks, blocksView, {"49", "48_S"}},
+    {"frmMakros", 2, "48", Disturbance::Twice, seedBlocks, blocksView, {"49", "48_S"}, {}, 2},
     {"frmKopfFusstexte", 2, "41", Disturbance::Twice, seedPrintTexts, printTextsView, {"42"}},
 };
 
@@ -272,7 +275,10 @@ TEST_P(WithdrawnValue, LeavesThePageAsAFailedReadAndIsNotWritten)
     if (QWidget *w = mark(); w && (failedRed || row().disturbance == Disturbance::Twice)) {
         EXPECT_EQ(foreColor(w), colorFromBgr(link::ColorRed)) << w->objectName().toStdString();
     }
-    EXPECT_EQ(blocksNaming(protocol, caption), 1) << caption.toStdString();
+    // One block for the value, never a second one for what an earlier read took.
+    const int blocks = blocksNaming(protocol, caption);
+    EXPECT_GE(blocks, 1) << caption.toStdString();
+    EXPECT_LE(blocks, row().namedAlike) << caption.toStdString();
     // Every other value is what the undisturbed read took, or unknown as the reset left it.
     const ValueArray disturbed = page->values();
     const bool keepsControlState = page->definition().policy.refusedAnswer == RefusedAnswer::ControlState;
