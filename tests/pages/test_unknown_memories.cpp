@@ -72,6 +72,11 @@ const Row kRows[] = {
     {"frmSchnittstellen", "B55", Loss::Failed, {}},
 };
 
+void PrintTo(const Row &row, std::ostream *os)
+{
+    *os << row.form << " memory " << row.memory << (row.loss == Loss::Failed ? " failed" : " withdrawn");
+}
+
 std::string rowName(const ::testing::TestParamInfo<std::tuple<Row, Line>> &info)
 {
     const auto &[row, line] = info.param;
@@ -184,6 +189,11 @@ struct LateRow {
 };
 
 const LateRow kLateRows[] = {{"frmVariablen", "45", 15000}, {"frmMakros", "48", 25000}};
+
+void PrintTo(const LateRow &row, std::ostream *os)
+{
+    *os << row.form << " memory " << row.memory;
+}
 
 std::string lateName(const ::testing::TestParamInfo<std::tuple<LateRow, Line>> &info)
 {
