@@ -30,7 +30,7 @@ QString endCharacterVariable(const QString &endCharacters)
                                    QStringLiteral("0"), QStringLiteral("0")});
 }
 
-enum Source { Read, Load };
+enum class ValueSource { Read, Load };
 enum After { Write, Leave };
 
 struct Row {
@@ -39,7 +39,7 @@ struct Row {
     QList<std::pair<QString, QString>> first; // answers to the first read, which enables the box
     const char *box;
     const char *typedFirst;
-    Source source;
+    ValueSource source;
     const char *what;  // Read: the address; Load: what the working copy's row is set to
     QVariant value;    // the indicator's answer or the stored value
     const char *shown; // the box's text afterwards
@@ -49,7 +49,7 @@ struct Row {
     const char *message; // part of the message the check shows; nullptr: none
 };
 
-template <class Page> std::unique_ptr<AreaPage> make()
+template <class Page> std::unique_ptr<AreaPage> makePage()
 {
     return std::make_unique<Page>();
 }
@@ -92,22 +92,22 @@ TEST_P(TypingLimitOnPages, AValueReadOrLoadedAfterTypingIsShownAndSentWhole)
     // clang-format off
     const Row rows[] = {
         // A printer with three tickets has a wait time.
-        {"printer", make<frmDruckEinstellungen>, {{"58", "3"}}, "txtWarteZeit_0", "7",
-         Read, "60", QStringLiteral("2500"), "2,5", Write, "60", "2500", nullptr},
-        {"printer", make<frmDruckEinstellungen>, {{"58", "3"}}, "txtWarteZeit_0", "7",
-         Load, "druAnzahl1 = 3, druWarteZeit1 = ?", 1.25, "1,25", Write, "60", "1250", nullptr},
+        {"printer", makePage<frmDruckEinstellungen>, {{"58", "3"}}, "txtWarteZeit_0", "7",
+         ValueSource::Read, "60", QStringLiteral("2500"), "2,5", Write, "60", "2500", nullptr},
+        {"printer", makePage<frmDruckEinstellungen>, {{"58", "3"}}, "txtWarteZeit_0", "7",
+         ValueSource::Load, "druAnzahl1 = 3, druWarteZeit1 = ?", 1.25, "1,25", Write, "60", "1250", nullptr},
         // The data line switched on.
-        {"printer", make<frmDruckEinstellungen>, {{"192", "1"}}, "txtEDV_0", "5",
-         Read, "190", QStringLiteral("123;AB;CD"), "123", Write, "190", "123;AB;CD", nullptr},
-        {"digital I/O", make<frmDigitalIO>, {}, "txtWert_0", "1",
-         Read, "94", QStringLiteral("1234.56"), "1234,56", Write, "94", "1234.56", nullptr},
+        {"printer", makePage<frmDruckEinstellungen>, {{"192", "1"}}, "txtEDV_0", "5",
+         ValueSource::Read, "190", QStringLiteral("123;AB;CD"), "123", Write, "190", "123;AB;CD", nullptr},
+        {"digital I/O", makePage<frmDigitalIO>, {}, "txtWert_0", "1",
+         ValueSource::Read, "94", QStringLiteral("1234.56"), "1234,56", Write, "94", "1234.56", nullptr},
         // The field check refuses a display time above 99999 ms; cut, it would go out as 12345.
-        {"variables", make<frmVariablen>, {}, "txtAnzeigeDauer", "9",
-         Load, "konAnzeigeDauer = ?", QStringLiteral("123456"), "123456", Write, "47", nullptr, "123456"},
+        {"variables", makePage<frmVariablen>, {}, "txtAnzeigeDauer", "9",
+         ValueSource::Load, "konAnzeigeDauer = ?", QStringLiteral("123456"), "123456", Write, "47", nullptr, "123456"},
         // Cut to eight characters, the end characters would pass the check of their length.
-        {"variables", make<frmVariablen>, {{"45", QStringLiteral("001") + endCharacterVariable(QStringLiteral("\\013"))}},
+        {"variables", makePage<frmVariablen>, {{"45", QStringLiteral("001") + endCharacterVariable(QStringLiteral("\\013"))}},
          "txtEndZeichen", "\\010",
-         Read, "45", QStringLiteral("001") + endCharacterVariable(longEnd), "\\013\\010\\013", Leave, nullptr,
+         ValueSource::Read, "45", QStringLiteral("001") + endCharacterVariable(longEnd), "\\013\\010\\013", Leave, nullptr,
          nullptr, "Endzeichens"},
     };
     // clang-format on
@@ -125,7 +125,7 @@ TEST_P(TypingLimitOnPages, AValueReadOrLoadedAfterTypingIsShownAndSentWhole)
         test::typeInto(box, QString::fromLatin1(r.typedFirst));
         ASSERT_EQ(box->text(), QString::fromLatin1(r.typedFirst)) << "the user's typing";
 
-        if (r.source == Read) {
+        if (r.source == ValueSource::Read) {
             sim->setValue(QString::fromLatin1(r.what), r.value.toString());
             page->KonfigRead();
         } else {

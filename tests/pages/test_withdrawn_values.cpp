@@ -25,7 +25,7 @@ namespace {
 
 enum class Disturbance { Twice, Stray };
 
-struct Row {
+struct WithdrawnRow {
     const char *form;
     int model;
     // The parameter (or command) whose answer is disturbed, in the middle of the page's read.
@@ -42,12 +42,12 @@ struct Row {
     QStringList varying = {};
 };
 
-void PrintTo(const Row &row, std::ostream *os)
+void PrintTo(const WithdrawnRow &row, std::ostream *os)
 {
     *os << row.form << " model " << row.model << " ID " << row.id;
 }
 
-std::string rowName(const ::testing::TestParamInfo<std::tuple<Row, Line>> &info)
+std::string withdrawnRowName(const ::testing::TestParamInfo<std::tuple<WithdrawnRow, Line>> &info)
 {
     const auto &[row, line] = info.param;
     return std::string(row.form) + "Model" + std::to_string(row.model) + "Id" +
@@ -139,7 +139,7 @@ void seedVariables(sim::Simulator &sim)
     sim.setValue(QStringLiteral("45"), QStringLiteral("001") + record);
 }
 
-const Row kRows[] = {
+const WithdrawnRow kWithdrawnRows[] = {
     {"frmWBEinstellungen", 2, "13", Disturbance::Twice},
     {"frmWBEinstellungen", 3, "159", Disturbance::Stray},
     {"frmWBJustage", 2, "25", Disturbance::Twice},
@@ -169,7 +169,8 @@ const Row kRows[] = {
     {"frmKopfFusstexte", 2, "41", Disturbance::Twice, seedPrintTexts, printTextsView, {"42"}},
 };
 
-class WithdrawnValue : public ::testing::TestWithParam<std::tuple<Row, Line>>, public RegisteredPageFixture {
+class WithdrawnValue : public ::testing::TestWithParam<std::tuple<WithdrawnRow, Line>>,
+                       public RegisteredPageFixture {
 protected:
     void SetUp() override
     {
@@ -183,7 +184,7 @@ protected:
             row.seed(*sim);
     }
     void TearDown() override { tearDownPage(); }
-    const Row &row() const { return std::get<0>(GetParam()); }
+    const WithdrawnRow &row() const { return std::get<0>(GetParam()); }
 
     // What the page shows of the disturbed value: its controls, or the row's view of a memory.
     QString view() const
@@ -302,16 +303,16 @@ TEST_P(WithdrawnValue, LeavesThePageAsAFailedReadAndIsNotWritten)
         }
 }
 
-std::vector<std::tuple<Row, Line>> rows()
+std::vector<std::tuple<WithdrawnRow, Line>> withdrawnRows()
 {
-    std::vector<std::tuple<Row, Line>> list;
-    for (const Row &r : kRows)
+    std::vector<std::tuple<WithdrawnRow, Line>> list;
+    for (const WithdrawnRow &r : kWithdrawnRows)
         for (Line line : {Line::Tcp, Line::Pty})
             list.emplace_back(r, line);
     return list;
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, WithdrawnValue, ::testing::ValuesIn(rows()), rowName);
+INSTANTIATE_TEST_SUITE_P(Pages, WithdrawnValue, ::testing::ValuesIn(withdrawnRows()), withdrawnRowName);
 
 } // namespace
 } // namespace sv::test
