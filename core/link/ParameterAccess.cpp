@@ -263,6 +263,309 @@ ReadAnswer judgeReadAnswer(const QString &answer)
     return {StOk, answer.mid(7, field.toInt())};
 }
 
+namespace {
+
+// One parameter access once its address row is read: the operation's frames, the judgement of
+// their answers, and the blocks and marks of what failed. The step of the line is the transport's.
+class ParameterCall : Call {
+public:
+    ParameterCall(QVariant &status, const QString &addressId, const QVariant &value, int operation,
+                  const QString &caption, ProtocolSink *form, ControlMark *control, int index, double timeOut,
+                  int dataType)
+        : Call{status, addressId, caption, form, control, index}, m_value(value), m_operation(operation),
+          m_timeOut(timeOut), m_dataType(dataType), m_adr(state().gstrAdrAdresse),
+          m_firmwareTooOld(state().glngFirmwareNr < state().glngAdrFirmware)
+    {
+    }
+
+    QVariant run()
+    {
+        switch (m_operation) {
+        case OpLoadCheck:
+            return loadCheck();
+        case OpValidate:
+            return validateOnly();
+        case OpRead:
+            return read();
+        case OpWrite:
+            return write();
+        case OpCommand:
+        case OpCommandValue:
+            return command(m_operation == OpCommandValue);
+        case OpControlByte:
+            return controlByte();
+        case OpWriteLower:
+            return writeLower();
+        case OpRawCommand:
+            return rawCommand();
+        default:
+            return {};
+        }
+    }
+
+private:
+    bool validate(const QVariant &v) const
+    {
+        const SharedState &s = state();
+        return ValidateValue(v, s.gstrAdrMin, s.gstrAdrMax, s.gstrAdrDefault, caption, m_operation,
+                             m_dataType);
+    }
+
+    bool refusedOffWire() const
+    {
+        return refuseOffWireValue(status, m_value, m_operation, caption, form, control, index);
+    }
+
+    // A frame to a parameter whose address row asks for newer firmware goes out as nothing.
+    bool refusedFirmware(int code, int process)
+    {
+        if (!m_firmwareTooOld)
+            return false;
+        fail(code, firmwareBlock(process));
+        return true;
+    }
+
+    // The value a call took from an answer: it counts once the line has proven its step after it.
+    void taken(int process, const QString &text) { noteTaken(form, process, addressId, caption, text); }
+
+    // One exchange of this call; nothing when the line was lost under it.
+    std::optional<Exchanged> exchange(int mode, const QString &frame)
+    {
+        Exchanged exchanged = exchangeFrame(mode, frame, m_timeOut);
+        if (state().gblnLineLost) {
+            status = int(StLineLost);
+            return std::nullopt;
+        }
+        return exchanged;
+    }
+
+    QVariant loadCheck()
+    {
+        if (isNullValue(m_value)) {
+            fail(StNullValue, nullBlock(3970, 4010));
+            red();
+        } else if (refusedOffWire()) {
+            // A text the indicator would receive with '?' in place of some characters.
+        } else if (!validate(m_value)) {
+            fail(StLoadInvalid, valueBlock(3970, valueText(m_value)));
+            red();
+        }
+        return m_value;
+    }
+
+    QVariant validateOnly()
+    {
+        if (validate(m_value)) {
+            black();
+        } else {
+            status = int(StInvalid);
+            red();
+        }
+        if (form)
+            form->refresh();
+        return {};
+    }
+
+    QVariant read()
+    {
+        if (m_firmwareTooOld) {
+            fail(StReadFirmware, firmwareBlock(3980));
+            strike();
+            return {};
+        }
+        const auto exchanged = exchange(GsrLength, QStringLiteral("<KL") + m_adr + QLatin1Char('>'));
+        if (!exchanged)
+            return {};
+        QString answer = exchanged->answer;
+        if (isDecimalType(m_dataType))
+            answer.replace(state().gstrDecSep[1], state().gstrDecSep[0]);
+        ReadAnswer judged = judgeReadAnswer(answer);
+        // What came is no answer to this frame alone: whatever it reads, it is no value.
+        if (!exchanged->proven() && judged.status == StOk)
+            judged.status = StReadLength;
+        if (judged.status != StOk) {
+            fail(judged.status, valueBlock(3980, answer));
+            red();
+            return {};
+        }
+        const QString &value = judged.value;
+        if (!validate(value)) {
+            fail(StReadInvalid, valueBlock(3980, value));
+            red();
+        }
+        taken(3980, value);
+        return value;
+    }
+
+    QVariant write()
+    {
+        if (isNullValue(m_value)) {
+            fail(StNullValue, nullBlock(4070, 4050));
+            red();
+            return {};
+        }
+        const SharedState &s = state();
+        if (s.gblnAdrEichsiegelschutz && s.gblnSealClosed)
+            return {};
+        if (m_firmwareTooOld) {
+            fail(StWriteFirmware, firmwareBlock(4070));
+            strike();
+            black();
+            return {};
+        }
+        if (!validate(m_value)) {
+            fail(StWriteInvalid, valueBlock(4070, valueText(m_value)));
+            red();
+            return {};
+        }
+        if (refusedOffWire())
+            return {};
+        QString text = valueText(m_value);
+        const QString declaration = QStringLiteral("<KS") + m_adr +
+                                    QStringLiteral("%1").arg(text.size(), 4, 10, QLatin1Char('0')) +
+                                    QLatin1Char('>');
+        if (text.isEmpty())
+            return initialise(declaration);
+        const int length = int(text.size());
+        // The indicator always takes a decimal point.
+        if (isDecimalType(m_dataType))
+            text.replace(QLatin1Char(','), QLatin1Char('.'));
+        return declareAndSend(declaration, QStringLiteral("<KS&>"), text, length, AnswerKind::Value,
+                              QStringLiteral("<KS>"));
+    }
+
+    // An empty value: declaration and initialisation in one.
+    QVariant initialise(const QString &declaration)
+    {
+        const auto initialised = exchange(GsrKsAck, declaration);
+        if (!initialised)
+            return {};
+        const QString &answer = initialised->answer;
+        if (!initialised->proven() || answer != QLatin1String("<KS>")) {
+            fail(StInitNak, answerBlock(4120, answer));
+            red();
+            return {};
+        }
+        taken(4070, QString());
+        return answer;
+    }
+
+    QVariant writeLower()
+    {
+        if (refusedFirmware(StWriteLowerFirmware, 3980) || refusedOffWire())
+            return {};
+        // No completion mode matches the lower-case acknowledgement of the value: its exchange runs to
+        // its time-out, and the answer is taken when it is exactly the acknowledgement, alone.
+        return declareAndSend(m_adr, QStringLiteral("<Ks&>"), valueText(m_value), -1, AnswerKind::LowerValue,
+                              QStringLiteral("<Ks>"));
+    }
+
+    // A write: the declaration, then the value it announced. When the indicator made the value of
+    // frames of ours, the parameter is written again once (unless the page puts its memory right
+    // itself); its block stays. The acknowledgement of the value; Null when the declaration was
+    // refused or the line was lost.
+    QVariant declareAndSend(const QString &declaration, const QString &acknowledgement, const QString &text,
+                            int length, AnswerKind valueKind, const QString &valueAcknowledgement)
+    {
+        for (int attempt = 0;; ++attempt) {
+            const WriteOutcome outcome =
+                exchangeWrite({declaration, acknowledgement, text, length, valueKind, m_timeOut, caption});
+            if (state().gblnLineLost || outcome.fate == DeclarationFate::LineLost) {
+                if (outcome.mayHoldFramePiece)
+                    markFramePiece(text);
+                status = int(StLineLost);
+                return {};
+            }
+            if (outcome.fate != DeclarationFate::ValueSent) {
+                fail(StDeclNak, answerBlock(4090, outcome.declared.answer));
+                red();
+                // Written again, the indicator keeps no piece of a frame as this value.
+                if (outcome.fate != DeclarationFate::FrameTaken || attempt > 0)
+                    return {};
+                if (form && form->frameTakenAsValue(addressId))
+                    return {};
+                continue;
+            }
+            const Exchanged &sent = outcome.value;
+            if (!sent.proven() || sent.answer != valueAcknowledgement) {
+                if (addressId != QLatin1String("48_S")) {
+                    fail(StValueNak, answerBlock(4130, sent.answer));
+                    red();
+                }
+                return sent.answer;
+            }
+            if (attempt == 0)
+                taken(4070, text);
+            return sent.answer;
+        }
+    }
+
+    // The line is given up, but the page has to know this parameter is in doubt.
+    void markFramePiece(const QString &text)
+    {
+        noteFailed(addressId, StLineLost);
+        if (form)
+            form->appendProtocol(
+                block({t(4070), t(3990) + caption, t(4000) + text,
+                       textFor(QStringLiteral("Beschreibung:\tDas Gerät hat womöglich einen Teil eines "
+                                              "Telegramms als Wert übernommen; der Parameter muss neu "
+                                              "geschrieben werden."),
+                               QStringLiteral("Description:\tThe indicator may have taken a piece of a "
+                                              "frame as the value; the parameter has to be written "
+                                              "again."))}));
+        red();
+    }
+
+    QVariant command(bool withValue)
+    {
+        if (refusedFirmware(withValue ? StCmdValueFirmware : StCmdFirmware, 3980))
+            return {};
+        if (withValue && refusedOffWire())
+            return {};
+        const QString frame = withValue ? m_adr + valueText(m_value) + QLatin1Char('>') : m_adr;
+        const auto exchanged = exchange(GsrCmdAck, frame);
+        if (!exchanged)
+            return {};
+        const QString &answer = exchanged->answer;
+        if (exchanged->proven() && answer.lastIndexOf(m_adr.left(3) + QLatin1Char('>')) >= 0) {
+            const QString text = answer.left(answer.size() - 4);
+            taken(3980, text);
+            return text;
+        }
+        fail(withValue ? StCmdValueNak : StCmdNak, answerBlock(4130, answer));
+        return {};
+    }
+
+    QVariant controlByte()
+    {
+        if (refusedFirmware(StRawFirmware, 3980))
+            return {};
+        bool ok = false;
+        const int code = m_adr.trimmed().toInt(&ok);
+        if (!ok || code < 0 || code > 255)
+            return QString();
+        const auto answer = exchange(GsrRaw, fromWire(QByteArray(1, char(code))));
+        return answer ? QVariant(answer->answer) : QVariant();
+    }
+
+    QVariant rawCommand()
+    {
+        if (refusedFirmware(StRawFirmware, 3980))
+            return {};
+        const auto answer = exchange(GsrRaw, m_adr);
+        return answer ? QVariant(answer->answer) : QVariant();
+    }
+
+    const QVariant &m_value;
+    const int m_operation;
+    const double m_timeOut;
+    const int m_dataType;
+    const QString m_adr;
+    const bool m_firmwareTooOld;
+};
+
+} // namespace
+
 QVariant Get_VLCSRE(QVariant &Status, const QString &AddressID, const QVariant &Value, int Operation,
                     const QString &Caption, ProtocolSink *Form, ControlMark *Control, int Index,
                     double TimeOut, int DataType)
@@ -293,245 +596,9 @@ QVariant Get_VLCSRE(QVariant &Status, const QString &AddressID, const QVariant &
         Status = *failure;
         return {};
     }
-
-    Call call{Status, AddressID, Caption, Form, Control, Index};
-    const QString &adr = s.gstrAdrAdresse;
-    const bool firmwareTooOld = s.glngFirmwareNr < s.glngAdrFirmware;
-    auto validate = [&](const QVariant &v) {
-        return ValidateValue(v, s.gstrAdrMin, s.gstrAdrMax, s.gstrAdrDefault, Caption, Operation, DataType);
-    };
-    // The value a call took from an answer: it counts once the line has proven its step after it.
-    auto taken = [&](int process, const QString &text) {
-        noteTaken(Form, process, AddressID, Caption, text);
-    };
-    // One exchange of this call; nothing when the line was lost under it.
-    auto exchange = [&](int mode, const QString &frame) -> std::optional<Exchanged> {
-        Exchanged exchanged = exchangeFrame(mode, frame, TimeOut);
-        if (s.gblnLineLost) {
-            Status = int(StLineLost);
-            return std::nullopt;
-        }
-        return exchanged;
-    };
-    // A write: the declaration, then the value it announced. When the indicator made the value of
-    // frames of ours, the parameter is written again once (unless the page puts its memory right
-    // itself); its block stays. The acknowledgement of the value, or nothing when the line was lost.
-    auto write = [&](const QString &declaration, const QString &acknowledgement, const QString &text,
-                     int length, AnswerKind valueKind,
-                     const QString &valueAcknowledgement) -> std::optional<QString> {
-        for (int attempt = 0;; ++attempt) {
-            const WriteOutcome outcome =
-                exchangeWrite({declaration, acknowledgement, text, length, valueKind, TimeOut, Caption});
-            if (s.gblnLineLost || outcome.fate == DeclarationFate::LineLost) {
-                if (outcome.mayHoldFramePiece) {
-                    // The line is given up, but the page has to know this parameter is in doubt.
-                    noteFailed(AddressID, StLineLost);
-                    if (Form)
-                        Form->appendProtocol(block(
-                            {t(4070), t(3990) + Caption, t(4000) + text,
-                             textFor(QStringLiteral("Beschreibung:\tDas Gerät hat womöglich einen Teil eines "
-                                                    "Telegramms als Wert übernommen; der Parameter muss neu "
-                                                    "geschrieben werden."),
-                                     QStringLiteral("Description:\tThe indicator may have taken a piece of a "
-                                                    "frame as the value; the parameter has to be written "
-                                                    "again."))}));
-                    call.red();
-                }
-                Status = int(StLineLost);
-                return std::nullopt;
-            }
-            if (outcome.fate != DeclarationFate::ValueSent) {
-                call.fail(StDeclNak, call.answerBlock(4090, outcome.declared.answer));
-                call.red();
-                // Written again, the indicator keeps no piece of a frame as this value.
-                if (outcome.fate != DeclarationFate::FrameTaken || attempt > 0)
-                    return QString();
-                if (Form && Form->frameTakenAsValue(AddressID))
-                    return QString();
-                continue;
-            }
-            const Exchanged &sent = outcome.value;
-            if (!sent.proven() || sent.answer != valueAcknowledgement) {
-                if (AddressID != QLatin1String("48_S")) {
-                    call.fail(StValueNak, call.answerBlock(4130, sent.answer));
-                    call.red();
-                }
-                return sent.answer;
-            }
-            if (attempt == 0)
-                taken(4070, text);
-            return sent.answer;
-        }
-    };
-
-    switch (Operation) {
-    case OpLoadCheck:
-        if (isNullValue(value)) {
-            call.fail(StNullValue, call.nullBlock(3970, 4010));
-            call.red();
-        } else if (refuseOffWireValue(Status, value, Operation, Caption, Form, Control, Index)) {
-            // A text the indicator would receive with '?' in place of some characters.
-        } else if (!validate(value)) {
-            call.fail(StLoadInvalid, call.valueBlock(3970, valueText(value)));
-            call.red();
-        }
-        return value;
-
-    case OpValidate:
-        if (validate(value)) {
-            call.black();
-        } else {
-            Status = int(StInvalid);
-            call.red();
-        }
-        if (Form)
-            Form->refresh();
-        return {};
-
-    case OpRead: {
-        if (firmwareTooOld) {
-            call.fail(StReadFirmware, call.firmwareBlock(3980));
-            call.strike();
-            return {};
-        }
-        const auto exchanged = exchange(GsrLength, QStringLiteral("<KL") + adr + QLatin1Char('>'));
-        if (!exchanged)
-            return {};
-        QString answer = exchanged->answer;
-        if (isDecimalType(DataType))
-            answer.replace(s.gstrDecSep[1], s.gstrDecSep[0]);
-        ReadAnswer judged = judgeReadAnswer(answer);
-        // What came is no answer to this frame alone: whatever it reads, it is no value.
-        if (!exchanged->proven() && judged.status == StOk)
-            judged.status = StReadLength;
-        if (judged.status != StOk) {
-            call.fail(judged.status, call.valueBlock(3980, answer));
-            call.red();
-            return {};
-        }
-        const QString &read = judged.value;
-        if (!validate(read)) {
-            call.fail(StReadInvalid, call.valueBlock(3980, read));
-            call.red();
-        }
-        taken(3980, read);
-        return read;
-    }
-
-    case OpWrite: {
-        if (isNullValue(value)) {
-            call.fail(StNullValue, call.nullBlock(4070, 4050));
-            call.red();
-            return {};
-        }
-        if (s.gblnAdrEichsiegelschutz && s.gblnSealClosed)
-            return {};
-        if (firmwareTooOld) {
-            call.fail(StWriteFirmware, call.firmwareBlock(4070));
-            call.strike();
-            call.black();
-            return {};
-        }
-        if (!validate(value)) {
-            call.fail(StWriteInvalid, call.valueBlock(4070, valueText(value)));
-            call.red();
-            return {};
-        }
-        if (refuseOffWireValue(Status, value, Operation, Caption, Form, Control, Index))
-            return {};
-        QString text = valueText(value);
-        const QString declaration = QStringLiteral("<KS") + adr +
-                                    QStringLiteral("%1").arg(text.size(), 4, 10, QLatin1Char('0')) +
-                                    QLatin1Char('>');
-        if (text.isEmpty()) {
-            // Declaration and initialisation in one.
-            const auto initialised = exchange(GsrKsAck, declaration);
-            if (!initialised)
-                return {};
-            const QString &answer = initialised->answer;
-            if (!initialised->proven() || answer != QLatin1String("<KS>")) {
-                call.fail(StInitNak, call.answerBlock(4120, answer));
-                call.red();
-                return {};
-            }
-            taken(4070, text);
-            return answer;
-        }
-        const int length = int(text.size());
-        // The indicator always takes a decimal point.
-        if (isDecimalType(DataType))
-            text.replace(QLatin1Char(','), QLatin1Char('.'));
-        const auto written = write(declaration, QStringLiteral("<KS&>"), text, length, AnswerKind::Value,
-                                   QStringLiteral("<KS>"));
-        if (!written || (written->isEmpty() && Status.toInt() == StDeclNak))
-            return {};
-        return *written;
-    }
-
-    case OpCommand:
-    case OpCommandValue: {
-        const bool withValue = Operation == OpCommandValue;
-        if (firmwareTooOld) {
-            call.fail(withValue ? StCmdValueFirmware : StCmdFirmware, call.firmwareBlock(3980));
-            return {};
-        }
-        if (withValue && refuseOffWireValue(Status, value, Operation, Caption, Form, Control, Index))
-            return {};
-        const QString frame = withValue ? adr + valueText(value) + QLatin1Char('>') : adr;
-        const auto exchanged = exchange(GsrCmdAck, frame);
-        if (!exchanged)
-            return {};
-        const QString &answer = exchanged->answer;
-        if (exchanged->proven() && answer.lastIndexOf(adr.left(3) + QLatin1Char('>')) >= 0) {
-            const QString text = answer.left(answer.size() - 4);
-            taken(3980, text);
-            return text;
-        }
-        call.fail(withValue ? StCmdValueNak : StCmdNak, call.answerBlock(4130, answer));
-        return {};
-    }
-
-    case OpControlByte: {
-        if (firmwareTooOld) {
-            call.fail(StRawFirmware, call.firmwareBlock(3980));
-            return {};
-        }
-        bool ok = false;
-        const int code = adr.trimmed().toInt(&ok);
-        if (!ok || code < 0 || code > 255)
-            return QString();
-        const auto answer = exchange(GsrRaw, fromWire(QByteArray(1, char(code))));
-        return answer ? QVariant(answer->answer) : QVariant();
-    }
-
-    case OpWriteLower: {
-        if (firmwareTooOld) {
-            call.fail(StWriteLowerFirmware, call.firmwareBlock(3980));
-            return {};
-        }
-        if (refuseOffWireValue(Status, value, Operation, Caption, Form, Control, Index))
-            return {};
-        // No completion mode matches the lower-case acknowledgement of the value: its exchange runs to
-        // its time-out, and the answer is taken when it is exactly the acknowledgement, alone.
-        const auto written = write(adr, QStringLiteral("<Ks&>"), valueText(value), -1, AnswerKind::LowerValue,
-                                   QStringLiteral("<Ks>"));
-        if (!written || (written->isEmpty() && Status.toInt() == StDeclNak))
-            return {};
-        return *written;
-    }
-
-    case OpRawCommand: {
-        if (firmwareTooOld) {
-            call.fail(StRawFirmware, call.firmwareBlock(3980));
-            return {};
-        }
-        const auto answer = exchange(GsrRaw, adr);
-        return answer ? QVariant(answer->answer) : QVariant();
-    }
-
-    default:
-        return {};
-    }
+    return ParameterCall(Status, AddressID, value, Operation, Caption, Form, Control, Index, TimeOut,
+                         DataType)
+        .run();
 }
 
 } // namespace sv::link
