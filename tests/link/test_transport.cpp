@@ -306,11 +306,12 @@ TEST(SerialCharacterWait, EndsAfterTwoSecondsOrWhenTheLineDropsWithoutSpinning)
         state().gintComPort = 1;
         StuckLine line(Link::Kind::Serial);
         setActiveLink(&line);
-        if (c.dropAfterMs >= 0)
-            QTimer::singleShot(c.dropAfterMs, [&] { line.open = false; });
         const qint64 cpuBefore = test::threadCpuMs();
         QElapsedTimer clock;
         clock.start();
+        // A coarse timer may fire a few per cent early, and the clock must not start after it.
+        if (c.dropAfterMs >= 0)
+            QTimer::singleShot(c.dropAfterMs, Qt::PreciseTimer, [&] { line.open = false; });
         EXPECT_EQ(Get_SendReceive(GsrCmdAck, QStringLiteral("<KB44>"), 2, QString()), QString());
         const qint64 elapsed = clock.elapsed();
         EXPECT_GE(elapsed, c.atLeastMs);
