@@ -109,8 +109,11 @@ public:
 
 private:
     Result fail(int pauseMs);
-    // Before the run decides against the indicator on an answer: the line proves its step with what
-    // the run has found so far. False when that withdrew a value of the run.
+    // A decision against the indicator on an answer: nothing may follow it, so the line has to stay
+    // quiet first; an answer still owed would show this one was another's, and the run is repeated.
+    Result failOnAnswer(int pauseMs) { return link::lineStaysQuiet() ? fail(pauseMs) : Result::Again; }
+    // The line proves its step with what the run has found so far (before the run decides on its
+    // answers, and at its end). False when that withdrew a value of the run.
     bool standsByAnswers() const;
     // A value this run took was withdrawn: the line could not prove it was the indicator's answer
     // to its query, so nothing may be decided on it.
@@ -194,7 +197,7 @@ Sequence::Result Sequence::run()
     if (withdrawn())
         return Result::Again;
     if (commandFailed())
-        return link::lineStaysQuiet() ? fail(100) : Result::Again;
+        return failOnAnswer(100);
     bool ok = false;
     const qint64 firmwareNr = DigitsOnly(s.gstrFirmware).toLongLong(&ok);
     if (ok && firmwareNr <= std::numeric_limits<qint32>::max())
@@ -205,15 +208,14 @@ Sequence::Result Sequence::run()
     if (withdrawn())
         return Result::Again;
     if (commandFailed())
-        return link::lineStaysQuiet() ? fail(0) : Result::Again;
+        return failOnAnswer(0);
     if (!link::isNullValue(type)) {
         m_type = type.toString();
         QString code = m_type;
         while (code.startsWith(QLatin1Char(' ')))
             code.remove(0, 1);
-        // Nothing may follow a failure; an answer still owed would show this one was another's.
         if (code != expectedTypeCode(s.gintIndicatorID))
-            return link::lineStaysQuiet() ? fail(0) : Result::Again;
+            return failOnAnswer(0);
     }
     StepProgress();
 
@@ -288,11 +290,9 @@ Sequence::Result Sequence::run()
     if (!result || s.gblnLineLost)
         return Result::Failed;
     // What the indicator answered counts once the line has proven its step with it.
-    link::setKnownAnswers(knownAnswers());
-    if (!link::proveStep() || withdrawn()) {
-        link::setKnownAnswers({});
+    if (!standsByAnswers())
         return s.gblnLineLost ? Result::Failed : Result::Again;
-    }
+    link::setKnownAnswers(knownAnswers());
     return Result::Identified;
 }
 

@@ -54,6 +54,13 @@ struct Collected {
     Reading reading;
     bool invalid = false;           // a read answer whose length field is no number
     bool strayWhileSending = false; // input came while the frame went out
+
+    // What the caller gets as the answer: an acknowledgement with stray bytes behind it is the
+    // acknowledgement alone; anything else as it came.
+    QString answerFor(Verdict verdict) const
+    {
+        return verdict == Verdict::AckWithStray ? reading.answer : received;
+    }
 };
 Collected collect(const QPointer<Link> &link, int mode, AnswerKind kind, const QString &frame,
                   qint64 timeOutMs);

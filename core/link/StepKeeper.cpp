@@ -279,17 +279,8 @@ bool StepKeeper::regain(const QPointer<Link> &link, Pending *pending)
             if (pending->sentSince == 0 && pending->acknowledgedAt() >= 0) {
                 // The indicator waits for the value and nothing has gone out since: it gets it.
                 pending->open = false;
-                pending->outcome.fate = DeclarationFate::ValueSent;
-                const io::Collected value =
-                    io::collect(link, GsrKsAck, pending->valueKind(), pending->declaration.value,
-                                pending->declaration.timeOutMs);
-                if (value.lost || io::lineGone(link))
+                if (!sendDeclaredValue(link, *pending))
                     return false;
-                pending->outcome.valueVerdict = afterExchange(
-                    pending->declaration.value, pending->valueKind(), value, pending->declaration.timeOutMs);
-                pending->outcome.valueAnswer = pending->outcome.valueVerdict == Verdict::AckWithStray
-                                                   ? value.reading.answer
-                                                   : value.received;
             }
         }
         // Input that waits before the question was owed from before.
@@ -361,6 +352,21 @@ bool StepKeeper::regain(const QPointer<Link> &link, Pending *pending)
     return false;
 }
 
+bool StepKeeper::sendDeclaredValue(const QPointer<Link> &link, Pending &pending)
+{
+    const PendingDeclaration &declaration = pending.declaration;
+    const io::Collected value =
+        io::collect(link, GsrKsAck, pending.valueKind(), declaration.value, declaration.timeOutMs);
+    if (value.lost || io::lineGone(link))
+        return false;
+    DeclarationOutcome &outcome = pending.outcome;
+    outcome.fate = DeclarationFate::ValueSent;
+    outcome.valueVerdict =
+        afterExchange(declaration.value, pending.valueKind(), value, declaration.timeOutMs);
+    outcome.valueAnswer = value.answerFor(outcome.valueVerdict);
+    return true;
+}
+
 bool StepKeeper::staysQuiet(const QPointer<Link> &link)
 {
     if (m_unevaluated > 0 || io::lineGone(link))
@@ -404,15 +410,10 @@ DeclarationOutcome StepKeeper::settle(const QPointer<Link> &link, const PendingD
         // characters as the value.
         if (pending.seen != declaration.acknowledgement)
             sign();
-        const io::Collected value =
-            io::collect(link, GsrKsAck, pending.valueKind(), declaration.value, declaration.timeOutMs);
-        if (value.lost || io::lineGone(link))
+        if (!sendDeclaredValue(link, pending))
             return {DeclarationFate::LineLost, {}, {}};
-        const Verdict verdict =
-            afterExchange(declaration.value, pending.valueKind(), value, declaration.timeOutMs);
         afterValue();
-        return {DeclarationFate::ValueSent,
-                verdict == Verdict::AckWithStray ? value.reading.answer : value.received, verdict};
+        return pending.outcome;
     }
     m_failedTimeOutMs = declaration.timeOutMs;
     if (pending.seen.isEmpty())

@@ -66,7 +66,6 @@ public:
     static StepKeeper &active();
 
     void setKnownAnswers(const QList<KnownAnswer> &answers);
-    bool knowsAnswers() const { return !m_known.isEmpty(); }
 
     // Before a frame goes out: what waits on the line is a sign (but the stream's own values before
     // a raw frame while the stream runs); an out-of-step line regains step first unless the frame
@@ -111,6 +110,9 @@ private:
     const KnownAnswer *knownFor(const QString &frame) const;
     QList<KnownAnswer> probesByAge() const;
     bool regain(const QPointer<Link> &link, Pending *pending);
+    // The value of a declaration the indicator acknowledged, at once: it takes the next characters
+    // as the value. Its outcome goes into pending; false when the line was lost.
+    bool sendDeclaredValue(const QPointer<Link> &link, Pending &pending);
     bool settleQuietly(const QPointer<Link> &link);
 
     QPointer<Link> m_line;

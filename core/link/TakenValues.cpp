@@ -91,11 +91,6 @@ void forgetTakenSink(ProtocolSink *sink)
             taken.sink = nullptr;
 }
 
-bool unprovenValuesTaken()
-{
-    return !g_taken.empty();
-}
-
 void noteFailed(const QString &addressId, int status)
 {
     if (g_observer)

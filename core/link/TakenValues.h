@@ -22,8 +22,6 @@ void provenTakenValues();
 void withdrawTakenValues();
 // The sink goes away: its values are still withdrawn if need be, without telling it.
 void forgetTakenSink(ProtocolSink *sink);
-// Values taken and not yet proven.
-bool unprovenValuesTaken();
 
 // What a test watches: every value taken and every one withdrawn.
 struct TakenEvent {

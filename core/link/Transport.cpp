@@ -39,7 +39,7 @@ Exchanged exchangeOnLine(const QPointer<Link> &link, int mode, AnswerKind kind, 
     }
     if (kind == AnswerKind::Raw)
         return {c.received, Verdict::Incomplete};
-    return {verdict == Verdict::AckWithStray ? c.reading.answer : c.received, verdict};
+    return {c.answerFor(verdict), verdict};
 }
 
 } // namespace

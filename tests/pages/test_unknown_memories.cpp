@@ -84,17 +84,21 @@ std::string rowName(const ::testing::TestParamInfo<std::tuple<Row, Line>> &info)
            (line == Line::Tcp ? "Tcp" : "Pty");
 }
 
-class UnknownMemory : public ::testing::TestWithParam<std::tuple<Row, Line>>, public RegisteredPageFixture {
+// The page of a row on model 2, its memories seeded in the indicator.
+template <class R>
+class MemoryPage : public ::testing::TestWithParam<std::tuple<R, Line>>, public RegisteredPageFixture {
 protected:
     void SetUp() override
     {
-        const auto &[row, line] = GetParam();
+        const auto &[row, line] = this->GetParam();
         setUpPage(row.form, 2, line);
-        if (!HasFatalFailure())
+        if (!this->HasFatalFailure())
             seedMemories(*sim);
     }
     void TearDown() override { tearDownPage(); }
 };
+
+class UnknownMemory : public MemoryPage<Row> {};
 
 TEST_P(UnknownMemory, IsNeitherClearedNorWritten)
 {
@@ -201,18 +205,7 @@ std::string lateName(const ::testing::TestParamInfo<std::tuple<LateRow, Line>> &
     return std::string(row.form) + (line == Line::Tcp ? "Tcp" : "Pty");
 }
 
-class FrameTakenIntoMemory : public ::testing::TestWithParam<std::tuple<LateRow, Line>>,
-                             public RegisteredPageFixture {
-protected:
-    void SetUp() override
-    {
-        const auto &[row, line] = GetParam();
-        setUpPage(row.form, 2, line);
-        if (!HasFatalFailure())
-            seedMemories(*sim);
-    }
-    void TearDown() override { tearDownPage(); }
-};
+class FrameTakenIntoMemory : public MemoryPage<LateRow> {};
 
 TEST_P(FrameTakenIntoMemory, LeavesExactlyThePagesEntries)
 {
