@@ -323,6 +323,57 @@ INSTANTIATE_TEST_SUITE_P(Lines, SstRevisionOne, ::testing::Values(test::Line::Tc
                              return std::string(info.param == test::Line::Tcp ? "Tcp" : "Pty");
                          });
 
+// Meridal over both lines, the script going over interface 1.
+class SstSlowScriptStore : public SstRevisionOne {};
+
+// An indicator slow to store the script acknowledges its lower-case declaration after the
+// declaration's time-out. Nothing goes out before that acknowledgement: the framed script follows
+// it, so the indicator takes no question of the line as the script, and the rest of the write (B0,
+// B3, B22) goes as with an acknowledgement in time.
+TEST_P(SstSlowScriptStore, AScriptDeclarationAcknowledgedLateIsFollowedByTheScriptAndTheRestOfTheWrite)
+{
+    sim->setCommandData(QStringLiteral("B47"), QStringLiteral("1"));
+    script()->setText(QStringLiteral("A\u00B7B"));
+    sim->addFault(sim::Fault(sim::Fault::Late, QStringLiteral("<Ks58>"), 2500, {}, 1));
+    sim->clearLog();
+    page->KonfigWrite();
+    EXPECT_EQ(sim->framesIn(), defaultWriteFrames(2, QStringLiteral("A B")));
+    EXPECT_EQ(sim->config().commandData.value(QStringLiteral("B55")), QStringLiteral("A B"));
+    EXPECT_TRUE(page->protocolText().isEmpty()) << page->protocolText().toStdString();
+    EXPECT_TRUE(host.messages.isEmpty()) << host.messages.join(QLatin1Char('|')).toStdString();
+}
+
+// One that acknowledges only after three of the declaration's time-outs has taken the line's first
+// question as the script. The script is written again once the line is in step, and the write goes
+// on; the script's block says its first write failed.
+TEST_P(SstSlowScriptStore, AScriptTakenFromAQuestionOfTheLineIsWrittenAgain)
+{
+    // The line regains step with the identification's four known answers, as it does in use: its
+    // first question goes into the script, a later one brings its answer.
+    test::setKnownAnswersOf(*sim);
+    sim->setCommandData(QStringLiteral("B47"), QStringLiteral("1"));
+    script()->setText(QStringLiteral("A\u00B7B"));
+    sim->addFault(sim::Fault(sim::Fault::Late, QStringLiteral("<Ks58>"), 7000, {}, 1));
+    sim->clearLog();
+    page->KonfigWrite();
+    const QStringList frames = sim->framesIn();
+    const int first = int(frames.indexOf(QStringLiteral("<Ks58>")));
+    const int again = int(frames.lastIndexOf(QStringLiteral("<Ks58>")));
+    ASSERT_LT(first, again) << frames.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(frames.mid(again), (QStringList{QStringLiteral("<Ks58>"), kA + QStringLiteral("A B") + kB,
+                                              QString(QChar(27)), QStringLiteral("<KB03>"),
+                                              QStringLiteral("<KB22>"), frames.last() /* the proof */}));
+    EXPECT_EQ(sim->config().commandData.value(QStringLiteral("B55")), QStringLiteral("A B"));
+    EXPECT_FALSE(state().gblnLineLost);
+    EXPECT_TRUE(page->protocolText().contains(QStringLiteral("Adresse:\tSkript")))
+        << page->protocolText().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, SstSlowScriptStore, ::testing::Values(test::Line::Tcp, test::Line::Pty),
+                         [](const ::testing::TestParamInfo<test::Line> &info) {
+                             return std::string(info.param == test::Line::Tcp ? "Tcp" : "Pty");
+                         });
+
 TEST_F(SstTransferCases, ARefusedScriptReadGoesToNoProtocolAndLeavesTheScriptEmpty)
 {
     // After its time-out of 6 s.
