@@ -259,9 +259,7 @@ TEST_P(SstOffWire, AStoredScriptWithACharacterOffTheWireLoadsRedAndIsNeverSent)
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, SstOffWire, ::testing::Values(test::Line::Tcp, test::Line::Pty),
-                         [](const ::testing::TestParamInfo<test::Line> &info) {
-                             return std::string(info.param == test::Line::Tcp ? "Tcp" : "Pty");
-                         });
+                         test::lineName);
 
 // A revision-1 indicator has no script memory: its read asks nothing for the script, so the script
 // of the configuration loaded before is not the indicator's. The read leaves it Null and the box
@@ -319,9 +317,7 @@ TEST_P(SstRevisionOne, AReadLeavesTheLoadedScriptOutOfTheArrayTheStoreAndTheWrit
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, SstRevisionOne, ::testing::Values(test::Line::Tcp, test::Line::Pty),
-                         [](const ::testing::TestParamInfo<test::Line> &info) {
-                             return std::string(info.param == test::Line::Tcp ? "Tcp" : "Pty");
-                         });
+                         test::lineName);
 
 // Meridal over both lines, the script going over interface 1.
 class SstSlowScriptStore : public SstRevisionOne {};
@@ -370,9 +366,7 @@ TEST_P(SstSlowScriptStore, AScriptTakenFromAQuestionOfTheLineIsWrittenAgain)
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, SstSlowScriptStore, ::testing::Values(test::Line::Tcp, test::Line::Pty),
-                         [](const ::testing::TestParamInfo<test::Line> &info) {
-                             return std::string(info.param == test::Line::Tcp ? "Tcp" : "Pty");
-                         });
+                         test::lineName);
 
 TEST_F(SstTransferCases, ARefusedScriptReadGoesToNoProtocolAndLeavesTheScriptEmpty)
 {
