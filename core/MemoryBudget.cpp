@@ -1,13 +1,17 @@
 #include "core/MemoryBudget.h"
 
 #include "core/SharedState.h"
+#include "core/Texts.h"
 #include "core/UiHost.h"
 #include "core/link/ParameterAccess.h"
+#include "core/link/TakenValues.h"
+#include "core/link/Transport.h"
 #include "core/link/Validation.h"
 
 #include <QStringList>
 
 #include <cmath>
+#include <functional>
 #include <optional>
 
 namespace sv {
@@ -92,6 +96,32 @@ int answerSize(const QString &answer, int countDigits)
     return checked(double(count) + checked(double(answer.size())) - countDigits);
 }
 
+// Reads and sizes the other areas (an answer that is no size ends the check with its error, as it
+// comes), then lets the line prove its step: the budget decides on nothing another frame's answer
+// could have stood in for. A proof that withdraws them reads once more; nullopt when that fails too
+// (with a box), or the line was lost (nothing is decided then).
+std::optional<int> provenUsedBytes(const std::function<int()> &readUsed)
+{
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const quint64 first = link::takenSerial() + 1;
+        const int used = readUsed();
+        if (state().gblnLineLost)
+            return std::nullopt;
+        if (link::proveStep() && link::withdrawnSerial() < first)
+            return used;
+        if (state().gblnLineLost)
+            return std::nullopt;
+    }
+    uiHost().messageBox(
+        textFor(
+            QStringLiteral("Der Gerätespeicher ließ sich nicht prüfen: die Antworten des Geräts ließen sich "
+                           "nicht sicher ihren Abfragen zuordnen.\r\nEs wurde nichts geschrieben."),
+            QStringLiteral("The indicator's memory could not be checked: its answers could not be matched "
+                           "to their queries with certainty.\r\nNothing was written.")),
+        MsgButtons::Ok, MsgIcon::Warning);
+    return std::nullopt;
+}
+
 QString sizeLine(const char *label, int bytes)
 {
     QString digits = QStringLiteral("%1").arg(std::abs(bytes), 4, 10, QLatin1Char('0'));
@@ -108,22 +138,32 @@ bool checkMemory(int kind, const QVariant &size1, const QVariant &size2, const Q
     if (sharesOnePool(model)) {
         capacity = kSharedPool;
         if (kind == 0) {
-            const int blocks =
-                answerSize(readArea(QStringLiteral("48"), QStringLiteral("Befehlsblöcke lesen")), 2);
-            const int variables =
-                answerSize(readArea(QStringLiteral("45"), QStringLiteral("Variablen lesen")), 3);
-            used = checked(double(blocks) + variables);
+            const auto proven = provenUsedBytes([] {
+                const int blocks =
+                    answerSize(readArea(QStringLiteral("48"), QStringLiteral("Befehlsblöcke lesen")), 2);
+                const int variables =
+                    answerSize(readArea(QStringLiteral("45"), QStringLiteral("Variablen lesen")), 3);
+                return checked(double(blocks) + variables);
+            });
+            if (!proven)
+                return false;
+            used = *proven;
             const int headerL = int16Of(size1), headerN = int16Of(size2);
             const int footerL = int16Of(size3), footerN = int16Of(size4);
             const int header = headerL > 2 ? checked(double(checked(headerL - 2.0)) + headerN) : 0;
             const int footer = footerL > 2 ? checked(double(checked(footerL - 2.0)) + footerN) : 0;
             needed = checked(double(footer) + header);
         } else if (kind == 1) {
-            const int blocks =
-                answerSize(readArea(QStringLiteral("48"), QStringLiteral("Befehlsblöcke lesen")), 2);
-            const int header = answerSize(readArea(QStringLiteral("41"), QStringLiteral("Kopftexte")), 2);
-            const int footer = answerSize(readArea(QStringLiteral("43"), QStringLiteral("Fusstexte")), 2);
-            used = checked(double(checked(double(footer) + header)) + blocks);
+            const auto proven = provenUsedBytes([] {
+                const int blocks =
+                    answerSize(readArea(QStringLiteral("48"), QStringLiteral("Befehlsblöcke lesen")), 2);
+                const int header = answerSize(readArea(QStringLiteral("41"), QStringLiteral("Kopftexte")), 2);
+                const int footer = answerSize(readArea(QStringLiteral("43"), QStringLiteral("Fusstexte")), 2);
+                return checked(double(checked(double(footer) + header)) + blocks);
+            });
+            if (!proven)
+                return false;
+            used = *proven;
             const int length = int16Of(size1), count = int16Of(size2);
             needed = checked(double(checked(double(checked(6.0 * count)) + checked(length - 3.0))) + count);
         }

@@ -60,6 +60,23 @@ Reading readAcknowledgement(const QString &acknowledgement, const QString &text)
     return {rest.contains(QLatin1Char('<')) ? Verdict::Beyond : Verdict::AckWithStray, acknowledgement};
 }
 
+// A lower-case value's exchange runs to its time-out, so copies of earlier answers may stand before
+// or behind its acknowledgement: the acknowledgement counts when it stands among whole answers (or
+// bytes that begin none), never when a piece of one is left.
+Reading readLowerValueAnswer(const QString &text)
+{
+    const QString acknowledgement = expectedAcknowledgement(AnswerKind::LowerValue);
+    if (text == acknowledgement)
+        return {Verdict::Answer, acknowledgement};
+    if (text == kRefusal)
+        return {Verdict::Refused, kRefusal};
+    const QString rest = withoutWholeAnswers(text, acknowledgement);
+    if (rest.count(acknowledgement) != 1)
+        return text.contains(kRefusal) ? Reading{Verdict::Beyond, kRefusal} : Reading{};
+    const QString others = QString(rest).remove(acknowledgement);
+    return {others.contains(QLatin1Char('<')) ? Verdict::Beyond : Verdict::AckWithStray, acknowledgement};
+}
+
 } // namespace
 
 qsizetype leadingAnswerLength(const QString &text)
@@ -68,6 +85,32 @@ qsizetype leadingAnswerLength(const QString &text)
         if (text.startsWith(token))
             return token.size();
     return readAnswerLength(text);
+}
+
+QString withoutWholeAnswers(const QString &text, const QString &keep)
+{
+    QString rest;
+    for (qsizetype i = 0; i < text.size();) {
+        const QString from = text.mid(i);
+        const qsizetype length = leadingAnswerLength(from);
+        if (length > 0 && (keep.isEmpty() || !from.startsWith(keep))) {
+            i += length;
+            continue;
+        }
+        rest += text.at(i++);
+    }
+    return rest;
+}
+
+bool holdsAnotherAnswer(const QString &text)
+{
+    return text.contains(QLatin1String("<KB>")) || withoutWholeAnswers(text) != text;
+}
+
+bool holdsAcknowledgement(const QString &text, const QString &acknowledgement)
+{
+    return text.contains(acknowledgement) ||
+           withoutWholeAnswers(text, acknowledgement).contains(acknowledgement);
 }
 
 AnswerKind answerKindOf(int mode, const QString &frame)
@@ -91,6 +134,8 @@ Reading readAnswer(AnswerKind kind, const QString &frame, const QString &text)
 {
     if (kind == AnswerKind::Raw || text.isEmpty())
         return {};
+    if (kind == AnswerKind::LowerValue)
+        return readLowerValueAnswer(text);
     if (text.startsWith(kRefusal))
         return {text.size() == kRefusal.size() ? Verdict::Refused : Verdict::Beyond, kRefusal};
 

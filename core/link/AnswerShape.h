@@ -26,7 +26,8 @@ enum class Verdict {
     Incomplete,   // nothing decided yet: more may come
     Answer,       // one answer of the expected kind, alone
     Refused,      // the indicator's refusal "<KS?>", alone: a complete answer
-    AckWithStray, // the expected acknowledgement followed by bytes that begin no answer
+    AckWithStray, // the expected acknowledgement followed by bytes that begin no answer; for a
+                  // lower-case value, its acknowledgement among whole answers owed to no frame
     WrongKind,    // begins with a complete answer of another kind: it belongs to an earlier frame
     Beyond,       // a complete answer (or refusal) with more input behind it
 };
@@ -44,5 +45,18 @@ Reading readAnswer(AnswerKind kind, const QString &frame, const QString &text);
 // The length of the complete answer token "text" begins with (a read answer, an acknowledgement,
 // the refusal), 0 when it begins with none.
 qsizetype leadingAnswerLength(const QString &text);
+
+// The text without the whole answer tokens in it (read answers, acknowledgements, the refusal),
+// wherever they stand, but those equal to `keep`: what is left is what belongs to no answer. An
+// answer the indicator sent in two pieces with another answer between them is whole again.
+QString withoutWholeAnswers(const QString &text, const QString &keep = {});
+
+// The acknowledgement came: alone, among other input, or in two pieces with whole answers between
+// them.
+bool holdsAcknowledgement(const QString &text, const QString &acknowledgement);
+
+// A whole answer (a read answer, an acknowledgement, the refusal) or a command's acknowledgement
+// "<KB>" stands somewhere in the text: it holds another frame's answer.
+bool holdsAnotherAnswer(const QString &text);
 
 } // namespace sv::link

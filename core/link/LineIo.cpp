@@ -67,6 +67,11 @@ bool passEnds(int mode, AnswerKind kind, const QString &frame, const QString &te
         invalid = true;
         return true;
     }
+    // A lower-case value ends when the indicator's line goes quiet: it answers only then, and until
+    // its answer has come a frame of ours would run into the value. Its exchange runs to its time-out
+    // (or the completion of its mode), whatever comes meanwhile.
+    if (kind == AnswerKind::LowerValue)
+        return done == Completion::Complete;
     switch (readAnswer(kind, frame, text).verdict) {
     case Verdict::WrongKind:
     case Verdict::Beyond:

@@ -1,6 +1,7 @@
 #include "core/link/Link.h"
 
 #include "core/SharedState.h"
+#include "core/link/TakenValues.h"
 
 #include <QPointer>
 
@@ -15,8 +16,12 @@ void Link::markLost()
     if (m_lost)
         return;
     m_lost = true;
-    if (g_active == this)
+    if (g_active == this) {
         state().gblnLineLost = true;
+        // A lost line proves nothing: what it brought since it last proved its step may have been
+        // another frame's answer, and no proof can follow any more.
+        withdrawTakenValues();
+    }
     emit lost();
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/SharedState.h"
 #include "core/Texts.h"
+#include "core/UiHost.h"
 #include "core/link/BusyGate.h"
 #include "core/link/TakenValues.h"
 #include "core/link/Transport.h"
@@ -104,7 +105,65 @@ struct Call {
     {
         return block({t(process), t(4100) + caption, t(4110) + answer, t(4050)});
     }
+    // What came holds another frame's answer: it is named as the answer it is, never as a value.
+    QString foreignAnswerBlock(int process, const QString &answer) const
+    {
+        return block(
+            {t(process), t(3990) + caption,
+             textFor(QStringLiteral("Antwort:\t"), QStringLiteral("Answer:\t")) + printableAnswer(answer),
+             textFor(QStringLiteral("Beschreibung:\tDie Antwort gehört nicht zu diesem Parameter (sie "
+                                    "enthält die Antwort eines anderen Telegramms); es wurde kein Wert "
+                                    "übernommen."),
+                     QStringLiteral("Description:\tThe answer does not belong to this parameter (it "
+                                    "holds another frame's answer); no value was taken."))});
+    }
+    // The indicator acknowledged the declaration only after frames of ours had gone out, and took
+    // one of them as the value: the parameter is written again.
+    QString frameTakenBlock(const QString &answer) const
+    {
+        return block(
+            {t(4090), t(4100) + caption, t(4110) + printableAnswer(answer),
+             textFor(QStringLiteral("Beschreibung:\tDas Gerät hat die Deklaration erst bestätigt, als "
+                                    "weitere Telegramme gesendet waren, und eines davon als Wert "
+                                    "übernommen; der Parameter wird noch einmal geschrieben."),
+                     QStringLiteral("Description:\tThe indicator acknowledged the declaration only "
+                                    "after further frames had gone out and took one of them as the "
+                                    "value; the parameter is written again."))});
+    }
+    // A control character shows as its code: a raw frame in a block must not break its lines.
+    static QString printableAnswer(const QString &text)
+    {
+        QString out;
+        for (const QChar c : text)
+            out += c.unicode() < 0x20 ? QStringLiteral("{%1}").arg(c.unicode()) : QString(c);
+        return out;
+    }
 };
+
+// The parameters the indicator may keep a piece of a frame in, while the line goes on: one message
+// names them once the running transfer has ended.
+void announceFramePiece(const QString &caption)
+{
+    static QStringList pending;
+    pending << caption;
+    if (pending.size() > 1)
+        return;
+    BusyGate::whenFree([] {
+        QStringList names;
+        names.swap(pending);
+        names.removeDuplicates();
+        const QString list = QLatin1Char('"') + names.join(QStringLiteral("\", \"")) + QLatin1Char('"');
+        uiHost().messageBox(
+            textFor(QStringLiteral("Das Gerät hat womöglich einen Teil eines Telegramms als Wert von %1 "
+                                   "übernommen, auch nachdem der Parameter noch einmal geschrieben wurde.\r\n"
+                                   "Bitte das Gerät prüfen und diesen Parameter neu schreiben."),
+                    QStringLiteral("The indicator may have taken a piece of a frame as the value of %1, also "
+                                   "after the parameter was written again.\r\n"
+                                   "Please check the indicator and write that parameter again."))
+                .arg(list),
+            MsgButtons::Ok, MsgIcon::Warning);
+    });
+}
 
 bool sendsFrames(int operation)
 {
@@ -384,16 +443,22 @@ private:
         if (!exchanged->proven() && judged.status == StOk)
             judged.status = StReadLength;
         if (judged.status != StOk) {
-            fail(judged.status, valueBlock(3980, answer));
+            // The indicator's own refusal, or a broken answer of its own kind, is named as the value
+            // that came; another frame's answer as what it is.
+            fail(judged.status, !exchanged->proven() && holdsAnotherAnswer(answer)
+                                    ? foreignAnswerBlock(3980, answer)
+                                    : valueBlock(3980, answer));
             red();
             return {};
         }
         const QString &value = judged.value;
+        QString rangeBlock;
         if (!validate(value)) {
-            fail(StReadInvalid, valueBlock(3980, value));
+            rangeBlock = valueBlock(3980, value);
+            fail(StReadInvalid, rangeBlock);
             red();
         }
-        taken(3980, value);
+        noteTaken(form, 3980, addressId, caption, value, rangeBlock);
         return value;
     }
 
@@ -472,15 +537,24 @@ private:
                 exchangeWrite({declaration, acknowledgement, text, length, valueKind, m_timeOut, caption});
             if (state().gblnLineLost || outcome.fate == DeclarationFate::LineLost) {
                 if (outcome.mayHoldFramePiece)
-                    markFramePiece(text);
+                    markFramePiece(text, StLineLost);
                 status = int(StLineLost);
                 return {};
             }
+            if (outcome.fate == DeclarationFate::FrameTaken && attempt > 0) {
+                // Written again, and again the indicator took a frame of ours as the value: it keeps
+                // a piece of one. Named as such, never as an invalid value.
+                markFramePiece(text, StDeclNak);
+                announceFramePiece(caption);
+                return {};
+            }
             if (outcome.fate != DeclarationFate::ValueSent) {
-                fail(StDeclNak, answerBlock(4090, outcome.declared.answer));
+                const bool frameTaken = outcome.fate == DeclarationFate::FrameTaken;
+                fail(StDeclNak, frameTaken ? frameTakenBlock(outcome.declared.answer)
+                                           : answerBlock(4090, outcome.declared.answer));
                 red();
                 // Written again, the indicator keeps no piece of a frame as this value.
-                if (outcome.fate != DeclarationFate::FrameTaken || attempt > 0)
+                if (!frameTaken)
                     return {};
                 if (form && form->frameTakenAsValue(addressId))
                     return {};
@@ -500,10 +574,11 @@ private:
         }
     }
 
-    // The line is given up, but the page has to know this parameter is in doubt.
-    void markFramePiece(const QString &text)
+    // The indicator may keep a piece of a frame as this parameter's value: the page has to know it.
+    void markFramePiece(const QString &text, int failure)
     {
-        noteFailed(addressId, StLineLost);
+        status = failure;
+        noteFailed(addressId, failure);
         if (form)
             form->appendProtocol(
                 block({t(4070), t(3990) + caption, t(4000) + text,

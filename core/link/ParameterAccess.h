@@ -72,6 +72,9 @@ public:
     virtual void appendProtocol(const QString &text) = 0;
     // Repaints the page (after a field check).
     virtual void refresh() {}
+    // Takes back a block appended before (the last one equal to it), when what it said turned out
+    // not to be known: the range check of a value the line withdrew. Nothing without a protocol.
+    virtual void retractProtocol(const QString &text) { Q_UNUSED(text); }
     // The value that the call numbered `serial` (takenSerial) took from an answer turned out not to
     // be provably its frame's: a later sign showed the line out of step. The block says so; a page
     // also puts the value out of use (Null) and marks its control red. The default appends the block.

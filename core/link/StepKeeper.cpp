@@ -40,6 +40,16 @@ int modeOfKnown(const KnownAnswer &known)
     return known.frame.startsWith(QLatin1String("<KL")) ? GsrLength : GsrCmdAck;
 }
 
+AnswerKind kindOfKnown(const KnownAnswer &known)
+{
+    return answerKindOf(modeOfKnown(known), known.frame);
+}
+
+unsigned bitOf(AnswerKind kind)
+{
+    return 1u << unsigned(kind);
+}
+
 // The known answer closes the text, and it stands alone: a command's answer has no head of its own,
 // so what stands before it must be the end of another answer, not text it could be the tail of.
 bool endsWithKnownAnswer(const QString &text, const KnownAnswer &known)
@@ -57,20 +67,24 @@ bool endsWithKnownAnswer(const QString &text, const KnownAnswer &known)
 struct StepKeeper::Pending {
     PendingDeclaration declaration;
     bool open = true;
-    qint64 sentSince = 0; // characters that went out since the declaration
-    QString seen;         // what came since the declaration
+    qint64 sentSince = 0;     // characters that went out since the declaration
+    QString seen;             // what came since the declaration
+    qsizetype seenBefore = 0; // what of it had come before the first frame went out
     DeclarationOutcome outcome;
 
-    qsizetype acknowledgedAt() const { return seen.indexOf(declaration.acknowledgement); }
-    // The indicator answered the value it took after its acknowledgement.
+    // In whatever order it came, and whatever lies between its pieces.
+    bool acknowledged() const { return holdsAcknowledgement(seen, declaration.acknowledgement); }
+    // Since frames went out the indicator answered a value: the one it took from them. (No value of
+    // ours went out meanwhile; its acknowledgement may still be on its way, out of order.)
     bool valueAnswered() const
     {
-        const qsizetype at = acknowledgedAt();
-        if (at < 0)
+        if (sentSince == 0)
             return false;
-        const QString after = seen.mid(at + declaration.acknowledgement.size());
-        return after.contains(QLatin1String("<KS>")) || after.contains(QLatin1String("<KS?>")) ||
-               after.contains(QLatin1String("<Ks>"));
+        const QString after = seen.mid(seenBefore);
+        const QString ownAnswer = declaration.acknowledgement == QLatin1String("<Ks&>")
+                                      ? QStringLiteral("<Ks>")
+                                      : QStringLiteral("<KS>");
+        return after.contains(ownAnswer) || after.contains(QLatin1String("<KS?>"));
     }
     AnswerKind valueKind() const
     {
@@ -104,6 +118,7 @@ void StepKeeper::sign()
     m_inStep = false;
     m_doubt = false;
     m_signAfterValue = false;
+    m_halfProof.clear();
     withdrawTakenValues();
 }
 
@@ -119,12 +134,46 @@ void StepKeeper::proofPoint()
     m_inStep = true;
     m_doubt = false;
     m_needsProof = false;
+    m_halfProof.clear();
+    m_heard.clear();
+    m_kindsSinceProof = 0;
     provenTakenValues();
 }
 
-void StepKeeper::sent(const QString &frame)
+void StepKeeper::knownAnswerCame(const KnownAnswer &known, bool standsAlone)
+{
+    if (standsAlone || (!m_halfProof.isEmpty() && m_halfProof != known.frame)) {
+        proofPoint();
+        return;
+    }
+    m_halfProof = known.frame;
+}
+
+void StepKeeper::sent(const QString &frame, AnswerKind kind)
 {
     m_lastSent.insert(frame, ++m_sends);
+    m_kindsSinceProof |= bitOf(kind);
+}
+
+void StepKeeper::heard(const QString &frame, const QString &text)
+{
+    if (!text.isEmpty())
+        m_heard.push_back(Heard{frame, text});
+}
+
+bool StepKeeper::standsAlone(const KnownAnswer &known) const
+{
+    bool ownOnce = false;
+    for (const Heard &h : m_heard) {
+        if (!h.text.contains(known.answer))
+            continue;
+        if (!ownOnce && h.frame == known.frame && h.text == known.answer) {
+            ownOnce = true;
+            continue;
+        }
+        return false;
+    }
+    return true;
 }
 
 const KnownAnswer *StepKeeper::knownFor(const QString &frame) const
@@ -135,14 +184,19 @@ const KnownAnswer *StepKeeper::knownFor(const QString &frame) const
     return nullptr;
 }
 
-QList<KnownAnswer> StepKeeper::probesByAge() const
+QList<KnownAnswer> StepKeeper::probesInOrder() const
 {
-    // The one that went out longest ago first: a copy or a late answer of a recent question can
-    // then never pass for the probe's answer.
+    // An answer owed to a frame since the last proof (late, or a copy) can stand for a known answer
+    // only when it is of the same kind and text: a read's answer never passes for a command's. So a
+    // probe whose kind the frames since then were not answered with can be fooled by none of them;
+    // and the one asked longest ago cannot be fooled by a copy or a late answer of a recent question.
+    auto key = [this](const KnownAnswer &k) {
+        return std::make_tuple(!standsAlone(k), (m_kindsSinceProof & bitOf(kindOfKnown(k))) != 0,
+                               m_lastSent.value(k.frame));
+    };
     QList<KnownAnswer> probes = m_known;
-    std::stable_sort(probes.begin(), probes.end(), [this](const KnownAnswer &a, const KnownAnswer &b) {
-        return m_lastSent.value(a.frame) < m_lastSent.value(b.frame);
-    });
+    std::stable_sort(probes.begin(), probes.end(),
+                     [&](const KnownAnswer &a, const KnownAnswer &b) { return key(a) < key(b); });
     return probes;
 }
 
@@ -154,8 +208,10 @@ bool StepKeeper::beforeFrame(const QPointer<Link> &link, AnswerKind kind, bool r
     const QString waiting = io::takeArrived(link);
     if (m_unevaluated > 0)
         return true;
-    if (!waiting.isEmpty() && !(kind == AnswerKind::Raw && m_stream > 0))
+    if (!waiting.isEmpty() && !(kind == AnswerKind::Raw && m_stream > 0)) {
+        heard({}, waiting);
         sign();
+    }
     if (!m_inStep && regainFirst && kind != AnswerKind::Raw)
         return regain(link, nullptr);
     return true;
@@ -166,7 +222,11 @@ Verdict StepKeeper::afterExchange(const QString &frame, AnswerKind kind, const i
 {
     if (m_unevaluated > 0)
         return c.invalid ? Verdict::Incomplete : c.reading.verdict;
-    sent(frame);
+    const KnownAnswer *known = knownFor(frame);
+    // Whether an answer since the last proof could stand for the known one: before this one counts.
+    const bool knownStandsAlone = known && standsAlone(*known);
+    sent(frame, kind);
+    heard(frame, c.received);
     if (kind == AnswerKind::Raw)
         return Verdict::Incomplete;
     m_needsProof = true;
@@ -200,11 +260,11 @@ Verdict StepKeeper::afterExchange(const QString &frame, AnswerKind kind, const i
         sign();
         break;
     }
-    if (const KnownAnswer *known = knownFor(frame); known && m_inStep) {
+    if (known && m_inStep) {
         // A frame whose answer is known proves the line's step when it brings exactly that answer;
         // any other answer shows the line out of step.
         if (verdict == Verdict::Answer && c.reading.answer == known->answer && !m_signAfterValue)
-            proofPoint();
+            knownAnswerCame(*known, knownStandsAlone);
         else
             sign();
     }
@@ -219,8 +279,11 @@ void StepKeeper::afterValue()
 
 bool StepKeeper::prove(const QPointer<Link> &link)
 {
-    if (m_unevaluated > 0 || io::lineGone(link))
+    if (m_unevaluated > 0)
         return true;
+    // A lost line proves nothing: what it had not proven was withdrawn with it.
+    if (io::lineGone(link))
+        return false;
     // The values count unless this proof withdraws them.
     const quint64 withdrawnBefore = withdrawnSerial();
     auto stand = [&] { return withdrawnSerial() == withdrawnBefore && m_inStep && !io::lineGone(link); };
@@ -232,19 +295,27 @@ bool StepKeeper::prove(const QPointer<Link> &link)
     }
     if (!m_needsProof || m_known.isEmpty())
         return true;
-    const KnownAnswer probe = probesByAge().constFirst();
-    if (!beforeFrame(link, AnswerKind::Read, false) || !m_inStep)
-        return false;
-    const int mode = modeOfKnown(probe);
-    const io::Collected c =
-        io::collect(link, mode, answerKindOf(mode, probe.frame), probe.frame, io::scaledMs(kAnswerTimeMs));
-    if (c.lost || io::lineGone(link))
-        return false;
-    afterExchange(probe.frame, answerKindOf(mode, probe.frame), c, io::scaledMs(kAnswerTimeMs));
-    // The proof went unanswered: an answer the indicator still owes would come first, so the regain
-    // decides now, not at the next transfer's first frame.
-    if (!m_inStep && m_doubt)
-        regain(link, nullptr);
+    // One proof, or two when every known answer could be stood for by one that came since the last.
+    for (int proof = 0; proof < 2 && m_needsProof && m_inStep; ++proof) {
+        const QList<KnownAnswer> probes = probesInOrder();
+        const auto next = std::find_if(probes.begin(), probes.end(),
+                                       [this](const KnownAnswer &k) { return k.frame != m_halfProof; });
+        if (next == probes.end())
+            break;
+        const KnownAnswer probe = *next;
+        if (!beforeFrame(link, AnswerKind::Read, false) || !m_inStep)
+            return false;
+        const int mode = modeOfKnown(probe);
+        const io::Collected c = io::collect(link, mode, answerKindOf(mode, probe.frame), probe.frame,
+                                            io::scaledMs(kAnswerTimeMs));
+        if (c.lost || io::lineGone(link))
+            return false;
+        afterExchange(probe.frame, answerKindOf(mode, probe.frame), c, io::scaledMs(kAnswerTimeMs));
+        // The proof went unanswered: an answer the indicator still owes would come first, so the
+        // regain decides now, not at the next transfer's first frame.
+        if (!m_inStep && m_doubt)
+            regain(link, nullptr);
+    }
     return stand() && !m_needsProof;
 }
 
@@ -258,6 +329,7 @@ bool StepKeeper::settleQuietly(const QPointer<Link> &link)
         return false;
     // Whatever the indicator still owed has come now: the values taken before it are in doubt. A
     // line that stayed quiet owed nothing, but without a known answer nothing is proven either.
+    heard({}, arrived);
     if (!arrived.isEmpty())
         sign();
     m_inStep = true;
@@ -269,14 +341,14 @@ bool StepKeeper::regain(const QPointer<Link> &link, Pending *pending)
 {
     if (m_known.isEmpty())
         return settleQuietly(link);
-    const QList<KnownAnswer> probes = probesByAge();
+    const QList<KnownAnswer> probes = probesInOrder();
     const qint64 quietMs = io::scaledMs(kAnswerTimeMs);
     const int count = std::min<int>(kRegainTries, int(probes.size()));
     for (int i = 0; i < count; ++i) {
         const KnownAnswer &probe = probes.at(i);
         if (pending && pending->open) {
             pending->seen += io::takeArrived(link);
-            if (pending->sentSince == 0 && pending->acknowledgedAt() >= 0) {
+            if (pending->sentSince == 0 && pending->acknowledged()) {
                 // The indicator waits for the value and nothing has gone out since: it gets it.
                 pending->open = false;
                 if (!sendDeclaredValue(link, *pending))
@@ -284,13 +356,19 @@ bool StepKeeper::regain(const QPointer<Link> &link, Pending *pending)
             }
         }
         // Input that waits before the question was owed from before.
-        const bool cleanBefore = m_doubt && io::takeArrived(link).isEmpty() && i == 0;
+        const QString before = io::takeArrived(link);
+        heard({}, before);
+        // (A half proof of the try before was clean, or the sign would have ended the doubt.)
+        const bool cleanBefore = m_doubt && before.isEmpty() && (i == 0 || !m_halfProof.isEmpty());
+        const bool alone = standsAlone(probe);
         QString stray;
         if (!io::sendFrame(link, probe.frame, stray, quietMs))
             return false;
         io::logOut(probe.frame);
-        sent(probe.frame);
+        sent(probe.frame, kindOfKnown(probe));
         if (pending && pending->open) {
+            if (pending->sentSince == 0)
+                pending->seenBefore = pending->seen.size();
             pending->sentSince += probe.frame.size();
             pending->seen += stray;
         }
@@ -303,41 +381,46 @@ bool StepKeeper::regain(const QPointer<Link> &link, Pending *pending)
                 if (pending && pending->open) {
                     pending->seen += text.mid(looked);
                     looked = text.size();
-                    if (pending->acknowledgedAt() >= 0) {
+                    const int length = pending->declaration.length;
+                    if (pending->acknowledged() && !pending->valueAnswered() && !filled && length > 0 &&
+                        pending->sentSince < length) {
                         // The indicator took our frames (or a part of them) as the declared value.
                         // What it still waits for is filled in, so that it answers the value and
                         // listens for frames again.
-                        const int length = pending->declaration.length;
-                        if (!filled && length > 0 && pending->sentSince < length) {
-                            QString none;
-                            io::sendFrame(link,
-                                          QString(int(length - pending->sentSince), QLatin1Char(kFiller)),
-                                          none, quietMs);
-                            pending->sentSince = length;
-                            filled = true;
-                        }
-                        if (pending->valueAnswered()) {
-                            pending->open = false;
-                            pending->outcome.fate = DeclarationFate::FrameTaken;
-                            // A frame that went into the value is not answered: the next try goes
-                            // once the indicator has answered the value.
-                            taken = true;
-                        }
+                        QString none;
+                        io::sendFrame(link, QString(int(length - pending->sentSince), QLatin1Char(kFiller)),
+                                      none, quietMs);
+                        pending->sentSince = length;
+                        filled = true;
+                    }
+                    if (pending->valueAnswered()) {
+                        pending->open = false;
+                        pending->outcome.fate = DeclarationFate::FrameTaken;
+                        // A frame that went into the value is not answered: the next try goes
+                        // once the indicator has answered the value.
+                        taken = true;
                     }
                 }
                 return endsWithKnownAnswer(text, probe) || taken;
             });
         io::logIn(received);
+        heard(probe.frame, stray + received);
         if (g == io::Gathered::Lost)
             return false;
         if (endsWithKnownAnswer(received, probe)) {
             // The known answer first and whole, after a line that only went without an answer:
             // the indicator owed nothing, and the values before stand. Anything before it was owed
             // from before, and what was taken since the last proof may be another frame's.
+            const QString halfBefore = m_halfProof;
             if (received != probe.answer || !stray.isEmpty() || !cleanBefore)
                 sign();
-            proofPoint();
-            return true;
+            // A known answer that an answer since the last proof could stand for is half a proof:
+            // the next try's completes it.
+            m_halfProof = halfBefore;
+            knownAnswerCame(probe, alone);
+            if (m_halfProof.isEmpty())
+                return true;
+            m_inStep = false;
         }
     }
     // Given up while a declaration was open and frames went out, or after the indicator took frames
@@ -390,21 +473,28 @@ DeclarationOutcome StepKeeper::settle(const QPointer<Link> &link, const PendingD
     pending.declaration = declaration;
     pending.seen = declaration.received;
     // The indicator may be slow to take the declaration: wait for its acknowledgement, sending
-    // nothing, up to the declaration's time-outs. An answer it owed from before may come first.
-    if (pending.acknowledgedAt() < 0) {
-        // An exchange that ended early (something else came) used less than its time-out.
-        const qint64 more = declaration.timeOutMs * (declaration.received.isEmpty() ? kDeclarationTimeOuts - 1
-                                                                                    : kDeclarationTimeOuts);
+    // nothing, up to the declaration's time-outs. An answer it owed from before may come first. A
+    // refusal may be a copy of an earlier one, with the declaration's own acknowledgement behind
+    // it: that is waited for until the declaration's time-out.
+    if (!pending.acknowledged()) {
+        qint64 more = 0;
+        if (declaration.refused)
+            more = std::max<qint64>(0, declaration.timeOutMs - declaration.elapsedMs);
+        else
+            // An exchange that ended early (something else came) used less than its time-out.
+            more = declaration.timeOutMs *
+                   (declaration.received.isEmpty() ? kDeclarationTimeOuts - 1 : kDeclarationTimeOuts);
         QString arrived;
         const io::Gathered g = io::gather(link, more, arrived, [&](const QString &text) {
-            return (pending.seen + text).contains(declaration.acknowledgement);
+            return holdsAcknowledgement(pending.seen + text, declaration.acknowledgement);
         });
         pending.seen += arrived;
+        heard({}, arrived);
         io::logIn(arrived);
         if (g == io::Gathered::Lost)
             return {DeclarationFate::LineLost, {}, {}};
     }
-    if (const qsizetype at = pending.acknowledgedAt(); at >= 0) {
+    if (pending.acknowledged()) {
         // Anything before the acknowledgement, or behind it, was owed from before or belongs to no
         // frame: a sign. The value goes at once all the same: the indicator takes the next
         // characters as the value.
@@ -416,7 +506,9 @@ DeclarationOutcome StepKeeper::settle(const QPointer<Link> &link, const PendingD
         return pending.outcome;
     }
     m_failedTimeOutMs = declaration.timeOutMs;
-    if (pending.seen.isEmpty())
+    // Nothing came, or the refusal alone: no sign yet, but the line has to prove that the indicator
+    // does not wait for a value before anything else goes out.
+    if (pending.seen.isEmpty() || (declaration.refused && pending.seen == declaration.received))
         doubt();
     else
         sign();

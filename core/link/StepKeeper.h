@@ -14,7 +14,15 @@
 //   its last exchange was one); only then do the transfer's values count;
 // - after a declaration without its acknowledgement nothing goes out until it comes (its value then
 //   follows at once) or three of its time-outs have passed: the indicator never takes a question of
-//   ours as the value while it may still be waiting for one.
+//   ours as the value while it may still be waiting for one. A refused declaration proves nothing
+//   either (the refusal may be a copy): the line stays quiet until its time-out has passed, then
+//   proves its step before anything else goes out;
+// - any acknowledgement (or an answer to a value) that comes after frames went out while a
+//   declaration was pending means the indicator took a frame of ours as the value: the parameter is
+//   written again once in step;
+// - a proof's known answer is one that no answer owed since the last proof can stand for: one of a
+//   kind the frames since then were not answered with, and never one that came for another frame;
+//   when none is left, two proofs.
 // Answers that come whole and alone in their time are taken at once and cost nothing.
 #pragma once
 
@@ -44,6 +52,10 @@ struct PendingDeclaration {
     qint64 timeOutMs = 2000;
     QString received; // what the declaration's exchange collected
     QString caption;  // the parameter, as a message names it
+    // The declaration was answered with a refusal: its acknowledgement is waited for only until its
+    // time-out, counted from when it went out (elapsedMs ago).
+    bool refused = false;
+    qint64 elapsedMs = 0;
 };
 enum class DeclarationFate {
     NotTaken,   // no acknowledgement came: the indicator did not take the declaration
@@ -100,15 +112,28 @@ public:
 
 private:
     struct Pending;
+    // What came since the last proof, and for which frame (empty: for none).
+    struct Heard {
+        QString frame;
+        QString text;
+    };
     // Something came that belongs to no frame of ours: every value since the last proof is withdrawn.
     void sign();
     // An exchange went without any answer: the line is out of step until a regain shows whether
     // the indicator still owed something (then the values go) or not (then they count).
     void doubt();
     void proofPoint();
-    void sent(const QString &frame);
+    // The known answer came for its frame: a proof when no answer owed since the last proof can
+    // stand for it, otherwise half of one, which a second known frame's answer completes.
+    void knownAnswerCame(const KnownAnswer &known, bool standsAlone);
+    void sent(const QString &frame, AnswerKind kind);
+    void heard(const QString &frame, const QString &text);
     const KnownAnswer *knownFor(const QString &frame) const;
-    QList<KnownAnswer> probesByAge() const;
+    // No answer that came since the last proof holds this known answer, but its own frame's once.
+    bool standsAlone(const KnownAnswer &known) const;
+    // The known-answer frames in the order a proof or a regain asks them: those that stand alone,
+    // of a kind no frame since the last proof was answered with, the one asked longest ago.
+    QList<KnownAnswer> probesInOrder() const;
     bool regain(const QPointer<Link> &link, Pending *pending);
     // The value of a declaration the indicator acknowledged, at once: it takes the next characters
     // as the value. Its outcome goes into pending; false when the line was lost.
@@ -124,6 +149,9 @@ private:
     QList<KnownAnswer> m_known;
     QHash<QString, quint64> m_lastSent; // known frame -> when it last went out
     quint64 m_sends = 0;
+    QList<Heard> m_heard;           // since the last proof
+    unsigned m_kindsSinceProof = 0; // a bit per AnswerKind of the frames sent since the last proof
+    QString m_halfProof;            // the known frame whose answer made half a proof; empty: none
     int m_unevaluated = 0;
     int m_stream = 0;
 };

@@ -16,6 +16,7 @@ struct Taken {
     QString addressId;
     QString caption;
     QString value;
+    QString judged; // the block the call gave the value
 };
 
 std::vector<Taken> g_taken;
@@ -38,6 +39,10 @@ void tell(TakenEvent::Kind kind, const Taken &taken)
 
 QString withdrawalBlock(const Taken &taken)
 {
+    // A write names the value it sent; a read or command the answer that came, never as the
+    // parameter's value: it was not proven to be.
+    const QString what =
+        taken.process == 4070 ? t(4000) : textFor(QStringLiteral("Antwort:\t"), QStringLiteral("Answer:\t"));
     const QString description =
         taken.process == 4070
             ? textFor(QStringLiteral("Beschreibung:\tDie Bestätigung ließ sich nicht sicher diesem Parameter "
@@ -49,8 +54,7 @@ QString withdrawalBlock(const Taken &taken)
                       QStringLiteral("Description:\tThe answer could not be proven to belong to this "
                                      "parameter; the value was discarded."));
     QString text;
-    for (const QString &line :
-         {t(taken.process), t(3990) + taken.caption, t(4000) + taken.value, description})
+    for (const QString &line : {t(taken.process), t(3990) + taken.caption, what + taken.value, description})
         text += line + kCrLf;
     return text + protocolRule() + kCrLf;
 }
@@ -58,9 +62,9 @@ QString withdrawalBlock(const Taken &taken)
 } // namespace
 
 quint64 noteTaken(ProtocolSink *sink, int process, const QString &addressId, const QString &caption,
-                  const QString &value)
+                  const QString &value, const QString &judged)
 {
-    g_taken.push_back(Taken{++g_takenSerial, sink, process, addressId, caption, value});
+    g_taken.push_back(Taken{++g_takenSerial, sink, process, addressId, caption, value, judged});
     tell(TakenEvent::Taken, g_taken.back());
     return g_takenSerial;
 }
@@ -79,8 +83,11 @@ void withdrawTakenValues()
     for (const Taken &taken : doubtful) {
         g_withdrawn = taken.serial;
         tell(TakenEvent::Withdrawn, taken);
-        if (taken.sink)
-            taken.sink->withdrawTaken(taken.serial, withdrawalBlock(taken));
+        if (!taken.sink)
+            continue;
+        if (!taken.judged.isEmpty())
+            taken.sink->retractProtocol(taken.judged);
+        taken.sink->withdrawTaken(taken.serial, withdrawalBlock(taken));
     }
 }
 

@@ -13,9 +13,11 @@ namespace sv::link {
 class ProtocolSink;
 
 // Notes a value taken from an answer (a read's value, a command's text, a write's acknowledgement:
-// process 4070) and returns its number (takenSerial).
+// process 4070) and returns its number (takenSerial). judged: the block the call gave the value (a
+// read's range check), taken back with the value when it is withdrawn: it named as the parameter's
+// a value that was not proven to be.
 quint64 noteTaken(ProtocolSink *sink, int process, const QString &addressId, const QString &caption,
-                  const QString &value);
+                  const QString &value, const QString &judged = {});
 // The line proved its step after them: they count.
 void provenTakenValues();
 // A sign of lost step: each is withdrawn with its block (ProtocolSink::withdrawTaken).

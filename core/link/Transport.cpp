@@ -7,6 +7,8 @@
 #include "core/link/LineIo.h"
 #include "core/link/Link.h"
 
+#include <QElapsedTimer>
+
 namespace sv::link {
 
 namespace {
@@ -33,8 +35,13 @@ Exchanged exchangeOnLine(const QPointer<Link> &link, int mode, AnswerKind kind, 
         return {};
     const Verdict verdict = step.afterExchange(frame, kind, c, timeOutMs);
     if (c.invalid) {
-        uiHost().messageBox(QStringLiteral("Get_SendReceive\r\n13\r\n") + describeInvalidLength(c.received),
-                            MsgButtons::Ok, MsgIcon::None);
+        // An answer of another frame (a command's, an acknowledgement) where a read's is due is a
+        // sign of lost step, which the line deals with; only a length field that is garbled in an
+        // answer of its own kind is the error the box reports.
+        if (!holdsAnotherAnswer(c.received))
+            uiHost().messageBox(QStringLiteral("Get_SendReceive\r\n13\r\n") +
+                                    describeInvalidLength(c.received),
+                                MsgButtons::Ok, MsgIcon::None);
         return {};
     }
     if (kind == AnswerKind::Raw)
@@ -92,6 +99,8 @@ WriteOutcome exchangeWrite(const WriteExchange &write)
         return {};
     const qint64 timeOutMs = io::toMs(write.timeOutSeconds);
     WriteOutcome outcome;
+    QElapsedTimer sinceDeclared;
+    sinceDeclared.start();
     outcome.declared = exchangeOnLine(link, GsrEcho, answerKindOf(GsrEcho, write.declaration),
                                       write.declaration, timeOutMs, true);
     if (io::lineGone(link)) {
@@ -99,11 +108,9 @@ WriteOutcome exchangeWrite(const WriteExchange &write)
         return outcome;
     }
     StepKeeper &step = StepKeeper::active();
-    if (outcome.declared.proven()) {
-        // Refused: nothing follows. Acknowledged (stray bytes behind it included): the value goes at
-        // once, whatever the line holds, since the indicator takes the next characters as it.
-        if (outcome.declared.answer != write.acknowledgement)
-            return outcome;
+    if (outcome.declared.proven() && outcome.declared.answer == write.acknowledgement) {
+        // Acknowledged (stray bytes behind it included): the value goes at once, whatever the line
+        // holds, since the indicator takes the next characters as it.
         outcome.fate = DeclarationFate::ValueSent;
         outcome.value = exchangeOnLine(link, GsrKsAck, write.valueKind, write.value, timeOutMs, false);
         step.afterValue();
@@ -111,9 +118,11 @@ WriteOutcome exchangeWrite(const WriteExchange &write)
             outcome.fate = DeclarationFate::LineLost;
         return outcome;
     }
-    const DeclarationOutcome settled =
-        step.settle(link, PendingDeclaration{write.acknowledgement, write.value, write.length, timeOutMs,
-                                             outcome.declared.answer, write.caption});
+    // Not acknowledged, or refused: a refusal proves nothing, it may be a copy of an earlier one.
+    const bool refused = outcome.declared.verdict == Verdict::Refused;
+    const DeclarationOutcome settled = step.settle(
+        link, PendingDeclaration{write.acknowledgement, write.value, write.length, timeOutMs,
+                                 outcome.declared.answer, write.caption, refused, sinceDeclared.elapsed()});
     outcome.fate = io::lineGone(link) ? DeclarationFate::LineLost : settled.fate;
     outcome.mayHoldFramePiece = settled.mayHoldFramePiece;
     if (settled.fate == DeclarationFate::ValueSent)
@@ -123,15 +132,18 @@ WriteOutcome exchangeWrite(const WriteExchange &write)
 
 namespace {
 
-// Asks the step keeper of an open line, holding the busy gate; true without one.
-bool askStepKeeper(bool (StepKeeper::*question)(const QPointer<Link> &))
+// Asks the step keeper of the active line, holding the busy gate; true without a line (nothing to
+// prove anything with), `whenLost` on a lost one.
+bool askStepKeeper(bool (StepKeeper::*question)(const QPointer<Link> &), bool whenLost)
 {
     BusyGate::Hold hold;
     if (!hold)
         return true;
     const QPointer<Link> link = activeLink();
-    if (io::lineGone(link))
+    if (!link)
         return true;
+    if (io::lineGone(link))
+        return whenLost;
     return (StepKeeper::active().*question)(link);
 }
 
@@ -139,12 +151,13 @@ bool askStepKeeper(bool (StepKeeper::*question)(const QPointer<Link> &))
 
 bool proveStep()
 {
-    return askStepKeeper(&StepKeeper::prove);
+    // A lost line proves nothing: the values it had not proven went with it.
+    return askStepKeeper(&StepKeeper::prove, false);
 }
 
 bool lineStaysQuiet()
 {
-    return askStepKeeper(&StepKeeper::staysQuiet);
+    return askStepKeeper(&StepKeeper::staysQuiet, true);
 }
 
 QString Get_SendReceive(int mode, const QString &frame, double timeOutSeconds, const QString &caption)

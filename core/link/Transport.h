@@ -26,7 +26,8 @@ enum CompletionMode : int {
 // frame was not sent, or when another exchange is running (refused, never interleaved). Without an
 // active line, on a closed one, and as soon as the line is lost (gblnLineLost) it returns the empty
 // text at once instead of waiting for its time-out. A GsrLength answer whose length field is not a
-// number shows the "Get_SendReceive" box and gives the empty text.
+// number gives the empty text, and shows the "Get_SendReceive" box unless another frame's answer
+// stands in it (a sign of lost step, not a garbled answer).
 QString Get_SendReceive(int mode, const QString &frame, double timeOutSeconds, const QString &caption);
 
 // One exchange as Get_SendReceive runs it, with what the collected text is.
@@ -70,7 +71,7 @@ WriteOutcome exchangeWrite(const WriteExchange &write);
 // identification, a page's device action): one exchange whose answer the line knows, unless the
 // last exchange was one. Its known answer, first and whole, makes every value taken since the last
 // proof count; anything else withdraws them. True when the values count (or there is nothing yet to
-// prove them with); false when they were withdrawn.
+// prove them with); false when they were withdrawn, or the line was lost (which withdrew them).
 bool proveStep();
 
 // Before a decision against the indicator on its last answer, where no frame may follow (a failed

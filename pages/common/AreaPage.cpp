@@ -70,6 +70,11 @@ public:
         if (!m_quiet)
             m_page->update();
     }
+    void retractProtocol(const QString &text) override
+    {
+        if (!m_quiet)
+            m_page->retractProtocol(text);
+    }
     void withdrawTaken(quint64 serial, const QString &block) override
     {
         m_page->withdrawTaken(serial, block);
@@ -296,6 +301,10 @@ void AreaPage::dropWithdrawnValue(const TransferStep &step)
 
 QVariant AreaPage::lastAnswer(const QString &commandId) const
 {
+    // Decided on a proven answer only: the line proves its step first (a failed proof withdraws the
+    // answer, which then decides as a failed one).
+    if (!m_decidedAnswers.contains(commandId) && m_answers.contains(commandId))
+        link::proveStep();
     m_decidedAnswers.insert(commandId);
     return m_answers.value(commandId);
 }

@@ -161,6 +161,20 @@ void PageFrame::appendProtocol(const QString &text)
     end.insertText(QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")));
 }
 
+void PageFrame::retractProtocol(const QString &text)
+{
+    // The document holds the text as appendProtocol left it; its plain text counts each line break as
+    // one character, as the document's positions do.
+    const QString shown = QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    const qsizetype at = rtbProtokoll->toPlainText().lastIndexOf(shown);
+    if (shown.isEmpty() || at < 0)
+        return;
+    QTextCursor cut(rtbProtokoll->document());
+    cut.setPosition(int(at));
+    cut.setPosition(int(at + shown.size()), QTextCursor::KeepAnchor);
+    cut.removeSelectedText();
+}
+
 void PageFrame::clearProtocol()
 {
     if (!rtbProtokoll->document()->isEmpty())

@@ -49,6 +49,8 @@ public:
 
     QString protocolText() const;
     void appendProtocol(const QString &text);
+    // Takes the last block equal to text out of the protocol again.
+    void retractProtocol(const QString &text);
     // Empties the protocol box (a box that is empty already is left alone).
     void clearProtocol();
     void setDescription(const QString &html);

@@ -198,10 +198,10 @@ TEST_P(Identify, PasswordReplacedInTheDialogIsKeptForTheNextRun)
     });
 
     ASSERT_TRUE(IdentifyIndicator());
-    // The proof at the end asks the known frame asked longest ago: the firmware went just before the
-    // dialog, so the type.
+    // The proof at the end asks a known frame of a kind nothing since the last proof (the firmware,
+    // just before the dialog) was answered with: only commands went since, so the factory number.
     const QStringList sent = framesUpToPassword(1, "123456") + QStringList{kProof, "<KB4542    >"} +
-                             optionFrames() + QStringList{"<KB42>"};
+                             optionFrames() + QStringList{"<KL0002>"};
     EXPECT_EQ(sim->framesIn(), sent);
     EXPECT_TRUE(sim->configurationMode());
 

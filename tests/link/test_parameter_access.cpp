@@ -44,6 +44,12 @@ QString valueBlock(const QString &process, const QString &value, const QString &
            QStringLiteral("\r\nBeschreibung:\tUnzulässiger  Wert.\r\n") + kRule;
 }
 
+// The frames whose answers the identification fixed: factory number, type, firmware, board.
+bool isKnownAnswerFrame(const QString &frame)
+{
+    return QStringList{"<KL0002>", "<KB42>", "<KB44>", "<KB43>"}.contains(frame);
+}
+
 const QString kRead = QStringLiteral("Vorgang:\tParameter-Lesen");
 const QString kWrite = QStringLiteral("Vorgang:\tParameter-schreiben.");
 
@@ -218,11 +224,19 @@ TEST_P(OverBothLines, SealProtectedWriteWithClosedSealDoesNothing)
 
 TEST_P(OverBothLines, WriteFailures)
 {
-    // Declaration refused: no value frame follows.
+    // Declaration refused: no value frame follows. A refusal may be a copy of an earlier one with
+    // the declaration's own acknowledgement behind it (a deliberate addition): the line stays quiet
+    // for the declaration's time-out, then proves with one known answer that the indicator does not
+    // wait for a value.
     sim->config().faults = {fault(Fault::Refuse, "<KS0900")};
+    QElapsedTimer clock;
+    clock.start();
     EXPECT_FALSE(call("900", QStringLiteral("42"), OpWrite, 0.5).isValid());
+    EXPECT_GE(clock.elapsed(), 500);
     EXPECT_EQ(status(), StDeclNak);
-    EXPECT_EQ(sim->framesIn(), QStringList{"<KS09000002>"});
+    ASSERT_EQ(sim->framesIn().size(), 2);
+    EXPECT_EQ(sim->framesIn().first(), QStringLiteral("<KS09000002>"));
+    EXPECT_TRUE(isKnownAnswerFrame(sim->framesIn().last())) << sim->framesIn().last().toStdString();
     EXPECT_EQ(page.text, answerBlock("Vorgang:\tAdresse-Deklaration.", "<KS?>"));
     EXPECT_EQ(mark.color.value(-1), ColorRed);
 
@@ -321,11 +335,15 @@ TEST_P(OverBothLines, LowerCaseDeclarationThenValue)
     EXPECT_EQ(sim->framesIn(), (QStringList{"<Ks58>", "SCRIPT;1"}));
     EXPECT_EQ(sim->framesOut(), (QStringList{"<Ks&>", "<Ks>"}));
 
+    // Refused: no value, and (as for every declaration) the line proves that the indicator does not
+    // wait for one before anything else goes out.
     sim->clearLog();
     sim->config().faults = {fault(Fault::Refuse, "<Ks58>")};
     EXPECT_FALSE(call("B58", QStringLiteral("X"), OpWriteLower, 0.3).isValid());
     EXPECT_EQ(status(), StDeclNak);
-    EXPECT_EQ(sim->framesIn(), QStringList{"<Ks58>"});
+    ASSERT_EQ(sim->framesIn().size(), 2);
+    EXPECT_EQ(sim->framesIn().first(), QStringLiteral("<Ks58>"));
+    EXPECT_TRUE(isKnownAnswerFrame(sim->framesIn().last())) << sim->framesIn().last().toStdString();
     EXPECT_EQ(page.text, answerBlock("Vorgang:\tAdresse-Deklaration.", "<KS?>"));
     EXPECT_EQ(mark.color.value(-1), ColorRed);
 }
@@ -406,7 +424,9 @@ TEST_P(OverBothLines, ALineLostWhileIdleIsNoticedAndLeavesTheProcessorAlone)
 // A slow indicator answers every read after 150 ms, and once after 400 ms: 100 ms after the 300 ms
 // time-out. Taken as it came, that late answer would complete the next read, whose own answer would
 // complete the one after it, and so on: every later parameter would get its predecessor's value. The
-// line regains step with the factory number first, and the late answer goes with what comes before.
+// line regains step with a known question first, and the late answer goes with what comes before.
+// Since the last proof only reads went out: the question is a command, whose answer no read's can
+// stand for.
 TEST_P(OverBothLines, ALateAnswerNeverBecomesTheAnswerOfALaterParameter)
 {
     sim->setValue(QStringLiteral("900"), QStringLiteral("42"));
@@ -428,7 +448,7 @@ TEST_P(OverBothLines, ALateAnswerNeverBecomesTheAnswerOfALaterParameter)
     // The late answer did arrive, before any later one, and was thrown away.
     EXPECT_EQ(sim->framesOut().value(0), QStringLiteral("<KL000242>"));
     EXPECT_EQ(sim->framesIn(),
-              (QStringList{"<KL0900>", "<KL0002>", "<KL0903>", "<KL0901>", "<KL0002>", "<KL0900>"}));
+              (QStringList{"<KL0900>", "<KB42>", "<KL0903>", "<KL0901>", "<KL0002>", "<KL0900>"}));
 }
 
 // An answer that comes after its exchange has given up, one operation after another, with the
@@ -527,7 +547,8 @@ TEST_P(OverBothLines, TheRegainWaitsWhatTheIndicatorMayTakeForItsQuestions)
     sim->clearLog();
     EXPECT_EQ(call("903", {}, OpRead, 2).toString(), QStringLiteral("150"));
     EXPECT_EQ(status(), StOk);
-    EXPECT_EQ(sim->framesIn(), (QStringList{"<KL0002>", "<KL0903>"}));
+    // A command's known answer: no read's answer can stand for it.
+    EXPECT_EQ(sim->framesIn(), (QStringList{"<KB42>", "<KL0903>"}));
     EXPECT_FALSE(state().gblnLineLost);
 }
 

@@ -154,7 +154,8 @@ TEST_P(AllAreasTest, ReadAllWalksThePagesAndEndsWithTheSuccessBox)
     answers.answers = {MsgAnswer::Ok};
     window->toolbarClicked(QStringLiteral("PCIN"));
     EXPECT_EQ(sim->framesIn().mid(0, 2), (QStringList{QString(QChar(27)), QStringLiteral("<KB40>")}));
-    EXPECT_EQ(transferFrames(), (QStringList{"<KB44>", "<KL0060>", "<KB42>", "<KL0165>", "<KL0002>"}));
+    // Each page's reads are proven by a command's known answer, which no read's answer can stand for.
+    EXPECT_EQ(transferFrames(), (QStringList{"<KB44>", "<KL0060>", "<KB42>", "<KL0165>", "<KB43>"}));
     EXPECT_EQ(page("frmLicht")->edit->text(), QStringLiteral("4"));
     EXPECT_EQ(page("frmWBJustage")->edit->text(), QStringLiteral("7"));
     EXPECT_EQ(answers.messages.last(), uiText(4180));
@@ -183,7 +184,8 @@ TEST_P(AllAreasTest, WriteAllLeavesOutWhatTheChooserExcludedWithoutItsProtocol)
     mainWindowServices().showAreaChooser = [] { state().gintSkipArea[1] = -1; };
     answers.answers = {MsgAnswer::Ok};
     window->toolbarClicked(QStringLiteral("PCOUT"));
-    EXPECT_EQ(transferFrames(), (QStringList{"<KB44>", "<KS01650001>", "3", "<KB09>", "<KB42>"}));
+    // A page that sent a command is proven by a read's known answer, which no command's can stand for.
+    EXPECT_EQ(transferFrames(), (QStringList{"<KB44>", "<KS01650001>", "3", "<KB09>", "<KL0002>"}));
     EXPECT_TRUE(protocols.isEmpty()); // the excluded page's old protocol is not gathered
     EXPECT_EQ(answers.messages.last(), uiText(4190));
     // ... nor left standing on its tab beside this write-all.

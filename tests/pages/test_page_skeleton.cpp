@@ -387,7 +387,7 @@ protected:
     void TearDown() override { tearDownProbe(); }
 };
 
-TEST_P(LostLineTest, AReadStopsAtOnceAndWhatItDidNotReadKeepsItsValue)
+TEST_P(LostLineTest, AReadStopsAtOnceWithdrawsWhatItReadAndWhatItDidNotReadKeepsItsValue)
 {
     sim->setValue(QStringLiteral("912"), QStringLiteral("55"));
     sim->addFault(sim::Fault(sim::Fault::Drop, QStringLiteral("<KL0911>")));
@@ -397,8 +397,11 @@ TEST_P(LostLineTest, AReadStopsAtOnceAndWhatItDidNotReadKeepsItsValue)
     EXPECT_LT(clock.elapsed(), 1500); // not a time-out per parameter
     EXPECT_TRUE(state().gblnLineLost);
     EXPECT_EQ(sim->framesIn(), (QStringList{"<KL0912>", "<KL0911>"}));
-    // Read before the loss: the indicator's value. Met by the loss and after it: what the load gave.
-    EXPECT_EQ(page->column(5).toString(), QStringLiteral("55"));
+    // Read before the loss: a lost line proves nothing, so it goes as a failed read of it would (the
+    // answer may have been another frame's). Met by the loss and after it: what the load gave.
+    EXPECT_TRUE(link::isNullValue(page->column(5)));
+    EXPECT_EQ(page->protocolText().count(QStringLiteral("nicht sicher diesem Parameter zuordnen")), 1)
+        << page->protocolText().toStdString();
     EXPECT_EQ(page->column(6).toInt(), 20);
     EXPECT_EQ(page->column(7).toInt(), 1);
     EXPECT_EQ(page->liste()->currentData().toInt(), 20);

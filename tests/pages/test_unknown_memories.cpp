@@ -158,25 +158,37 @@ protected:
     void TearDown() override { tearDownPage(); }
 };
 
-TEST_P(ScriptDecision, AB47AnswerWithdrawnAfterTheScriptWentStillSendsB0AndNoMessage)
+TEST_P(ScriptDecision, IsTakenOnAProvenB47AnswerAndASignAfterTheScriptStillSendsB0AndNoMessage)
 {
     page->KonfigRead();
     ASSERT_TRUE(page->protocolText().isEmpty()) << page->protocolText().toStdString();
     // The acknowledgement of the script's declaration comes again while the script goes out: a sign
-    // of lost step, which withdraws what was taken since the line was last known in step, B47's
-    // answer among it.
+    // of lost step, which withdraws what was taken since the line was last known in step.
     sim->addFault({sim::Fault::Twice, QStringLiteral("<Ks58>"), 10, {}, 1});
     host.messages.clear();
     page->KonfigWrite();
     SCOPED_TRACE(page->protocolText().toStdString());
     SCOPED_TRACE("frames: " + sim->log().join(QLatin1Char(' ')).toStdString());
-    EXPECT_TRUE(page->protocolText().contains(QStringLiteral("RS232 Nummer")));
+    // The script is decided on B47's answer once the line has proven it: a known question goes
+    // between B47 and the script's declaration, so the sign after it does not reach B47's answer.
+    const QStringList in = sim->framesIn();
+    const qsizetype b47 = in.indexOf(QStringLiteral("<KB47>"));
+    ASSERT_GE(b47, 0);
+    const QStringList log = sim->log();
+    EXPECT_TRUE(log.join(QLatin1Char(' ')).contains(QStringLiteral("in: <KB47> out: 1<KB> in: <KL0998>")));
+    EXPECT_FALSE(page->protocolText().contains(QStringLiteral("RS232 Nummer")));
+    // The script's own acknowledgement came among the copy: the script is marked uncertain, not
+    // refused.
+    EXPECT_TRUE(page->protocolText().contains(QStringLiteral("Skript")));
     // The script went, so B0 (the control byte 27) follows it to end the converter's script mode, and
-    // nothing says the script could not go.
-    const QString log = sim->log().join(QLatin1Char(' '));
-    const qsizetype script = log.indexOf(QStringLiteral("in: <Ks58>"));
+    // nothing says the script could not go. The value's exchange ran to its time-out: B0 did not run
+    // into the script, which the indicator keeps whole.
+    const QString joined = log.join(QLatin1Char(' '));
+    const qsizetype script = joined.indexOf(QStringLiteral("in: <Ks58>"));
     ASSERT_GE(script, 0);
-    EXPECT_TRUE(log.mid(script).contains(QStringLiteral("{27}")));
+    EXPECT_TRUE(joined.mid(script).contains(QStringLiteral("{27}")));
+    EXPECT_EQ(sim->config().commandData.value(QStringLiteral("B55")), QStringLiteral("SKRIPT 1"));
+    EXPECT_FALSE(sim->converterOn());
     EXPECT_TRUE(host.messages.isEmpty()) << host.messages.join('\n').toStdString();
 }
 
