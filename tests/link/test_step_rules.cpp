@@ -1,0 +1,223 @@
+// The rules by which nothing the program does not know reaches the indicator or a caller, each as an
+// indicator that once broke them, over both lines: a refusal proves nothing, an acknowledgement in
+// any order after frames went out means a frame may be a value, a proof's known answer is one no owed
+// answer can stand for, and a lost line proves nothing. Whatever the indicator does, every value left
+// standing is its own, and every parameter it holds is the one written, the one it held, or one the
+// program named.
+#include "core/link/TakenValues.h"
+#include "tests/link/LinkFixture.h"
+
+#include <QElapsedTimer>
+
+#include <functional>
+
+namespace sv::test {
+namespace {
+
+using namespace sv::link;
+using sim::Fault;
+
+// The time-outs shrink by this factor: the calls' 2 s and the regain's 2 s become 300 ms.
+constexpr double kRuleScale = 0.15;
+constexpr int kRuleTimeOutMs = 300;
+
+struct RuleCall {
+    const char *id;
+    int op;
+    const char *value; // what a write sends
+};
+
+// What a row's calls left behind.
+struct RuleRun {
+    struct Outcome {
+        int status = 0;
+        QVariant result;
+        qint64 ms = 0;
+    };
+    std::vector<Outcome> calls;
+    bool proven = false;              // the transfer's values counted
+    QHash<QString, QString> standing; // values taken and not withdrawn, by address ID
+    QString protocol;
+    QStringList messages;
+};
+
+struct RuleRow {
+    const char *name;
+    int turnaroundMs;
+    std::function<void(sim::Simulator &)> disturb;
+    std::vector<RuleCall> calls;
+    std::function<void(const RuleRun &, sim::Simulator &)> check;
+};
+
+const RuleRow kRuleRows[] = {
+    // The refusal of a declaration comes again a moment later. The copy must not pass for the
+    // refusal of the next declaration, whose value would then never go out while the indicator waits
+    // for it (and takes the next frame's first characters as the value).
+    {"RefusalSentAgainBeforeTheNextDeclaration",
+     30,
+     [](sim::Simulator &s) {
+         s.addFault(Fault(Fault::Refuse, QStringLiteral("<KS0900"), 0, {}, 1));
+         s.addFault(Fault(Fault::Twice, QStringLiteral("<KS0900"), 60, {}, 1));
+     },
+     {{"900", OpWrite, "42"}, {"903", OpWrite, "150"}, {"900", OpRead, nullptr}},
+     [](const RuleRun &r, sim::Simulator &s) {
+         EXPECT_EQ(r.calls[0].status, StDeclNak);
+         // A genuine refusal costs its time-out: the line stays quiet until then.
+         EXPECT_GE(r.calls[0].ms, kRuleTimeOutMs);
+         EXPECT_EQ(r.calls[1].status, StOk);
+         EXPECT_EQ(s.value(QStringLiteral("903")), QStringLiteral("150"));
+         EXPECT_EQ(s.value(QStringLiteral("900")), QStringLiteral("50"));
+     }},
+    // A refusal owed to an earlier declaration comes as the next one's answer, whose own
+    // acknowledgement follows: the value goes once it comes, and the indicator takes it.
+    {"AcknowledgementBehindACopiedRefusal",
+     100,
+     [](sim::Simulator &s) {
+         s.addFault(Fault(Fault::Refuse, QStringLiteral("<KS0900"), 0, {}, 1));
+         s.addFault(Fault(Fault::Twice, QStringLiteral("<KS0900"), 350, {}, 1));
+     },
+     {{"900", OpWrite, "42"}, {"903", OpWrite, "150"}, {"900", OpRead, nullptr}},
+     [](const RuleRun &r, sim::Simulator &s) {
+         EXPECT_EQ(r.calls[0].status, StDeclNak);
+         EXPECT_EQ(r.calls[1].result, QVariant(QStringLiteral("<KS>")));
+         EXPECT_EQ(s.value(QStringLiteral("903")), QStringLiteral("150"));
+         EXPECT_EQ(s.value(QStringLiteral("900")), QStringLiteral("50"));
+     }},
+    // The acknowledgement comes out of order after three of the declaration's time-outs: the
+    // indicator took the line's question as the value. The parameter is written again.
+    {"AcknowledgementOutOfOrderAfterThreeTimeOuts",
+     10,
+     [](sim::Simulator &s) { s.addFault(Fault(Fault::Detached, QStringLiteral("<KS0903"), 1100, {}, 1)); },
+     {{"903", OpWrite, "150"}, {"900", OpRead, nullptr}},
+     [](const RuleRun &r, sim::Simulator &s) {
+         EXPECT_EQ(s.value(QStringLiteral("903")), QStringLiteral("150"));
+         EXPECT_TRUE(r.protocol.contains(QStringLiteral("der Parameter wird noch einmal geschrieben")));
+     }},
+    // Late past three time-outs and in two pieces, with a copy of an earlier answer between them:
+    // still the acknowledgement, and the parameter is written again.
+    {"AcknowledgementSplitAroundAnotherAnswer",
+     10,
+     [](sim::Simulator &s) {
+         s.addFault(Fault(Fault::Twice, QStringLiteral("<KL0002>"), 1060, {}, 1));
+         s.addFault(Fault(Fault::Late, QStringLiteral("<KS0903"), 1000, {}, 1));
+         s.addFault(Fault(Fault::Split, QStringLiteral("<KS0903"), 250, {}, 1));
+     },
+     {{"2", OpRead, nullptr}, {"903", OpWrite, "150"}, {"900", OpRead, nullptr}},
+     [](const RuleRun &r, sim::Simulator &s) {
+         EXPECT_EQ(s.value(QStringLiteral("903")), QStringLiteral("150"));
+         EXPECT_TRUE(r.protocol.contains(QStringLiteral("der Parameter wird noch einmal geschrieben")));
+     }},
+    // An indicator that acknowledges this declaration later than three time-outs every time: the
+    // rewrite meets the same fate, and the parameter is named as holding a piece of a frame, in its
+    // block and in one message, never as an invalid value.
+    {"AcknowledgementLaterThanThreeTimeOutsEveryTime",
+     10,
+     [](sim::Simulator &s) { s.addFault(Fault(Fault::Late, QStringLiteral("<KS0903"), 1000)); },
+     {{"903", OpWrite, "150"}},
+     [](const RuleRun &r, sim::Simulator &) {
+         EXPECT_EQ(r.calls[0].status, StDeclNak);
+         const QString framePiece = QStringLiteral("einen Teil eines Telegramms als Wert übernommen");
+         EXPECT_EQ(r.protocol.count(framePiece), 1) << r.protocol.toStdString();
+         EXPECT_TRUE(r.protocol.trimmed().endsWith(QString(59, QLatin1Char('-'))));
+         EXPECT_FALSE(r.protocol.section(QStringLiteral("noch einmal geschrieben"), 1)
+                          .contains(QStringLiteral("Unzulässiger")));
+         ASSERT_EQ(r.messages.size(), 1);
+         EXPECT_TRUE(r.messages.first().contains(QStringLiteral("\"Cap\"")))
+             << r.messages.first().toStdString();
+     }},
+    // An answer owed to a read equals the factory number's known answer: a copy put the line one
+    // answer behind, and the proof must not be the factory number's question.
+    {"OwedAnswerEqualsTheKnownAnswer",
+     5,
+     [](sim::Simulator &s) {
+         s.setValue(QStringLiteral("2"), QStringLiteral("77"));
+         s.setValue(QStringLiteral("900"), QStringLiteral("77"));
+         s.setValue(QStringLiteral("903"), QStringLiteral("120"));
+         s.addFault(Fault(Fault::Twice, QStringLiteral("<KL0903>"), 3, {}, 1));
+         setKnownAnswersOf(s);
+     },
+     {{"903", OpRead, nullptr}, {"900", OpRead, nullptr}},
+     [](const RuleRun &r, sim::Simulator &) { EXPECT_FALSE(r.proven); }},
+    // The line is lost after a copied answer: what it brought since the last proof is withdrawn.
+    {"LineLostAfterACopiedAnswer",
+     5,
+     [](sim::Simulator &s) {
+         s.setValue(QStringLiteral("900"), QStringLiteral("12"));
+         s.addFault(Fault(Fault::Twice, QStringLiteral("<KL0903>"), 3, {}, 1));
+         s.addFault(Fault(Fault::Drop, QStringLiteral("<KL0901>"), 0, {}, 1));
+     },
+     {{"903", OpRead, nullptr}, {"900", OpRead, nullptr}, {"901", OpRead, nullptr}},
+     [](const RuleRun &r, sim::Simulator &) {
+         EXPECT_FALSE(r.proven);
+         EXPECT_TRUE(r.standing.isEmpty());
+         EXPECT_EQ(r.calls[2].status, StLineLost);
+     }},
+};
+
+class StepRules : public ::testing::TestWithParam<std::tuple<int, Line>>, public LinkFixture {
+protected:
+    void SetUp() override
+    {
+        setUpLink(std::get<1>(GetParam()));
+        if (HasFatalFailure())
+            return;
+        setKnownAnswersOf(*sim);
+        setTimeOutScale(kRuleScale);
+    }
+    void TearDown() override
+    {
+        setTakenObserver({});
+        setTimeOutScale(1);
+        tearDownLink();
+    }
+};
+
+TEST_P(StepRules, LeaveNothingUnknownStanding)
+{
+    const RuleRow &row = kRuleRows[std::get<0>(GetParam())];
+    sim->config().turnaroundMs = row.turnaroundMs;
+    row.disturb(*sim);
+    QHash<quint64, std::pair<QString, QString>> taken;
+    setTakenObserver([&](const TakenEvent &e) {
+        if (e.kind == TakenEvent::Taken && e.process != 4070)
+            taken.insert(e.serial, {e.addressId, e.value});
+        else if (e.kind == TakenEvent::Withdrawn)
+            taken.remove(e.serial);
+    });
+    RuleRun run;
+    for (const RuleCall &c : row.calls) {
+        QElapsedTimer clock;
+        clock.start();
+        RuleRun::Outcome o;
+        o.result = call(QString::fromLatin1(c.id),
+                        c.value ? QVariant(QString::fromLatin1(c.value)) : QVariant(), c.op, 2);
+        o.status = status();
+        o.ms = clock.elapsed();
+        run.calls.push_back(o);
+    }
+    run.proven = proveStep();
+    // A message waits until the transfer has ended.
+    QCoreApplication::processEvents();
+    for (auto it = taken.cbegin(); it != taken.cend(); ++it)
+        run.standing.insert(it->first, it->second);
+    run.protocol = page.text;
+    run.messages = host.messages;
+    SCOPED_TRACE(row.name);
+    SCOPED_TRACE("protocol: " + page.text.toStdString());
+    SCOPED_TRACE("wire: " + sim->log().join(QLatin1Char(' ')).toStdString());
+    // Whatever the indicator did: a value left standing is its own.
+    for (auto it = run.standing.cbegin(); it != run.standing.cend(); ++it)
+        EXPECT_EQ(it.value(), sim->value(it.key())) << "value of " << it.key().toStdString();
+    row.check(run, *sim);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, StepRules,
+                         ::testing::Combine(::testing::Range(0, int(std::size(kRuleRows))),
+                                            ::testing::Values(Line::Tcp, Line::Pty)),
+                         [](const ::testing::TestParamInfo<std::tuple<int, Line>> &info) {
+                             return std::string(kRuleRows[std::get<0>(info.param)].name) +
+                                    (std::get<1>(info.param) == Line::Tcp ? "Tcp" : "Pty");
+                         });
+
+} // namespace
+} // namespace sv::test
