@@ -222,6 +222,29 @@ TEST_P(Identify, UnansweredPasswordCountsAsAccepted)
     EXPECT_EQ(sim->framesIn(), framesUpToPassword(2, "123456") + optionFrames() + QStringList{kProof});
 }
 
+// The type's answer comes again inside the next query's exchange, a read: another frame's answer where
+// a length field is due is a sign of lost step, not a garbled answer. No error box; the value it
+// spoiled is withdrawn, and the identification asks once more.
+TEST_P(Identify, ACopiedAnswerInsideAReadIsASignNotAnErrorBox)
+{
+    setUpLink(GetParam(), 2, [](sim::Config &c) {
+        c.turnaroundMs = 20;
+        c.faults << sim::Fault{sim::Fault::Twice, "<KB42>", 10, {}, 1};
+    });
+    setPasswordPrompt([] { ADD_FAILURE() << "the factory number was read as the indicator sent it"; });
+
+    EXPECT_TRUE(IdentifyIndicator());
+    EXPECT_TRUE(host.messages.isEmpty()) << host.messages.join('\n').toStdString();
+    EXPECT_EQ(state().gbytRevision, 3);
+    EXPECT_EQ(state().gstrDeviceFabrikNr, QStringLiteral("123456"));
+    // Every password that went out is the factory number.
+    for (const QString &frame : sim->framesIn()) {
+        if (frame.startsWith(QLatin1String("<KB45"))) {
+            EXPECT_EQ(frame, QStringLiteral("<KB45123456>"));
+        }
+    }
+}
+
 TEST_P(Identify, ALineLostOnTheWayEndsItAtOnceWithoutAnotherFrameOrABox)
 {
     // Pseudo-terminal: the indicator's side of it closes; TCP: the peer resets the connection.
