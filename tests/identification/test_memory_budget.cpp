@@ -106,6 +106,39 @@ INSTANTIATE_TEST_SUITE_P(
                   kVariableReads}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// A copy of the command blocks' answer puts the line one answer behind: the header texts' read takes
+// the command blocks' small answer, and on those answers a nearly full memory would seem to have room.
+// The budget decides only once the line has proven its step: the proof withdraws the reads, they are
+// asked again, and the memory is found too full.
+class CheckMemoryProven : public ::testing::TestWithParam<Line>, public IdentFixture {
+protected:
+    void SetUp() override
+    {
+        setUpLink(GetParam(), 1, [](sim::Config &c) { c.turnaroundMs = 5; });
+        ASSERT_TRUE(IdentifyIndicator());
+    }
+    void TearDown() override { tearDownLink(); }
+};
+
+TEST_P(CheckMemoryProven, DecidesOnProvenAnswersOnly)
+{
+    sim->setValue("48", "05");
+    sim->setValue("41", area("10", 2700));
+    sim->setValue("43", "");
+    sim->addFault(sim::Fault{sim::Fault::Twice, "<KL0048>", 2, {}, 1});
+    sim->clearLog();
+
+    // Needs 6 x 10 + 530 + 10 = 600 of the 3000 - 2710 = 290 left.
+    EXPECT_FALSE(CheckDeviceMemory(1, 533, 10, 0, 0));
+    EXPECT_EQ(host.messages, QStringList{warning("3000", "2710", "0290", "0600")});
+    // Read twice, each time followed by a known-answer question of another kind.
+    EXPECT_EQ(sim->framesIn().count(QStringLiteral("<KL0041>")), 2)
+        << sim->framesIn().join(' ').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, CheckMemoryProven, ::testing::Values(Line::Tcp, Line::Pty),
+                         [](const auto &info) { return std::string(lineName(info.param)); });
+
 TEST(CheckMemoryOffline, FailedReadsCountNothing)
 {
     // No line at all: every read fails and the page's own data are all that count.
