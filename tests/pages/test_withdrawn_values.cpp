@@ -316,3 +316,33 @@ INSTANTIATE_TEST_SUITE_P(Pages, WithdrawnValue, ::testing::ValuesIn(withdrawnRow
 
 } // namespace
 } // namespace sv::test
+
+namespace sv::test {
+namespace {
+
+// A value out of its limits is named with its range check; withdrawn later (the line could not
+// prove the answer was its parameter's), the check goes with it: a block never names as the
+// parameter's value what may have been another frame's answer.
+class WithdrawnRangeCheck : public ::testing::TestWithParam<Line>, public RegisteredPageFixture {
+protected:
+    void SetUp() override { setUpPage("frmWBEinstellungen", 2, GetParam()); }
+    void TearDown() override { tearDownPage(); }
+};
+
+TEST_P(WithdrawnRangeCheck, GoesWithTheValue)
+{
+    sim->setValue(QStringLiteral("8"), QStringLiteral("500"));
+    answerTwice(frameOf(QStringLiteral("8")));
+    page->KonfigRead();
+    answerAtOnce();
+    const QString protocol = page->protocolText();
+    SCOPED_TRACE(protocol.toStdString());
+    EXPECT_FALSE(protocol.contains(QStringLiteral("Wert:\t\t500")));
+    EXPECT_FALSE(protocol.contains(QStringLiteral("Min:")));
+    EXPECT_TRUE(protocol.contains(QStringLiteral("Antwort:\t500")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, WithdrawnRangeCheck, ::testing::Values(Line::Tcp, Line::Pty), lineName);
+
+} // namespace
+} // namespace sv::test
