@@ -162,8 +162,12 @@ Reading readAnswer(AnswerKind kind, const QString &frame, const QString &text)
         const qsizetype at = text.indexOf(end);
         if (at < 0)
             return {};
-        return {at + end.size() == text.size() ? Verdict::Answer : Verdict::Beyond,
-                text.left(at + end.size())};
+        const QString answer = text.left(at + end.size());
+        // A command's text has no head and no length: a whole answer inside it (a read's, an
+        // acknowledgement) is another frame's that came before the command's own, not its text.
+        if (withoutWholeAnswers(answer) != answer)
+            return {Verdict::Beyond, answer};
+        return {at + end.size() == text.size() ? Verdict::Answer : Verdict::Beyond, answer};
     }
     return {};
 }

@@ -47,6 +47,13 @@ const ShapeCase kCases[] = {
      Verdict::WrongKind, ""},
     {"command answered, then more", AnswerKind::Command, "<KB31>", "1<KB>1<KB>", Verdict::Beyond, "1<KB>"},
     {"command refused", AnswerKind::Command, "<KB31>", "<KS?>", Verdict::Refused, "<KS?>"},
+    {"a read's answer inside a command's text", AnswerKind::Command, "<KB55>", "SKRIPT <KL00013> 1<KB>",
+     Verdict::Beyond, "SKRIPT <KL00013> 1<KB>"},
+    {"lower-case value acknowledged behind a copy", AnswerKind::LowerValue, "A B", "<Ks&><Ks>",
+     Verdict::AckWithStray, "<Ks>"},
+    {"lower-case value acknowledged, a piece of an answer behind it", AnswerKind::LowerValue, "A B",
+     "<Ks><KL00", Verdict::Beyond, ""},
+    {"lower-case value refused", AnswerKind::LowerValue, "A B", "<KS?>", Verdict::Refused, "<KS?>"},
     {"nothing yet", AnswerKind::Read, "<KL0008>", "", Verdict::Incomplete, ""},
 };
 

@@ -65,6 +65,30 @@ TEST_P(OverBothLines, ReadReturnsTheValueBetweenLengthFieldAndClosingCharacter)
     EXPECT_TRUE(mark.color.isEmpty());
 }
 
+// What came holds another frame's answer: the block names it as the answer it is, never as the
+// parameter's value, and no box reports it as a garbled answer.
+TEST_P(OverBothLines, AnotherFramesAnswerIsNamedAsAnAnswerNotAsAValue)
+{
+    const struct {
+        const char *reply;
+        int status;
+    } cases[] = {{"<KS>", StReadShort}, {"<KS&>", StReadShort}, {"<KL00017><KL00018>", StReadLength}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.reply);
+        bringInStep();
+        sim->config().faults = {fault(Fault::Reply, "<KL0002>", 0, QString::fromLatin1(c.reply))};
+        page.text.clear();
+        host.messages.clear();
+        EXPECT_FALSE(call("2", {}, OpRead, 0.3).isValid());
+        EXPECT_EQ(status(), c.status);
+        EXPECT_TRUE(page.text.startsWith(kRead + QStringLiteral("\r\nParameter:\tCap\r\nAntwort:\t") +
+                                         QString::fromLatin1(c.reply) + QStringLiteral("\r\n")))
+            << page.text.toStdString();
+        EXPECT_FALSE(page.text.contains(QStringLiteral("Wert:")));
+        EXPECT_TRUE(host.messages.isEmpty());
+    }
+}
+
 TEST_P(OverBothLines, ReadFailuresSetTheirStatusBlockAndRedMark)
 {
     struct Case {
