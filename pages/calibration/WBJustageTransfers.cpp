@@ -35,6 +35,15 @@ void frmWBJustage::readStep(const TransferStep &step)
     storeColumn(step.column, number ? QVariant(*number) : QVariant());
 }
 
+void frmWBJustage::afterRead()
+{
+    // The read derived the number of points before the characteristic values came. A weight that
+    // the line withdrew after that (at the read's proof, or later) left its box empty: the number and
+    // the rows follow, as after a read in which that weight failed (an empty weight counts as a
+    // point in use).
+    ShowCalibrationPoints();
+}
+
 bool frmWBJustage::beforeWrite()
 {
     rtfBeschreibung->setFocus();

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace sv {
@@ -134,20 +135,19 @@ void frmAllgemein::resetOverloadCounter()
     // Over TCP/IP and offline the button is off; a click that still arrives does nothing.
     if (!link::onSerialLine())
         return;
-    runPageAction([this] {
-        const QString counter = QStringLiteral("132");
+    // The read-back is the read's own step of the counter: a read-back without value leaves the box
+    // as it was and the column Null, and one the line withdraws leaves the box and the column as a
+    // failed read of the counter does.
+    const auto readBack = std::find_if(readPlan().begin(), readPlan().end(), [](const TransferStep &step) {
+        return step.column == wf::GeneralCounterColumn;
+    });
+    runPageAction([&] {
         // A button takes no colours: the write marks no control.
-        access(link::OpWrite, counter, QStringLiteral("0"), control<QPushButton>("cmdResetCounter")->text(),
-               nullptr, 2.0, link::DtPlain);
+        access(link::OpWrite, QStringLiteral("132"), QStringLiteral("0"),
+               control<QPushButton>("cmdResetCounter")->text(), nullptr, 2.0, link::DtPlain);
         link::protocolPause(ResetSettleMs);
-        auto *label = control<QLabel>("lblZaehler");
-        const QVariant value =
-            access(link::OpRead, counter, QVariant(), label->text(), label, 2.0, link::DtPlain);
-        // A read-back without value leaves the box as it was.
-        if (const ParamDefinition *p = definition().paramForColumn(wf::GeneralCounterColumn))
-            if (ValueBinding *b = binding(*p))
-                b->show(value);
-        storeColumn(wf::GeneralCounterColumn, value);
+        if (readBack != readPlan().end())
+            runOwnStep(*readBack);
     });
 }
 

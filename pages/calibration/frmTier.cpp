@@ -2,7 +2,9 @@
 #include "pages/calibration/WFParameters.h"
 
 #include "core/SharedState.h"
+#include "core/Texts.h"
 #include "core/link/ParameterAccess.h"
+#include "pages/common/PageAction.h"
 #include "pages/common/PageLayout.h"
 #include "pages/common/PageRegistry.h"
 #include "ui/ControlMarks.h"
@@ -75,12 +77,14 @@ void frmTier::EnableAnimalFields()
 
 void frmTier::afterLoad(bool rowFound)
 {
+    m_ticketFromRead = false;
     if (rowFound)
         EnableAnimalFields();
 }
 
 void frmTier::afterRead()
 {
+    m_ticketFromRead = true;
     EnableAnimalFields();
 }
 
@@ -88,6 +92,35 @@ bool frmTier::beforeWrite()
 {
     rtfBeschreibung->setFocus();
     return true;
+}
+
+void frmTier::writeStep(const TransferStep &step)
+{
+    if (step.column != wf::AnimalTicketColumn || !link::isNullValue(column(step.column))) {
+        AreaPage::writeStep(step);
+        return;
+    }
+    // A special ticket the page does not know (a stored row without one, a read that failed or was
+    // withdrawn) is not written, and the block says so and why: the empty box stands for no value,
+    // not for an invalid one.
+    const ParamDefinition *p = paramOfStep(step);
+    QWidget *mark = stepMark(p, step);
+    auto line = [](int text) { return ExpandText(uiText(text)); };
+    const QString why =
+        m_ticketFromRead
+            ? textFor(QStringLiteral("Beschreibung:\tWert unbekannt (nicht gelesen); nicht geschrieben, das "
+                                     "Gerät behält seinen Wert."),
+                      QStringLiteral("Description:\tValue unknown (not read); not written, the indicator "
+                                     "keeps its own value."))
+            : textFor(QStringLiteral("Beschreibung:\tWert unbekannt (in der geladenen Konfiguration nicht "
+                                     "gespeichert); nicht geschrieben, das Gerät behält seinen Wert."),
+                      QStringLiteral("Description:\tValue unknown (not stored in the loaded configuration); "
+                                     "not written, the indicator keeps its own value."));
+    appendProtocol(protocolBlock(
+        {line(4070), line(3990) + stepCaption(p, step), line(4000) + QStringLiteral("Null"), why}));
+    state().gvarStatus = link::StNullValue;
+    if (mark)
+        setForeColor(mark, link::ColorRed);
 }
 
 void frmTier::afterUserEdit(const ParamDefinition &param)
@@ -109,7 +142,11 @@ bool frmTier::eventFilter(QObject *watched, QEvent *event)
     const auto reason = static_cast<QFocusEvent *>(event)->reason();
     if (watched == ticket && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
         setForeColor(control<QWidget>("lblMakroTier"), link::ColorBlack);
-        storeColumn(wf::AnimalTicketColumn, ticket->text());
+        // A ticket the page does not know stays unknown when the user only passes through its empty
+        // box: every edit has stored its text already, so an unknown value with an empty box is one
+        // the user never touched, and a write would clear the indicator's ticket with it.
+        if (!link::isNullValue(column(wf::AnimalTicketColumn)) || !ticket->text().isEmpty())
+            storeColumn(wf::AnimalTicketColumn, ticket->text());
     }
     return handled;
 }

@@ -23,8 +23,14 @@ protected:
     void afterLoad(bool rowFound) override;
     void afterRead() override;
     bool beforeWrite() override;
+    void writeStep(const TransferStep &step) override;
     void afterUserEdit(const ParamDefinition &param) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // Where the special ticket's unknown value comes from, for the block of a write that leaves it
+    // out: the last fill of the page was a read (the ticket's failed or was withdrawn) or a load.
+    bool m_ticketFromRead = false;
 };
 
 // Makes the page known by its form name; the main window calls it at start.

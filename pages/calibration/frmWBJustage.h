@@ -47,6 +47,7 @@ protected:
     void preparePage() override;
     void afterLoad(bool rowFound) override;
     void readStep(const TransferStep &step) override;
+    void afterRead() override;
     bool beforeWrite() override;
     void writeStep(const TransferStep &step) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -521,6 +521,17 @@ void AreaPage::runPlan(const std::vector<TransferStep> &plan, bool write, PlanCo
     }
 }
 
+void AreaPage::runOwnStep(const TransferStep &step)
+{
+    // Named the running step, so that a withdrawal of what it took finds the columns it fills.
+    const TransferStep *outerStep = std::exchange(m_runningStep, &step);
+    if (step.op == StepOp::Read || step.op == StepOp::Command)
+        readStep(step);
+    else
+        writeStep(step);
+    m_runningStep = outerStep;
+}
+
 void AreaPage::keepUntouched(const ValueArray &before, const PlanColumns &columns)
 {
     // The columns the read did not reach (no step reads them, or a line lost on the way) keep what

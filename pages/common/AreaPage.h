@@ -110,6 +110,11 @@ protected:
         Q_UNUSED(addressId);
         return false;
     }
+    // Runs one step outside the read and write plans, as a device action of the page does (the
+    // read-back after a reset): a value it takes is withdrawn as a plan step's is, its controls and
+    // columns left as a failed read of it leaves them. The step must live as long as the page (a
+    // step of its plans, or a static one).
+    void runOwnStep(const TransferStep &step);
     // The check when the focus leaves a field: the range check of the address row.
     virtual void fieldCheck(const ParamDefinition &param) { validateParam(param); }
     virtual int readProgressMaximum() const;

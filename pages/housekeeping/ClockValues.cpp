@@ -1,5 +1,7 @@
 #include "pages/housekeeping/ClockValues.h"
 
+#include "core/Texts.h"
+
 #include <QRegularExpression>
 
 namespace sv::clock {
@@ -41,6 +43,22 @@ std::optional<QString> setClockValue(const QString &date, const QString &time)
     if (!d || !t)
         return std::nullopt;
     return dateText(*d) + QLatin1Char(' ') + timeText(*t);
+}
+
+QString invalidDateTimeText(const QString &date, const QString &time)
+{
+    QStringList lines;
+    if (!parseDate(date))
+        lines << textFor(QStringLiteral("Ungültiges Datum: '%1' (Datum [dd.mm.yyyy])"),
+                         QStringLiteral("Invalid date: '%1' (Date [dd.mm.yyyy])"))
+                     .arg(date);
+    if (!parseTime(time))
+        lines << textFor(QStringLiteral("Ungültige Uhrzeit: '%1' (Uhrzeit [hh:mm])"),
+                         QStringLiteral("Invalid time: '%1' (Time [hh:mm])"))
+                     .arg(time);
+    lines << textFor(QStringLiteral("Datum und Uhrzeit wurden nicht übertragen."),
+                     QStringLiteral("Date and time were not sent."));
+    return lines.join(QStringLiteral("\r\n"));
 }
 
 QStringList calibrationFactors()

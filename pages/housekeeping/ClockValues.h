@@ -24,6 +24,10 @@ QString timeText(const QTime &time); // HH:mm
 // date or time (an invalid date is never sent).
 std::optional<QString> setClockValue(const QString &date, const QString &time);
 
+// Why the set-clock command cannot go out: the date or the time (or both) that is no valid one,
+// each named with what the box holds, in the current language.
+QString invalidDateTimeText(const QString &date, const QString &time);
+
 // The calibration factors in list order: 31 down to 0, then -1 down to -31.
 QStringList calibrationFactors();
 

@@ -3,6 +3,7 @@
 #include "core/Helpers.h"
 #include "core/SharedState.h"
 #include "core/Texts.h"
+#include "core/UiHost.h"
 #include "core/link/ParameterAccess.h"
 #include "pages/common/PageAction.h"
 #include "pages/common/PageLayout.h"
@@ -222,12 +223,14 @@ void frmClock::sendDateTime()
     const QString time = control<QLineEdit>("txtTime")->text();
     runSend(kSetClockCaption, [&] {
         rtbProtokoll->clear();
-        if (const auto value = clock::setClockValue(date, time))
+        if (const auto value = clock::setClockValue(date, time)) {
             access(link::OpCommandValue, QStringLiteral("B60"), *value, kSetClockCaption, nullptr, 2.0,
                    link::DtNone);
-        else
-            appendProtocol(protocolBlock({text(4080), text(3990) + kSetClockCaption,
-                                          text(4000) + date + QLatin1Char(' ') + time, text(4050)}));
+            return;
+        }
+        // Nothing goes out: the indicator would set its clock to whatever it made of the text. The
+        // box with the description alone is the send's error; the closing steps still run.
+        uiHost().messageBox(clock::invalidDateTimeText(date, time), MsgButtons::Ok);
     });
 }
 

@@ -1,7 +1,10 @@
 // The animal weighing page against the simulator: the three fields follow the switch after a load,
 // a read and a click; the load in the three modes (a special ticket stored without value is no
 // missing value); the write of the switch from its element and of the fields from their texts; the
-// field checks and key rules.
+// field checks and key rules; a special ticket the page does not know is never written, and the
+// write's protocol says why.
+#include "core/link/ParameterAccess.h"
+#include "tests/pages/calibration/AnswerDisturbance.h"
 #include "tests/pages/calibration/WFFixture.h"
 #include "ui/ControlMarks.h"
 
@@ -273,3 +276,105 @@ TEST_F(Animal, FieldChecksAndKeys)
         EXPECT_EQ(box(keys[i].first)->text(), QString::fromLatin1(expected[i])) << keys[i].first;
     }
 }
+
+namespace {
+
+class AnimalUnknownTicket : public ::testing::TestWithParam<std::tuple<int, test::Line>>, public AnimalBase {
+protected:
+    void SetUp() override
+    {
+        setUpPage(test::wf::maker<frmTier>(), std::get<0>(GetParam()), std::get<1>(GetParam()));
+    }
+    void TearDown() override { tearDownPage(); }
+};
+
+// The block a write leaves for a special ticket it does not know.
+QString unknownTicketBlock(const char *why)
+{
+    return QStringLiteral("Vorgang:\tParameter-schreiben.\nParameter:\t Sonderdruckbeleg (Tierverwiegung)\n"
+                          "Wert:\t\tNull\nBeschreibung:\tWert unbekannt (") +
+           QString::fromUtf8(why) + QStringLiteral("); nicht geschrieben, das Gerät behält seinen Wert.\n") +
+           link::protocolRule() + QLatin1Char('\n');
+}
+
+} // namespace
+
+// A special ticket the page does not know is not written (the indicator keeps its own), also when
+// the user passes through its empty box; the write's protocol names it and says why, rather than
+// calling it an invalid value.
+TEST_P(AnimalUnknownTicket, IsNotWrittenAndTheProtocolSaysWhy)
+{
+    struct Case {
+        const char *how;
+        std::function<void()> leaveUnknown;
+        const char *why;
+    };
+    const Case cases[] = {
+        {"a stored row without a ticket",
+         [&] {
+             storeRow(LkWorkingCopy, {{5, 4}, {6, 1}, {7, QVariant()}, {8, 9}});
+             page->LoadKonfig(LkWorkingCopy);
+             EXPECT_TRUE(page->protocolText().isEmpty()) << page->protocolText().toStdString();
+         },
+         "in der geladenen Konfiguration nicht gespeichert"},
+        {"a read the indicator refused",
+         [&] {
+             failRead("168");
+             page->KonfigRead();
+         },
+         "nicht gelesen"},
+        {"a read the line withdrew",
+         [&] {
+             test::disturbAnswer(*sim, QStringLiteral("<KL0168>"), test::AnswerDisturbance::Twice);
+             page->KonfigRead();
+             test::answerInTime(*sim);
+         },
+         "nicht gelesen"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.how);
+        sim->config().faults.clear();
+        sim->setValue(QStringLiteral("166"), QStringLiteral("1"));
+        sim->setValue(QStringLiteral("168"), QStringLiteral("12"));
+        c.leaveUnknown();
+        ASSERT_TRUE(box("txtMakroTier")->text().isEmpty());
+        ASSERT_TRUE(column(7).isNull());
+        // Passing through the empty box is no edit: the ticket stays unknown.
+        leave(box("txtMakroTier"));
+        EXPECT_TRUE(column(7).isNull());
+
+        sim->clearLog();
+        host.messages.clear();
+        page->KonfigWrite();
+        const QString protocol = page->protocolText();
+        SCOPED_TRACE(protocol.toStdString());
+        EXPECT_TRUE(sim->framesIn().filter(QStringLiteral("<KS0168")).isEmpty())
+            << sim->framesIn().join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(sim->framesIn().last(), QStringLiteral("<KB02>"));
+        EXPECT_EQ(sim->value(QStringLiteral("168")), QStringLiteral("12"));
+        EXPECT_EQ(protocol.count(unknownTicketBlock(c.why)), 1);
+        EXPECT_EQ(protocol.count(QStringLiteral("Sonderdruckbeleg")), 1);
+        EXPECT_EQ(foreColor(w("lblMakroTier")), QColor(Qt::red));
+        EXPECT_TRUE(column(7).isNull());
+        EXPECT_TRUE(box("txtMakroTier")->text().isEmpty());
+        EXPECT_TRUE(host.messages.isEmpty()) << host.messages.join(QLatin1Char('|')).toStdString();
+    }
+
+    // A ticket the user types is known and goes out.
+    sim->config().faults.clear();
+    page->KonfigRead(); // the switch on: the fields take input
+    type("txtMakroTier", QStringLiteral("7"));
+    sim->clearLog();
+    page->KonfigWrite();
+    EXPECT_TRUE(sim->framesIn().contains(QStringLiteral("<KS01680001>")));
+    EXPECT_EQ(sim->value(QStringLiteral("168")), QStringLiteral("7"));
+    EXPECT_FALSE(page->protocolText().contains(QStringLiteral("Sonderdruckbeleg")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, AnimalUnknownTicket,
+                         ::testing::Combine(::testing::Values(1, 2, 3, 4),
+                                            ::testing::Values(test::Line::Tcp, test::Line::Pty)),
+                         [](const auto &info) {
+                             return "Model" + std::to_string(std::get<0>(info.param)) +
+                                    (std::get<1>(info.param) == test::Line::Tcp ? "Tcp" : "Pty");
+                         });

@@ -1,8 +1,11 @@
 // Reading and writing the calibration page against the simulator of every model, over both lines:
 // the exact frames in their order, the points sorted by AD value, the tabs shown on the way, B20 on
-// behalf of the page, and what a bad box or a missing answer leaves behind.
+// behalf of the page, and what a bad box, a missing answer or a withdrawn one leaves behind.
 #include "core/Texts.h"
+#include "core/link/ParameterAccess.h"
+#include "tests/pages/calibration/AnswerDisturbance.h"
 #include "tests/pages/calibration/WBJustageFixture.h"
+#include "ui/ControlMarks.h"
 
 #include <QTabBar>
 
@@ -198,3 +201,84 @@ TEST_F(JustageTransferCases, AnswersWithoutANumberLeaveTheirBoxesEmptyAndTheRest
     // Empty boxes count as points in use.
     EXPECT_EQ(points()->currentData().toInt(), 4);
 }
+
+namespace {
+
+class JustageWithdrawn
+    : public ::testing::TestWithParam<std::tuple<int, test::Line, test::AnswerDisturbance>>,
+      public test::JustagePageBase {
+protected:
+    void SetUp() override { setUpPage(std::get<0>(GetParam()), std::get<1>(GetParam())); }
+    void TearDown() override { tearDownPage(); }
+    // The number of points the list shows and which rows of points 3 to 5 are enabled, as "5 111".
+    QString pointsShown() const
+    {
+        QString rows;
+        for (int i = 2; i < 5; ++i) {
+            const bool on = weight(i)->isEnabled() && ad(i)->isEnabled() &&
+                            w<QLabel>(QStringLiteral("lblGewichtswert_%1").arg(i))->isEnabled();
+            rows += on ? QLatin1Char('1') : QLatin1Char('0');
+        }
+        return points()->currentText().section(QLatin1Char(' '), 0, 0) + QLatin1Char(' ') + rows;
+    }
+};
+
+} // namespace
+
+// The read derives the number of points before the characteristic values come. When the last of
+// them comes twice or with stray bytes behind it, the read's proof fails and the line withdraws what
+// the read took, the weight of point 5 among it: the number and the rows are then what a read in
+// which that weight failed shows (an empty weight counts as a point in use), not the earlier four
+// over a disabled, empty row.
+TEST_P(JustageWithdrawn, TheNumberOfPointsFollowsAWithdrawnWeight)
+{
+    // Four points in use; point 5 carries the marker.
+    sim->setValue(QStringLiteral("26"), QStringLiteral("15.5"));
+    sim->setValue(QStringLiteral("31"), QStringLiteral("700000"));
+    sim->setValue(QStringLiteral("27"), QStringLiteral("250"));
+    sim->setValue(QStringLiteral("32"), QStringLiteral("800000"));
+    page->KonfigRead();
+    ASSERT_TRUE(page->protocolText().isEmpty()) << page->protocolText().toStdString();
+    ASSERT_EQ(pointsShown(), QStringLiteral("4 110"));
+
+    // A read in which the weight of point 5 fails.
+    sim->addFault({sim::Fault::Refuse, read(28), 0, {}, 1});
+    page->KonfigRead();
+    const QString failedShown = pointsShown();
+    ASSERT_EQ(failedShown, QStringLiteral("5 111"));
+    ASSERT_TRUE(weight(4)->text().isEmpty());
+
+    test::disturbAnswer(*sim, read(129), std::get<2>(GetParam()));
+    sim->clearLog();
+    page->KonfigRead();
+    test::answerInTime(*sim);
+    const QString protocol = page->protocolText();
+    SCOPED_TRACE(protocol.toStdString());
+
+    EXPECT_EQ(sim->framesIn(), readFrames());
+    EXPECT_TRUE(weight(4)->text().isEmpty());
+    EXPECT_TRUE(column(13).isNull());
+    EXPECT_EQ(pointsShown(), failedShown);
+    EXPECT_EQ(points()->currentData().toInt(), 5);
+    EXPECT_EQ(points()->currentText(), QStringLiteral("5 - ") + uiText(2470));
+    // Every box shows what its column holds: a value the line withdrew is gone from both.
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(weight(i)->text().isEmpty(), link::isNullValue(column(5 + 2 * i))) << "point " << i + 1;
+        EXPECT_EQ(ad(i)->text().isEmpty(), link::isNullValue(column(6 + 2 * i))) << "point " << i + 1;
+    }
+    // Marked and named in the protocol: the weight of point 5 and the value disturbed.
+    EXPECT_EQ(foreColor(w(QStringLiteral("lblGewichtswert_4"))), QColor(Qt::red));
+    EXPECT_TRUE(protocol.contains(QStringLiteral("Parameter:\t5. ") + uiText(2460) + QLatin1Char('\n')));
+    EXPECT_TRUE(protocol.contains(QStringLiteral("Parameter:\t") + uiText(2520) + QStringLiteral(" 4\n")));
+    EXPECT_TRUE(host.messages.isEmpty()) << host.messages.join(QLatin1Char('|')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Models, JustageWithdrawn,
+    ::testing::Combine(::testing::Values(1, 2, 3, 4), ::testing::Values(test::Line::Tcp, test::Line::Pty),
+                       ::testing::Values(test::AnswerDisturbance::Twice, test::AnswerDisturbance::Stray)),
+    [](const auto &info) {
+        return "Model" + std::to_string(std::get<0>(info.param)) +
+               (std::get<1>(info.param) == test::Line::Tcp ? "Tcp" : "Pty") +
+               test::disturbanceName(std::get<2>(info.param));
+    });

@@ -1,7 +1,9 @@
-// The general settings page against the simulator: the overload-counter reset over the serial line,
-// when it is refused and that it does nothing over TCP/IP, the tilt switch (hidden on two models, grey when
-// its state is unknown), the load in the three modes, and the g value's field rules.
+// The general settings page against the simulator: the overload-counter reset over the serial line
+// (also when the line withdraws its read-back), when it is refused and that it does nothing over
+// TCP/IP, the tilt switch (hidden on two models, grey when its state is unknown), the load in the
+// three modes, and the g value's field rules.
 #include "core/link/BusyGate.h"
+#include "tests/pages/calibration/AnswerDisturbance.h"
 #include "tests/pages/calibration/WFFixture.h"
 #include "ui/ApplyLanguage.h"
 #include "ui/ControlMarks.h"
@@ -81,6 +83,83 @@ TEST_F(GeneralSerial, ReadBackWithoutAValueKeepsTheBoxAndNullsTheColumn)
     EXPECT_TRUE(page->protocolText().contains(QStringLiteral("Parameter:\tAnzahl der Überlastungen")))
         << page->protocolText().toStdString();
 }
+
+namespace {
+
+// The reset runs over the serial line only (over TCP/IP the button is off and a click sends
+// nothing, see OverTcpTheResetDoesNothing): every model on the pseudo-terminal. The read-back is
+// answered twice, so the line cannot prove the answer its own. (Stray bytes behind it make the
+// serial line fail the read-back instead: a read-back without value, as in
+// ReadBackWithoutAValueKeepsTheBoxAndNullsTheColumn.)
+class GeneralResetWithdrawn : public ::testing::TestWithParam<int>, public GeneralBase {
+protected:
+    void SetUp() override { setUpPage(test::wf::maker<frmAllgemein>(), GetParam(), test::Line::Pty); }
+    void TearDown() override { tearDownPage(); }
+};
+
+// The blocks of a protocol whose parameter line names the caption.
+int blocksOf(const QString &protocol, const QString &caption)
+{
+    int count = 0;
+    for (const QString &block : protocol.split(link::protocolRule()))
+        if (block.contains(QStringLiteral("\t") + caption + QLatin1Char('\n')))
+            ++count;
+    return count;
+}
+
+} // namespace
+
+TEST_P(GeneralResetWithdrawn, AWithdrawnReadBackLeavesTheCounterAsAFailedReadOfIt)
+{
+    const QString counterCaption = QStringLiteral("Anzahl der Überlastungen");
+    sim->setValue(QStringLiteral("132"), QStringLiteral("17"));
+    page->KonfigRead();
+    ASSERT_EQ(box("txtZaehler")->text(), QStringLiteral("17"));
+    ASSERT_EQ(foreColor(w("lblZaehler")), QColor(Qt::black));
+
+    // What a failed read of the counter leaves: an empty box, Null, a red label.
+    failRead("132");
+    page->KonfigRead();
+    const QString failedBox = box("txtZaehler")->text();
+    const QVariant failedColumn = column(6);
+    ASSERT_TRUE(failedBox.isEmpty());
+    ASSERT_TRUE(failedColumn.isNull());
+    ASSERT_EQ(foreColor(w("lblZaehler")), QColor(Qt::red));
+    sim->config().faults.clear();
+    page->KonfigRead();
+    ASSERT_EQ(box("txtZaehler")->text(), QStringLiteral("17"));
+
+    // The indicator clears its counter and answers the read-back "0", which the line then cannot prove
+    // the read-back's own.
+    test::disturbAnswer(*sim, QStringLiteral("<KL0132>"), test::AnswerDisturbance::Twice);
+    sim->clearLog();
+    host.messages.clear();
+    resetButton()->click();
+    test::answerInTime(*sim);
+    const QString protocol = page->protocolText();
+    SCOPED_TRACE(protocol.toStdString());
+
+    EXPECT_EQ(sim->framesIn(), (QStringList{"<KS01320001>", "0", "<KL0132>"}));
+    EXPECT_EQ(sim->value(QStringLiteral("132")), QStringLiteral("0"));
+    // Nothing of the "0" stands: the box and the column as the failed read left them, the label red.
+    // Deliberately unlike a read-back that yields no value, which keeps the box's earlier count
+    // (ReadBackWithoutAValueKeepsTheBoxAndNullsTheColumn): the line withdraws the write's
+    // acknowledgement with the read-back, so neither the earlier count nor the new one is known.
+    EXPECT_EQ(box("txtZaehler")->text(), failedBox);
+    EXPECT_EQ(column(6), failedColumn);
+    EXPECT_EQ(foreColor(w("lblZaehler")), QColor(Qt::red));
+    // One block for the counter's value, naming the answer the line withdrew; the write's own
+    // acknowledgement went with it, and its block says so under the button's name.
+    EXPECT_EQ(blocksOf(protocol, counterCaption), 1);
+    EXPECT_TRUE(protocol.contains(QStringLiteral("Parameter:\t") + counterCaption +
+                                  QStringLiteral("\nWert:\t\t0\n")));
+    EXPECT_EQ(blocksOf(protocol, QStringLiteral("Reset")), 1);
+    EXPECT_TRUE(host.messages.isEmpty()) << host.messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(state().gblnBusy);
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, GeneralResetWithdrawn, ::testing::Values(1, 2, 3, 4),
+                         [](const auto &info) { return "Model" + std::to_string(info.param); });
 
 TEST_F(General, OverTcpTheResetDoesNothing)
 {

@@ -1,7 +1,7 @@
 // The clock page: its values as plain functions in two locales, its read (the date and time are
 // commands whose answers it keeps), its write of the switch alone, the two send buttons as device
-// actions (refused while busy or offline, an invalid date never sent), the buttons' online rule by
-// model and clock card, the key masks and what a load shows.
+// actions (refused while busy or offline, an invalid date never sent but named in a box), the
+// buttons' online rule by model and clock card, the key masks and what a load shows.
 #include "core/Texts.h"
 #include "pages/housekeeping/ClockValues.h"
 #include "pages/housekeeping/frmClock.h"
@@ -131,6 +131,53 @@ TEST_P(Clock, TheSendButtonsSetTheIndicatorsClockAndFactor)
     EXPECT_EQ(box("txtDate")->text(), QStringLiteral("05.03.2024"));
 }
 
+TEST_P(Clock, AnImpossibleDateOrTimeSendsNothingAndABoxSaysWhy)
+{
+    state().gbytOptClock = 1;
+    page->connectionChanged(true);
+    const QString notSent = QStringLiteral("Datum und Uhrzeit wurden nicht übertragen.");
+    const QString badDate = QStringLiteral("Ungültiges Datum: '%1' (Datum [dd.mm.yyyy])");
+    const QString badTime = QStringLiteral("Ungültige Uhrzeit: '%1' (Uhrzeit [hh:mm])");
+    const struct {
+        int language;
+        const char *date, *time;
+        QStringList lines; // the box's text, line by line
+    } cases[] = {
+        {0, "32.13.2026", "14:07", {badDate.arg("32.13.2026"), notSent}},
+        {0, "29.02.2026", "14:07", {badDate.arg("29.02.2026"), notSent}},
+        {0, "05.03.2026", "24:00", {badTime.arg("24:00"), notSent}},
+        {0, "01.03", "", {badDate.arg("01.03"), badTime.arg(""), notSent}},
+        {1,
+         "32.13.2026",
+         "14:07",
+         {"Invalid date: '32.13.2026' (Date [dd.mm.yyyy])", "Date and time were not sent."}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.date) + " " + c.time);
+        state().gintLanguageNr = c.language;
+        box("txtDate")->setText(QLatin1String(c.date));
+        box("txtTime")->setText(QLatin1String(c.time));
+        const ValueArray before = page->values();
+        page->appendProtocol(QStringLiteral("earlier\n"));
+        sim->clearLog();
+        host.messages.clear();
+        host.defaults.clear();
+        w<QPushButton>("cmdDateSend")->click();
+
+        EXPECT_TRUE(sim->framesIn().isEmpty()) << sim->framesIn().join(QLatin1Char(' ')).toStdString();
+        // The box with the description alone (no title of its own, OK only); the protocol tab is
+        // emptied as every send empties it, and the page keeps its boxes and values.
+        EXPECT_EQ(host.messages, QStringList{c.lines.join(QStringLiteral("\r\n"))});
+        EXPECT_EQ(host.defaults, QList<MsgAnswer>{MsgAnswer::Ok});
+        EXPECT_TRUE(page->protocolText().isEmpty()) << page->protocolText().toStdString();
+        EXPECT_EQ(box("txtDate")->text(), QLatin1String(c.date));
+        EXPECT_EQ(page->values(), before);
+        EXPECT_FALSE(host.progressVisible());
+        EXPECT_FALSE(state().gblnBusy);
+    }
+    state().gintLanguageNr = 0;
+}
+
 INSTANTIATE_TEST_SUITE_P(Models, Clock,
                          ::testing::Combine(::testing::Values(1, 2, 3, 4),
                                             ::testing::Values(test::Line::Tcp, test::Line::Pty)),
@@ -156,7 +203,6 @@ TEST_F(ClockPage, ARefusedSendLeavesItsBlockAndSendsNothing)
 {
     const QString busy = ExpandText(uiText(584));
     const QString offline = ExpandText(uiText(587));
-    const QString invalid = ExpandText(uiText(4050));
 
     setBoxes("05.03.2024", "14:07");
     state().gblnBusy = true; // another transfer runs
@@ -166,12 +212,6 @@ TEST_F(ClockPage, ARefusedSendLeavesItsBlockAndSendsNothing)
     EXPECT_TRUE(sim->framesIn().isEmpty());
     EXPECT_EQ(page->protocolText().count(busy), 2);
     EXPECT_FALSE(state().gblnBusy);
-
-    setBoxes("31.02.2024", "14:07");
-    page->sendDateTime();
-    EXPECT_TRUE(sim->framesIn().isEmpty());
-    EXPECT_TRUE(page->protocolText().contains(invalid));
-    EXPECT_TRUE(page->protocolText().contains(QStringLiteral("Geräte Datum/Uhrzeit setzen")));
 
     // The indicator refuses the command: its block stays on the page.
     setBoxes("05.03.2024", "14:07");
