@@ -142,7 +142,8 @@ void StepKeeper::proofPoint()
 
 void StepKeeper::knownAnswerCame(const KnownAnswer &known, bool standsAlone)
 {
-    if (standsAlone || (!m_halfProof.isEmpty() && m_halfProof != known.frame)) {
+    // With a single known answer there is no second one to complete half a proof: it has to do.
+    if (standsAlone || m_known.size() < 2 || (!m_halfProof.isEmpty() && m_halfProof != known.frame)) {
         proofPoint();
         return;
     }

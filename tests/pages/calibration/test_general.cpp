@@ -152,7 +152,7 @@ TEST_P(GeneralResetWithdrawn, AWithdrawnReadBackLeavesTheCounterAsAFailedReadOfI
     // acknowledgement went with it, and its block says so under the button's name.
     EXPECT_EQ(blocksOf(protocol, counterCaption), 1);
     EXPECT_TRUE(protocol.contains(QStringLiteral("Parameter:\t") + counterCaption +
-                                  QStringLiteral("\nWert:\t\t0\n")));
+                                  QStringLiteral("\nAntwort:\t0\n")));
     EXPECT_EQ(blocksOf(protocol, QStringLiteral("Reset")), 1);
     EXPECT_TRUE(host.messages.isEmpty()) << host.messages.join(QLatin1Char('|')).toStdString();
     EXPECT_FALSE(state().gblnBusy);
