@@ -74,6 +74,12 @@ struct StepKeeper::Pending {
 
     // In whatever order it came, and whatever lies between its pieces.
     bool acknowledged() const { return holdsAcknowledgement(seen, declaration.acknowledgement); }
+    // The answer the indicator gives a value it took: its acknowledgement, or its refusal.
+    QString valueAnswer() const
+    {
+        return declaration.acknowledgement == QLatin1String("<Ks&>") ? QStringLiteral("<Ks>")
+                                                                     : QStringLiteral("<KS>");
+    }
     // Since frames went out the indicator answered a value: the one it took from them. (No value of
     // ours went out meanwhile; its acknowledgement may still be on its way, out of order.)
     bool valueAnswered() const
@@ -81,10 +87,17 @@ struct StepKeeper::Pending {
         if (sentSince == 0)
             return false;
         const QString after = seen.mid(seenBefore);
-        const QString ownAnswer = declaration.acknowledgement == QLatin1String("<Ks&>")
-                                      ? QStringLiteral("<Ks>")
-                                      : QStringLiteral("<KS>");
-        return after.contains(ownAnswer) || after.contains(QLatin1String("<KS?>"));
+        return after.contains(valueAnswer()) || after.contains(QLatin1String("<KS?>"));
+    }
+    // The text holds nothing but the declaration's acknowledgement and the answer to the value the
+    // indicator took.
+    bool explains(const QString &text) const
+    {
+        return QString(text)
+            .remove(declaration.acknowledgement)
+            .remove(valueAnswer())
+            .remove(QLatin1String("<KS?>"))
+            .isEmpty();
     }
     AnswerKind valueKind() const
     {
@@ -345,6 +358,9 @@ bool StepKeeper::regain(const QPointer<Link> &link, Pending *pending)
     const QList<KnownAnswer> probes = probesInOrder();
     const qint64 quietMs = io::scaledMs(kAnswerTimeMs);
     const int count = std::min<int>(kRegainTries, int(probes.size()));
+    // Nothing came so far that belongs to no frame: what the tries before brought was a half proof,
+    // or the pending declaration's own acknowledgement and the answer to the value it took.
+    bool cleanSoFar = true;
     for (int i = 0; i < count; ++i) {
         const KnownAnswer &probe = probes.at(i);
         if (pending && pending->open) {
@@ -359,8 +375,7 @@ bool StepKeeper::regain(const QPointer<Link> &link, Pending *pending)
         // Input that waits before the question was owed from before.
         const QString before = io::takeArrived(link);
         heard({}, before);
-        // (A half proof of the try before was clean, or the sign would have ended the doubt.)
-        const bool cleanBefore = m_doubt && before.isEmpty() && (i == 0 || !m_halfProof.isEmpty());
+        const bool cleanBefore = m_doubt && before.isEmpty() && cleanSoFar;
         const bool alone = standsAlone(probe);
         QString stray;
         if (!io::sendFrame(link, probe.frame, stray, quietMs))
@@ -408,6 +423,8 @@ bool StepKeeper::regain(const QPointer<Link> &link, Pending *pending)
         heard(probe.frame, stray + received);
         if (g == io::Gathered::Lost)
             return false;
+        cleanSoFar =
+            cleanSoFar && stray.isEmpty() && (taken ? pending->explains(received) : received == probe.answer);
         if (endsWithKnownAnswer(received, probe)) {
             // The known answer first and whole, after a line that only went without an answer:
             // the indicator owed nothing, and the values before stand. Anything before it was owed

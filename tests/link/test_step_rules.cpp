@@ -113,9 +113,14 @@ const RuleRow kRuleRows[] = {
     {"AcknowledgementLaterThanThreeTimeOutsEveryTime",
      10,
      [](sim::Simulator &s) { s.addFault(Fault(Fault::Late, QStringLiteral("<KS0903"), 1000)); },
-     {{"903", OpWrite, "150"}},
-     [](const RuleRun &r, sim::Simulator &) {
-         EXPECT_EQ(r.calls[0].status, StDeclNak);
+     {{"900", OpWrite, "42"}, {"903", OpWrite, "150"}},
+     [](const RuleRun &r, sim::Simulator &s) {
+         EXPECT_EQ(r.calls[1].status, StDeclNak);
+         // The late acknowledgement and the answer to the value the indicator took explain what came:
+         // the line stayed in step, and the write before it stands.
+         EXPECT_EQ(r.calls[0].status, StOk);
+         EXPECT_EQ(s.value(QStringLiteral("900")), QStringLiteral("42"));
+         EXPECT_FALSE(r.protocol.contains(QStringLiteral("nicht sicher diesem Parameter zuordnen")));
          const QString framePiece = QStringLiteral("einen Teil eines Telegramms als Wert übernommen");
          EXPECT_EQ(r.protocol.count(framePiece), 1) << r.protocol.toStdString();
          EXPECT_TRUE(r.protocol.trimmed().endsWith(QString(59, QLatin1Char('-'))));
