@@ -579,6 +579,7 @@ private:
     {
         status = failure;
         noteFailed(addressId, failure);
+        noteFramePiece(addressId);
         if (form)
             form->appendProtocol(
                 block({t(4070), t(3990) + caption, t(4000) + text,

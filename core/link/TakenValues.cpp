@@ -104,6 +104,12 @@ void noteFailed(const QString &addressId, int status)
         g_observer(TakenEvent{TakenEvent::Failed, 0, status, addressId, {}});
 }
 
+void noteFramePiece(const QString &addressId)
+{
+    if (g_observer)
+        g_observer(TakenEvent{TakenEvent::FramePiece, 0, 0, addressId, {}});
+}
+
 void setTakenObserver(std::function<void(const TakenEvent &)> observer)
 {
     g_observer = std::move(observer);

@@ -27,7 +27,9 @@ void forgetTakenSink(ProtocolSink *sink);
 
 // What a test watches: every value taken and every one withdrawn.
 struct TakenEvent {
-    enum Kind { Taken, Withdrawn, Proven, Failed } kind;
+    // FramePiece: the indicator may keep a piece of a frame as the parameter's value (named so in
+    // its block); a Failed call leaves it as it was or as written.
+    enum Kind { Taken, Withdrawn, Proven, Failed, FramePiece } kind;
     quint64 serial;
     int process;
     QString addressId;
@@ -35,6 +37,8 @@ struct TakenEvent {
 };
 // A call on the parameter failed with a protocol block (status in process).
 void noteFailed(const QString &addressId, int status);
+// The call named its parameter as perhaps holding a piece of a frame.
+void noteFramePiece(const QString &addressId);
 void setTakenObserver(std::function<void(const TakenEvent &)> observer);
 
 } // namespace sv::link

@@ -267,6 +267,7 @@ struct Ledger {
                 values[e.serial].withdrawn = true;
                 break;
             case link::TakenEvent::Failed:
+            case link::TakenEvent::FramePiece:
                 failed.insert(e.addressId);
                 break;
             case link::TakenEvent::Proven:
