@@ -307,10 +307,10 @@ void frmDruckEinstellungen::loadColumn(int column, const QVariant &stored)
 
 void frmDruckEinstellungen::afterLoad(bool rowFound)
 {
-    if (!rowFound)
-        m_unknownDataLine.reset(); // the column is Null: nothing of it is written
     if (rowFound)
         UpdatePrinterControls();
+    else
+        m_unknownDataLine.set(); // nothing of it loaded: only what the user types becomes known
 }
 
 void frmDruckEinstellungen::readStep(const TransferStep &step)

@@ -280,6 +280,8 @@ class UnacknowledgedClear : public MemoryPage<ClearRow> {};
 
 TEST_P(UnacknowledgedClear, StopsThatMemorysWriteWithOneBlock)
 {
+    // Mended: the entries followed a clear the indicator had not acknowledged and stood there after the
+    // old ones, and the one block called the clear an invalid value.
     const ClearRow &row = std::get<0>(GetParam());
     page->KonfigRead();
     ASSERT_TRUE(page->protocolText().isEmpty()) << page->protocolText().toStdString();
@@ -387,6 +389,9 @@ protected:
 
 TEST_P(UnknownThroughEdits, StaysUnknownAndIsNotWritten)
 {
+    // Mended: an edit turned the unknown memory into one without entries (or with only the new one),
+    // and the write cleared the indicator's entries to that. A new entry is refused with a message now;
+    // an edit that has no entry to go into changes nothing, as on a memory known to be empty.
     const EditRow &row = std::get<0>(GetParam());
     page->KonfigRead();
     ASSERT_TRUE(page->protocolText().isEmpty()) << page->protocolText().toStdString();

@@ -112,6 +112,8 @@ protected:
 
 TEST_P(DataLineLost, NothingTheReadLostIsWrittenAndTheProtocolSaysSo)
 {
+    // Mended: Quintor's write sent the start character 0 and empty block names for the parts its read
+    // had lost, over the indicator's own, and said nothing.
     const QString frame = readFrame(row().lost);
     switch (row().loss) {
     case Loss::Refused:

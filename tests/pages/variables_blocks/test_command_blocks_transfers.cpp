@@ -133,9 +133,9 @@ TEST_P(BlocksLines, ASealedWriteTheIndicatorRefusesGoesToTheConflictsAndNextSend
 
 // The indicator acknowledges a block's declaration only after three of its time-outs, while the line
 // regains step: it takes the regain's frame as that block. Read back, the frame's block would stand in
-// the page in place of the user's, and writing again would never bring the user's back. The page keeps
-// its blocks and names the frame's; writing again restores the user's block. (It waits three 25 s
-// time-outs of a block write.)
+// the page in place of the user's, and writing again would never bring the user's back. Mended: the
+// page keeps its blocks (no read-back then) and names the frame's; writing again restores the user's
+// block. (It waits three 25 s time-outs of a block write.)
 TEST_P(BlocksLines, ABlockTheIndicatorMadeOfAFrameIsNamedNotReadBackInPlaceOfTheUsers)
 {
     closeSeal();
