@@ -639,6 +639,13 @@ void AreaPage::writeStep(const TransferStep &step)
             // An element the page does not know goes as Null (nothing is sent), also where the step
             // builds what it sends from the controls.
             const int valueColumn = step.column >= 0 ? step.column : p->column;
+            if (!link::isNullValue(column(valueColumn)) && !knowsSentValue(step)) {
+                // A part of the element the page does not know: nothing is sent in its place.
+                appendProtocol(notReadBlock(caption));
+                if (mark)
+                    sv::setForeColor(mark, link::ColorRed);
+                break;
+            }
             const QVariant value = link::isNullValue(column(valueColumn)) ? QVariant()
                                    : step.value                           ? step.value(*this)
                                    : valueColumn != p->column             ? column(valueColumn)
@@ -657,8 +664,9 @@ void AreaPage::writeStep(const TransferStep &step)
     case StepOp::CommandValue:
     case StepOp::WriteLower: {
         const int valueColumn = step.column >= 0 ? step.column : (p ? p->column : -1);
-        if (valueColumn >= 0 && link::isNullValue(column(valueColumn)) &&
-            !m_gatedByRead.contains(valueColumn)) {
+        const bool unknown = valueColumn >= 0 && link::isNullValue(column(valueColumn)) &&
+                             !m_gatedByRead.contains(valueColumn);
+        if (unknown || !knowsSentValue(step)) {
             // A content the page does not know (the script whose read failed or was withdrawn) is not
             // sent in any form. One the indicator has no memory to read it from (a gate left its read
             // out) goes as the step builds it.

@@ -115,6 +115,16 @@ protected:
     // columns left as a failed read of it leaves them. The step must live as long as the page (a
     // step of its plans, or a static one).
     void runOwnStep(const TransferStep &step);
+
+    // Whether the page knows what a write step sends. A column that holds several parameters' values
+    // (Quintor's data line) may be known in part: a step whose part the page does not know (its read
+    // failed or was withdrawn, and neither the user nor a load has given it a value since) sends
+    // nothing and leaves the not-read block, whatever its box shows.
+    virtual bool knowsSentValue(const TransferStep &step) const
+    {
+        Q_UNUSED(step);
+        return true;
+    }
     // The check when the focus leaves a field: the range check of the address row.
     virtual void fieldCheck(const ParamDefinition &param) { validateParam(param); }
     virtual int readProgressMaximum() const;

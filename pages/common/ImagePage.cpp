@@ -5,6 +5,7 @@
 #include "core/UiHost.h"
 #include "core/link/ParameterAccess.h"
 #include "core/link/Validation.h"
+#include "pages/common/PageAction.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -94,6 +95,61 @@ QString ImagePage::extraEntryBlock(const QString &caption)
                                "übernommen; der Speicher muss noch einmal geschrieben werden."),
                 QStringLiteral("The indicator took a frame as an extra entry into this memory; the memory "
                                "has to be written again.")));
+}
+
+bool ImagePage::beforeWrite()
+{
+    m_failedClears.clear();
+    return AreaPage::beforeWrite();
+}
+
+bool ImagePage::clearMemory(const QString &clearId, const QString &caption, double timeout)
+{
+    // The access reports nothing itself: a clear that failed is named once, by what it means here.
+    const QVariant answer =
+        access(link::OpWrite, clearId, QString(), caption, nullptr, timeout, link::DtNone, false);
+    if (answer.toString() == QLatin1String("<KS>")) {
+        m_failedClears.remove(clearId);
+        return true;
+    }
+    m_failedClears.insert(clearId);
+    appendProtocol(notClearedBlock(caption));
+    return false;
+}
+
+QString ImagePage::notClearedBlock(const QString &caption)
+{
+    auto line = [](int text) { return ExpandText(uiText(text)); };
+    return protocolBlock(
+        {line(4070), line(3990) + caption, line(4000),
+         textFor(
+             QStringLiteral("Beschreibung:\tDas Gerät hat das Löschen nicht bestätigt: der Speicher gilt als "
+                            "nicht gelöscht, und seine Einträge wurden nicht geschrieben."),
+             QStringLiteral("Description:\tThe indicator did not acknowledge the clear: the memory counts as "
+                            "not cleared, and its entries were not written."))});
+}
+
+bool ImagePage::refusesUnknownMemory(int column, const QString &caption)
+{
+    if (!link::isNullValue(this->column(column)))
+        return false;
+    uiHost().messageBox(unknownMemoryText(caption), MsgButtons::Ok, MsgIcon::Warning);
+    return true;
+}
+
+QString ImagePage::unknownMemoryText(const QString &caption)
+{
+    return textFor(
+        QStringLiteral("Der Inhalt von „%1“ im Auswertegerät ist nicht bekannt: er wurde "
+                       "nicht gelesen. Lesen Sie ihn zuerst (READ), oder laden Sie eine "
+                       "Konfiguration (OPEN, Undo) oder die Standardwerte (STANDARD). Bis dahin wird "
+                       "dieser Speicher beim Schreiben weder gelöscht noch geschrieben.")
+            .arg(caption),
+        QStringLiteral("The content of \"%1\" in the indicator is not known: it was not read. Read "
+                       "it first (READ), or load a configuration (OPEN, Undo) or the standard "
+                       "values (STANDARD). Until then a write neither clears nor writes this "
+                       "memory.")
+            .arg(caption));
 }
 
 void ImagePage::beginPhase(const QString &status, int maximum)

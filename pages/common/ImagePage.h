@@ -54,6 +54,24 @@ protected:
         return false;
     }
     bool frameTakenAsValue(const QString &addressId) override;
+    // Forgets the clears an earlier write met.
+    bool beforeWrite() override;
+
+    // Clears a memory through its clear address (the declaration alone); true when the indicator
+    // acknowledged it. Otherwise the memory may still hold its entries, and the page's written after
+    // them would stand there twice: the page writes nothing into it in this write (clearFailed), and
+    // its protocol says so in one block instead of the access's.
+    bool clearMemory(const QString &clearId, const QString &caption, double timeout);
+    // The indicator did not acknowledge this clear in the running write.
+    bool clearFailed(const QString &clearId) const { return m_failedClears.contains(clearId); }
+    // The block of a memory whose clear the indicator did not acknowledge.
+    static QString notClearedBlock(const QString &caption);
+    // A memory whose content the page does not know (its image is Null: its read failed or was
+    // withdrawn, or no stored row gave it one) takes no entry from the user: only a read, a load or the
+    // standard values make it known, and until then a write leaves it as it is. True (after the
+    // message that says so) when the image of column is Null.
+    bool refusesUnknownMemory(int column, const QString &caption);
+    static QString unknownMemoryText(const QString &caption);
     // Whether a write to addressId left a frame of ours in the memory since the last call; clears it.
     bool takeExtraEntry(const QString &addressId);
     // The block of a memory that holds an entry the page could not take out again.
@@ -75,6 +93,7 @@ protected:
 private:
     bool m_ownWrite = false;
     QSet<QString> m_extraEntries;
+    QSet<QString> m_failedClears;
 };
 
 } // namespace sv

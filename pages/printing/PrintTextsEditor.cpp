@@ -149,6 +149,12 @@ bool frmKopfFusstexte::BuildTextImage(bool text)
         return false;
     }
     const int col = area == images::AreaHeader ? 5 : 6;
+    // An area the page does not know takes no entry: written, it would replace the indicator's
+    // unknown entries with this one.
+    if (link::isNullValue(column(col))) {
+        refuseEdit(text, unknownMemoryText(areaCaption(area)));
+        return false;
+    }
     const QString content = text ? m_editor->text() : m_name->text();
     const QString oldText = m_texts.cell(area, images::EntryText, kind);
     const QString oldName = m_texts.cell(area, images::EntryBlockName, kind);

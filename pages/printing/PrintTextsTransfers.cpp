@@ -212,9 +212,9 @@ void frmKopfFusstexte::clearMemories()
     }
 }
 
-void frmKopfFusstexte::sendClear(int area)
+bool frmKopfFusstexte::sendClear(int area)
 {
-    writeRecord(clearId(area), QString(), areaCaption(area), 20.0);
+    return clearMemory(clearId(area), areaCaption(area), 20.0);
 }
 
 void frmKopfFusstexte::writeArea(int area)
@@ -223,7 +223,8 @@ void frmKopfFusstexte::writeArea(int area)
     uiHost().setStatusText(uiText(120));
     uiHost().setProgressRange(0, 20);
     uiHost().setProgressValue(0);
-    if (areaBlocked(area))
+    // Unknown, or not cleared: the indicator's entries stay, and the page's would only follow them.
+    if (areaBlocked(area) || clearFailed(clearId(area)))
         return;
     sendEntries(area);
     // The indicator took a frame of ours for an entry: an extra entry it prints. The area is written
@@ -231,11 +232,9 @@ void frmKopfFusstexte::writeArea(int area)
     const QString memory = memoryId(area);
     if (!takeExtraEntry(memory))
         return;
-    if (!state().gblnLineLost) {
-        sendClear(area);
+    if (!state().gblnLineLost && sendClear(area))
         sendEntries(area);
-    }
-    if (state().gblnLineLost || takeExtraEntry(memory))
+    if (state().gblnLineLost || clearFailed(clearId(area)) || takeExtraEntry(memory))
         appendProtocol(extraEntryBlock(areaCaption(area)));
 }
 

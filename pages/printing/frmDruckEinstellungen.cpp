@@ -85,6 +85,18 @@ void connectEdits(const QList<QLineEdit *> &boxes, QObject *context, const std::
         QObject::connect(box, &QLineEdit::textEdited, context, [callback] { callback(); });
 }
 
+// The part of Quintor's data line a parameter holds; -1 for any other.
+int dataLinePart(const QString &addressId)
+{
+    if (addressId == QLatin1String("190"))
+        return 0;
+    if (addressId == QLatin1String("198"))
+        return 1;
+    if (addressId == QLatin1String("199"))
+        return 2;
+    return -1;
+}
+
 } // namespace
 
 frmDruckEinstellungen::frmDruckEinstellungen(QWidget *parent) : AreaPage(dru::definition(), parent)
@@ -262,8 +274,13 @@ std::unique_ptr<ValueBinding> frmDruckEinstellungen::makeBinding(const ParamDefi
         };
         for (auto *b : boxes)
             f.widgets << b;
-        f.onUserEdit = [boxes](QObject *context, std::function<void()> callback) {
-            connectEdits(boxes, context, callback);
+        // What the user types into a box is the value of its part from then on.
+        f.onUserEdit = [this, boxes](QObject *context, std::function<void()> callback) {
+            for (int n = 0; n < int(boxes.size()); ++n)
+                connect(boxes.at(n), &QLineEdit::textEdited, context, [this, n, callback] {
+                    m_unknownDataLine.reset(size_t(n));
+                    callback();
+                });
         };
     }
     return std::make_unique<CustomBinding>(std::move(f));
@@ -282,6 +299,8 @@ void frmDruckEinstellungen::loadColumn(int column, const QVariant &stored)
     // Texts without a stored value load as empty texts.
     const bool text = (column >= 14 && column <= 15) || (column >= 22 && column <= 25);
     AreaPage::loadColumn(column, text && link::isNullValue(stored) ? QVariant(QString()) : stored);
+    if (column == dru::DataLineColumn)
+        m_unknownDataLine.reset(); // the stored data line stands for every part
     if (column == dru::DataLineSwitchColumn)
         ApplyEdvSetting(textOf(this->column(column)), 1);
 }
@@ -290,41 +309,59 @@ void frmDruckEinstellungen::afterLoad(bool rowFound)
 {
     if (rowFound)
         UpdatePrinterControls();
+    else
+        m_unknownDataLine.set(); // nothing of it loaded: only what the user types becomes known
 }
 
 void frmDruckEinstellungen::readStep(const TransferStep &step)
 {
-    const bool block = step.addressId == QLatin1String("198") || step.addressId == QLatin1String("199");
-    if (step.op != StepOp::Read || !block) {
+    const bool quintor = state().gintIndicatorID == kQuintor;
+    const int part = step.op == StepOp::Read && quintor ? dataLinePart(step.addressId) : -1;
+    if (part <= 0) {
         AreaPage::readStep(step);
         if (step.op == StepOp::Read && step.column == dru::DataLineSwitchColumn)
             ApplyEdvSetting(textOf(column(dru::DataLineSwitchColumn)), 1);
+        // The start character begins the data line's read: its blocks are unknown until read. A line
+        // lost under it leaves the column, and so what is known of it, as it was.
+        if (part == 0 && !state().gblnLineLost)
+            m_unknownDataLine = link::isNullValue(column(dru::DataLineColumn)) ? 0b111 : 0b110;
         return;
     }
     // Quintor's blocks join the start character in the one column, a failed one as an empty text.
     const ParamDefinition *param = definition().paramForColumn(dru::DataLineColumn);
     const QVariant answer = access(link::OpRead, step.addressId, QVariant(), stepCaption(param, step),
                                    stepMark(param, step), 2.0, step.dataType);
+    m_unknownDataLine.set(size_t(part), link::isNullValue(answer));
     storeColumn(dru::DataLineColumn, textOf(column(dru::DataLineColumn)) + QLatin1Char(';') + textOf(answer));
-    if (step.addressId == QLatin1String("199"))
+    if (part == 2)
         ApplyEdvSetting(textOf(column(dru::DataLineColumn)), 0);
 }
 
 void frmDruckEinstellungen::dropWithdrawnValue(const TransferStep &step)
 {
-    const int block = step.addressId == QLatin1String("198")   ? 1
-                      : step.addressId == QLatin1String("199") ? 2
-                                                               : 0;
-    if (step.op != StepOp::Read || block == 0) {
+    const int part =
+        step.op == StepOp::Read && state().gintIndicatorID == kQuintor ? dataLinePart(step.addressId) : -1;
+    if (part < 0) {
         AreaPage::dropWithdrawnValue(step);
         return;
     }
-    // Quintor's block leaves its part of the joined column empty, as a failed read of it does.
+    // A part of Quintor's data line leaves its place in the joined column empty, as a failed read of
+    // it does; the other parts stand.
     QStringList parts = textOf(column(dru::DataLineColumn)).split(QLatin1Char(';'));
-    if (block < parts.size())
-        parts[block].clear();
-    storeColumn(dru::DataLineColumn, parts.join(QLatin1Char(';')));
-    control<QLineEdit>(indexed("txtEDV", block).constData())->clear();
+    if (part < parts.size())
+        parts[part].clear();
+    if (!link::isNullValue(column(dru::DataLineColumn)))
+        storeColumn(dru::DataLineColumn, parts.join(QLatin1Char(';')));
+    control<QLineEdit>(indexed("txtEDV", part).constData())->clear();
+    m_unknownDataLine.set(size_t(part));
+}
+
+bool frmDruckEinstellungen::knowsSentValue(const TransferStep &step) const
+{
+    if (state().gintIndicatorID != kQuintor)
+        return true;
+    const int part = dataLinePart(step.addressId);
+    return part < 0 || !m_unknownDataLine.test(size_t(part));
 }
 
 void frmDruckEinstellungen::afterRead()

@@ -7,6 +7,8 @@
 
 #include "pages/common/AreaPage.h"
 
+#include <bitset>
+
 namespace sv {
 
 class frmDruckEinstellungen : public AreaPage {
@@ -31,11 +33,19 @@ protected:
     void afterRead() override;
     void afterUserEdit(const ParamDefinition &param) override;
     void fieldCheck(const ParamDefinition &param) override;
+    bool knowsSentValue(const TransferStep &step) const override;
 
 private:
     void buildPictures();
     void fillLists();
     void connectPrintKey();
+
+    // Quintor keeps the data line as three parameters in one column: the start character (0), the
+    // block at rest (1) and the block in motion (2). The parts whose read failed or was withdrawn,
+    // until the user types into their box or a load gives them a value: their write sends nothing
+    // (a failed part joins the column as an empty text, which the write would send as 0 or as an
+    // empty name over the indicator's own).
+    std::bitset<3> m_unknownDataLine;
 };
 
 // Makes the page known by its form name.

@@ -71,7 +71,7 @@ private:
     void readArea(int area);
     void clearMemories();
     void writeArea(int area);
-    void sendClear(int area);
+    bool sendClear(int area);
     void sendEntries(int area);
     bool appendsEntries(const QString &addressId) const override;
     // An area whose image is Null: the page does not know it (its read failed or was withdrawn, and

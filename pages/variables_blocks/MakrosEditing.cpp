@@ -183,7 +183,8 @@ void frmMakros::ShowCurrentBlock(int mode)
 
 void frmMakros::Validate_Bereich()
 {
-    // Blocks the page does not know stay unknown until it is given one (a read, a load, New).
+    // Blocks the page does not know stay unknown until a read or a load gives them (New is refused
+    // while they are unknown, so the list is empty then).
     if (!link::isNullValue(column(5)) || m_list->count() > 0)
         storeColumn(5, buildBlockImage(blocks()));
     storeColumn(6, buildCopyImage(m_copies));
@@ -231,6 +232,9 @@ void frmMakros::onNameListClicked(int row)
 
 void frmMakros::onNew()
 {
+    // A new block beside ones the page does not know could only be written in their place.
+    if (refusesUnknownMemory(5, uiText(1260)))
+        return;
     m_cmdDelete->setEnabled(true);
     const int count = m_list->count();
     // A block still without name or content is completed first: New then only selects it.

@@ -245,9 +245,15 @@ bool frmMakros::plainRegime()
     if (!takeExtraEntry(QStringLiteral("48")))
         return true;
     const bool rewritten = !state().gblnLineLost && deleteFromIndicator(false) && sendPlainBlocks();
-    if (!rewritten || takeExtraEntry(QStringLiteral("48")))
-        appendProtocol(extraEntryBlock(firstTabCaption()));
-    return rewritten;
+    if (rewritten && !takeExtraEntry(QStringLiteral("48")))
+        return true;
+    appendProtocol(extraEntryBlock(firstTabCaption()));
+    if (rewritten) {
+        // As after a sealed write: the page keeps its blocks, the frame's block is named.
+        finishWrite(false);
+        nameFramePieces(blocks(), false);
+    }
+    return false;
 }
 
 bool frmMakros::sendPlainBlocks()
@@ -333,8 +339,17 @@ bool frmMakros::sealedRegime()
     }
     // A block written again here could meet a seal's refusal anew: the memory is named instead.
     const bool extraBlock = takeExtraEntry(QStringLiteral("48"));
-    if (takeExtraEntry(QStringLiteral("48_S")) || extraBlock)
+    const bool framePiece = takeExtraEntry(QStringLiteral("48_S")) || extraBlock;
+    if (framePiece)
         appendProtocol(extraEntryBlock(firstTabCaption()));
+    if (!m_conflict && framePiece) {
+        // The read-back would put the block the frame made in the page in place of the user's, and
+        // writing again would never bring the user's back: the page keeps its blocks, and the
+        // indicator's that are none of them are named.
+        finishWrite(false);
+        nameFramePieces(page, true);
+        return false;
+    }
     if (!m_conflict)
         return true;
     showConflictPicture();
@@ -343,6 +358,32 @@ bool frmMakros::sealedRegime()
     // The conflict picture stays in front: no B14, no read-back, no return to the earlier tab.
     returnToTab(-1);
     return false;
+}
+
+void frmMakros::nameFramePieces(const BlockTable &page, bool sealedOnlyKept)
+{
+    // The blocks the write left in the indicator (the sealed ones under a closed seal).
+    BlockTable kept;
+    for (const BlockRow &row : m_deviceBlocks)
+        if (sealedOnlyKept && flagNumber(row.flag).value_or(1) != 0)
+            kept.push_back(row);
+    const QVariant stored = readBlocks(QStringLiteral("48"), m_fraMakroEdit);
+    if (link::isNullValue(stored))
+        return;
+    m_deviceBlocks = filledRows(parseBlockImage(stored.toString(), false));
+    // A block of a name that neither the page wrote nor the write left there.
+    for (const BlockRow &row : m_deviceBlocks) {
+        if (sameName(page, row.name) || sameName(kept, row.name))
+            continue;
+        appendProtocol(ownProtocolBlock(
+            QStringLiteral("Parameter-lesen"), row.name, row.content,
+            textFor(QStringLiteral("Dieser Befehlsblock im Gerät hält ein Stück eines Telegramms; er wurde "
+                                   "nicht als Befehlsblock der Seite übernommen. Die Seite behält ihre "
+                                   "Befehlsblöcke: schreiben Sie sie noch einmal."),
+                    QStringLiteral("This command block in the indicator holds a piece of a frame; it was not "
+                                   "taken as a block of the page. The page keeps its blocks: write them "
+                                   "again."))));
+    }
 }
 
 void frmMakros::reportUnconfirmed(const BlockRow &row, const QVariant &answer)

@@ -6,6 +6,7 @@
 #include "core/Texts.h"
 #include "core/UiHost.h"
 #include "core/images/VariablesImage.h"
+#include "core/link/Validation.h"
 #include "pages/variables_blocks/frmVariablen.h"
 #include "ui/TypingLimit.h"
 #include "ui/WidgetAdapters.h"
@@ -175,6 +176,10 @@ void frmVariablen::BuildVariableRecord(const QMap<int, QString> &changes)
 
 void frmVariablen::rebuildImage()
 {
+    // Variables the page does not know stay unknown: an edit without a variable to go into (the list
+    // is empty then) does not make them "no variables", which a write would clear the indicator to.
+    if (link::isNullValue(column(5)) && m_list->count() == 0)
+        return;
     QStringList records;
     for (const QStringList &r : m_list->records())
         records << r.value(0);
@@ -291,6 +296,9 @@ void frmVariablen::VarAnz_Refresh()
 
 void frmVariablen::onNew()
 {
+    // A new variable beside ones the page does not know could only be written in their place.
+    if (refusesUnknownMemory(5, QStringLiteral("Variablen")))
+        return;
     const int selected = m_list->current();
     const int n = m_list->count() + 1;
     if (n > kMaxVariables)

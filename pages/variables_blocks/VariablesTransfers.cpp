@@ -22,6 +22,7 @@ using namespace images;
 namespace {
 
 constexpr int kQuintor = 3;
+const QString kClearId = QStringLiteral("46");
 
 } // namespace
 
@@ -153,26 +154,25 @@ void frmVariablen::clearVariables()
     sendClear();
 }
 
-void frmVariablen::sendClear()
+bool frmVariablen::sendClear()
 {
     beginPhase(uiText(4260), 450);
-    writeRecord(QStringLiteral("46"), QString(), QStringLiteral("Variablen löschen"), 45.0);
+    return clearMemory(kClearId, QStringLiteral("Variablen löschen"), 45.0);
 }
 
 void frmVariablen::writeVariables()
 {
-    if (link::isNullValue(column(5)))
+    // Unknown, or not cleared: the indicator's variables stay, and the page's would only follow them.
+    if (link::isNullValue(column(5)) || clearFailed(kClearId))
         return;
     sendVariables();
     // The indicator took a frame of ours for a variable: an extra one it lists. The memory is written
     // again from its clear, once.
     if (!takeExtraEntry(QStringLiteral("45")))
         return;
-    if (!state().gblnLineLost) {
-        sendClear();
+    if (!state().gblnLineLost && sendClear())
         sendVariables();
-    }
-    if (state().gblnLineLost || takeExtraEntry(QStringLiteral("45")))
+    if (state().gblnLineLost || clearFailed(kClearId) || takeExtraEntry(QStringLiteral("45")))
         appendProtocol(extraEntryBlock(QStringLiteral("Variablen")));
 }
 

@@ -88,6 +88,10 @@ private:
     void sendConflictsAgain();
     void onBack();
     void reportUnconfirmed(const images::BlockRow &row, const QVariant &answer);
+    // After a write that left a frame of ours as a block in the indicator (instead of the read-back,
+    // which would take it into the page in place of the user's block): names the indicator's blocks
+    // that are neither the page's nor ones the write kept.
+    void nameFramePieces(const images::BlockTable &page, bool sealedOnlyKept);
 
     RecordListEditor *m_list = nullptr; // mstrMakro and lstMakroName
     images::BlockTable m_copies;        // mstrCopyMakro

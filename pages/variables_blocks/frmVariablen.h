@@ -72,7 +72,7 @@ private:
     bool appendsEntries(const QString &addressId) const override;
     void clearVariables();
     void writeVariables();
-    void sendClear();
+    bool sendClear();
     void sendVariables();
 
     RecordListEditor *m_list = nullptr;

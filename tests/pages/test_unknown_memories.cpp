@@ -5,12 +5,17 @@
 // answer decides is decided once: B47's answer withdrawn after the script went out still sends B0,
 // which ends the converter's script mode, and no message says the script could not go. And a frame of ours
 // the indicator takes into an appending memory (a late acknowledgement of the declaration) leaves it holding
-// exactly the page's entries.
+// exactly the page's entries. A clear the indicator did not acknowledge stops that memory's write, and
+// a memory the page does not know stays unknown through the user's edits.
 #include "core/images/VariablesImage.h"
 #include "core/link/ParameterAccess.h"
+#include "pages/common/MiddleDotEdit.h"
 #include "tests/pages/RegisteredPageFixture.h"
 
+#include <QAbstractButton>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -247,6 +252,234 @@ std::vector<std::tuple<LateRow, Line>> lateRows()
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, FrameTakenIntoMemory, ::testing::ValuesIn(lateRows()), lateName);
+
+// ------------------------------------------------------------------ a clear not acknowledged
+
+const QString kNotCleared = QStringLiteral("Das Gerät hat das Löschen nicht bestätigt");
+
+enum class ClearAnswer { Refused, Silent };
+
+struct ClearRow {
+    const char *form;
+    const char *clear;  // the clear's address
+    const char *memory; // the memory it clears, whose entries must then not go
+    ClearAnswer answer;
+    // The page's other memory, which is cleared and written as usual (nullptr: none).
+    const char *other;
+};
+
+// A silent clear costs its time-out (45 s for the variables, 20 s for a text area): one row has it.
+const ClearRow kClearRows[] = {
+    {"frmVariablen", "46", "45", ClearAnswer::Refused, nullptr},
+    {"frmKopfFusstexte", "42", "41", ClearAnswer::Refused, "43"},
+    {"frmKopfFusstexte", "44", "43", ClearAnswer::Silent, "41"},
+};
+
+void PrintTo(const ClearRow &row, std::ostream *os)
+{
+    *os << row.form << " clear " << row.clear
+        << (row.answer == ClearAnswer::Refused ? " refused" : " silent");
+}
+
+std::string clearName(const ::testing::TestParamInfo<std::tuple<ClearRow, Line>> &info)
+{
+    const auto &[row, line] = info.param;
+    return std::string(row.form) + "Clear" + row.clear +
+           (row.answer == ClearAnswer::Refused ? "Refused" : "Silent") + (line == Line::Tcp ? "Tcp" : "Pty");
+}
+
+class UnacknowledgedClear : public MemoryPage<ClearRow> {};
+
+TEST_P(UnacknowledgedClear, StopsThatMemorysWriteWithOneBlock)
+{
+    // Mended: the entries followed a clear the indicator had not acknowledged and stood there after the
+    // old ones, and the one block called the clear an invalid value.
+    const ClearRow &row = std::get<0>(GetParam());
+    page->KonfigRead();
+    ASSERT_TRUE(page->protocolText().isEmpty()) << page->protocolText().toStdString();
+    const auto before = indicator();
+
+    const QString clear = declarationOf(QString::fromLatin1(row.clear));
+    sim->addFault(
+        {row.answer == ClearAnswer::Refused ? sim::Fault::Refuse : sim::Fault::Silence, clear, 0, {}, 1});
+    sim->clearLog();
+    page->KonfigWrite();
+    const QString protocol = page->protocolText();
+    SCOPED_TRACE(protocol.toStdString());
+    SCOPED_TRACE("frames: " + sim->framesIn().join(QLatin1Char(' ')).toStdString());
+    // The clear went out; not one entry followed it, so the indicator holds its entries once, as before.
+    EXPECT_EQ(declarationsOf(QString::fromLatin1(row.clear)).size(), 1);
+    EXPECT_TRUE(declarationsOf(QString::fromLatin1(row.memory)).isEmpty());
+    EXPECT_EQ(indicator(), before);
+    // One block says it: not cleared, not written; none calls the clear an invalid value.
+    EXPECT_EQ(protocol.count(kNotCleared), 1);
+    EXPECT_FALSE(protocol.contains(QStringLiteral("Unzulässiger"))) << "a clear is no value";
+    // The page's other memory is cleared and written as ever.
+    if (row.other) {
+        EXPECT_FALSE(declarationsOf(QString::fromLatin1(row.other)).isEmpty());
+    }
+}
+
+std::vector<std::tuple<ClearRow, Line>> clearRows()
+{
+    std::vector<std::tuple<ClearRow, Line>> list;
+    for (const ClearRow &r : kClearRows)
+        for (Line line : {Line::Tcp, Line::Pty})
+            list.emplace_back(r, line);
+    return list;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, UnacknowledgedClear, ::testing::ValuesIn(clearRows()), clearName);
+
+// ------------------------------------------------------------------ unknown through the user's edits
+
+// What the user does on the page after the read of its memory was lost.
+enum class Edit { AutoQuery, TypeName, NewVariable, NewBlock, TypeText };
+
+struct EditRow {
+    const char *form;
+    const char *memory; // the memory whose read is lost
+    Loss loss;
+    Edit edit;
+    QStringList notWritten; // the memory, its clear or deletes
+    int imageColumn;        // the memory's image, which stays unknown (Null)
+    bool refused;           // the edit is refused with a message
+};
+
+const EditRow kEditRows[] = {
+    {"frmVariablen", "45", Loss::Failed, Edit::AutoQuery, {"45", "46"}, 5, false},
+    {"frmVariablen", "45", Loss::Withdrawn, Edit::AutoQuery, {"45", "46"}, 5, false},
+    {"frmVariablen", "45", Loss::Failed, Edit::TypeName, {"45", "46"}, 5, false},
+    {"frmVariablen", "45", Loss::Withdrawn, Edit::NewVariable, {"45", "46"}, 5, true},
+    {"frmMakros", "48", Loss::Failed, Edit::NewBlock, {"48", "49", "48_S"}, 5, true},
+    {"frmMakros", "48", Loss::Withdrawn, Edit::NewBlock, {"48", "49", "48_S"}, 5, true},
+    {"frmKopfFusstexte", "41", Loss::Failed, Edit::TypeText, {"41", "42"}, 5, true},
+    {"frmKopfFusstexte", "41", Loss::Withdrawn, Edit::TypeText, {"41", "42"}, 5, true},
+};
+
+void PrintTo(const EditRow &row, std::ostream *os)
+{
+    *os << row.form << " memory " << row.memory << (row.loss == Loss::Failed ? " failed" : " withdrawn")
+        << " edit " << int(row.edit);
+}
+
+std::string editName(const ::testing::TestParamInfo<std::tuple<EditRow, Line>> &info)
+{
+    const auto &[row, line] = info.param;
+    static const char *const edits[] = {"AutoQuery", "TypeName", "NewVariable", "NewBlock", "TypeText"};
+    return std::string(row.form) + (row.loss == Loss::Failed ? "Failed" : "Withdrawn") +
+           edits[int(row.edit)] + (line == Line::Tcp ? "Tcp" : "Pty");
+}
+
+class UnknownThroughEdits : public MemoryPage<EditRow> {
+protected:
+    template <class T> T *control(const char *name) const
+    {
+        return page->findChild<T *>(QLatin1String(name));
+    }
+    void edit(Edit e)
+    {
+        switch (e) {
+        case Edit::AutoQuery:
+            control<QAbstractButton>("chkAutoAbfrage")->click();
+            break;
+        case Edit::TypeName:
+            QTest::keyClicks(control<QLineEdit>("txtVarName"), QStringLiteral("Neu"));
+            break;
+        case Edit::NewVariable:
+            control<QAbstractButton>("cmdNeu")->click();
+            break;
+        case Edit::NewBlock:
+            control<QAbstractButton>("cmdNewMakro")->click();
+            break;
+        case Edit::TypeText: // one key: its refusal's box takes the focus
+            QTest::keyClicks(control<MiddleDotEdit>("txtDatensatz"), QStringLiteral("N"));
+            break;
+        }
+    }
+};
+
+TEST_P(UnknownThroughEdits, StaysUnknownAndIsNotWritten)
+{
+    // Mended: an edit turned the unknown memory into one without entries (or with only the new one),
+    // and the write cleared the indicator's entries to that. A new entry is refused with a message now;
+    // an edit that has no entry to go into changes nothing, as on a memory known to be empty.
+    const EditRow &row = std::get<0>(GetParam());
+    page->KonfigRead();
+    ASSERT_TRUE(page->protocolText().isEmpty()) << page->protocolText().toStdString();
+    const QString frame = frameOf(QString::fromLatin1(row.memory));
+    if (row.loss == Loss::Failed)
+        sim->addFault({sim::Fault::Refuse, frame, 0, {}, 1});
+    else
+        answerTwice(frame);
+    page->KonfigRead();
+    answerAtOnce();
+    ASSERT_TRUE(link::isNullValue(page->values().value(row.imageColumn)));
+    const auto before = indicator();
+
+    host.messages.clear();
+    edit(row.edit);
+    // Only a read, a load or the standard values make the memory known; a refused edit says how.
+    EXPECT_TRUE(link::isNullValue(page->values().value(row.imageColumn)))
+        << page->values().value(row.imageColumn).toString().toStdString();
+    EXPECT_EQ(host.messages.filter(QStringLiteral("ist nicht bekannt")).size(), row.refused ? 1 : 0)
+        << host.messages.join('\n').toStdString();
+    if (row.edit == Edit::TypeText) {
+        EXPECT_TRUE(control<MiddleDotEdit>("txtDatensatz")->text().isEmpty()) << "the refused key is undone";
+    }
+
+    sim->clearLog();
+    page->KonfigWrite();
+    const QString protocol = page->protocolText();
+    SCOPED_TRACE(protocol.toStdString());
+    SCOPED_TRACE("frames: " + sim->framesIn().join(QLatin1Char(' ')).toStdString());
+    for (const QString &id : row.notWritten)
+        EXPECT_TRUE(declarationsOf(id).isEmpty()) << id.toStdString();
+    EXPECT_EQ(indicator(), before);
+    EXPECT_EQ(protocol.count(kNotRead), 1);
+}
+
+std::vector<std::tuple<EditRow, Line>> editRows()
+{
+    std::vector<std::tuple<EditRow, Line>> list;
+    for (const EditRow &r : kEditRows)
+        for (Line line : {Line::Tcp, Line::Pty})
+            list.emplace_back(r, line);
+    return list;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, UnknownThroughEdits, ::testing::ValuesIn(editRows()), editName);
+
+// A load of the standard values gives the memory its content again: New takes a variable, and the
+// write clears the indicator's and writes the page's.
+class KnownByStandardValues : public ::testing::TestWithParam<Line>, public RegisteredPageFixture {
+protected:
+    void SetUp() override
+    {
+        setUpPage("frmVariablen", 2, GetParam());
+        if (!HasFatalFailure())
+            seedMemories(*sim);
+    }
+    void TearDown() override { tearDownPage(); }
+};
+
+TEST_P(KnownByStandardValues, NewTakesAVariableAgain)
+{
+    sim->addFault({sim::Fault::Refuse, frameOf(QStringLiteral("45")), 0, {}, 1});
+    page->KonfigRead();
+    page->LoadKonfig(LkDefaults);
+    host.messages.clear();
+    page->findChild<QAbstractButton *>(QStringLiteral("cmdNeu"))->click();
+    EXPECT_TRUE(host.messages.isEmpty()) << host.messages.join('\n').toStdString();
+    EXPECT_EQ(page->findChild<QListWidget *>(QStringLiteral("lstVariablen"))->count(), 1);
+    sim->clearLog();
+    page->KonfigWrite();
+    EXPECT_EQ(declarationsOf(QStringLiteral("46")).size(), 1);
+    EXPECT_EQ(declarationsOf(QStringLiteral("45")).size(), 1);
+    EXPECT_EQ(sim->value(QStringLiteral("45")).left(3), QStringLiteral("001"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, KnownByStandardValues, ::testing::Values(Line::Tcp, Line::Pty), lineName);
 
 } // namespace
 } // namespace sv::test

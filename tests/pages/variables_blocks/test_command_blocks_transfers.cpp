@@ -131,6 +131,41 @@ TEST_P(BlocksLines, ASealedWriteTheIndicatorRefusesGoesToTheConflictsAndNextSend
     EXPECT_TRUE(host.messages.isEmpty());
 }
 
+// The indicator acknowledges a block's declaration only after three of its time-outs, while the line
+// regains step: it takes the regain's frame as that block. Read back, the frame's block would stand in
+// the page in place of the user's, and writing again would never bring the user's back. Mended: the
+// page keeps its blocks (no read-back then) and names the frame's; writing again restores the user's
+// block. (It waits three 25 s time-outs of a block write.)
+TEST_P(BlocksLines, ABlockTheIndicatorMadeOfAFrameIsNamedNotReadBackInPlaceOfTheUsers)
+{
+    closeSeal();
+    // As the identification leaves the line: several known answers to regain step with.
+    test::setKnownAnswersOf(*sim);
+    sim->setValue(QStringLiteral("113"), test::deviceMemory({}));
+    loadBlocks({test::pageBlock("12", "A"), test::pageBlock("7", "B")});
+    const QString value12 = QStringLiteral("12") + kNul4 + QStringLiteral("A");
+    sim->addFault(sim::Fault(sim::Fault::Late, declaration("0048", value12), 3 * 25000 + 400, {}, 1));
+    page->KonfigWrite();
+    const QString protocol = page->protocolText();
+    SCOPED_TRACE(protocol.toStdString());
+    SCOPED_TRACE("frames: " + sim->framesIn().join(QLatin1Char(' ')).toStdString());
+    ASSERT_FALSE(state().gblnLineLost);
+    // The indicator holds a block the page never wrote.
+    const QString held = sim->value(QStringLiteral("48"));
+    ASSERT_NE(held,
+              test::deviceMemory({test::deviceBlock("0", "12", "A"), test::deviceBlock("0", "7", "B")}));
+    // The page still shows the user's blocks, and its protocol names the frame's.
+    EXPECT_EQ(entries(names()), (QStringList{"12", "7"}));
+    EXPECT_TRUE(protocol.contains(QStringLiteral("hält ein Stück eines Telegramms")));
+
+    sim->clearLog();
+    page->KonfigWrite();
+    EXPECT_EQ(sim->value(QStringLiteral("48")),
+              test::deviceMemory({test::deviceBlock("0", "12", "A"), test::deviceBlock("0", "7", "B")}))
+        << page->protocolText().toStdString();
+    EXPECT_EQ(entries(names()), (QStringList{"12", "7"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Lines, BlocksLines, ::testing::Values(test::Line::Tcp, test::Line::Pty),
                          test::lineName);
 
