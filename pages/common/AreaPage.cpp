@@ -256,6 +256,24 @@ QVariant AreaPage::access(int operation, const QString &addressId, const QVarian
     return result;
 }
 
+QVariant AreaPage::readProven(const QString &addressId, const QString &caption, QWidget *markControl,
+                              double timeout, int dataType)
+{
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const QVariant answer =
+            access(link::OpRead, addressId, QVariant(), caption, markControl, timeout, dataType);
+        const quint64 taken = link::takenSerial();
+        // A failed read says why in its block; a lost line says it once.
+        if (link::isNullValue(answer) || state().gblnLineLost)
+            return answer;
+        if (link::proveStep() && link::withdrawnSerial() < taken)
+            return answer;
+        if (state().gblnLineLost)
+            return {};
+    }
+    return {};
+}
+
 void AreaPage::withdrawTaken(quint64 serial, const QString &block)
 {
     const auto taken =

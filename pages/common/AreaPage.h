@@ -156,6 +156,11 @@ protected:
     // nowhere when protocol is false).
     QVariant access(int operation, const QString &addressId, const QVariant &value, const QString &caption,
                     QWidget *markControl, double timeout, int dataType, bool protocol = true);
+    // A read a decision of the page rests on (which blocks to delete, what a message names): the
+    // line proves its step before the answer is used. A proof that withdraws it asks once more; a
+    // second withdrawal leaves it unknown (Null), with its block.
+    QVariant readProven(const QString &addressId, const QString &caption, QWidget *markControl,
+                        double timeout, int dataType);
     void validateParam(const ParamDefinition &param);
     // During a field check: the control whose leaving runs it (a parameter over several boxes);
     // nullptr otherwise.

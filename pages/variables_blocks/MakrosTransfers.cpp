@@ -131,10 +131,11 @@ void frmMakros::afterLoad(bool rowFound)
         ShowCurrentBlock(0);
 }
 
-QVariant frmMakros::readBlocks(const QString &addressId, QWidget *mark)
+QVariant frmMakros::readBlocks(const QString &addressId, QWidget *mark, bool decides)
 {
     const QVariant answer =
-        access(link::OpRead, addressId, QVariant(), firstTabCaption(), mark, 5.0, link::DtNone);
+        decides ? readProven(addressId, firstTabCaption(), mark, 5.0, link::DtNone)
+                : access(link::OpRead, addressId, QVariant(), firstTabCaption(), mark, 5.0, link::DtNone);
     StepProgress();
     return link::isNullValue(answer) ? QVariant() : QVariant(storedFromAnswer(answer.toString()));
 }
@@ -216,7 +217,7 @@ void frmMakros::writeBlocks()
 
 bool frmMakros::deleteFromIndicator(bool sealedOnlyKept)
 {
-    const QVariant stored = readBlocks(QStringLiteral("48"), m_fraMakroEdit);
+    const QVariant stored = readBlocks(QStringLiteral("48"), m_fraMakroEdit, true);
     // The indicator's blocks unknown, nothing is deleted or written (its read says why).
     if (link::isNullValue(stored))
         return false;
@@ -279,7 +280,7 @@ bool frmMakros::sealedRegime()
     m_conflict = false;
     uiHost().setProgressRange(0, 4);
     StepProgress();
-    const QVariant copies = readBlocks(QStringLiteral("113"), m_fraPC);
+    const QVariant copies = readBlocks(QStringLiteral("113"), m_fraPC, true);
     if (link::isNullValue(copies))
         return false;
     storeColumn(6, copies);
@@ -367,7 +368,7 @@ void frmMakros::nameFramePieces(const BlockTable &page, bool sealedOnlyKept)
     for (const BlockRow &row : m_deviceBlocks)
         if (sealedOnlyKept && flagNumber(row.flag).value_or(1) != 0)
             kept.push_back(row);
-    const QVariant stored = readBlocks(QStringLiteral("48"), m_fraMakroEdit);
+    const QVariant stored = readBlocks(QStringLiteral("48"), m_fraMakroEdit, true);
     if (link::isNullValue(stored))
         return;
     m_deviceBlocks = filledRows(parseBlockImage(stored.toString(), false));
@@ -433,7 +434,7 @@ void frmMakros::sendConflictsAgain()
     uiHost().setProgressVisible(true);
     m_conflict = false;
     // Mended: names padded with NULs never matched the page's names.
-    const QVariant stored = readBlocks(QStringLiteral("48"), m_fraMakroEdit);
+    const QVariant stored = readBlocks(QStringLiteral("48"), m_fraMakroEdit, true);
     if (!link::isNullValue(stored))
         m_deviceBlocks = filledRows(parseBlockImage(stored.toString(), false));
     m_lstMakroK->setCurrentRow(0);

@@ -65,7 +65,9 @@ private:
     void showConflictPicture();
     int rowOfName(const QString &bare) const;
     void takeParse(const images::BlockParse &parse, images::BlockTable &table, const QString &caption);
-    QVariant readBlocks(const QString &addressId, QWidget *mark);
+    // Reads a block image (48 or 113). decides: the write decides on it (which blocks to delete, what
+    // to name), so the line proves its step before it is used.
+    QVariant readBlocks(const QString &addressId, QWidget *mark, bool decides = false);
     QString firstTabCaption() const;
 
     void onNameListClicked(int row);

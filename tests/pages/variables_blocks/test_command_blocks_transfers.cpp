@@ -131,6 +131,34 @@ TEST_P(BlocksLines, ASealedWriteTheIndicatorRefusesGoesToTheConflictsAndNextSend
     EXPECT_TRUE(host.messages.isEmpty());
 }
 
+// The sealed copies' answer comes again inside the read of the blocks: taken as the indicator's blocks,
+// it would decide which blocks the write deletes. The line proves its step after each read the write
+// decides on, and asks again what the proof withdrew: only the unsealed block goes.
+TEST_P(BlocksLines, TheDeletesAreDecidedOnProvenReadsOnly)
+{
+    closeSeal();
+    sim->setValue(QStringLiteral("48"),
+                  test::deviceMemory({test::deviceBlock("1", "12", "A"), test::deviceBlock("0", "5", "Q")}));
+    sim->setValue(QStringLiteral("113"), test::deviceMemory({test::deviceCopy("12", "A")}));
+    loadBlocks({test::pageBlock("12", "A", "1"), test::pageBlock("8", "C")}, {{QString(), "12    ", "A"}});
+    // The identification's known answers, of reads and commands: a read's copy cannot stand for all.
+    test::setKnownAnswersOf(*sim);
+    sim->config().turnaroundMs = 60;
+    sim->addFault({sim::Fault::Twice, QStringLiteral("<KL0113>"), 10, {}, 1});
+    sim->clearLog();
+    page->KonfigWrite();
+    SCOPED_TRACE("frames: " + sim->log().join(QLatin1Char(' ')).toStdString());
+
+    QStringList deleted;
+    const QStringList in = sim->framesIn();
+    for (qsizetype i = 0; i + 1 < in.size(); ++i)
+        if (in[i].startsWith(QLatin1String("<KS0049")))
+            deleted << in[i + 1];
+    EXPECT_EQ(deleted, QStringList{"5" + QString(5, QChar(0))});
+    EXPECT_EQ(sim->value(QStringLiteral("48")),
+              test::deviceMemory({test::deviceBlock("1", "12", "A"), test::deviceBlock("0", "8", "C")}));
+}
+
 // The indicator acknowledges a block's declaration only after three of its time-outs, while the line
 // regains step: it takes the regain's frame as that block. Read back, the frame's block would stand in
 // the page in place of the user's, and writing again would never bring the user's back. Mended: the
