@@ -204,10 +204,13 @@ INSTANTIATE_TEST_SUITE_P(Lines, ScriptDecision, ::testing::Values(Line::Tcp, Lin
 struct LateRow {
     const char *form;
     const char *memory;
-    // The declaration's time-out on the page: the acknowledgement comes just after it, while the line
-    // regains step, so the indicator takes the regain's frame as the entry.
+    // The declaration's time-out on the page. The acknowledgement comes after three of them, while
+    // the line regains step, so the indicator takes the regain's frames as the entry.
     int timeOutMs;
 };
+
+// The time-outs shrink so that three of them pass in a few seconds.
+constexpr double kLateScale = 0.1;
 
 const LateRow kLateRows[] = {{"frmVariablen", "45", 15000}, {"frmMakros", "48", 25000}};
 
@@ -234,11 +237,18 @@ TEST_P(FrameTakenIntoMemory, LeavesExactlyThePagesEntries)
     const QString written = sim->value(memory);
 
     sim->clearLog();
-    sim->addFault({sim::Fault::Late, declarationOf(memory), row.timeOutMs + 600, {}, 1});
+    // The identification's known answers: the regain tries one after another.
+    test::setKnownAnswersOf(*sim);
+    link::setTimeOutScale(kLateScale);
+    const int timeOutMs = int(row.timeOutMs * kLateScale);
+    sim->addFault({sim::Fault::Late, declarationOf(memory), 3 * timeOutMs + 250, {}, 1});
     page->KonfigWrite();
+    link::setTimeOutScale(1);
     SCOPED_TRACE(page->protocolText().toStdString());
     SCOPED_TRACE("frames: " + sim->framesIn().join(QLatin1Char(' ')).toStdString());
     EXPECT_FALSE(state().gblnLineLost);
+    // The indicator did take a frame as an entry, and the page wrote its memory again whole.
+    EXPECT_TRUE(page->protocolText().contains(QStringLiteral("erst bestätigt, als weitere Telegramme")));
     EXPECT_EQ(sim->value(memory), written);
 }
 
