@@ -33,6 +33,11 @@ inline std::string lineName(const ::testing::TestParamInfo<Line> &info)
 {
     return info.param == Line::Tcp ? "Tcp" : "Pty";
 }
+// Both lines, for ::testing::Combine with a table of rows.
+inline auto bothLines()
+{
+    return ::testing::Values(Line::Tcp, Line::Pty);
+}
 using ModelLine = std::tuple<int, Line>;
 inline std::string modelLineName(const ::testing::TestParamInfo<ModelLine> &info)
 {

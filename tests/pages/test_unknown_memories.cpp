@@ -139,16 +139,8 @@ TEST_P(UnknownMemory, IsNeitherClearedNorWritten)
     EXPECT_EQ(protocol.count(kNotRead), 1);
 }
 
-std::vector<std::tuple<Row, Line>> rows()
-{
-    std::vector<std::tuple<Row, Line>> list;
-    for (const Row &r : kRows)
-        for (Line line : {Line::Tcp, Line::Pty})
-            list.emplace_back(r, line);
-    return list;
-}
-
-INSTANTIATE_TEST_SUITE_P(Pages, UnknownMemory, ::testing::ValuesIn(rows()), rowName);
+INSTANTIATE_TEST_SUITE_P(Pages, UnknownMemory, ::testing::Combine(::testing::ValuesIn(kRows), bothLines()),
+                         rowName);
 
 // ------------------------------------------------------------------ a decision taken once
 
@@ -252,16 +244,8 @@ TEST_P(FrameTakenIntoMemory, LeavesExactlyThePagesEntries)
     EXPECT_EQ(sim->value(memory), written);
 }
 
-std::vector<std::tuple<LateRow, Line>> lateRows()
-{
-    std::vector<std::tuple<LateRow, Line>> list;
-    for (const LateRow &r : kLateRows)
-        for (Line line : {Line::Tcp, Line::Pty})
-            list.emplace_back(r, line);
-    return list;
-}
-
-INSTANTIATE_TEST_SUITE_P(Pages, FrameTakenIntoMemory, ::testing::ValuesIn(lateRows()), lateName);
+INSTANTIATE_TEST_SUITE_P(Pages, FrameTakenIntoMemory,
+                         ::testing::Combine(::testing::ValuesIn(kLateRows), bothLines()), lateName);
 
 // ------------------------------------------------------------------ a clear not acknowledged
 
@@ -330,16 +314,8 @@ TEST_P(UnacknowledgedClear, StopsThatMemorysWriteWithOneBlock)
     }
 }
 
-std::vector<std::tuple<ClearRow, Line>> clearRows()
-{
-    std::vector<std::tuple<ClearRow, Line>> list;
-    for (const ClearRow &r : kClearRows)
-        for (Line line : {Line::Tcp, Line::Pty})
-            list.emplace_back(r, line);
-    return list;
-}
-
-INSTANTIATE_TEST_SUITE_P(Pages, UnacknowledgedClear, ::testing::ValuesIn(clearRows()), clearName);
+INSTANTIATE_TEST_SUITE_P(Pages, UnacknowledgedClear,
+                         ::testing::Combine(::testing::ValuesIn(kClearRows), bothLines()), clearName);
 
 // ------------------------------------------------------------------ unknown through the user's edits
 
@@ -449,16 +425,8 @@ TEST_P(UnknownThroughEdits, StaysUnknownAndIsNotWritten)
     EXPECT_EQ(protocol.count(kNotRead), 1);
 }
 
-std::vector<std::tuple<EditRow, Line>> editRows()
-{
-    std::vector<std::tuple<EditRow, Line>> list;
-    for (const EditRow &r : kEditRows)
-        for (Line line : {Line::Tcp, Line::Pty})
-            list.emplace_back(r, line);
-    return list;
-}
-
-INSTANTIATE_TEST_SUITE_P(Pages, UnknownThroughEdits, ::testing::ValuesIn(editRows()), editName);
+INSTANTIATE_TEST_SUITE_P(Pages, UnknownThroughEdits,
+                         ::testing::Combine(::testing::ValuesIn(kEditRows), bothLines()), editName);
 
 // A load of the standard values gives the memory its content again: New takes a variable, and the
 // write clears the indicator's and writes the page's.

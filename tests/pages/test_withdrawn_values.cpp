@@ -303,16 +303,9 @@ TEST_P(WithdrawnValue, LeavesThePageAsAFailedReadAndIsNotWritten)
         }
 }
 
-std::vector<std::tuple<WithdrawnRow, Line>> withdrawnRows()
-{
-    std::vector<std::tuple<WithdrawnRow, Line>> list;
-    for (const WithdrawnRow &r : kWithdrawnRows)
-        for (Line line : {Line::Tcp, Line::Pty})
-            list.emplace_back(r, line);
-    return list;
-}
-
-INSTANTIATE_TEST_SUITE_P(Pages, WithdrawnValue, ::testing::ValuesIn(withdrawnRows()), withdrawnRowName);
+INSTANTIATE_TEST_SUITE_P(Pages, WithdrawnValue,
+                         ::testing::Combine(::testing::ValuesIn(kWithdrawnRows), bothLines()),
+                         withdrawnRowName);
 
 } // namespace
 } // namespace sv::test
