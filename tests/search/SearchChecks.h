@@ -95,12 +95,20 @@ inline PageState capturePage(AreaPage *page)
     PageState s;
     s.values = page->values();
     s.protocol = page->protocolText();
+    auto widget = [page](const QString &name) {
+        return name.isEmpty() ? nullptr : page->named<QWidget>(name);
+    };
     for (const ParamDefinition &p : page->definition().params) {
-        if (auto *box = page->named<QLineEdit>(p.valueControl))
+        if (auto *box = qobject_cast<QLineEdit *>(widget(p.valueControl)))
             s.boxes.insert(p.column, box->text());
-        const QString marked = p.stateControl.isEmpty() ? p.valueControl : p.stateControl;
-        if (QWidget *w = page->named<QWidget>(marked))
-            s.red.insert(p.column, foreColor(w) == QColor(Qt::red));
+        // The controls that may name the parameter: its own, and those its read steps name.
+        QStringList marked = {p.valueControl, p.stateControl, p.captionPrefix};
+        for (const TransferStep &step : page->readPlan())
+            if (step.column == p.column || (step.column < 0 && step.addressId == p.addressId))
+                marked << step.stateControl;
+        for (const QString &name : marked)
+            if (QWidget *w = widget(name))
+                s.red[p.column] = s.red.value(p.column) || foreColor(w) == QColor(Qt::red);
     }
     return s;
 }
@@ -136,7 +144,12 @@ inline bool sameValue(const QVariant &a, const QVariant &b)
 
 inline QString shown(const QVariant &v)
 {
-    return isNull(v) ? QStringLiteral("Null") : QStringLiteral("\"%1\"").arg(printableFrame(v.toString()));
+    if (isNull(v))
+        return QStringLiteral("Null");
+    const QString text = printableFrame(v.toString());
+    return text.size() <= 60
+               ? QStringLiteral("\"%1\"").arg(text)
+               : QStringLiteral("\"%1...\" (%2 characters)").arg(text.left(40)).arg(v.toString().size());
 }
 
 // The entries of a text memory image: the count in the first digits, then entries of a four-digit
@@ -183,6 +196,43 @@ inline QString clearOf(const QString &memory)
            : memory == QLatin1String("43") ? QStringLiteral("44")
            : memory == QLatin1String("45") ? QStringLiteral("46")
                                            : QStringLiteral("49");
+}
+
+// The memory a page's column holds: its image is the memory behind a four-digit length.
+inline std::optional<QString> memoryOfImage(const QVariant &image)
+{
+    if (isNull(image))
+        return std::nullopt;
+    const QString text = image.toString();
+    bool ok = false;
+    text.left(4).toInt(&ok);
+    return ok && text.size() >= 4 ? std::optional<QString>(text.mid(4)) : std::nullopt;
+}
+
+// The frames a page's read sends for its own parameters (the identification's are everybody's).
+inline QSet<QString> readFramesOf(AreaPage *page)
+{
+    static const QSet<QString> identification = {"<KL0002>", "<KL0114>", "<KL0178>", "<KB40>", "<KB41>",
+                                                 "<KB42>",   "<KB43>",   "<KB44>",   "<KB30>", "<KB31>",
+                                                 "<KB32>",   "<KB33>",   "<KB34>"};
+    QSet<QString> frames;
+    for (const TransferStep &step : page->readPlan()) {
+        if (step.addressId.isEmpty() || (step.op != StepOp::Read && step.op != StepOp::Command))
+            continue;
+        const QString adresse =
+            state()
+                .gconDB
+                .scalar(QStringLiteral("SELECT Adresse FROM tblAdressen WHERE ID = ? AND IndicatorID = ?"),
+                        step.addressId, state().gintIndicatorID)
+                .toString();
+        if (adresse.isEmpty())
+            continue;
+        const QString frame =
+            step.op == StepOp::Read ? QStringLiteral("<KL") + adresse + QLatin1Char('>') : adresse;
+        if (!identification.contains(frame))
+            frames.insert(frame);
+    }
+    return frames;
 }
 
 // A value the indicator cannot have been sent as a value: a piece of one of our frames.

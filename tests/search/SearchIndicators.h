@@ -126,7 +126,7 @@ public:
                                 : speed < 93 ? 25 + pick(40)
                                              : 65 + pick(25));
         m_jitter = 1 + pick(std::max(2, m_turnaround / 4));
-        m_faultPercent = 1 + pick(6);
+        m_faultPercent = 1 + pick(m_full ? 8 : 6);
         m_mode = unknowable ? Mode::Unknowable : Mode(pick(3));
         m_dropBusy = (m_mode == Mode::Missing || m_mode == Mode::Unknowable) && pick(100) < 40;
         if (m_dropBusy)
@@ -280,7 +280,7 @@ public:
             break;
         default:
             // The line lost in the middle of a transfer; the program connects again after it.
-            if (!m_dropped && pick(3) == 0) {
+            if (!m_dropped) {
                 m_dropped = true;
                 faults << F(F::Drop);
                 note(FaultKind::LineLost, QStringLiteral("line dropped"));

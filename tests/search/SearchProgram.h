@@ -173,10 +173,21 @@ public:
         }
     }
 
+    // An indicator of another process: its TCP port or the path of its pseudo-terminal.
+    void useIndicatorAt(const QString &where)
+    {
+        if (m_line == Line::Tcp) {
+            state().gintComPort = 0;
+            state().gstrComSettings = QStringLiteral("127.000.000.001:%1").arg(where);
+        } else {
+            usePty(where);
+        }
+    }
+
     // The connect of the toolbar; true when the program is online.
     bool connect()
     {
-        if (m_line == Line::Pty && !m_ptyFresh)
+        if (m_line == Line::Pty && sim && !m_ptyFresh)
             openPty(); // a dropped line closed the indicator's side for good
         m_ptyFresh = false;
         window->toolbarClicked(QStringLiteral("Connected"));
@@ -302,6 +313,10 @@ private:
             ADD_FAILURE() << "no pseudo-terminal";
             return;
         }
+        usePty(path);
+    }
+    void usePty(const QString &path)
+    {
         state().gintComPort = 7;
         SettingsStore::setValue(comDeviceKey(7), path);
         state().gstrComSettings = QStringLiteral("9600,N,8,1");
@@ -362,9 +377,15 @@ private:
         typedInto = box.edit->objectName();
         typed = value;
         box.edit->setFocus();
-        QTest::keyClick(box.edit, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(box.edit, Qt::Key_Backspace);
-        QTest::keyClicks(box.edit, value);
+        replaceText(box.edit, value);
+    }
+    // The user's keys: to the end, everything deleted, the new text typed.
+    static void replaceText(QLineEdit *edit, const QString &text)
+    {
+        QTest::keyClick(edit, Qt::Key_End);
+        for (qsizetype n = edit->text().size(); n > 0; --n)
+            QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, text);
     }
     void clickAutoQuery()
     {
@@ -401,9 +422,7 @@ private:
             if (auto *box = dialog->findChild<QLineEdit *>(QStringLiteral("txtFabrikationsnummer"));
                 box && box->isEnabled()) {
                 box->setFocus();
-                QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-                QTest::keyClick(box, Qt::Key_Backspace);
-                QTest::keyClicks(box, number);
+                replaceText(box, number);
             }
             QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("cmdOK")), Qt::LeftButton);
         });

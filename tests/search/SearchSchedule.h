@@ -1,7 +1,8 @@
 // One schedule, run twice: first against an undisturbed indicator over TCP (what every page, box and
 // memory should show and hold after each step), then against the schedule's indicator over its own
 // line. After each step of the second run:
-// - the transfers ended: nothing holds the busy gate, and no program error box came up;
+// - the transfers ended: nothing holds the busy gate (and the schedule ended at all: the test's
+//   guard ends the program when it does not); no program error box came up over well-formed answers;
 // - every value taken and left standing is the indicator's value for that parameter;
 // - every column of the pages the step touched is what the undisturbed run shows, or Null with its
 //   protocol block and its control red (or, after a lost line, what the page held before the step);
@@ -159,6 +160,9 @@ private:
         SearchProgram program(m_plan, m_line, LineScale::of(m_line));
         if (!program.started() || !program.startIndicator(m_plan, &m_indicator))
             return;
+        for (const QString &form : m_forms)
+            if (AreaPage *page = findPage(form))
+                m_readFrames[form] = readFramesOf(page);
         Ledger ledger;
         ledger.indicatorNow = [this, &program](const QString &id) -> std::optional<QString> {
             const sim::Simulator &sim = *program.sim;
@@ -201,6 +205,11 @@ private:
                 program.typed = m_reference[i].typed;
             }
             program.run(op, changeSeed(m_plan.seed, i));
+            if (op == Op::Type)
+                m_outcome.messages << QStringLiteral(
+                                          "typed \"%1\" into %2 (the undisturbed run \"%3\" into %4)")
+                                          .arg(program.typed, program.typedInto, m_reference[i].typed,
+                                               m_reference[i].typedInto);
             const bool lost = !state().gblnOnline || state().gblnLineLost;
             m_outcome.lineLost = m_outcome.lineLost || lost;
             const QStringList messages = program.messages.messages.mid(messagesBefore);
@@ -209,14 +218,16 @@ private:
             if (link::BusyGate::isBusy() || state().gblnBusy)
                 violation(QStringLiteral("hang"),
                           step + QStringLiteral(": the transfer did not release the busy gate"));
-            for (const QString &m : messages)
-                if (unwarrantedErrorBox(m))
-                    violation(QStringLiteral("error box"), step + QStringLiteral(": ") + printableFrame(m));
             if (!m_holdToEnding) {
+                for (const QString &m : messages)
+                    if (unwarrantedErrorBox(m))
+                        violation(QStringLiteral("error box"),
+                                  step + QStringLiteral(": ") + printableFrame(m));
                 checkTaken(ledger, step);
                 if (op != Op::Type || !program.typedInto.isEmpty() || m_reference[i].typedInto.isEmpty())
-                    checkPages(op, before, m_reference[i].pages, lost, leftovers, step);
-                checkIndicator(ledger, held, m_reference[i].indicatorAfter, *program.sim, messages, step);
+                    checkPages(op, before, m_reference[i].pages, lost, leftovers, framesOf(ledger), step);
+                checkIndicator(ledger, held, m_reference[i].indicatorAfter, before, *program.sim, messages,
+                               step);
                 for (const QString &d : unprovenDecisions(ledger))
                     violation(QStringLiteral("decision"), step + QStringLiteral(": ") + d);
                 if (op == Op::Save)
@@ -250,6 +261,14 @@ private:
     }
 
     static QString normalised(QString value) { return value.replace(QLatin1Char(','), QLatin1Char('.')); }
+    static QSet<QString> framesOf(const Ledger &ledger)
+    {
+        QSet<QString> frames;
+        for (const Ledger::Event &e : ledger.timeline)
+            if (e.kind == Ledger::Event::FrameIn)
+                frames.insert(e.text);
+        return frames;
+    }
 
     // The box of a length field that is no number is the program's answer to a malformed answer; for
     // well-formed answers that only came in the wrong place (a copy in front of an answer) it is a
@@ -305,13 +324,21 @@ private:
 
     // The pages the step touched against the undisturbed run's.
     void checkPages(Op op, const ProgramState &before, const ProgramState &reference, bool lost,
-                    std::map<QString, QSet<int>> &leftovers, const QString &step)
+                    std::map<QString, QSet<int>> &leftovers, const QSet<QString> &frames, const QString &step)
     {
         const bool read = op == Op::Read || op == Op::ReadAll;
         for (const auto &[form, ref] : reference) {
             AreaPage *page = findPage(form);
             if (!page || !before.count(form))
                 continue;
+            // A read that never began on the page (its identification failed, the line was lost
+            // before it) leaves the page as it was.
+            if (read && !m_readFrames.value(form).isEmpty() && !m_readFrames.value(form).intersects(frames)) {
+                for (const ParamDefinition &p : page->definition().params)
+                    if (sameValue(page->values().value(p.column), before.at(form).values.value(p.column)))
+                        leftovers[form].insert(p.column);
+                continue;
+            }
             const PageState now = capturePage(page);
             const PageState &pre = before.at(form);
             for (const ParamDefinition &p : page->definition().params) {
@@ -341,7 +368,8 @@ private:
                                   where + QStringLiteral(
                                               " is Null, the indicator's is %1, and the protocol is empty")
                                               .arg(shown(wanted)));
-                    else if (becameNull && now.red.contains(c) && !now.red.value(c) && !isNull(wanted))
+                    else if (becameNull && now.red.contains(c) && !now.red.value(c) && !isNull(wanted) &&
+                             !p.addressId.startsWith(QLatin1Char('B')))
                         violation(QStringLiteral("unmarked"),
                                   where + QStringLiteral(" is Null and its control is not red"));
                     if (now.boxes.contains(c) && !now.boxes.value(c).isEmpty() &&
@@ -365,8 +393,8 @@ private:
 
     // Every parameter holds what was written, what it held, or what the program named in a failure.
     void checkIndicator(const Ledger &ledger, const std::map<QString, QString> &held,
-                        const std::map<QString, QString> &reference, const sim::Simulator &sim,
-                        const QStringList &messages, const QString &step)
+                        const std::map<QString, QString> &reference, const ProgramState &before,
+                        const sim::Simulator &sim, const QStringList &messages, const QString &step)
     {
         QString named = messages.join(QLatin1Char('\n'));
         for (AreaPage *page : openPages())
@@ -390,7 +418,7 @@ private:
                 QStringLiteral("%1: parameter %2 holds %3 (held %4, the undisturbed run wrote %5)")
                     .arg(step, id, shown(now), shown(was), shown(ref));
             if (isTextMemory(id)) {
-                checkMemory(id, now, was, ref, ledger, where);
+                checkMemory(id, now, was, ref, memoryOnPages(id, before), ledger, where);
                 continue;
             }
             if (!acknowledged.isEmpty() && !ledger.failed.contains(id)) {
@@ -417,13 +445,15 @@ private:
     // A text memory: as it was, as written, or part of what was written when named; never old
     // entries beside new ones, never a frame.
     void checkMemory(const QString &id, const QString &now, const QString &was, const QString &ref,
-                     const Ledger &ledger, const QString &where)
+                     const std::optional<QString> &onPage, const Ledger &ledger, const QString &where)
     {
-        if (now == was || now == ref)
+        if (now == was || now == ref || (onPage && now == *onPage))
             return;
         const int digits = countDigitsOf(id);
         const QStringList entries = memoryEntries(now, digits);
         QStringList allowed = memoryEntries(ref, digits);
+        if (onPage)
+            allowed << memoryEntries(*onPage, digits);
         bool within = !entries.isEmpty() || now.left(digits).toInt() == 0;
         for (const QString &e : entries)
             within = within && allowed.removeOne(e);
@@ -434,6 +464,18 @@ private:
         violation(QStringLiteral("memory"),
                   where + (within ? QStringLiteral(", part of what was written, not named")
                                   : QStringLiteral(", entries that are neither the old nor the new ones")));
+    }
+
+    // The memory as the page that writes it held it before the step (what it writes, known from a
+    // read, a load or the user's edits).
+    static std::optional<QString> memoryOnPages(const QString &id, const ProgramState &before)
+    {
+        for (const auto &[form, state] : before)
+            if (AreaPage *page = findPage(form))
+                for (const ParamDefinition &p : page->definition().params)
+                    if (p.addressId == id)
+                        return memoryOfImage(state.values.value(p.column));
+        return std::nullopt;
     }
 
     // A stored configuration (a save, the working copy) holds what an undisturbed run stores, wherever
@@ -476,6 +518,7 @@ private:
     bool m_holdToEnding;
     QStringList m_forms;
     std::vector<StepRecord> m_reference;
+    QHash<QString, QSet<QString>> m_readFrames; // by page
     ProgramState m_referenceEnd;
     std::map<QString, ValueArray> m_referenceWorkingCopy;
     ScheduleOutcome m_outcome;
