@@ -204,7 +204,9 @@ private:
                 program.typedInto = m_reference[i].typedInto;
                 program.typed = m_reference[i].typed;
             }
-            program.run(op, changeSeed(m_plan.seed, i));
+            // The user types where the undisturbed run typed, or nowhere when it found no box.
+            if (op != Op::Type || !m_reference[i].typedInto.isEmpty())
+                program.run(op, changeSeed(m_plan.seed, i));
             if (op == Op::Type)
                 m_outcome.messages << QStringLiteral(
                                           "typed \"%1\" into %2 (the undisturbed run \"%3\" into %4)")
@@ -225,7 +227,11 @@ private:
                                   step + QStringLiteral(": ") + printableFrame(m));
                 checkTaken(ledger, step);
                 if (op != Op::Type || !program.typedInto.isEmpty() || m_reference[i].typedInto.isEmpty())
-                    checkPages(op, before, m_reference[i].pages, lost, leftovers, framesOf(ledger), step);
+                    checkPages(op, before, m_reference[i].pages, lost, leftovers, framesOf(ledger),
+                               messages.filter(QStringLiteral("Unzulässiger Wert")).isEmpty()
+                                   ? QString()
+                                   : QStringLiteral("range"),
+                               step);
                 checkIndicator(ledger, held, m_reference[i].indicatorAfter, before, *program.sim, messages,
                                step);
                 for (const QString &d : unprovenDecisions(ledger))
@@ -324,8 +330,10 @@ private:
 
     // The pages the step touched against the undisturbed run's.
     void checkPages(Op op, const ProgramState &before, const ProgramState &reference, bool lost,
-                    std::map<QString, QSet<int>> &leftovers, const QSet<QString> &frames, const QString &step)
+                    std::map<QString, QSet<int>> &leftovers, const QSet<QString> &frames,
+                    const QString &rangeBox, const QString &step)
     {
+        const bool userStep = op == Op::Type || op == Op::AutoQuery;
         const bool read = op == Op::Read || op == Op::ReadAll;
         for (const auto &[form, ref] : reference) {
             AreaPage *page = findPage(form);
@@ -381,6 +389,12 @@ private:
                 }
                 // After a lost line the columns the step did not reach keep what they held.
                 if (sameValue(value, pre.values.value(c)) && (lost || leftovers[form].contains(c))) {
+                    leftovers[form].insert(c);
+                    continue;
+                }
+                // A box left empty by a failed read and left by the user takes the parameter's standard
+                // after the range box says so: the user's doing, not the indicator's.
+                if (userStep && !rangeBox.isEmpty() && isNull(pre.values.value(c))) {
                     leftovers[form].insert(c);
                     continue;
                 }
