@@ -280,7 +280,7 @@ public:
             break;
         default:
             // The line lost in the middle of a transfer; the program connects again after it.
-            if (!m_dropped) {
+            if (!m_dropped && pick(2) == 0) {
                 m_dropped = true;
                 faults << F(F::Drop);
                 note(FaultKind::LineLost, QStringLiteral("line dropped"));

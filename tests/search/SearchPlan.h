@@ -209,6 +209,10 @@ struct Plan {
     // half of the schedules, elsewhere rarely.
     void choosePage(const QStringList &forms)
     {
+        // "Auto. Abfrage" is the variables page's.
+        if (form.isEmpty() && step == StepKind::AutoQueryBetween &&
+            forms.contains(QStringLiteral("frmVariablen")))
+            form = QStringLiteral("frmVariablen");
         if (form.isEmpty() && !forms.isEmpty())
             form = forms.at(pageDraw % forms.size());
         const bool blocksPage = form == QLatin1String("frmMakros");
@@ -217,7 +221,7 @@ struct Plan {
             const QStringList blocks = MemoryChoices::blocks(sealClosed);
             memories.insert(QStringLiteral("48"), blocks.at(memories.value(QStringLiteral("48")).toInt()));
         }
-        // The Auto. Abfrage box is the variables page's: elsewhere the user types into a box.
+        // Without the variables page (Quintor) the user types into a box instead.
         if (step == StepKind::AutoQueryBetween && form != QLatin1String("frmVariablen")) {
             step = StepKind::TypeBetween;
             ops = opsOf(step);

@@ -60,6 +60,8 @@ public:
         return m_outcome;
     }
     const Plan &plan() const { return m_plan; }
+    // Told where the schedule stands (the run and its step) before each step.
+    std::function<void(const QString &)> onProgress;
     // The schedule and the faults its indicator drew, readable.
     QString describe() const
     {
@@ -92,6 +94,14 @@ private:
             values[id] = sim.value(id);
         return values;
     }
+    void progress(const QString &run, size_t step) const
+    {
+        if (onProgress)
+            onProgress(QStringLiteral("%1, step %2 (%3)")
+                           .arg(run)
+                           .arg(step + 1)
+                           .arg(QLatin1String(opName(m_plan.ops[step]))));
+    }
     void violation(const QString &kind, const QString &text)
     {
         m_outcome.violations << kind + QStringLiteral(": ") + text;
@@ -116,6 +126,7 @@ private:
             program.run(Op::Save, 0);
         for (size_t i = 0; i < m_plan.ops.size(); ++i) {
             const Op op = m_plan.ops[i];
+            progress(QStringLiteral("undisturbed run"), i);
             if (writes(op))
                 program.changeIndicatorValues(changeSeed(m_plan.seed, i));
             program.run(op, changeSeed(m_plan.seed, i));
@@ -188,6 +199,7 @@ private:
         std::map<QString, QSet<int>> leftovers;
         for (size_t i = 0; i < m_plan.ops.size() && i < m_reference.size(); ++i) {
             const Op op = m_plan.ops[i];
+            progress(QStringLiteral("disturbed run"), i);
             if (!state().gblnOnline) {
                 program.setQuiet(true);
                 program.connect();
@@ -207,11 +219,18 @@ private:
             // The user types where the undisturbed run typed, or nowhere when it found no box.
             if (op != Op::Type || !m_reference[i].typedInto.isEmpty())
                 program.run(op, changeSeed(m_plan.seed, i));
-            if (op == Op::Type)
+            if (op == Op::Type) {
                 m_outcome.messages << QStringLiteral(
                                           "typed \"%1\" into %2 (the undisturbed run \"%3\" into %4)")
                                           .arg(program.typed, program.typedInto, m_reference[i].typed,
                                                m_reference[i].typedInto);
+                // A box this run could not type into (disabled over an unknown value) keeps its column.
+                if (program.typedInto.isEmpty())
+                    if (AreaPage *page = program.page())
+                        for (const ParamDefinition &p : page->definition().params)
+                            if (p.valueControl == m_reference[i].typedInto)
+                                leftovers[m_plan.form].insert(p.column);
+            }
             const bool lost = !state().gblnOnline || state().gblnLineLost;
             m_outcome.lineLost = m_outcome.lineLost || lost;
             const QStringList messages = program.messages.messages.mid(messagesBefore);
@@ -333,22 +352,23 @@ private:
                     std::map<QString, QSet<int>> &leftovers, const QSet<QString> &frames,
                     const QString &rangeBox, const QString &step)
     {
-        const bool userStep = op == Op::Type || op == Op::AutoQuery;
         const bool read = op == Op::Read || op == Op::ReadAll;
+        const bool transfer = read || writes(op);
+        const bool userStep = op == Op::Type || op == Op::AutoQuery;
         for (const auto &[form, ref] : reference) {
             AreaPage *page = findPage(form);
             if (!page || !before.count(form))
                 continue;
-            // A read that never began on the page (its identification failed, the line was lost
+            const PageState &pre = before.at(form);
+            // A transfer that never began on the page (its identification failed, the line was lost
             // before it) leaves the page as it was.
-            if (read && !m_readFrames.value(form).isEmpty() && !m_readFrames.value(form).intersects(frames)) {
+            if (transfer && !ranOn(form, frames)) {
                 for (const ParamDefinition &p : page->definition().params)
-                    if (sameValue(page->values().value(p.column), before.at(form).values.value(p.column)))
+                    if (sameValue(page->values().value(p.column), pre.values.value(p.column)))
                         leftovers[form].insert(p.column);
                 continue;
             }
             const PageState now = capturePage(page);
-            const PageState &pre = before.at(form);
             for (const ParamDefinition &p : page->definition().params) {
                 const int c = p.column;
                 // The clock page shows the PC's date and time until it reads the indicator's.
@@ -356,6 +376,11 @@ private:
                     (p.addressId == QLatin1String("B48") || p.addressId == QLatin1String("B49")))
                     continue;
                 const QVariant value = now.values.value(c), wanted = ref.values.value(c);
+                // What a write reads back is what the indicator holds after this run's write, which
+                // may differ from the undisturbed one's: the values taken are checked against the
+                // indicator itself.
+                if (writes(op) && !sameValue(value, pre.values.value(c)))
+                    continue;
                 const QString where = QStringLiteral("%1 %2, column %3 (%4 %5)")
                                           .arg(step, form)
                                           .arg(c)
@@ -368,10 +393,15 @@ private:
                                       .arg(where, now.boxes.value(c), shown(value), ref.boxes.value(c)));
                     continue;
                 }
+                // After a lost line the columns the step did not reach keep what they held.
+                if (sameValue(value, pre.values.value(c)) && (lost || leftovers[form].contains(c))) {
+                    leftovers[form].insert(c);
+                    continue;
+                }
                 if (isNull(value)) {
                     leftovers[form].remove(c);
                     const bool becameNull = read || !isNull(pre.values.value(c));
-                    if (becameNull && now.protocol.isEmpty())
+                    if (becameNull && now.protocol.isEmpty() && !quietColumn(page, c))
                         violation(QStringLiteral("unmarked"),
                                   where + QStringLiteral(
                                               " is Null, the indicator's is %1, and the protocol is empty")
@@ -387,11 +417,6 @@ private:
                             where + QStringLiteral(" is Null, its box shows \"%1\"").arg(now.boxes.value(c)));
                     continue;
                 }
-                // After a lost line the columns the step did not reach keep what they held.
-                if (sameValue(value, pre.values.value(c)) && (lost || leftovers[form].contains(c))) {
-                    leftovers[form].insert(c);
-                    continue;
-                }
                 // A box left empty by a failed read and left by the user takes the parameter's standard
                 // after the range box says so: the user's doing, not the indicator's.
                 if (userStep && !rangeBox.isEmpty() && isNull(pre.values.value(c))) {
@@ -403,6 +428,30 @@ private:
                                       .arg(shown(value), shown(wanted), shown(pre.values.value(c))));
             }
         }
+    }
+    // The transfer sent frames of the page (its reads, or its parameters' declarations).
+    bool ranOn(const QString &form, const QSet<QString> &frames) const
+    {
+        const QSet<QString> &own = m_readFrames.value(form);
+        if (own.isEmpty())
+            return true;
+        for (const QString &frame : frames) {
+            if (own.contains(frame))
+                return true;
+            if (frame.startsWith(QLatin1String("<KS")) && frame.size() == 12 &&
+                own.contains(QStringLiteral("<KL") + frame.mid(3, 4) + QLatin1Char('>')))
+                return true;
+        }
+        return false;
+    }
+    // A column that only a quiet step fills (the script of the interface page): its failure goes
+    // to no protocol.
+    static bool quietColumn(AreaPage *page, int column)
+    {
+        for (const TransferStep &step : page->readPlan())
+            if (step.column == column && step.quiet)
+                return true;
+        return false;
     }
 
     // Every parameter holds what was written, what it held, or what the program named in a failure.

@@ -48,7 +48,8 @@ int chunksPerLine()
 }
 
 // Ends the test program when a schedule does not end: a transfer that never returns would otherwise
-// leave only the time-out of the whole test, without the schedule that caused it.
+// leave only the time-out of the whole test, without the schedule that caused it. The schedule tells
+// it where it stands (the page once chosen, the step running).
 class HangGuard {
 public:
     explicit HangGuard(std::string what) : m_what(std::move(what)), m_thread([this] { watch(); }) {}
@@ -60,6 +61,11 @@ public:
         }
         m_wake.notify_all();
         m_thread.join();
+    }
+    void update(std::string what)
+    {
+        std::lock_guard lock(m_mutex);
+        m_what = std::move(what);
     }
 
 private:
@@ -148,6 +154,9 @@ void runSearchSchedule(quint64 seed, Line line, bool unknowable, bool firstSearc
     ScheduleOutcome outcome;
     {
         HangGuard guard(run.describe().toStdString());
+        run.onProgress = [&guard, &run](const QString &where) {
+            guard.update((run.describe() + QStringLiteral("\n  now: ") + where).toStdString());
+        };
         outcome = run.run();
     }
     report(run, outcome, line, draw);
