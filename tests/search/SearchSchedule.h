@@ -174,6 +174,11 @@ private:
         for (const QString &form : m_forms)
             if (AreaPage *page = findPage(form))
                 m_readFrames[form] = readFramesOf(page);
+        auto rows = state().gconDB.prepare(
+            QStringLiteral("SELECT ID, Adresse FROM tblAdressen WHERE IndicatorID = ?"));
+        rows.bindAll(m_plan.model);
+        while (rows.next())
+            m_addresses.insert(rows.value(0).toString(), rows.value(1).toString());
         Ledger ledger;
         ledger.indicatorNow = [this, &program](const QString &id) -> std::optional<QString> {
             const sim::Simulator &sim = *program.sim;
@@ -246,7 +251,7 @@ private:
                                   step + QStringLiteral(": ") + printableFrame(m));
                 checkTaken(ledger, step);
                 if (op != Op::Type || !program.typedInto.isEmpty() || m_reference[i].typedInto.isEmpty())
-                    checkPages(op, before, m_reference[i].pages, lost, leftovers, framesOf(ledger),
+                    checkPages(op, before, m_reference[i].pages, lost, leftovers, ledger,
                                messages.filter(QStringLiteral("Unzulässiger Wert")).isEmpty()
                                    ? QString()
                                    : QStringLiteral("range"),
@@ -349,11 +354,12 @@ private:
 
     // The pages the step touched against the undisturbed run's.
     void checkPages(Op op, const ProgramState &before, const ProgramState &reference, bool lost,
-                    std::map<QString, QSet<int>> &leftovers, const QSet<QString> &frames,
-                    const QString &rangeBox, const QString &step)
+                    std::map<QString, QSet<int>> &leftovers, const Ledger &ledger, const QString &rangeBox,
+                    const QString &step)
     {
         const bool read = op == Op::Read || op == Op::ReadAll;
         const bool transfer = read || writes(op);
+        const QSet<QString> frames = framesOf(ledger);
         const bool userStep = op == Op::Type || op == Op::AutoQuery;
         for (const auto &[form, ref] : reference) {
             AreaPage *page = findPage(form);
@@ -407,7 +413,7 @@ private:
                                               " is Null, the indicator's is %1, and the protocol is empty")
                                               .arg(shown(wanted)));
                     else if (becameNull && now.red.contains(c) && !now.red.value(c) && !isNull(wanted) &&
-                             !p.addressId.startsWith(QLatin1Char('B')))
+                             !p.addressId.startsWith(QLatin1Char('B')) && !quietColumn(page, c))
                         violation(QStringLiteral("unmarked"),
                                   where + QStringLiteral(" is Null and its control is not red"));
                     if (now.boxes.contains(c) && !now.boxes.value(c).isEmpty() &&
@@ -415,6 +421,12 @@ private:
                         violation(
                             QStringLiteral("box"),
                             where + QStringLiteral(" is Null, its box shows \"%1\"").arg(now.boxes.value(c)));
+                    continue;
+                }
+                // The indicator's own answer, taken and standing, where the undisturbed run's page put
+                // something else in its place (a wait time a printer type without one clears).
+                if (read && takenAsShown(ledger, p, value)) {
+                    leftovers[form].insert(c);
                     continue;
                 }
                 // A box left empty by a failed read and left by the user takes the parameter's standard
@@ -428,6 +440,21 @@ private:
                                       .arg(shown(value), shown(wanted), shown(pre.values.value(c))));
             }
         }
+    }
+    // The column shows the value taken for its parameter in this step (and standing), in the page's
+    // unit.
+    static bool takenAsShown(const Ledger &ledger, const ParamDefinition &p, const QVariant &value)
+    {
+        const Ledger::Value *last = nullptr;
+        for (const Ledger::Value &v : ledger.values)
+            if (v.addressId == p.addressId && !v.write)
+                last = &v;
+        if (!last || last->withdrawn || !last->indicators ||
+            normalised(last->value) != normalised(*last->indicators))
+            return false;
+        bool ok = false;
+        const double number = normalised(last->value).toDouble(&ok);
+        return sameValue(value, last->value) || (ok && sameValue(value, number / p.deviceFactor));
     }
     // The transfer sent frames of the page (its reads, or its parameters' declarations).
     bool ranOn(const QString &form, const QSet<QString> &frames) const
@@ -470,7 +497,8 @@ private:
             const QString now = normalised(sim.value(id));
             const QString was = normalised(held.count(id) ? held.at(id) : QString());
             const QString ref = normalised(reference.count(id) ? reference.at(id) : QString());
-            QStringList acknowledged, sent;
+            QStringList acknowledged;
+            QStringList sent = valuesSentFor(ledger, id);
             for (const Ledger::Value &v : ledger.values)
                 if (v.write && v.addressId == id) {
                     sent << normalised(v.value);
@@ -503,6 +531,27 @@ private:
                          ? QStringLiteral(", named only as failed (status %1)").arg(ledger.failed.value(id))
                          : QStringLiteral(", not named")));
         }
+    }
+
+    // The values that went out behind the parameter's declarations (a write that failed after its
+    // value went may have left it in the indicator).
+    QStringList valuesSentFor(const Ledger &ledger, const QString &id) const
+    {
+        QStringList sent;
+        const QString head = QStringLiteral("<KS") + m_addresses.value(id);
+        for (size_t i = 0; i + 1 < ledger.timeline.size(); ++i) {
+            const Ledger::Event &e = ledger.timeline[i];
+            if (e.kind != Ledger::Event::FrameIn || e.text.size() != 12 || !e.text.startsWith(head))
+                continue;
+            for (size_t j = i + 1; j < ledger.timeline.size(); ++j)
+                if (ledger.timeline[j].kind == Ledger::Event::FrameIn) {
+                    const QString value = ledger.timeline[j].text;
+                    if (value.size() == e.text.mid(7, 4).toInt() && !looksLikeFramePiece(value))
+                        sent << normalised(value);
+                    break;
+                }
+        }
+        return sent;
     }
 
     // A text memory: as it was, as written, or part of what was written when named; never old
@@ -582,6 +631,7 @@ private:
     QStringList m_forms;
     std::vector<StepRecord> m_reference;
     QHash<QString, QSet<QString>> m_readFrames; // by page
+    QHash<QString, QString> m_addresses;        // parameter -> address
     ProgramState m_referenceEnd;
     std::map<QString, ValueArray> m_referenceWorkingCopy;
     ScheduleOutcome m_outcome;
