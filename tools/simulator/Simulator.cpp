@@ -14,8 +14,10 @@
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
+#include <random>
 #include <termios.h>
 #include <unistd.h>
+#include <utility>
 
 namespace sv::sim {
 
@@ -78,6 +80,7 @@ bool Simulator::load(QString *error)
     m_values.clear();
     m_idOfParam.clear();
     m_idOfAddress.clear();
+    m_limits.clear();
     m_commands.clear();
     m_valueCommands.clear();
     m_lower.clear();
@@ -85,7 +88,7 @@ bool Simulator::load(QString *error)
     try {
         auto db = db::Database::open(m_config.databasePath);
         auto st = db.prepare(QStringLiteral(
-            "SELECT ID, Adresse, \"Default\" FROM tblAdressen WHERE IndicatorID = ? ORDER BY ID"));
+            "SELECT ID, Adresse, \"Default\", Min, Max FROM tblAdressen WHERE IndicatorID = ? ORDER BY ID"));
         st.bindAll(m_config.model);
         while (st.next()) {
             const QString id = st.value(0).toString();
@@ -96,6 +99,7 @@ bool Simulator::load(QString *error)
                 // Parameters (and the other keys such as "48_S") are read and written by address.
                 m_idOfParam.insert(id, adresse);
                 m_idOfAddress.insert(adresse, id);
+                m_limits.insert(id, {st.value(3).toString(), st.value(4).toString()});
                 if (!m_values.contains(adresse))
                     m_values.insert(adresse, st.value(2).toString());
             } else if (allDigits(adresse)) {
@@ -119,7 +123,36 @@ bool Simulator::load(QString *error)
     setValue(QStringLiteral("114"), m_config.sealClosed ? QStringLiteral("1") : QStringLiteral("0"));
     setValue(QStringLiteral("178"), m_config.revision);
     resetTextMemories();
+    if (m_config.smallValuesSeed != 0)
+        drawSmallValues();
     return true;
+}
+
+void Simulator::drawSmallValues()
+{
+    QStringList alphabet = m_config.smallAlphabet.isEmpty() ? kSmallAlphabet : m_config.smallAlphabet;
+    alphabet << m_config.factoryNumber;
+    alphabet.removeDuplicates();
+    std::mt19937_64 rng(m_config.smallValuesSeed);
+    for (const QString &id : parameterIds()) {
+        // The identification's own parameters keep what the run set.
+        if (id == QLatin1String("2") || id == QLatin1String("114") || id == QLatin1String("178"))
+            continue;
+        bool minOk = false, maxOk = false;
+        const double min = minimumOf(id).toDouble(&minOk);
+        const double max = maximumOf(id).toDouble(&maxOk);
+        if (!minOk || !maxOk)
+            continue;
+        QStringList fitting;
+        for (const QString &v : std::as_const(alphabet)) {
+            bool ok = false;
+            const double n = v.toDouble(&ok);
+            if (ok && n >= min && n <= max)
+                fitting << v;
+        }
+        if (!fitting.isEmpty())
+            setValue(id, fitting.at(qsizetype(rng() % quint64(fitting.size()))));
+    }
 }
 
 void Simulator::resetTextMemories()
@@ -537,6 +570,7 @@ QString Simulator::answer(const QString &frame, QString text)
 {
     int delay = m_config.turnaroundMs;
     int split = 0;
+    QString between;
     int copy = -1;
     QString stray;
     QString strayBefore;
@@ -575,6 +609,7 @@ QString Simulator::answer(const QString &frame, QString text)
             break;
         case Fault::Split:
             split = fault.ms;
+            between = fault.reply;
             break;
         case Fault::Twice:
             copy = fault.ms;
@@ -598,16 +633,16 @@ QString Simulator::answer(const QString &frame, QString text)
                            [this, out, generation] { writeOut(out, generation); });
         return text;
     }
-    queueOut(strayBefore + text + stray, delay, split, copy);
+    queueOut(strayBefore + text + stray, delay, split, copy, between);
     // What the indicator meant to answer: the stray bytes are no part of it.
     return text;
 }
 
-void Simulator::queueOut(const QString &text, int delayMs, int splitMs, int copyMs)
+void Simulator::queueOut(const QString &text, int delayMs, int splitMs, int copyMs, const QString &between)
 {
     if (text.isEmpty())
         return;
-    m_outQueue.append(Outgoing{text, m_outClock.elapsed() + delayMs, splitMs, m_generation, copyMs});
+    m_outQueue.append(Outgoing{text, m_outClock.elapsed() + delayMs, splitMs, m_generation, copyMs, between});
     if (m_outQueue.size() == 1)
         sendDue();
 }
@@ -629,6 +664,13 @@ void Simulator::sendDue()
             const qsizetype half = next.text.size() / 2;
             writeOut(next.text.left(half), next.generation);
             next.text.remove(0, half);
+            // Another answer in the middle of this one: it goes out halfway between the pieces.
+            if (!next.between.isEmpty()) {
+                const QString between = std::exchange(next.between, QString());
+                const int generation = next.generation;
+                QTimer::singleShot(next.splitMs / 2, Qt::PreciseTimer, this,
+                                   [this, between, generation] { writeOut(between, generation); });
+            }
             next.dueMs = m_outClock.elapsed() + next.splitMs;
             next.splitMs = 0;
             continue;

@@ -34,7 +34,8 @@ struct Fault {
         WrongLength, // one character more than the answer's length field says
         Refuse,      // "<KS?>" instead of the answer
         Late,        // the answer ms milliseconds after the frame; the answers after it wait their turn
-        Split,       // the answer in two pieces, ms milliseconds apart
+        Split,       // the answer in two pieces, ms milliseconds apart; `reply` (when not empty) goes
+                     // out between them, as another answer that comes in the middle of this one
         Drop,        // the connection is dropped instead of answering
         Reply,       // exactly `reply` instead of the answer
         Twice,       // the answer goes out a second time, ms milliseconds after the first
@@ -94,7 +95,17 @@ struct Config {
     // that a test of a page sees the page's frames alone. Empty: none.
     QString probeFrame;
     QString probeValue;
+    // Not 0: after the load, every parameter whose address row names a numeric Min and Max holds one
+    // of a few short values within them (drawn from this seed), so that the answers of different
+    // parameters are often equal, to each other and to the factory number's. The alphabet is
+    // smallAlphabet (empty: kSmallAlphabet) and the factory number.
+    quint64 smallValuesSeed = 0;
+    QStringList smallAlphabet;
 };
+
+// The few values of the small-alphabet mode, where a parameter's limits allow them.
+inline const QStringList kSmallAlphabet = {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"),
+                                           QStringLiteral("7"), QStringLiteral("12")};
 
 QString typeCodeOf(int model);
 
@@ -113,6 +124,7 @@ public:
     void stop();
 
     Config &config() { return m_config; }
+    const Config &config() const { return m_config; }
     void addFault(const Fault &fault) { m_config.faults << fault; }
     void setCommandData(const QString &commandId, const QString &data)
     {
@@ -133,6 +145,9 @@ public:
     // The value kept for a parameter key (tblAdressen ID); empty when there is none.
     QString value(const QString &addressId) const;
     void setValue(const QString &addressId, const QString &value);
+    // The address row's limits of a parameter (empty when it names none).
+    QString minimumOf(const QString &addressId) const { return m_limits.value(addressId).first; }
+    QString maximumOf(const QString &addressId) const { return m_limits.value(addressId).second; }
     bool configurationMode() const { return m_configMode; }
     bool converterOn() const { return m_converterOn; }
     bool adStreamRunning() const { return m_adTimer.isActive(); }
@@ -143,6 +158,7 @@ private:
         QString adresse;
     };
     void seedFromFactoryRows(db::Database &db);
+    void drawSmallValues();
     void onBytes(const QByteArray &bytes);
     void process();
     void handleFrame(const QString &frame);
@@ -161,7 +177,8 @@ private:
     QString answer(const QString &frame, QString text);
     // Answers leave in the order of their frames, as from an indicator that works through its
     // frames one after the other: one that is late holds back every answer after it.
-    void queueOut(const QString &text, int delayMs, int splitMs, int copyMs = -1);
+    void queueOut(const QString &text, int delayMs, int splitMs, int copyMs = -1,
+                  const QString &between = {});
     // An answer is still owed: it waits for its time or for the answers before it.
     bool busy() const { return !m_outQueue.isEmpty(); }
     void sendDue();
@@ -177,13 +194,14 @@ private:
     QString paramValue(const QString &adresse) const { return m_values.value(adresse); }
 
     Config m_config;
-    QHash<QString, QString> m_values;      // Adresse -> value
-    QHash<QString, QString> m_idOfParam;   // ID -> Adresse of parameters
-    QHash<QString, QString> m_idOfAddress; // Adresse -> ID of parameters
-    QHash<QString, QString> m_commands;    // whole frame -> ID
-    QList<Row> m_valueCommands;            // frame heads
-    QHash<QString, QString> m_lower;       // whole lower-case declaration -> ID
-    QHash<int, QString> m_controlBytes;    // code -> ID
+    QHash<QString, QString> m_values;                     // Adresse -> value
+    QHash<QString, QString> m_idOfParam;                  // ID -> Adresse of parameters
+    QHash<QString, QString> m_idOfAddress;                // Adresse -> ID of parameters
+    QHash<QString, std::pair<QString, QString>> m_limits; // ID -> Min, Max of parameters
+    QHash<QString, QString> m_commands;                   // whole frame -> ID
+    QList<Row> m_valueCommands;                           // frame heads
+    QHash<QString, QString> m_lower;                      // whole lower-case declaration -> ID
+    QHash<int, QString> m_controlBytes;                   // code -> ID
 
     QTcpServer *m_server = nullptr;
     QPointer<QTcpSocket> m_client;
@@ -199,6 +217,7 @@ private:
         int splitMs;  // the rest of the text this long after its first half
         int generation;
         int copyMs = -1; // a copy of the text this long after it (-1: none)
+        QString between; // goes out between the two pieces of a split answer
     };
     QList<Outgoing> m_outQueue;
     QTimer m_outTimer;

@@ -58,6 +58,15 @@ Fault textFault(Fault::Kind kind, const QString &text)
     return fault;
 }
 
+// "MS:MATCH=TEXT".
+Fault splitWith(const QString &text)
+{
+    const qsizetype eq = text.indexOf(QLatin1Char('='));
+    Fault fault = timedFault(Fault::Split, text.left(eq));
+    fault.reply = eq < 0 ? QString() : text.mid(eq + 1);
+    return fault;
+}
+
 // The faults by their option name, as the command line and the control channel spell them.
 std::optional<Fault> faultOf(const QString &option, const QString &value)
 {
@@ -82,6 +91,8 @@ std::optional<Fault> faultOf(const QString &option, const QString &value)
         return timedFault(*it, value);
     if (const auto it = texts.constFind(option); it != texts.constEnd())
         return textFault(*it, value);
+    if (option == QLatin1String("split-with"))
+        return splitWith(value);
     return std::nullopt;
 }
 
@@ -92,7 +103,10 @@ std::optional<Fault> faultOf(const QString &option, const QString &value)
 //   turnaround MS        every answer MS after its frame
 //   drop-busy on|off     frames that come while an answer is owed are dropped
 //   set ID TEXT          the value of parameter ID (TEXT percent-encoded)
-//   dump                 "value ID TEXT" for every parameter (TEXT percent-encoded)
+//   answer ID TEXT       what command ID answers before its acknowledgement (TEXT percent-encoded)
+//   dump                 "value ID TEXT" for every parameter, "answer ID TEXT" for every command
+//                        answer set (TEXT percent-encoded), and "converter on|off"
+//   pty                  a fresh pseudo-terminal (after a dropped line): "PTY: PATH"
 class ControlChannel : public QObject {
 public:
     explicit ControlChannel(sv::sim::Simulator &sim)
@@ -144,10 +158,24 @@ private:
             m_sim.config().dropWhileBusy = first == QLatin1String("on");
         } else if (command == QLatin1String("set")) {
             m_sim.setValue(first, QUrl::fromPercentEncoding(second.toUtf8()));
+        } else if (command == QLatin1String("answer")) {
+            m_sim.setCommandData(first, QUrl::fromPercentEncoding(second.toUtf8()));
         } else if (command == QLatin1String("dump")) {
+            auto encoded = [](const QString &text) {
+                return QString::fromUtf8(QUrl::toPercentEncoding(text));
+            };
             for (const QString &id : m_sim.parameterIds())
-                reply(QStringLiteral("value %1 %2")
-                          .arg(id, QString::fromUtf8(QUrl::toPercentEncoding(m_sim.value(id)))));
+                reply(QStringLiteral("value %1 %2").arg(id, encoded(m_sim.value(id))));
+            const auto &answers = m_sim.config().commandData;
+            for (auto it = answers.cbegin(); it != answers.cend(); ++it)
+                reply(QStringLiteral("answer %1 %2").arg(it.key(), encoded(it.value())));
+            reply(QStringLiteral("converter ") +
+                  (m_sim.converterOn() ? QLatin1String("on") : QLatin1String("off")));
+        } else if (command == QLatin1String("pty")) {
+            const QString path = m_sim.openPty();
+            if (path.isEmpty())
+                return QStringLiteral("error: cannot open a pseudo-terminal");
+            reply(QStringLiteral("PTY: ") + path);
         } else {
             return QStringLiteral("error: unknown command ") + command;
         }
@@ -223,6 +251,19 @@ int main(int argc, char **argv)
         QStringLiteral(
             "Send the answer to MATCH a second time, MS after the first (MS[:MATCH]; 0: back to back)."),
         QStringLiteral("ms:match"));
+    const QCommandLineOption splitWithOption(
+        QStringLiteral("split-with"),
+        QStringLiteral("Answer MATCH in two pieces MS apart, with TEXT between them (MS:MATCH=TEXT)."),
+        QStringLiteral("ms:match=text"));
+    const QCommandLineOption smallValues(
+        QStringLiteral("small-values"),
+        QStringLiteral("Every parameter with numeric limits holds one of a few short values within them, "
+                       "drawn from SEED (the alphabet and the factory number)."),
+        QStringLiteral("seed"));
+    const QCommandLineOption alphabet(
+        QStringLiteral("alphabet"),
+        QStringLiteral("The values of --small-values (A|B|C; default 0|1|2|7|12)."),
+        QStringLiteral("values"));
     const QCommandLineOption stray(QStringLiteral("stray"),
                                    QStringLiteral("Follow the answer to MATCH with TEXT (MATCH=TEXT)."),
                                    QStringLiteral("match=text"));
@@ -242,10 +283,9 @@ int main(int argc, char **argv)
         QStringLiteral("drop-busy"),
         QStringLiteral(
             "Drop a frame that comes while an answer is still owed (late or within the turnaround)."));
-    const QCommandLineOption control(
-        QStringLiteral("control"),
-        QStringLiteral(
-            "Take commands on standard input (fault, faults clear, turnaround, drop-busy, set, dump)."));
+    const QCommandLineOption control(QStringLiteral("control"),
+                                     QStringLiteral("Take commands on standard input (fault, faults clear, "
+                                                    "turnaround, drop-busy, set, answer, dump, pty)."));
     const QCommandLineOption reply(QStringLiteral("reply"),
                                    QStringLiteral("Answer MATCH with TEXT (MATCH=TEXT)."),
                                    QStringLiteral("match=text"));
@@ -265,11 +305,12 @@ int main(int argc, char **argv)
                                      QStringLiteral("Also append the frame log to this file."),
                                      QStringLiteral("file"));
     const QCommandLineOption quiet(QStringLiteral("quiet"), QStringLiteral("Do not print frames on stderr."));
-    parser.addOptions({model,       db,          tcp,     pty,           type,        firmware, revision,
-                       seal,        factory,     board,   password,      options,     silence,  refuse,
-                       wrongLength, drop,        late,    split,         twice,       stray,    reply,
-                       turnaround,  dropBusy,    control, commandAnswer, refuseBlock, adStream, logFile,
-                       quiet,       strayBefore, detached});
+    parser.addOptions(
+        {model,         db,          tcp,      pty,     type,    firmware,    revision,    seal,
+         factory,       board,       password, options, silence, refuse,      wrongLength, drop,
+         late,          split,       twice,    stray,   reply,   turnaround,  dropBusy,    control,
+         commandAnswer, refuseBlock, adStream, logFile, quiet,   strayBefore, detached,    splitWithOption,
+         smallValues,   alphabet});
     parser.process(app);
 
     sv::sim::Config config;
@@ -294,7 +335,7 @@ int main(int argc, char **argv)
          {QStringLiteral("silence"), QStringLiteral("refuse"), QStringLiteral("wrong-length"),
           QStringLiteral("drop"), QStringLiteral("late"), QStringLiteral("split"), QStringLiteral("twice"),
           QStringLiteral("stray"), QStringLiteral("reply"), QStringLiteral("stray-before"),
-          QStringLiteral("detached")})
+          QStringLiteral("detached"), QStringLiteral("split-with")})
         for (const QString &v : parser.values(name))
             config.faults << *faultOf(name, v);
     config.turnaroundMs = parser.value(turnaround).toInt();
@@ -307,6 +348,9 @@ int main(int argc, char **argv)
     }
 
     config.refusedBlocks = parser.values(refuseBlock);
+    config.smallValuesSeed = parser.value(smallValues).toULongLong();
+    if (parser.isSet(alphabet))
+        config.smallAlphabet = parser.value(alphabet).split(QLatin1Char('|'), Qt::SkipEmptyParts);
     if (parser.isSet(adStream))
         config.adStream = parser.value(adStream).split(QLatin1Char('|'), Qt::SkipEmptyParts);
 

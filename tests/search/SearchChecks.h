@@ -1,0 +1,323 @@
+// What a schedule watches and what it checks after each step. The ledger holds every value the
+// parameter access took (reads, command texts, write acknowledgements) and what became of it, every
+// parameter a call named in a failure, and, in one line with them, every frame the indicator took
+// in: so it shows whether a decision went out before the values it rests on were proven.
+#pragma once
+
+#include "core/ConfigDatabase.h"
+#include "core/SharedState.h"
+#include "core/link/ParameterAccess.h"
+#include "core/link/TakenValues.h"
+#include "pages/common/AreaPage.h"
+#include "pages/common/ConfigTree.h"
+#include "tests/search/SearchIndicators.h"
+#include "ui/ControlMarks.h"
+
+#include <QColor>
+#include <QHash>
+#include <QLineEdit>
+#include <QMap>
+#include <QSet>
+
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace sv::test {
+
+struct Ledger {
+    struct Value {
+        QString addressId;
+        QString value;
+        bool write = false;
+        bool withdrawn = false;
+        bool proven = false;
+        std::optional<QString> indicators; // what the indicator held for it when it was taken
+    };
+    struct Event {
+        enum Kind { Taken, Withdrawn, Proven, Failed, FrameIn } kind;
+        quint64 serial = 0;
+        QString text; // the parameter, or the frame
+    };
+    QMap<quint64, Value> values;
+    QHash<QString, int> failed; // parameter -> status of its failure
+    QSet<QString> framePieces;  // parameters named as perhaps holding a piece of a frame
+    std::vector<Event> timeline;
+    // What the indicator holds for a parameter (or answers to a command) now, when that is known.
+    std::function<std::optional<QString>(const QString &id)> indicatorNow;
+
+    void watch()
+    {
+        link::setTakenObserver([this](const link::TakenEvent &e) {
+            switch (e.kind) {
+            case link::TakenEvent::Taken:
+                values.insert(e.serial, {e.addressId, e.value, e.process == 4070, false, false,
+                                         indicatorNow ? indicatorNow(e.addressId) : std::nullopt});
+                timeline.push_back({Event::Taken, e.serial, e.addressId});
+                break;
+            case link::TakenEvent::Withdrawn:
+                values[e.serial].withdrawn = true;
+                timeline.push_back({Event::Withdrawn, e.serial, e.addressId});
+                break;
+            case link::TakenEvent::Proven:
+                values[e.serial].proven = true;
+                timeline.push_back({Event::Proven, e.serial, e.addressId});
+                break;
+            case link::TakenEvent::Failed:
+                failed.insert(e.addressId, e.process);
+                timeline.push_back({Event::Failed, 0, e.addressId});
+                break;
+            case link::TakenEvent::FramePiece:
+                framePieces.insert(e.addressId);
+                break;
+            }
+        });
+    }
+    static void stop() { link::setTakenObserver({}); }
+    void frameIn(const QString &frame) { timeline.push_back({Event::FrameIn, 0, frame}); }
+    void clear()
+    {
+        values.clear();
+        failed.clear();
+        framePieces.clear();
+        timeline.clear();
+    }
+    // The call named the parameter as holding a piece of a frame.
+    bool framePieceNamed(const QString &id) const { return framePieces.contains(id); }
+};
+
+// What a page shows and holds.
+struct PageState {
+    ValueArray values;
+    QHash<int, QString> boxes; // column -> the text of its box
+    QHash<int, bool> red;      // column -> the control that names it is red
+    QString protocol;
+};
+using ProgramState = std::map<QString, PageState>;
+
+inline PageState capturePage(AreaPage *page)
+{
+    PageState s;
+    s.values = page->values();
+    s.protocol = page->protocolText();
+    auto widget = [page](const QString &name) {
+        return name.isEmpty() ? nullptr : page->named<QWidget>(name);
+    };
+    for (const ParamDefinition &p : page->definition().params) {
+        if (auto *box = qobject_cast<QLineEdit *>(widget(p.valueControl)))
+            s.boxes.insert(p.column, box->text());
+        // The controls that may name the parameter: its own, and those its read steps name.
+        QStringList marked = {p.valueControl, p.stateControl, p.captionPrefix};
+        for (const TransferStep &step : page->readPlan())
+            if (step.column == p.column || (step.column < 0 && step.addressId == p.addressId))
+                marked << step.stateControl;
+        for (const QString &name : marked)
+            if (QWidget *w = widget(name))
+                s.red[p.column] = s.red.value(p.column) || foreColor(w) == QColor(Qt::red);
+    }
+    return s;
+}
+
+inline ProgramState captureProgram(const QStringList &forms)
+{
+    ProgramState state;
+    for (const QString &form : forms)
+        if (AreaPage *page = findPage(form))
+            state[form] = capturePage(page);
+    return state;
+}
+
+inline bool isNull(const QVariant &v)
+{
+    return link::isNullValue(v);
+}
+
+// Two values of a column alike: both Null, equal numbers, or equal texts (a decimal comma as a point).
+inline bool sameValue(const QVariant &a, const QVariant &b)
+{
+    if (isNull(a) || isNull(b))
+        return isNull(a) && isNull(b);
+    QString x = a.toString(), y = b.toString();
+    x.replace(QLatin1Char(','), QLatin1Char('.'));
+    y.replace(QLatin1Char(','), QLatin1Char('.'));
+    if (x == y)
+        return true;
+    bool okX = false, okY = false;
+    const double dx = x.toDouble(&okX), dy = y.toDouble(&okY);
+    return okX && okY && dx == dy;
+}
+
+inline QString shown(const QVariant &v)
+{
+    if (isNull(v))
+        return QStringLiteral("Null");
+    const QString text = printableFrame(v.toString());
+    return text.size() <= 60
+               ? QStringLiteral("\"%1\"").arg(text)
+               : QStringLiteral("\"%1...\" (%2 characters)").arg(text.left(40)).arg(v.toString().size());
+}
+
+// The entries of a text memory image: the count in the first digits, then entries of a four-digit
+// length and the entry.
+inline QStringList memoryEntries(const QString &image, int countDigits)
+{
+    QStringList entries;
+    bool ok = false;
+    const int count = image.left(countDigits).toInt(&ok);
+    qsizetype pos = countDigits;
+    for (int i = 0; ok && i < count && pos + 4 <= image.size(); ++i) {
+        const int length = image.mid(pos, 4).toInt(&ok);
+        if (!ok)
+            break;
+        entries << image.mid(pos, 4 + length);
+        pos += 4 + length;
+    }
+    return entries;
+}
+
+inline int countDigitsOf(const QString &memory)
+{
+    return memory == QLatin1String("45") ? 3 : 2;
+}
+
+// Keys that clear or delete in a text memory, or write to it under another key: the indicator keeps
+// nothing under them.
+inline bool isMemoryCommand(const QString &id)
+{
+    static const QStringList commands = {"42", "44", "46", "49", "48_S"};
+    return commands.contains(id);
+}
+
+inline bool isTextMemory(const QString &id)
+{
+    static const QStringList memories = {"41", "43", "45", "48", "113"};
+    return memories.contains(id);
+}
+
+// The clear that comes before the entries of a memory.
+inline QString clearOf(const QString &memory)
+{
+    return memory == QLatin1String("41")   ? QStringLiteral("42")
+           : memory == QLatin1String("43") ? QStringLiteral("44")
+           : memory == QLatin1String("45") ? QStringLiteral("46")
+                                           : QStringLiteral("49");
+}
+
+// The memory a page's column holds: its image is the memory behind a four-digit length.
+inline std::optional<QString> memoryOfImage(const QVariant &image)
+{
+    if (isNull(image))
+        return std::nullopt;
+    const QString text = image.toString();
+    bool ok = false;
+    text.left(4).toInt(&ok);
+    return ok && text.size() >= 4 ? std::optional<QString>(text.mid(4)) : std::nullopt;
+}
+
+// The frames a page's read sends for its own parameters (the identification's are everybody's).
+inline QSet<QString> readFramesOf(AreaPage *page)
+{
+    static const QSet<QString> identification = {"<KL0002>", "<KL0114>", "<KL0178>", "<KB40>", "<KB41>",
+                                                 "<KB42>",   "<KB43>",   "<KB44>",   "<KB30>", "<KB31>",
+                                                 "<KB32>",   "<KB33>",   "<KB34>"};
+    QSet<QString> frames;
+    for (const TransferStep &step : page->readPlan()) {
+        if (step.addressId.isEmpty() || (step.op != StepOp::Read && step.op != StepOp::Command))
+            continue;
+        const QString adresse =
+            state()
+                .gconDB
+                .scalar(QStringLiteral("SELECT Adresse FROM tblAdressen WHERE ID = ? AND IndicatorID = ?"),
+                        step.addressId, state().gintIndicatorID)
+                .toString();
+        if (adresse.isEmpty())
+            continue;
+        const QString frame =
+            step.op == StepOp::Read ? QStringLiteral("<KL") + adresse + QLatin1Char('>') : adresse;
+        if (!identification.contains(frame))
+            frames.insert(frame);
+    }
+    return frames;
+}
+
+// A value the indicator cannot have been sent as a value: a piece of one of our frames.
+inline bool looksLikeFramePiece(const QString &value)
+{
+    return value.contains(QLatin1Char('<')) || value.contains(QLatin1Char('>'));
+}
+
+// The decisions the program takes on values it read, and the parameters they rest on: the memory
+// budget before a text memory is cleared or written on its page's own write, the script behind B47.
+struct Decision {
+    QString frameStart;
+    QStringList inputs;
+};
+inline const std::vector<Decision> &decisions()
+{
+    static const std::vector<Decision> list = {
+        {QStringLiteral("<KS0046"), {"48", "41", "43"}},
+        {QStringLiteral("<KS0045"), {"48", "41", "43"}},
+        {QStringLiteral("<KS0042"), {"48", "45"}},
+        {QStringLiteral("<KS0044"), {"48", "45"}},
+        {QStringLiteral("<KS0041"), {"48", "45"}},
+        {QStringLiteral("<KS0043"), {"48", "45"}},
+        {QStringLiteral("<Ks58>"), {"B47"}},
+    };
+    return list;
+}
+
+// Every decision frame went out only after the values of its inputs taken in the step were proven.
+inline QStringList unprovenDecisions(const Ledger &ledger)
+{
+    QStringList found;
+    QHash<QString, quint64> latest; // input -> serial of its last value taken
+    QSet<quint64> proven;
+    QSet<QString> reported;
+    for (const Ledger::Event &e : ledger.timeline) {
+        switch (e.kind) {
+        case Ledger::Event::Taken:
+            latest.insert(e.text, e.serial);
+            break;
+        case Ledger::Event::Proven:
+            proven.insert(e.serial);
+            break;
+        case Ledger::Event::FrameIn:
+            for (const Decision &d : decisions()) {
+                if (!e.text.startsWith(d.frameStart) || reported.contains(d.frameStart))
+                    continue;
+                for (const QString &input : d.inputs)
+                    if (latest.contains(input) && !proven.contains(latest.value(input))) {
+                        found << QStringLiteral(
+                                     "%1 went out while the value of %2 it rests on was not proven")
+                                     .arg(printableFrame(e.text), input);
+                        reported.insert(d.frameStart);
+                    }
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return found;
+}
+
+// The row of an area table under a key, by column: what a save or the working copy stored.
+inline std::optional<ValueArray> storedRow(const QString &table, const QString &fabrikNr, const QString &date)
+{
+    try {
+        auto st = state().gconDB.prepare(
+            QStringLiteral("SELECT * FROM %1 WHERE Fabrik_Nr = ? AND konDate = ? AND IndicatorID = ?")
+                .arg(table));
+        st.bindAll(fabrikNr, date, state().gintIndicatorID);
+        if (!st.next())
+            return std::nullopt;
+        ValueArray row;
+        for (int c = 0; c < st.columnCount(); ++c)
+            row << st.value(c);
+        return row;
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}
+
+} // namespace sv::test

@@ -1,0 +1,343 @@
+// The indicators of the random search of indicator faults: how fast each answers and the faults it
+// draws for each frame it answers, from a seed (FaultDraw), or as a table row prescribes (RowIndicator).
+//
+// An answer the indicator owes no frame at that moment (a copy, one sent out of order, an answer in
+// the middle of another) that comes while another frame's own answer is missing (dropped while busy,
+// ignored) stands in for it, and nothing on the line shows the swap; and stray bytes in front of a
+// command's answer read as its text, since a command's answer has no head. No program can tell
+// these apart, so an indicator of the ordinary search sends copies, or leaves answers out, or sends
+// one answer out of order, never two of these, and puts stray bytes in front of no command's answer.
+// The unknowable mode draws them together, and its schedules are held only to ending.
+#pragma once
+
+#include "tests/link/SimulatorLine.h"
+#include "tools/simulator/Simulator.h"
+
+#include <QMap>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <functional>
+#include <random>
+#include <set>
+
+namespace sv::test {
+
+// The time-outs of a schedule, scaled down so that a schedule takes about a second or two. The
+// pages' 2 s become 100 ms over TCP. The serial line looks for a value's acknowledgement only every
+// 101 ms (a wait the protocol prescribes, not scaled), and the simulator in this process answers
+// only between those looks: there the 2 s become 300 ms.
+struct LineScale {
+    double factor = 0.05;
+    int timeOutMs = 100;
+    static LineScale of(Line line)
+    {
+        const double f = line == Line::Tcp ? 0.05 : 0.15;
+        return {f, int(2000 * f)};
+    }
+    // Milliseconds of an indicator at the TCP scale, on this line's scale.
+    int ms(int atTcpScale) const { return atTcpScale * timeOutMs / 100; }
+};
+
+// A frame as a failure message shows it: control characters as {27}.
+inline QString printableFrame(const QString &text)
+{
+    QString out;
+    for (const QChar c : text)
+        out += c.unicode() < 32 ? QStringLiteral("{%1}").arg(c.unicode()) : QString(c);
+    return out;
+}
+
+// An indicator as a schedule plays it.
+class Indicator {
+public:
+    virtual ~Indicator() = default;
+    virtual int turnaround() const = 0;
+    virtual bool dropBusy() const { return false; }
+    virtual QList<sim::Fault> faultsFor(const QString &frame) = 0;
+    // How it behaves and every fault it drew so far, one a line.
+    virtual QString describe() const = 0;
+};
+
+// The kinds of fault the search draws, for the figures of a long run.
+enum class FaultKind {
+    Jitter,
+    LatePastTimeOut,
+    Copy,
+    OutOfOrder,
+    StrayBefore,
+    StrayBehind,
+    Split,
+    SplitAroundAnswer,
+    LateAcknowledgement,
+    SlowDeclaration,
+    NoAnswer,
+    DroppedWhileBusy,
+    Refusal,
+    RefusalCopied,
+    ClearRefused,
+    ClearUnanswered,
+    LineLost,
+    StrayBeforeCommand,
+};
+
+inline const char *faultKindName(FaultKind kind)
+{
+    static const char *names[] = {"jitter",
+                                  "late past the time-out",
+                                  "copy",
+                                  "out of order",
+                                  "stray bytes before",
+                                  "stray bytes behind",
+                                  "split",
+                                  "split around another answer",
+                                  "acknowledgement late",
+                                  "slow declaration",
+                                  "no answer",
+                                  "dropped while busy",
+                                  "refusal",
+                                  "refusal copied",
+                                  "clear refused",
+                                  "clear unanswered",
+                                  "line lost",
+                                  "stray bytes before a command's answer"};
+    return names[int(kind)];
+}
+
+// What the indicator of one schedule is like, and the faults it draws for each frame.
+class FaultDraw final : public Indicator {
+public:
+    // What sends answers no frame is owed and what leaves answers out; Unknowable draws both.
+    enum class Mode { Copies, Missing, OutOfOrder, Unknowable };
+    // Timing: the faults of the first search, over one page (late, copied, out-of-order and split
+    // answers, stray bytes, frames dropped while busy, late acknowledgements); its kept seeds draw
+    // exactly what they drew there. Full adds refusals (alone and copied), refused and unanswered
+    // clears, another answer between the pieces of a split one, and the line lost.
+    enum class Alphabet { Timing, Full };
+
+    FaultDraw(quint64 seed, LineScale scale, Alphabet alphabet, bool unknowable, const QString &knownAnswer)
+        : m_rng(alphabet == Alphabet::Timing ? seed : seed * 0x9E3779B97F4A7C15ull + 17), m_scale(scale),
+          m_full(alphabet == Alphabet::Full), m_knownAnswer(knownAnswer)
+    {
+        // Most indicators answer quickly; some take their time, a few nearly the whole time-out.
+        const int speed = pick(100);
+        m_turnaround = scale.ms(speed < 55   ? pick(4)
+                                : speed < 80 ? 4 + pick(20)
+                                : speed < 93 ? 25 + pick(40)
+                                             : 65 + pick(25));
+        m_jitter = 1 + pick(std::max(2, m_turnaround / 4));
+        m_faultPercent = 1 + pick(m_full ? 8 : 6);
+        m_mode = unknowable ? Mode::Unknowable : Mode(pick(3));
+        m_dropBusy = (m_mode == Mode::Missing || m_mode == Mode::Unknowable) && pick(100) < 40;
+        if (m_dropBusy)
+            m_kinds.insert(FaultKind::DroppedWhileBusy);
+        if (pick(100) < 15) {
+            // The last two are text memories, whose entries go one declaration each.
+            static const char *ids[] = {"0008", "0036", "0060", "0135", "0165",
+                                        "0188", "0005", "0045", "0041"};
+            m_slowDeclaration = QStringLiteral("<KS") + QLatin1String(ids[pick(m_full ? 9 : 7)]);
+            m_kinds.insert(FaultKind::SlowDeclaration);
+        }
+    }
+    int turnaround() const override { return m_turnaround; }
+    bool dropBusy() const override { return m_dropBusy; }
+    Mode mode() const { return m_mode; }
+    QString describe() const override
+    {
+        return profile() + QStringLiteral("\n    ") + m_drawn.join(QStringLiteral("\n    "));
+    }
+    QString profile() const
+    {
+        static const char *modes[] = {"copies", "missing answers", "one answer out of order",
+                                      "copies and missing answers (unknowable)"};
+        return QStringLiteral("turnaround %1 ms jitter %2 ms, faults %3 % of frames (%4), drop-busy %5, slow "
+                              "declaration %6")
+            .arg(m_turnaround)
+            .arg(m_jitter)
+            .arg(m_faultPercent)
+            .arg(QLatin1String(modes[int(m_mode)]))
+            .arg(m_dropBusy ? "on" : "off")
+            .arg(m_slowDeclaration.isEmpty() ? QStringLiteral("none") : m_slowDeclaration);
+    }
+    // The kinds drawn so far (jitter counts once it delayed an answer by more than a millisecond).
+    const std::set<FaultKind> &kinds() const { return m_kinds; }
+    bool lineDropped() const { return m_dropped; }
+
+    QList<sim::Fault> faultsFor(const QString &frame) override
+    {
+        using F = sim::Fault;
+        QList<F> faults;
+        if (const int jitter = pick(m_jitter + 1); jitter > 0) {
+            faults << F(F::Late, {}, jitter);
+            if (jitter > 1)
+                m_kinds.insert(FaultKind::Jitter);
+        }
+        const bool declaration =
+            frame.startsWith(QLatin1String("<KS")) || frame.startsWith(QLatin1String("<Ks"));
+        const bool command = frame.startsWith(QLatin1String("<KB"));
+        const bool copies = m_mode == Mode::Copies || m_mode == Mode::Unknowable;
+        const bool missing = m_mode == Mode::Missing || m_mode == Mode::Unknowable;
+        const bool outOfOrder = m_mode == Mode::OutOfOrder || m_mode == Mode::Unknowable;
+        auto note = [&](FaultKind kind, const QString &what) {
+            m_kinds.insert(kind);
+            m_drawn << printableFrame(frame) + QStringLiteral(": ") + what;
+        };
+        // The clears of the text memories are few: each is refused or left unanswered more often.
+        static const QRegularExpression clear(QStringLiteral("^<KS004[246]0000>$"));
+        if (m_full && clear.match(frame).hasMatch() && pick(100) < 25) {
+            if (missing && pick(2) == 0) {
+                faults << F(F::Silence);
+                note(FaultKind::ClearUnanswered, QStringLiteral("clear not answered"));
+            } else {
+                faults << F(F::Refuse);
+                note(FaultKind::ClearRefused, QStringLiteral("clear refused"));
+            }
+            return faults;
+        }
+        if (!m_slowDeclaration.isEmpty() && frame.startsWith(m_slowDeclaration)) {
+            const int ms = m_scale.timeOutMs + 10 + pick(m_scale.timeOutMs * 3 / 2);
+            faults << F(F::Late, {}, ms);
+            note(FaultKind::SlowDeclaration, QStringLiteral("acknowledged %1 ms late").arg(ms));
+            return faults;
+        }
+        if (pick(100) >= m_faultPercent)
+            return faults;
+        switch (pick(m_full ? 11 : 8)) {
+        case 0: {
+            // Late past the time-out, within the quiet a line waits for before anything is known.
+            const int ms = m_scale.timeOutMs + pick(3 * m_scale.timeOutMs / 2);
+            faults << F(F::Late, {}, ms - m_turnaround);
+            note(FaultKind::LatePastTimeOut, QStringLiteral("late %1 ms").arg(ms));
+            break;
+        }
+        case 1:
+            if (copies) {
+                const int lag = pick(3 * m_turnaround + 2);
+                faults << F(F::Twice, {}, lag);
+                note(FaultKind::Copy, QStringLiteral("twice, %1 ms apart").arg(lag));
+            }
+            break;
+        case 2:
+            if (outOfOrder && !m_outOfOrderSent) {
+                m_outOfOrderSent = m_mode != Mode::Unknowable;
+                const int ms = m_scale.timeOutMs + pick(2 * m_scale.timeOutMs);
+                faults << F(F::Detached, {}, ms);
+                note(FaultKind::OutOfOrder, QStringLiteral("out of order, %1 ms late").arg(ms));
+            }
+            break;
+        case 3:
+            // A command's answer has no head: bytes before it are its text, whatever the line does.
+            if (!command) {
+                faults << F(F::StrayBefore, {}, 0, QStringLiteral("x#"));
+                note(FaultKind::StrayBefore, QStringLiteral("stray bytes before"));
+            } else if (m_mode == Mode::Unknowable) {
+                faults << F(F::StrayBefore, {}, 0, QStringLiteral("x#"));
+                note(FaultKind::StrayBeforeCommand,
+                     QStringLiteral("stray bytes before the command's answer"));
+            }
+            break;
+        case 4:
+            faults << F(F::Stray, {}, 0, QStringLiteral("#y"));
+            note(FaultKind::StrayBehind, QStringLiteral("stray bytes behind"));
+            break;
+        case 5: {
+            const int ms = (m_full ? 2 : 1) + pick(m_turnaround + 5);
+            // Another answer between the pieces is one the indicator owes no frame.
+            if (m_full && (copies || outOfOrder) && pick(2) == 0) {
+                faults << F(F::Split, {}, ms, m_knownAnswer);
+                note(FaultKind::SplitAroundAnswer,
+                     QStringLiteral("split, %1 ms, with %2 between").arg(ms).arg(m_knownAnswer));
+            } else {
+                faults << F(F::Split, {}, ms);
+                note(FaultKind::Split, QStringLiteral("split, %1 ms").arg(ms));
+            }
+            break;
+        }
+        case 6:
+            if (declaration) {
+                const int ms = m_scale.timeOutMs + 10 + pick(m_scale.timeOutMs * 3);
+                faults << F(F::Late, {}, ms);
+                note(FaultKind::LateAcknowledgement, QStringLiteral("acknowledged %1 ms late").arg(ms));
+            }
+            break;
+        case 7:
+            if (missing) {
+                faults << F(F::Silence);
+                note(FaultKind::NoAnswer, QStringLiteral("no answer"));
+            }
+            break;
+        case 8:
+        case 9:
+            // A refusal is a whole answer; its copy is one the indicator owes no frame.
+            faults << F(F::Refuse);
+            if (copies && pick(2) == 0) {
+                const int lag = pick(3 * m_turnaround + 2);
+                faults << F(F::Twice, {}, lag);
+                note(FaultKind::RefusalCopied, QStringLiteral("refused, twice %1 ms apart").arg(lag));
+            } else {
+                note(FaultKind::Refusal, QStringLiteral("refused"));
+            }
+            break;
+        default:
+            // The line lost in the middle of a transfer; the program connects again after it.
+            if (!m_dropped && pick(2) == 0) {
+                m_dropped = true;
+                faults << F(F::Drop);
+                note(FaultKind::LineLost, QStringLiteral("line dropped"));
+            }
+            break;
+        }
+        return faults;
+    }
+
+private:
+    int pick(int n) { return n <= 1 ? 0 : int(m_rng() % quint64(n)); }
+
+    std::mt19937_64 m_rng;
+    LineScale m_scale;
+    bool m_full;
+    QString m_knownAnswer;
+    int m_turnaround = 0;
+    int m_jitter = 1;
+    int m_faultPercent = 0;
+    Mode m_mode = Mode::Copies;
+    bool m_outOfOrderSent = false;
+    bool m_dropBusy = false;
+    bool m_dropped = false;
+    QString m_slowDeclaration;
+    QStringList m_drawn;
+    std::set<FaultKind> m_kinds;
+};
+
+// An indicator of the table: its faults as the row prescribes them, times at the TCP scale.
+class RowIndicator final : public Indicator {
+public:
+    using Faults = std::function<QList<sim::Fault>(const QString &frame, int &state)>;
+    RowIndicator(const char *name, int turnaroundMs, int jitterMs, Faults faults, LineScale scale)
+        : m_name(name), m_turnaroundMs(turnaroundMs), m_jitterMs(jitterMs), m_faults(std::move(faults)),
+          m_scale(scale), m_rng(7)
+    {
+    }
+    int turnaround() const override { return m_scale.ms(m_turnaroundMs); }
+    QList<sim::Fault> faultsFor(const QString &frame) override
+    {
+        QList<sim::Fault> faults = m_faults(frame, m_state);
+        for (sim::Fault &f : faults)
+            f.ms = m_scale.ms(f.ms);
+        if (m_jitterMs > 0)
+            faults << sim::Fault(sim::Fault::Late, {}, m_scale.ms(int(m_rng() % quint64(m_jitterMs + 1))));
+        return faults;
+    }
+    QString describe() const override { return QString::fromLatin1(m_name); }
+
+private:
+    const char *m_name;
+    int m_turnaroundMs;
+    int m_jitterMs;
+    Faults m_faults;
+    LineScale m_scale;
+    std::mt19937_64 m_rng;
+    int m_state = 0;
+};
+
+} // namespace sv::test

@@ -1,0 +1,264 @@
+// What one schedule of the search does, drawn from its seed: the model, the page, the step (its
+// transfers and the user's actions between them), and the indicator's data (values from a small
+// alphabet, text memories, the command answers, the seal).
+#pragma once
+
+#include "core/images/VariablesImage.h"
+#include "tests/link/SimulatorLine.h"
+#include "tools/simulator/Simulator.h"
+
+#include <QHash>
+#include <QStringList>
+
+#include <random>
+#include <vector>
+
+namespace sv::test {
+
+// One thing the program does in a step, as a user starts it.
+enum class Op {
+    Read,      // the page's READ (the identification first)
+    Write,     // the page's WRITE
+    ReadAll,   // the main toolbar's read-all
+    WriteAll,  // the main toolbar's write-all
+    Type,      // a value typed into a box of the page
+    AutoQuery, // "Auto. Abfrage" clicked on the variables page
+    Load,      // the page's OPEN: a stored configuration
+    Save,      // the main toolbar's save under a factory number
+};
+
+inline const char *opName(Op op)
+{
+    static const char *names[] = {"read", "write",      "read-all", "write-all",
+                                  "type", "auto query", "load",     "save"};
+    return names[int(op)];
+}
+
+inline bool writes(Op op)
+{
+    return op == Op::Write || op == Op::WriteAll;
+}
+
+enum class StepKind {
+    PageRead,
+    PageWrite,
+    ReadThenWrite,
+    ReadAll,
+    WriteAll,
+    TypeBetween,
+    AutoQueryBetween,
+    LoadBetween,
+    SaveAfterRead,
+    SaveAfterReadAll,
+};
+inline constexpr int kStepKinds = 10;
+
+inline const char *stepName(StepKind kind)
+{
+    static const char *names[] = {"page read",
+                                  "page write",
+                                  "read then write",
+                                  "read-all",
+                                  "write-all",
+                                  "read, type into a box, write",
+                                  "read, Auto. Abfrage, write",
+                                  "load a stored configuration, write",
+                                  "read, save",
+                                  "read-all, save"};
+    return names[int(kind)];
+}
+
+inline std::vector<Op> opsOf(StepKind kind)
+{
+    switch (kind) {
+    case StepKind::PageRead:
+        return {Op::Read};
+    case StepKind::PageWrite:
+        return {Op::Write};
+    case StepKind::ReadThenWrite:
+        return {Op::Read, Op::Write};
+    case StepKind::ReadAll:
+        return {Op::ReadAll};
+    case StepKind::WriteAll:
+        return {Op::WriteAll};
+    case StepKind::TypeBetween:
+        return {Op::Read, Op::Type, Op::Write};
+    case StepKind::AutoQueryBetween:
+        return {Op::Read, Op::AutoQuery, Op::Write};
+    case StepKind::LoadBetween:
+        return {Op::Load, Op::Write};
+    case StepKind::SaveAfterRead:
+        return {Op::Read, Op::Save};
+    case StepKind::SaveAfterReadAll:
+        return {Op::ReadAll, Op::Save};
+    }
+    return {};
+}
+
+// Text memory images as the indicator keeps them.
+inline QString memoryEntry(const QString &body)
+{
+    return QStringLiteral("%1").arg(body.size(), 4, 10, QLatin1Char('0')) + body;
+}
+inline QString commandBlock(const QString &name, const QString &content, bool sealed = false)
+{
+    return memoryEntry((sealed ? QStringLiteral("1") : QStringLiteral("0")) +
+                       name.leftJustified(6, QChar(0)) + content);
+}
+inline QString variableRecord(int number, const QString &name)
+{
+    return images::buildRecord(number, {name, QStringLiteral("Artikel"), QStringLiteral("\\013\\010"),
+                                        QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("1"),
+                                        QString(), QStringLiteral("1"), QStringLiteral("6"),
+                                        QStringLiteral("2"), QString(), QStringLiteral("6"),
+                                        QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")});
+}
+
+// The text memories' contents a schedule draws from: empty, one or two entries, and (for the pool
+// the models share) one that leaves the memory nearly full, so that the budget has to decide.
+struct MemoryChoices {
+    static QStringList headers()
+    {
+        return {QStringLiteral("00"), QStringLiteral("01") + memoryEntry(QStringLiteral("103Kopf")),
+                QStringLiteral("02") + memoryEntry(QStringLiteral("1027")) +
+                    memoryEntry(QStringLiteral("103Kopf"))};
+    }
+    static QStringList footers()
+    {
+        return {QStringLiteral("00"), QStringLiteral("01") + memoryEntry(QStringLiteral("101Fuss")),
+                QStringLiteral("01") + memoryEntry(QStringLiteral("101") + QString(2900, QLatin1Char('F')))};
+    }
+    static QStringList variables()
+    {
+        return {QStringLiteral("000"), QStringLiteral("001") + variableRecord(1, QStringLiteral("Art.1")),
+                QStringLiteral("002") + variableRecord(1, QStringLiteral("Art.1")) +
+                    variableRecord(2, QStringLiteral("Kunde"))};
+    }
+    static QStringList blocks(bool sealed)
+    {
+        return {QStringLiteral("00"),
+                QStringLiteral("01") + commandBlock(QStringLiteral("12"), QStringLiteral("A B")),
+                QStringLiteral("02") + commandBlock(QStringLiteral("12"), QStringLiteral("A B"), sealed) +
+                    commandBlock(QStringLiteral("7"), QStringLiteral("C"))};
+    }
+};
+
+struct Plan {
+    quint64 seed = 0;
+    int model = 2;
+    QString form; // the page; empty until the program shows which pages the model has
+    int pageDraw = 0;
+    StepKind step = StepKind::ReadThenWrite;
+    std::vector<Op> ops;
+    QString factoryNumber = QStringLiteral("123456");
+    QString boardNumber = QStringLiteral("000815");
+    bool sealClosed = false;
+    int sealDraw = 100;
+    quint64 smallValuesSeed = 0;
+    QHash<QString, QString> memories;    // by parameter: 41, 43, 45, 48
+    QHash<QString, QString> commandData; // B47, B48, B49, B55
+    // The first search's schedules: values the template's, the connect undisturbed, and before a
+    // write every value the indicator holds changed by a "7" behind it.
+    bool firstSearch = false;
+    bool quietConnect = false;
+
+    // Draws a schedule of the whole program's search.
+    static Plan draw(quint64 seed)
+    {
+        std::mt19937_64 rng(seed ^ 0x5DEECE66Dull);
+        auto pick = [&](int n) { return n <= 1 ? 0 : int(rng() % quint64(n)); };
+        Plan p;
+        p.seed = seed;
+        p.model = 1 + pick(4);
+        p.pageDraw = pick(1000);
+        // The all-area steps are the long ones: drawn less often.
+        static const int weights[kStepKinds] = {14, 12, 16, 4, 3, 14, 8, 9, 12, 3};
+        int roll = pick(95);
+        int kind = 0;
+        while (kind < kStepKinds - 1 && roll >= weights[kind])
+            roll -= weights[kind++];
+        p.step = StepKind(kind);
+        p.ops = opsOf(p.step);
+        // Factory and board numbers that answers of parameters and commands equal: the known answers
+        // of the identification are among the indicator's ordinary answers.
+        static const char *factories[] = {"777", "7", "12", "123456"};
+        p.factoryNumber = QLatin1String(factories[pick(4)]);
+        static const char *boards[] = {"1", "000815", "0"};
+        p.boardNumber = QLatin1String(boards[pick(3)]);
+        p.sealDraw = pick(100);
+        p.smallValuesSeed = seed + 1;
+        const QStringList headers = MemoryChoices::headers(), footers = MemoryChoices::footers(),
+                          variables = MemoryChoices::variables();
+        p.memories.insert(QStringLiteral("41"), headers.at(pick(int(headers.size()))));
+        p.memories.insert(QStringLiteral("43"), footers.at(pick(int(footers.size()))));
+        p.memories.insert(QStringLiteral("45"), variables.at(pick(int(variables.size()))));
+        p.memories.insert(QStringLiteral("48"),
+                          QString::number(pick(3))); // the block choice, once the seal is known
+        // The clock stands still, so that both runs of a schedule read the same minute.
+        p.commandData.insert(QStringLiteral("B48"), QStringLiteral("12.12.2026"));
+        p.commandData.insert(QStringLiteral("B49"), QStringLiteral("10:30"));
+        if (pick(2) == 0)
+            p.commandData.insert(QStringLiteral("B47"), QStringLiteral("1"));
+        // Scripts whose answer equals a known answer (the firmware's, the board's) or a card's.
+        static const char *scripts[] = {"SKRIPT 1", "V1.01.23", "1", "7"};
+        p.commandData.insert(QStringLiteral("B55"), QLatin1String(scripts[pick(4)]));
+        return p;
+    }
+
+    // The page, once the model's pages are known; the seal is closed on the command blocks page in
+    // half of the schedules, elsewhere rarely.
+    void choosePage(const QStringList &forms)
+    {
+        // "Auto. Abfrage" is the variables page's.
+        if (form.isEmpty() && step == StepKind::AutoQueryBetween &&
+            forms.contains(QStringLiteral("frmVariablen")))
+            form = QStringLiteral("frmVariablen");
+        if (form.isEmpty() && !forms.isEmpty())
+            form = forms.at(pageDraw % forms.size());
+        const bool blocksPage = form == QLatin1String("frmMakros");
+        sealClosed = firstSearch ? false : sealDraw < (blocksPage ? 50 : 10);
+        if (memories.value(QStringLiteral("48")).size() == 1) {
+            const QStringList blocks = MemoryChoices::blocks(sealClosed);
+            memories.insert(QStringLiteral("48"), blocks.at(memories.value(QStringLiteral("48")).toInt()));
+        }
+        // Without the variables page (Quintor) the user types into a box instead.
+        if (step == StepKind::AutoQueryBetween && form != QLatin1String("frmVariablen")) {
+            step = StepKind::TypeBetween;
+            ops = opsOf(step);
+        }
+    }
+
+    // The indicator of this schedule, as the simulator plays it.
+    void configure(sim::Config &config) const
+    {
+        config.model = model;
+        config.factoryNumber = factoryNumber;
+        config.boardNumber = boardNumber;
+        config.sealClosed = sealClosed;
+        config.smallValuesSeed = smallValuesSeed;
+        for (auto it = commandData.cbegin(); it != commandData.cend(); ++it)
+            config.commandData.insert(it.key(), it.value());
+    }
+    void seedMemories(sim::Simulator &sim) const
+    {
+        for (auto it = memories.cbegin(); it != memories.cend(); ++it)
+            if (it.value().size() > 1 && sim.parameterIds().contains(it.key()))
+                sim.setValue(it.key(), it.value());
+    }
+
+    QString describe() const
+    {
+        QStringList ops_;
+        for (Op op : ops)
+            ops_ << QLatin1String(opName(op));
+        return QStringLiteral(
+                   "model %1, page %2, step %3 (%4); factory number %5, board %6, seal %7, values %8")
+            .arg(model)
+            .arg(form.isEmpty() ? QStringLiteral("?") : form)
+            .arg(QLatin1String(stepName(step)), ops_.join(QStringLiteral(", ")), factoryNumber, boardNumber,
+                 sealClosed ? QStringLiteral("closed") : QStringLiteral("open"),
+                 smallValuesSeed ? QStringLiteral("small alphabet") : QStringLiteral("the template's"));
+    }
+};
+
+} // namespace sv::test

@@ -1,0 +1,441 @@
+// The whole program of one schedule: a fresh installation, the main window with every page of the
+// model, and an indicator simulator in this process behind TCP on loopback or a pseudo-terminal. The
+// steps run as a technician starts them: the toolbars' keys, typing into a box, a click, the load and
+// save dialogs.
+#pragma once
+
+#include "core/ConfigDatabase.h"
+#include "core/SettingsKeys.h"
+#include "core/SettingsStore.h"
+#include "core/SharedState.h"
+#include "core/StartUp.h"
+#include "core/link/BusyGate.h"
+#include "core/link/Transport.h"
+#include "mainwindow/Connection.h"
+#include "mainwindow/ProgramServices.h"
+#include "mainwindow/frmMainMDI.h"
+#include "pages/common/AreaPage.h"
+#include "pages/common/ConfigTree.h"
+#include "pages/common/PageHost.h"
+#include "tests/Installation.h"
+#include "tests/TestSupport.h"
+#include "tests/search/SearchIndicators.h"
+#include "tests/search/SearchPlan.h"
+#include "tools/simulator/Simulator.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <random>
+
+namespace sv::test {
+
+// Acts on the next modal dialog as soon as it is up (the program opens it with exec()); one the act
+// left open (a refused entry) is closed as by its Cancel, so that no step waits for a user.
+inline void actOnNextDialog(std::function<void(QWidget *)> act)
+{
+    auto *timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        if (QWidget *dialog = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            act(dialog);
+            QTimer::singleShot(200, [open = QPointer<QWidget>(dialog)] {
+                if (auto *d = qobject_cast<QDialog *>(open.data()); d && d->isVisible())
+                    d->reject();
+            });
+        }
+    });
+    timer->start(10);
+}
+
+// The pages with transfers, in tree order (the text-only pages take part in none).
+inline QStringList transferPages()
+{
+    QStringList forms;
+    for (AreaPage *page : openPages())
+        if (!page->readPlan().empty() || !page->writePlan().empty())
+            forms << page->objectName();
+    return forms;
+}
+
+class SearchProgram {
+public:
+    // The program started with the plan's model, every page built.
+    SearchProgram(const Plan &plan, Line line, LineScale scale) : m_plan(plan), m_line(line)
+    {
+        installation = std::make_unique<Installation>();
+        registerProgramParts();
+        if (InitApplication() != InitResult::Ok) {
+            ADD_FAILURE() << "the program did not start";
+            return;
+        }
+        state().gintIndicatorID = plan.model;
+        state().gintLanguageNr = 0;
+        window = std::make_unique<frmMainMDI>();
+        installWindowServices(window.get());
+        window->setMessageHost(&messages);
+        auto &services = mainWindowServices();
+        services.showDeviceProperties = [] {};
+        services.showAreaChooser = {}; // every area goes
+        services.showProtocol = [this](const QString &text) { protocols << text; };
+        window->buildTree();
+        window->show();
+        ensurePagesBuilt();
+        link::setTimeOutScale(scale.factor);
+        // A dialog no step expects (the password prompt of a refused login) would wait for a user:
+        // one still open at the second look is closed as by its Cancel, and named.
+        m_sweeper.setInterval(250);
+        QObject::connect(&m_sweeper, &QTimer::timeout, [this] {
+            QWidget *dialog = QApplication::activeModalWidget();
+            if (dialog && dialog == m_seenDialog) {
+                unexpectedDialogs << dialog->metaObject()->className();
+                if (auto *d = qobject_cast<QDialog *>(dialog))
+                    d->reject();
+                dialog = nullptr;
+            }
+            m_seenDialog = dialog;
+        });
+        m_sweeper.start();
+    }
+    // The indicator of the plan (its page chosen by now) behind the line; indicator: the faults of
+    // the run (nullptr: an undisturbed one).
+    bool startIndicator(const Plan &plan, Indicator *indicator)
+    {
+        m_plan = plan;
+        m_indicator = indicator;
+        sim::Config config;
+        config.databasePath = SettingsStore::value(key::DB_Path);
+        plan.configure(config);
+        if (indicator) {
+            config.turnaroundMs = indicator->turnaround();
+            config.dropWhileBusy = indicator->dropBusy();
+            config.faultsFor = [this](const QString &frame) {
+                return m_quiet || !m_indicator ? QList<sim::Fault>() : m_indicator->faultsFor(frame);
+            };
+        }
+        sim = std::make_unique<sim::Simulator>(config);
+        QString error;
+        if (!sim->load(&error)) {
+            ADD_FAILURE() << error.toStdString();
+            sim.reset();
+            return false;
+        }
+        plan.seedMemories(*sim);
+        sim->setLogSink([this](const QString &line) {
+            if (frameSink && line.startsWith(QLatin1String("in: ")))
+                frameSink(line.mid(4));
+        });
+        if (m_line == Line::Tcp) {
+            const quint16 port = sim->listenTcp();
+            state().gintComPort = 0;
+            state().gstrComSettings = QStringLiteral("127.000.000.001:%1").arg(port);
+        } else {
+            openPty();
+        }
+        return true;
+    }
+    ~SearchProgram()
+    {
+        // The closing commands of leaving the program go to an undisturbed indicator, unwatched.
+        frameSink = nullptr;
+        setQuiet(true);
+        if (window)
+            window->close();
+        window.reset();
+        sim.reset();
+        mainWindowServices() = MainWindowServices{};
+        link::setTimeOutScale(1);
+        installation.reset();
+    }
+    SearchProgram(const SearchProgram &) = delete;
+    SearchProgram &operator=(const SearchProgram &) = delete;
+
+    bool started() const { return window != nullptr; }
+    // Frames and answers undisturbed while set.
+    void setQuiet(bool quiet)
+    {
+        m_quiet = quiet;
+        if (sim && m_indicator) {
+            sim->config().turnaroundMs = quiet ? 0 : m_indicator->turnaround();
+            sim->config().dropWhileBusy = !quiet && m_indicator->dropBusy();
+        }
+    }
+
+    // An indicator of another process: its TCP port or the path of its pseudo-terminal.
+    void useIndicatorAt(const QString &where)
+    {
+        if (m_line == Line::Tcp) {
+            state().gintComPort = 0;
+            state().gstrComSettings = QStringLiteral("127.000.000.001:%1").arg(where);
+        } else {
+            usePty(where);
+        }
+    }
+
+    // The connect of the toolbar; true when the program is online.
+    bool connect()
+    {
+        if (m_line == Line::Pty && sim && !m_ptyFresh)
+            openPty(); // a dropped line closed the indicator's side for good
+        m_ptyFresh = false;
+        window->toolbarClicked(QStringLiteral("Connected"));
+        settle();
+        return state().gblnOnline;
+    }
+    // Lets the window's deferred work run (the lost line's message waits until the transfer ended).
+    void settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    }
+
+    AreaPage *page() const { return findPage(m_plan.form); }
+    const Plan &plan() const { return m_plan; }
+
+    // ---- the steps
+    void run(Op op, quint64 actionSeed)
+    {
+        switch (op) {
+        case Op::Read:
+            trigger(2);
+            break;
+        case Op::Write:
+            trigger(4);
+            break;
+        case Op::ReadAll:
+            messages.answers = {MsgAnswer::Ok};
+            window->toolbarClicked(QStringLiteral("PCIN"));
+            break;
+        case Op::WriteAll:
+            messages.answers = {MsgAnswer::Ok};
+            window->toolbarClicked(QStringLiteral("PCOUT"));
+            break;
+        case Op::Type:
+            typeIntoABox(actionSeed);
+            break;
+        case Op::AutoQuery:
+            clickAutoQuery();
+            break;
+        case Op::Load:
+            load();
+            break;
+        case Op::Save:
+            save();
+            break;
+        }
+        messages.answers.clear();
+        settle();
+    }
+
+    // Before a write: the indicator's values are no longer those the page holds, as if changed at its
+    // keys, so that a write that does not reach a parameter shows. The same in both runs of a
+    // schedule.
+    void changeIndicatorValues(quint64 seed)
+    {
+        std::mt19937_64 rng(seed);
+        auto pick = [&](int n) { return n <= 1 ? 0 : int(rng() % quint64(n)); };
+        static const QStringList fixed = {"2", "114", "178", "42", "44", "46", "49", "48_S", "113"};
+        for (const QString &id : sim->parameterIds()) {
+            if (fixed.contains(id))
+                continue;
+            const QString now = sim->value(id);
+            if (m_plan.firstSearch) {
+                sim->setValue(id, now + QStringLiteral("7"));
+                continue;
+            }
+            QStringList choices;
+            if (id == QLatin1String("41"))
+                choices = MemoryChoices::headers();
+            else if (id == QLatin1String("43"))
+                choices = MemoryChoices::footers();
+            else if (id == QLatin1String("45"))
+                choices = MemoryChoices::variables();
+            else if (id == QLatin1String("48"))
+                choices = MemoryChoices::blocks(m_plan.sealClosed);
+            else
+                choices = alphabetWithin(id);
+            if (choices.isEmpty()) {
+                sim->setValue(id, now + QStringLiteral("7"));
+                continue;
+            }
+            choices.removeAll(now);
+            if (!choices.isEmpty())
+                sim->setValue(id, choices.at(pick(int(choices.size()))));
+        }
+    }
+    // The values of the small alphabet within a parameter's limits.
+    QStringList alphabetWithin(const QString &id) const
+    {
+        bool minOk = false, maxOk = false;
+        const double min = sim->minimumOf(id).toDouble(&minOk);
+        const double max = sim->maximumOf(id).toDouble(&maxOk);
+        QStringList fitting;
+        if (!minOk || !maxOk)
+            return fitting;
+        QStringList alphabet = sim::kSmallAlphabet;
+        alphabet << m_plan.factoryNumber;
+        alphabet.removeDuplicates();
+        for (const QString &v : alphabet)
+            if (const double n = v.toDouble(); n >= min && n <= max)
+                fitting << v;
+        return fitting;
+    }
+
+    std::unique_ptr<Installation> installation;
+    HeadlessUiHost messages;
+    std::unique_ptr<frmMainMDI> window;
+    std::unique_ptr<sim::Simulator> sim;
+    std::function<void(const QString &)> frameSink;
+    // The gathered protocols of read-all and write-all, and the dialogs closed unasked.
+    QStringList protocols;
+    QStringList unexpectedDialogs;
+    // What the step typed, and where (empty: nothing typed). Set before a step: the box and value
+    // to type (the undisturbed run's choice).
+    QString typedInto, typed;
+
+private:
+    void openPty()
+    {
+        const QString path = sim->openPty();
+        if (path.isEmpty()) {
+            ADD_FAILURE() << "no pseudo-terminal";
+            return;
+        }
+        usePty(path);
+    }
+    void usePty(const QString &path)
+    {
+        state().gintComPort = 7;
+        SettingsStore::setValue(comDeviceKey(7), path);
+        state().gstrComSettings = QStringLiteral("9600,N,8,1");
+        state().gintHandshaking = 0;
+        m_ptyFresh = true;
+    }
+    void trigger(int button)
+    {
+        if (AreaPage *p = page())
+            if (QAction *key = p->toolbarButton(button); key && key->isEnabled())
+                key->trigger();
+    }
+    void show()
+    {
+        ShowLoadedForm(m_plan.form);
+        settle();
+    }
+    // A box of the page the user can type into: on any of its tabs, enabled, not read-only. When
+    // typedInto and typed name a box and a value, those; afterwards they say what was typed where
+    // (empty: nothing).
+    void typeIntoABox(quint64 seed)
+    {
+        const QString wantedBox = std::exchange(typedInto, QString());
+        const QString wantedValue = std::exchange(typed, QString());
+        AreaPage *p = page();
+        if (!p)
+            return;
+        show();
+        std::mt19937_64 rng(seed);
+        struct Box {
+            int tab;
+            QLineEdit *edit;
+        };
+        std::vector<Box> boxes;
+        for (int tab = 0; tab + 1 < p->tbsBereich->count(); ++tab) {
+            p->tbsBereich->setCurrentIndex(tab);
+            settle();
+            for (QLineEdit *edit : p->findChildren<QLineEdit *>())
+                if (edit->isVisible() && edit->isEnabled() && !edit->isReadOnly() &&
+                    !edit->objectName().isEmpty() && (wantedBox.isEmpty() || edit->objectName() == wantedBox))
+                    boxes.push_back({tab, edit});
+        }
+        if (boxes.empty())
+            return;
+        const Box box = boxes[size_t(rng() % boxes.size())];
+        p->tbsBereich->setCurrentIndex(box.tab);
+        settle();
+        // A value within the limits of the box's parameter; a short text for the others.
+        QString value = QStringLiteral("Art7");
+        for (const ParamDefinition &param : p->definition().params)
+            if (param.valueControl == box.edit->objectName()) {
+                const QStringList fitting = alphabetWithin(param.addressId);
+                value =
+                    fitting.isEmpty() ? QStringLiteral("7") : fitting.at(qsizetype(rng() % fitting.size()));
+            }
+        if (!wantedValue.isEmpty())
+            value = wantedValue;
+        typedInto = box.edit->objectName();
+        typed = value;
+        box.edit->setFocus();
+        replaceText(box.edit, value);
+    }
+    // The user's keys: to the end, everything deleted, the new text typed.
+    static void replaceText(QLineEdit *edit, const QString &text)
+    {
+        QTest::keyClick(edit, Qt::Key_End);
+        for (qsizetype n = edit->text().size(); n > 0; --n)
+            QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, text);
+    }
+    void clickAutoQuery()
+    {
+        AreaPage *p = page();
+        if (!p)
+            return;
+        show();
+        auto *box = p->findChild<QCheckBox *>(QStringLiteral("chkAutoAbfrage"));
+        if (!box)
+            return;
+        for (int tab = 0; tab + 1 < p->tbsBereich->count() && !box->isVisible(); ++tab) {
+            p->tbsBereich->setCurrentIndex(tab);
+            settle();
+        }
+        if (box->isVisible() && box->isEnabled())
+            QTest::mouseClick(box, Qt::LeftButton);
+    }
+    // The page's OPEN: the stored configuration (the one saved before the schedule).
+    void load()
+    {
+        actOnNextDialog([](QWidget *dialog) {
+            auto *grid = dialog->findChild<QTableView *>(QStringLiteral("grdKonfigurationen"));
+            if (grid)
+                grid->selectRow(0);
+            QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("cmdOK")), Qt::LeftButton);
+        });
+        trigger(8);
+    }
+    // The main toolbar's save, under the indicator's factory number when the dialog asks for one.
+    void save()
+    {
+        const QString number = m_plan.factoryNumber;
+        actOnNextDialog([number](QWidget *dialog) {
+            if (auto *box = dialog->findChild<QLineEdit *>(QStringLiteral("txtFabrikationsnummer"));
+                box && box->isEnabled()) {
+                box->setFocus();
+                replaceText(box, number);
+            }
+            QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("cmdOK")), Qt::LeftButton);
+        });
+        window->toolbarClicked(QStringLiteral("SpeichernUnter"));
+    }
+
+    Plan m_plan;
+    Line m_line;
+    Indicator *m_indicator = nullptr;
+    bool m_quiet = false;
+    bool m_ptyFresh = false;
+    QTimer m_sweeper;
+    QPointer<QWidget> m_seenDialog;
+};
+
+} // namespace sv::test

@@ -1,0 +1,640 @@
+// One schedule, run twice: first against an undisturbed indicator over TCP (what every page, box and
+// memory should show and hold after each step), then against the schedule's indicator over its own
+// line. After each step of the second run:
+// - the transfers ended: nothing holds the busy gate (and the schedule ended at all: the test's
+//   guard ends the program when it does not); no program error box came up over well-formed answers;
+// - every value taken and left standing is the indicator's value for that parameter;
+// - every column of the pages the step touched is what the undisturbed run shows, or Null with its
+//   protocol block and its control red (or, after a lost line, what the page held before the step);
+//   every box shows its column's value;
+// - every parameter the indicator holds is the value written, the one it held, or one the program
+//   named in a failure (a piece of a frame only when named as such); a text memory is never left
+//   with old entries beside new ones;
+// - no decision (the memory budget, the script behind B47) went out before the values it rests on
+//   were proven;
+// - a save stored what the pages hold, and so does the working copy at the end.
+// A step that loses the line is followed by a new connect, and the schedule goes on.
+#pragma once
+
+#include "core/Texts.h"
+#include "tests/search/SearchChecks.h"
+#include "tests/search/SearchProgram.h"
+
+#include <QElapsedTimer>
+
+#include <map>
+
+namespace sv::test {
+
+// What a schedule left behind: the checks' findings, and for the table's rows what they look at.
+struct ScheduleOutcome {
+    QStringList violations;
+    bool identified = false; // online after the connect
+    bool lineLost = false;   // a step lost the line
+    int withdrawnInRead = 0;
+    QHash<QString, QString> written;   // acknowledged in the last write, by parameter
+    QHash<QString, QString> indicator; // what the indicator holds at the end
+    QStringList framesIn;
+    QStringList log; // the simulator's, every frame in and out
+    QStringList messages;
+    QString protocols; // of every page, at the end
+    qint64 ms = 0;
+};
+
+class ScheduleRun {
+public:
+    // holdToEnding: only the end of the transfers is checked (the unknowable mode).
+    ScheduleRun(Plan plan, Line line, Indicator &indicator, bool holdToEnding = false)
+        : m_plan(std::move(plan)), m_line(line), m_indicator(indicator), m_holdToEnding(holdToEnding)
+    {
+    }
+
+    ScheduleOutcome run()
+    {
+        QElapsedTimer clock;
+        clock.start();
+        runUndisturbed();
+        if (!::testing::Test::HasFatalFailure())
+            runDisturbed();
+        m_outcome.ms = clock.elapsed();
+        return m_outcome;
+    }
+    const Plan &plan() const { return m_plan; }
+    // Told where the schedule stands (the run and its step) before each step.
+    std::function<void(const QString &)> onProgress;
+    // The schedule and the faults its indicator drew, readable.
+    QString describe() const
+    {
+        return QStringLiteral("%1 over %2\n  %3\n  indicator: %4")
+            .arg(m_plan.seed ? QStringLiteral("seed %1").arg(m_plan.seed) : QStringLiteral("row"))
+            .arg(m_line == Line::Tcp ? QStringLiteral("TCP") : QStringLiteral("the pseudo-terminal"))
+            .arg(m_plan.describe(), m_indicator.describe());
+    }
+
+private:
+    struct StepRecord {
+        ProgramState pages;
+        std::map<QString, QString> indicatorAfter;
+        QString typedInto, typed;
+        std::map<QString, ValueArray> saved; // the rows a save stored, by page
+    };
+
+    static quint64 changeSeed(quint64 seed, size_t step) { return seed * 31 + step + 1; }
+
+    QStringList scopeOf(Op op) const
+    {
+        if (op == Op::ReadAll || op == Op::WriteAll || op == Op::Save)
+            return m_forms;
+        return {m_plan.form};
+    }
+    static std::map<QString, QString> indicatorValues(const sim::Simulator &sim)
+    {
+        std::map<QString, QString> values;
+        for (const QString &id : sim.parameterIds())
+            values[id] = sim.value(id);
+        return values;
+    }
+    void progress(const QString &run, size_t step) const
+    {
+        if (onProgress)
+            onProgress(QStringLiteral("%1, step %2 (%3)")
+                           .arg(run)
+                           .arg(step + 1)
+                           .arg(QLatin1String(opName(m_plan.ops[step]))));
+    }
+    void violation(const QString &kind, const QString &text)
+    {
+        m_outcome.violations << kind + QStringLiteral(": ") + text;
+    }
+
+    // ---- the undisturbed run
+    void runUndisturbed()
+    {
+        SearchProgram program(m_plan, Line::Tcp, LineScale::of(Line::Tcp));
+        if (!program.started())
+            return;
+        m_forms = transferPages();
+        m_plan.choosePage(m_forms);
+        if (!program.startIndicator(m_plan, nullptr))
+            return;
+        if (!program.connect()) {
+            ADD_FAILURE() << "the undisturbed indicator did not connect: "
+                          << program.messages.messages.join(QLatin1Char('\n')).toStdString();
+            return;
+        }
+        if (std::find(m_plan.ops.begin(), m_plan.ops.end(), Op::Load) != m_plan.ops.end())
+            program.run(Op::Save, 0);
+        for (size_t i = 0; i < m_plan.ops.size(); ++i) {
+            const Op op = m_plan.ops[i];
+            progress(QStringLiteral("undisturbed run"), i);
+            if (writes(op))
+                program.changeIndicatorValues(changeSeed(m_plan.seed, i));
+            program.run(op, changeSeed(m_plan.seed, i));
+            StepRecord record;
+            record.pages = captureProgram(scopeOf(op));
+            record.indicatorAfter = indicatorValues(*program.sim);
+            record.typedInto = program.typedInto;
+            record.typed = program.typed;
+            if (op == Op::Save)
+                record.saved =
+                    storedRows(state().gstrFabrikNr, SqlDateFormat(state().gstrKonfigDatum), m_forms);
+            m_reference.push_back(std::move(record));
+        }
+        program.window->SaveWorkingCopy();
+        m_referenceEnd = captureProgram(touchedPages());
+        m_referenceWorkingCopy = storedRows(RowWorkingCopy, SqlDateFormat(RowSpecialDate()), touchedPages());
+    }
+
+    QStringList touchedPages() const
+    {
+        QStringList touched;
+        for (Op op : m_plan.ops)
+            for (const QString &form : scopeOf(op))
+                if (!touched.contains(form))
+                    touched << form;
+        return touched;
+    }
+    static std::map<QString, ValueArray> storedRows(const QString &fabrikNr, const QString &date,
+                                                    const QStringList &forms)
+    {
+        std::map<QString, ValueArray> rows;
+        for (const QString &form : forms)
+            if (AreaPage *page = findPage(form); page && !page->definition().areaTable.isEmpty())
+                if (auto row = storedRow(page->definition().areaTable, fabrikNr, date))
+                    rows[form] = *row;
+        return rows;
+    }
+
+    // ---- the run against the schedule's indicator
+    void runDisturbed()
+    {
+        SearchProgram program(m_plan, m_line, LineScale::of(m_line));
+        if (!program.started() || !program.startIndicator(m_plan, &m_indicator))
+            return;
+        for (const QString &form : m_forms)
+            if (AreaPage *page = findPage(form))
+                m_readFrames[form] = readFramesOf(page);
+        auto rows = state().gconDB.prepare(
+            QStringLiteral("SELECT ID, Adresse FROM tblAdressen WHERE IndicatorID = ?"));
+        rows.bindAll(m_plan.model);
+        while (rows.next())
+            m_addresses.insert(rows.value(0).toString(), rows.value(1).toString());
+        Ledger ledger;
+        ledger.indicatorNow = [this, &program](const QString &id) -> std::optional<QString> {
+            const sim::Simulator &sim = *program.sim;
+            if (sim.parameterIds().contains(id))
+                return sim.value(id);
+            return commandAnswer(sim, id);
+        };
+        ledger.watch();
+        program.frameSink = [&ledger](const QString &frame) { ledger.frameIn(frame); };
+        program.setQuiet(m_plan.quietConnect);
+        m_outcome.identified = program.connect();
+        if (!m_outcome.identified) {
+            // A connect the faults broke: the schedule goes on over an undisturbed one.
+            program.setQuiet(true);
+            program.connect();
+        }
+        program.setQuiet(false);
+        if (std::find(m_plan.ops.begin(), m_plan.ops.end(), Op::Load) != m_plan.ops.end()) {
+            program.setQuiet(true);
+            program.run(Op::Save, 0);
+            program.setQuiet(false);
+        }
+        std::map<QString, QSet<int>> leftovers;
+        for (size_t i = 0; i < m_plan.ops.size() && i < m_reference.size(); ++i) {
+            const Op op = m_plan.ops[i];
+            progress(QStringLiteral("disturbed run"), i);
+            if (!state().gblnOnline) {
+                program.setQuiet(true);
+                program.connect();
+                program.setQuiet(false);
+            }
+            if (writes(op))
+                program.changeIndicatorValues(changeSeed(m_plan.seed, i));
+            const auto held = indicatorValues(*program.sim);
+            const QStringList scope = scopeOf(op);
+            const ProgramState before = captureProgram(scope);
+            const qsizetype messagesBefore = program.messages.messages.size();
+            ledger.clear();
+            if (op == Op::Type) {
+                program.typedInto = m_reference[i].typedInto;
+                program.typed = m_reference[i].typed;
+            }
+            // The user types where the undisturbed run typed, or nowhere when it found no box.
+            if (op != Op::Type || !m_reference[i].typedInto.isEmpty())
+                program.run(op, changeSeed(m_plan.seed, i));
+            if (op == Op::Type) {
+                m_outcome.messages << QStringLiteral(
+                                          "typed \"%1\" into %2 (the undisturbed run \"%3\" into %4)")
+                                          .arg(program.typed, program.typedInto, m_reference[i].typed,
+                                               m_reference[i].typedInto);
+                // A box this run could not type into (disabled over an unknown value) keeps its column.
+                if (program.typedInto.isEmpty())
+                    if (AreaPage *page = program.page())
+                        for (const ParamDefinition &p : page->definition().params)
+                            if (p.valueControl == m_reference[i].typedInto)
+                                leftovers[m_plan.form].insert(p.column);
+            }
+            const bool lost = !state().gblnOnline || state().gblnLineLost;
+            m_outcome.lineLost = m_outcome.lineLost || lost;
+            const QStringList messages = program.messages.messages.mid(messagesBefore);
+            const QString step = QStringLiteral("step %1 (%2)").arg(i + 1).arg(QLatin1String(opName(op)));
+
+            if (link::BusyGate::isBusy() || state().gblnBusy)
+                violation(QStringLiteral("hang"),
+                          step + QStringLiteral(": the transfer did not release the busy gate"));
+            if (!m_holdToEnding) {
+                for (const QString &m : messages)
+                    if (unwarrantedErrorBox(m))
+                        violation(QStringLiteral("error box"),
+                                  step + QStringLiteral(": ") + printableFrame(m));
+                checkTaken(ledger, step);
+                if (op != Op::Type || !program.typedInto.isEmpty() || m_reference[i].typedInto.isEmpty())
+                    checkPages(op, before, m_reference[i].pages, lost, leftovers, ledger,
+                               messages.filter(QStringLiteral("Unzulässiger Wert")).isEmpty()
+                                   ? QString()
+                                   : QStringLiteral("range"),
+                               step);
+                checkIndicator(ledger, held, m_reference[i].indicatorAfter, before, *program.sim, messages,
+                               step);
+                for (const QString &d : unprovenDecisions(ledger))
+                    violation(QStringLiteral("decision"), step + QStringLiteral(": ") + d);
+                if (op == Op::Save)
+                    checkStored(
+                        storedRows(state().gstrFabrikNr, SqlDateFormat(state().gstrKonfigDatum), m_forms),
+                        m_reference[i].saved, m_reference[i].pages,
+                        step + QStringLiteral(": the saved configuration"));
+            }
+            for (const Ledger::Value &v : std::as_const(ledger.values)) {
+                if (op == Op::Read || op == Op::ReadAll)
+                    m_outcome.withdrawnInRead += v.withdrawn && !v.write ? 1 : 0;
+                if (writes(op) && v.write && !v.withdrawn)
+                    m_outcome.written.insert(v.addressId, normalised(v.value));
+            }
+            m_outcome.messages << messages;
+        }
+        // Leaving the program stores what the pages hold in the working copy.
+        if (!m_holdToEnding && !link::BusyGate::isBusy()) {
+            program.window->SaveWorkingCopy();
+            checkStored(storedRows(RowWorkingCopy, SqlDateFormat(RowSpecialDate()), touchedPages()),
+                        m_referenceWorkingCopy, m_referenceEnd, QStringLiteral("the working copy"));
+        }
+        for (const QString &id : program.sim->parameterIds())
+            m_outcome.indicator.insert(id, normalised(program.sim->value(id)));
+        m_outcome.framesIn = program.sim->framesIn();
+        m_outcome.log = program.sim->log();
+        m_outcome.messages << program.unexpectedDialogs;
+        for (AreaPage *page : openPages())
+            m_outcome.protocols += page->protocolText();
+        Ledger::stop();
+    }
+
+    static QString normalised(QString value) { return value.replace(QLatin1Char(','), QLatin1Char('.')); }
+    static QSet<QString> framesOf(const Ledger &ledger)
+    {
+        QSet<QString> frames;
+        for (const Ledger::Event &e : ledger.timeline)
+            if (e.kind == Ledger::Event::FrameIn)
+                frames.insert(e.text);
+        return frames;
+    }
+
+    // The box of a length field that is no number is the program's answer to a malformed answer; for
+    // well-formed answers that only came in the wrong place (a copy in front of an answer) it is a
+    // fault of the program.
+    static bool unwarrantedErrorBox(const QString &message)
+    {
+        if (!message.contains(QStringLiteral("Typen unverträglich")))
+            return false;
+        const qsizetype open = message.indexOf(QLatin1Char('('));
+        const QString collected = message.mid(open + 1, message.lastIndexOf(QLatin1Char(')')) - open - 1);
+        static const QRegularExpression lengthField(QStringLiteral("<KL(.{0,4})"));
+        bool malformed = false;
+        for (auto it = lengthField.globalMatch(collected); it.hasNext();) {
+            const QString field = it.next().captured(1);
+            bool number = field.size() == 4;
+            for (const QChar c : field)
+                number = number && c.isDigit();
+            malformed = malformed || !number;
+        }
+        return open >= 0 && !malformed;
+    }
+
+    // What the indicator answers to a command, when the schedule knows it.
+    std::optional<QString> commandAnswer(const sim::Simulator &sim, const QString &id) const
+    {
+        const sim::Config &c = sim.config();
+        if (id == QLatin1String("B44"))
+            return c.firmware;
+        if (id == QLatin1String("B42"))
+            return sim::typeCodeOf(c.model);
+        if (id == QLatin1String("B43"))
+            return c.boardNumber;
+        if (id.size() == 3 && id.startsWith(QLatin1String("B3")))
+            return c.optionCards.mid(id.at(2).digitValue(), 1);
+        if (c.commandData.contains(id))
+            return c.commandData.value(id);
+        return std::nullopt;
+    }
+
+    // Every value taken from an answer and left standing is what the indicator held for that
+    // parameter when it was taken.
+    void checkTaken(const Ledger &ledger, const QString &step)
+    {
+        for (const Ledger::Value &v : ledger.values) {
+            if (v.withdrawn || v.write || !v.indicators)
+                continue;
+            if (normalised(v.value) != normalised(*v.indicators))
+                violation(QStringLiteral("value taken"),
+                          QStringLiteral("%1: %2 taken as %3, the indicator's is %4")
+                              .arg(step, shown(v.value), v.addressId, shown(*v.indicators)));
+        }
+    }
+
+    // The pages the step touched against the undisturbed run's.
+    void checkPages(Op op, const ProgramState &before, const ProgramState &reference, bool lost,
+                    std::map<QString, QSet<int>> &leftovers, const Ledger &ledger, const QString &rangeBox,
+                    const QString &step)
+    {
+        const bool read = op == Op::Read || op == Op::ReadAll;
+        const bool transfer = read || writes(op);
+        const QSet<QString> frames = framesOf(ledger);
+        const bool userStep = op == Op::Type || op == Op::AutoQuery;
+        for (const auto &[form, ref] : reference) {
+            AreaPage *page = findPage(form);
+            if (!page || !before.count(form))
+                continue;
+            const PageState &pre = before.at(form);
+            // A transfer that never began on the page (its identification failed, the line was lost
+            // before it) leaves the page as it was.
+            if (transfer && !ranOn(form, frames)) {
+                for (const ParamDefinition &p : page->definition().params)
+                    if (sameValue(page->values().value(p.column), pre.values.value(p.column)))
+                        leftovers[form].insert(p.column);
+                continue;
+            }
+            const PageState now = capturePage(page);
+            for (const ParamDefinition &p : page->definition().params) {
+                const int c = p.column;
+                // The clock page shows the PC's date and time until it reads the indicator's.
+                if (!read && form == QLatin1String("frmClock") &&
+                    (p.addressId == QLatin1String("B48") || p.addressId == QLatin1String("B49")))
+                    continue;
+                const QVariant value = now.values.value(c), wanted = ref.values.value(c);
+                // What a write reads back is what the indicator holds after this run's write, which
+                // may differ from the undisturbed one's: the values taken are checked against the
+                // indicator itself.
+                if (writes(op) && !sameValue(value, pre.values.value(c)))
+                    continue;
+                const QString where = QStringLiteral("%1 %2, column %3 (%4 %5)")
+                                          .arg(step, form)
+                                          .arg(c)
+                                          .arg(p.addressId, p.valueControl);
+                if (sameValue(value, wanted)) {
+                    leftovers[form].remove(c);
+                    if (now.boxes.contains(c) && now.boxes.value(c) != ref.boxes.value(c))
+                        violation(QStringLiteral("box"),
+                                  QStringLiteral("%1 shows \"%2\", its value %3 shows \"%4\"")
+                                      .arg(where, now.boxes.value(c), shown(value), ref.boxes.value(c)));
+                    continue;
+                }
+                // After a lost line the columns the step did not reach keep what they held.
+                if (sameValue(value, pre.values.value(c)) && (lost || leftovers[form].contains(c))) {
+                    leftovers[form].insert(c);
+                    continue;
+                }
+                if (isNull(value)) {
+                    leftovers[form].remove(c);
+                    const bool becameNull = read || !isNull(pre.values.value(c));
+                    if (becameNull && now.protocol.isEmpty() && !quietColumn(page, c))
+                        violation(QStringLiteral("unmarked"),
+                                  where + QStringLiteral(
+                                              " is Null, the indicator's is %1, and the protocol is empty")
+                                              .arg(shown(wanted)));
+                    else if (becameNull && now.red.contains(c) && !now.red.value(c) && !isNull(wanted) &&
+                             !p.addressId.startsWith(QLatin1Char('B')) && !quietColumn(page, c))
+                        violation(QStringLiteral("unmarked"),
+                                  where + QStringLiteral(" is Null and its control is not red"));
+                    if (now.boxes.contains(c) && !now.boxes.value(c).isEmpty() &&
+                        now.boxes.value(c) != ref.boxes.value(c))
+                        violation(
+                            QStringLiteral("box"),
+                            where + QStringLiteral(" is Null, its box shows \"%1\"").arg(now.boxes.value(c)));
+                    continue;
+                }
+                // The indicator's own answer, taken and standing, where the undisturbed run's page put
+                // something else in its place (a wait time a printer type without one clears).
+                if (read && takenAsShown(ledger, p, value)) {
+                    leftovers[form].insert(c);
+                    continue;
+                }
+                // A box left empty by a failed read and left by the user takes the parameter's standard
+                // after the range box says so: the user's doing, not the indicator's.
+                if (userStep && !rangeBox.isEmpty() && isNull(pre.values.value(c))) {
+                    leftovers[form].insert(c);
+                    continue;
+                }
+                violation(QStringLiteral("value"),
+                          where + QStringLiteral(" holds %1, the indicator's is %2 (before the step %3)")
+                                      .arg(shown(value), shown(wanted), shown(pre.values.value(c))));
+            }
+        }
+    }
+    // The column shows the value taken for its parameter in this step (and standing), in the page's
+    // unit.
+    static bool takenAsShown(const Ledger &ledger, const ParamDefinition &p, const QVariant &value)
+    {
+        const Ledger::Value *last = nullptr;
+        for (const Ledger::Value &v : ledger.values)
+            if (v.addressId == p.addressId && !v.write)
+                last = &v;
+        if (!last || last->withdrawn || !last->indicators ||
+            normalised(last->value) != normalised(*last->indicators))
+            return false;
+        bool ok = false;
+        const double number = normalised(last->value).toDouble(&ok);
+        return sameValue(value, last->value) || (ok && sameValue(value, number / p.deviceFactor));
+    }
+    // The transfer sent frames of the page (its reads, or its parameters' declarations).
+    bool ranOn(const QString &form, const QSet<QString> &frames) const
+    {
+        const QSet<QString> &own = m_readFrames.value(form);
+        if (own.isEmpty())
+            return true;
+        for (const QString &frame : frames) {
+            if (own.contains(frame))
+                return true;
+            if (frame.startsWith(QLatin1String("<KS")) && frame.size() == 12 &&
+                own.contains(QStringLiteral("<KL") + frame.mid(3, 4) + QLatin1Char('>')))
+                return true;
+        }
+        return false;
+    }
+    // A column that only a quiet step fills (the script of the interface page): its failure goes
+    // to no protocol.
+    static bool quietColumn(AreaPage *page, int column)
+    {
+        for (const TransferStep &step : page->readPlan())
+            if (step.column == column && step.quiet)
+                return true;
+        return false;
+    }
+
+    // Every parameter holds what was written, what it held, or what the program named in a failure.
+    void checkIndicator(const Ledger &ledger, const std::map<QString, QString> &held,
+                        const std::map<QString, QString> &reference, const ProgramState &before,
+                        const sim::Simulator &sim, const QStringList &messages, const QString &step)
+    {
+        QString named = messages.join(QLatin1Char('\n'));
+        for (AreaPage *page : openPages())
+            named += page->protocolText();
+        const bool framePieceAnnounced = named.contains(QStringLiteral("Teil eines Telegramms")) ||
+                                         named.contains(QStringLiteral("piece of a frame"));
+        for (const QString &id : sim.parameterIds()) {
+            if (isMemoryCommand(id))
+                continue;
+            const QString now = normalised(sim.value(id));
+            const QString was = normalised(held.count(id) ? held.at(id) : QString());
+            const QString ref = normalised(reference.count(id) ? reference.at(id) : QString());
+            QStringList acknowledged;
+            QStringList sent = valuesSentFor(ledger, id);
+            for (const Ledger::Value &v : ledger.values)
+                if (v.write && v.addressId == id) {
+                    sent << normalised(v.value);
+                    if (!v.withdrawn)
+                        acknowledged << normalised(v.value);
+                }
+            const QString where =
+                QStringLiteral("%1: parameter %2 holds %3 (held %4, the undisturbed run wrote %5)")
+                    .arg(step, id, shown(now), shown(was), shown(ref));
+            if (isTextMemory(id)) {
+                checkMemory(id, now, was, ref, memoryOnPages(id, before), ledger, where);
+                continue;
+            }
+            if (!acknowledged.isEmpty() && !ledger.failed.contains(id)) {
+                if (now != acknowledged.last())
+                    violation(
+                        QStringLiteral("indicator"),
+                        where +
+                            QStringLiteral(", though %1 was acknowledged").arg(shown(acknowledged.last())));
+                continue;
+            }
+            if (now == was || now == ref || sent.contains(now))
+                continue;
+            if (ledger.framePieceNamed(id) || (framePieceAnnounced && ledger.failed.contains(id)))
+                continue;
+            violation(
+                looksLikeFramePiece(now) ? QStringLiteral("frame piece") : QStringLiteral("indicator"),
+                where +
+                    (ledger.failed.contains(id)
+                         ? QStringLiteral(", named only as failed (status %1)").arg(ledger.failed.value(id))
+                         : QStringLiteral(", not named")));
+        }
+    }
+
+    // The values that went out behind the parameter's declarations (a write that failed after its
+    // value went may have left it in the indicator).
+    QStringList valuesSentFor(const Ledger &ledger, const QString &id) const
+    {
+        QStringList sent;
+        const QString head = QStringLiteral("<KS") + m_addresses.value(id);
+        for (size_t i = 0; i + 1 < ledger.timeline.size(); ++i) {
+            const Ledger::Event &e = ledger.timeline[i];
+            if (e.kind != Ledger::Event::FrameIn || e.text.size() != 12 || !e.text.startsWith(head))
+                continue;
+            for (size_t j = i + 1; j < ledger.timeline.size(); ++j)
+                if (ledger.timeline[j].kind == Ledger::Event::FrameIn) {
+                    const QString value = ledger.timeline[j].text;
+                    if (value.size() == e.text.mid(7, 4).toInt() && !looksLikeFramePiece(value))
+                        sent << normalised(value);
+                    break;
+                }
+        }
+        return sent;
+    }
+
+    // A text memory: as it was, as written, or part of what was written when named; never old
+    // entries beside new ones, never a frame.
+    void checkMemory(const QString &id, const QString &now, const QString &was, const QString &ref,
+                     const std::optional<QString> &onPage, const Ledger &ledger, const QString &where)
+    {
+        if (now == was || now == ref || (onPage && now == *onPage))
+            return;
+        const int digits = countDigitsOf(id);
+        const QStringList entries = memoryEntries(now, digits);
+        QStringList allowed = memoryEntries(ref, digits);
+        if (onPage)
+            allowed << memoryEntries(*onPage, digits);
+        bool within = !entries.isEmpty() || now.left(digits).toInt() == 0;
+        for (const QString &e : entries)
+            within = within && allowed.removeOne(e);
+        const bool named = ledger.failed.contains(id) || ledger.failed.contains(clearOf(id)) ||
+                           (id == QLatin1String("48") && ledger.failed.contains(QStringLiteral("48_S")));
+        if (within && named)
+            return;
+        violation(QStringLiteral("memory"),
+                  where + (within ? QStringLiteral(", part of what was written, not named")
+                                  : QStringLiteral(", entries that are neither the old nor the new ones")));
+    }
+
+    // The memory as the page that writes it held it before the step (what it writes, known from a
+    // read, a load or the user's edits).
+    static std::optional<QString> memoryOnPages(const QString &id, const ProgramState &before)
+    {
+        for (const auto &[form, state] : before)
+            if (AreaPage *page = findPage(form))
+                for (const ParamDefinition &p : page->definition().params)
+                    if (p.addressId == id)
+                        return memoryOfImage(state.values.value(p.column));
+        return std::nullopt;
+    }
+
+    // A stored configuration (a save, the working copy) holds what an undisturbed run stores, wherever
+    // the pages hold what they hold there.
+    void checkStored(const std::map<QString, ValueArray> &rows,
+                     const std::map<QString, ValueArray> &reference, const ProgramState &referencePages,
+                     const QString &what)
+    {
+        for (const auto &[form, wanted] : reference) {
+            AreaPage *page = findPage(form);
+            if (!page)
+                continue;
+            if (!rows.count(form)) {
+                violation(QStringLiteral("stored"), what + QStringLiteral(" has no row of ") + form);
+                continue;
+            }
+            const ValueArray &row = rows.at(form);
+            const auto refPage = referencePages.find(form);
+            for (const ParamDefinition &p : page->definition().params) {
+                const QVariant value = page->values().value(p.column);
+                if (refPage == referencePages.end() ||
+                    !sameValue(value, refPage->second.values.value(p.column)))
+                    continue;
+                if (!sameValue(row.value(p.column), wanted.value(p.column)))
+                    violation(QStringLiteral("stored"),
+                              QStringLiteral(
+                                  "%1: %2 column %3 (%4) holds %5 where the page holds %6, an undisturbed "
+                                  "run stores %7")
+                                  .arg(what, form)
+                                  .arg(p.column)
+                                  .arg(p.addressId, shown(row.value(p.column)), shown(value),
+                                       shown(wanted.value(p.column))));
+            }
+        }
+    }
+
+    Plan m_plan;
+    Line m_line;
+    Indicator &m_indicator;
+    bool m_holdToEnding;
+    QStringList m_forms;
+    std::vector<StepRecord> m_reference;
+    QHash<QString, QSet<QString>> m_readFrames; // by page
+    QHash<QString, QString> m_addresses;        // parameter -> address
+    ProgramState m_referenceEnd;
+    std::map<QString, ValueArray> m_referenceWorkingCopy;
+    ScheduleOutcome m_outcome;
+};
+
+} // namespace sv::test

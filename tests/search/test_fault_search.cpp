@@ -1,0 +1,406 @@
+// The seeded random search of indicator faults over the whole program: every schedule draws the model,
+// the page, the step (transfers and the user's actions between them), the indicator's turnaround,
+// values from a small alphabet and faults per frame, and runs them through the real main window and
+// pages against the simulator (SearchSchedule.h says what is checked after each step). The schedules
+// of the first search (the weighing range page of model 2, its kept seeds and its table of
+// indicators) run through the same checks.
+//
+// CI runs a fixed set of seeds on both lines, in pieces that run side by side; the README's section
+// on the search names the environment variables of a longer one.
+#include "tests/search/SearchSchedule.h"
+
+#include <QFile>
+#include <QTextStream>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+
+namespace sv::test {
+namespace {
+
+constexpr int kDefaultChunksPerLine = 8;
+constexpr int kDefaultSchedulesPerLine = 16;
+constexpr int kDefaultUnknowableSchedules = 4;
+// A schedule that has not ended after this long hangs: its description is printed and the test ends.
+constexpr int kScheduleBoundSeconds = 300;
+
+// Schedules of the first search that once failed: they run on every line, whatever the count.
+// 3805: a regain gave up after the indicator had taken a frame of it as a declared value; the
+// parameter was not named.
+// 4135, 1742: the proof at the end of the read went unanswered (the answer owed before it was late);
+// the read's values were handed over before the regain showed the line one answer behind.
+constexpr quint64 kFirstSearchSeeds[] = {3805, 4135, 1742};
+
+int environmentNumber(const char *name, int fallback)
+{
+    bool ok = false;
+    const int n = qEnvironmentVariableIntValue(name, &ok);
+    return ok && n > 0 ? n : fallback;
+}
+
+// A long search runs in more pieces, each within the test's time limit.
+int chunksPerLine()
+{
+    return environmentNumber("SURTAVEL_FAULT_CHUNKS", kDefaultChunksPerLine);
+}
+
+// Ends the test program when a schedule does not end: a transfer that never returns would otherwise
+// leave only the time-out of the whole test, without the schedule that caused it. The schedule tells
+// it where it stands (the page once chosen, the step running).
+class HangGuard {
+public:
+    explicit HangGuard(std::string what) : m_what(std::move(what)), m_thread([this] { watch(); }) {}
+    ~HangGuard()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_done = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+    void update(std::string what)
+    {
+        std::lock_guard lock(m_mutex);
+        m_what = std::move(what);
+    }
+
+private:
+    void watch()
+    {
+        std::unique_lock lock(m_mutex);
+        if (m_wake.wait_for(lock, std::chrono::seconds(kScheduleBoundSeconds), [this] { return m_done; }))
+            return;
+        std::fprintf(stderr, "\nThe schedule did not end within %d s (the transfers hang):\n%s\n",
+                     kScheduleBoundSeconds, m_what.c_str());
+        std::fflush(stderr);
+        std::_Exit(3);
+    }
+    std::string m_what;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_done = false;
+    std::thread m_thread;
+};
+
+// One line per schedule for the figures of a long run (SURTAVEL_FAULT_REPORT names the file).
+void report(const ScheduleRun &run, const ScheduleOutcome &outcome, Line line, const FaultDraw &draw)
+{
+    const QString path = qEnvironmentVariable("SURTAVEL_FAULT_REPORT");
+    if (path.isEmpty())
+        return;
+    QStringList kinds;
+    for (FaultKind k : draw.kinds())
+        kinds << QLatin1String(faultKindName(k));
+    QStringList violations;
+    for (const QString &v : outcome.violations)
+        violations << v.section(QLatin1Char(':'), 0, 0);
+    violations.removeDuplicates();
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+        return;
+    QTextStream out(&file);
+    out << run.plan().seed << '\t' << (line == Line::Tcp ? "tcp" : "pty") << '\t' << run.plan().model << '\t'
+        << run.plan().form << '\t' << stepName(run.plan().step) << '\t' << outcome.ms << '\t'
+        << outcome.violations.size() << '\t' << kinds.join(QLatin1Char(',')) << '\t'
+        << violations.join(QLatin1Char(',')) << '\n';
+}
+
+std::string failureText(const ScheduleRun &run, const ScheduleOutcome &outcome, const char *suite)
+{
+    // SURTAVEL_FAULT_VERBOSE adds the messages and the simulator's log of the run.
+    if (qEnvironmentVariableIsSet("SURTAVEL_FAULT_VERBOSE"))
+        std::fprintf(stderr, "messages:\n%s\nlog:\n%s\n",
+                     qPrintable(outcome.messages.join(QLatin1Char('\n'))),
+                     qPrintable(outcome.log.join(QLatin1Char('\n'))));
+    return QStringLiteral(
+               "%1\n  violated:\n    %2\n  alone: SURTAVEL_FAULT_SEED=%3 build/testbin/test_search "
+               "--gtest_filter='%4'")
+        .arg(run.describe(), outcome.violations.join(QStringLiteral("\n    ")))
+        .arg(run.plan().seed)
+        .arg(QLatin1String(suite))
+        .toStdString();
+}
+
+// Runs one schedule of the search and reports what it violated.
+void runSearchSchedule(quint64 seed, Line line, bool unknowable, bool firstSearch, const char *suite)
+{
+    Plan plan;
+    if (firstSearch) {
+        plan.seed = seed;
+        plan.model = 2;
+        plan.form = QStringLiteral("frmWBEinstellungen");
+        plan.ops = opsOf(plan.step);
+        plan.firstSearch = true;
+        plan.quietConnect = true;
+    } else {
+        plan = Plan::draw(seed);
+    }
+    FaultDraw draw(seed, LineScale::of(line),
+                   firstSearch ? FaultDraw::Alphabet::Timing : FaultDraw::Alphabet::Full, unknowable,
+                   QStringLiteral("<KL%1%2>")
+                       .arg(plan.factoryNumber.size(), 4, 10, QLatin1Char('0'))
+                       .arg(plan.factoryNumber));
+    // SURTAVEL_FAULT_QUIET runs the schedules against an indicator without faults: what they then
+    // find is the program's own, or the search's.
+    RowIndicator undisturbed(
+        "undisturbed", 0, 0, [](const QString &, int &) { return QList<sim::Fault>(); }, LineScale::of(line));
+    Indicator &indicator =
+        qEnvironmentVariableIsSet("SURTAVEL_FAULT_QUIET") ? static_cast<Indicator &>(undisturbed) : draw;
+    ScheduleRun run(plan, line, indicator, unknowable);
+    ScheduleOutcome outcome;
+    {
+        HangGuard guard(run.describe().toStdString());
+        run.onProgress = [&guard, &run](const QString &where) {
+            guard.update((run.describe() + QStringLiteral("\n  now: ") + where).toStdString());
+        };
+        outcome = run.run();
+    }
+    report(run, outcome, line, draw);
+    if (!outcome.violations.isEmpty())
+        ADD_FAILURE() << failureText(run, outcome, suite);
+}
+
+struct Chunk {
+    Line line;
+    int index;
+};
+
+std::string chunkName(const ::testing::TestParamInfo<Chunk> &info)
+{
+    return std::string(info.param.line == Line::Tcp ? "Tcp" : "Pty") + "Chunk" +
+           std::to_string(info.param.index);
+}
+
+std::vector<Chunk> chunks()
+{
+    std::vector<Chunk> list;
+    for (Line line : {Line::Tcp, Line::Pty})
+        for (int i = 0; i < chunksPerLine(); ++i)
+            list.push_back({line, i});
+    return list;
+}
+
+// The seeds of one piece: SURTAVEL_FAULT_SEED=N alone (in the first piece of each line), otherwise
+// every chunksPerLine()-th of SURTAVEL_FAULT_FIRST (1) and the SURTAVEL_FAULT_SCHEDULES after it.
+std::vector<quint64> seedsOf(const Chunk &chunk, int schedules)
+{
+    std::vector<quint64> seeds;
+    bool ok = false;
+    if (const quint64 one = qEnvironmentVariableIntValue("SURTAVEL_FAULT_SEED", &ok); ok) {
+        if (chunk.index == 0)
+            seeds.push_back(one);
+        return seeds;
+    }
+    const int first = environmentNumber("SURTAVEL_FAULT_FIRST", 1);
+    for (int i = chunk.index; i < schedules; i += chunksPerLine())
+        seeds.push_back(quint64(first + i));
+    return seeds;
+}
+
+class FaultSearch : public ::testing::TestWithParam<Chunk> {};
+
+TEST_P(FaultSearch, EveryValueIsTheIndicatorsOrNullWithItsBlock)
+{
+    const Chunk chunk = GetParam();
+    const std::string suite = "Search/FaultSearch.*/" + chunkName({chunk, 0});
+    for (const quint64 seed :
+         seedsOf(chunk, environmentNumber("SURTAVEL_FAULT_SCHEDULES", kDefaultSchedulesPerLine))) {
+        runSearchSchedule(seed, chunk.line, false, false, suite.c_str());
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Search, FaultSearch, ::testing::ValuesIn(chunks()), chunkName);
+
+// The first search's schedules (model 2, the weighing range page read and then written over values
+// the indicator no longer holds, the faults of its alphabet): its kept seeds, and more on request.
+class FirstSearch : public ::testing::TestWithParam<Line> {};
+
+TEST_P(FirstSearch, KeptSeedsEndRight)
+{
+    const std::string suite =
+        std::string("Search/FirstSearch.*/") + (GetParam() == Line::Tcp ? "Tcp" : "Pty");
+    bool ok = false;
+    if (const quint64 one = qEnvironmentVariableIntValue("SURTAVEL_FAULT_FIRST_SEARCH_SEED", &ok); ok) {
+        runSearchSchedule(one, GetParam(), false, true, suite.c_str());
+        return;
+    }
+    for (const quint64 seed : kFirstSearchSeeds)
+        runSearchSchedule(seed, GetParam(), false, true, suite.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Search, FirstSearch, ::testing::Values(Line::Tcp, Line::Pty), lineName);
+
+// The unknowable combinations: no program can tell what their indicators did, so their schedules are
+// held only to ending (the busy gate released, no error box, no hang). SURTAVEL_FAULT_UNKNOWABLE=N
+// runs N per line.
+class UnknowableSearch : public ::testing::TestWithParam<Chunk> {};
+
+TEST_P(UnknowableSearch, TransfersEnd)
+{
+    const Chunk chunk = GetParam();
+    const std::string suite = "Search/UnknowableSearch.*/" + chunkName({chunk, 0});
+    for (const quint64 seed :
+         seedsOf(chunk, environmentNumber("SURTAVEL_FAULT_UNKNOWABLE", kDefaultUnknowableSchedules))) {
+        runSearchSchedule(seed, chunk.line, true, false, suite.c_str());
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Search, UnknowableSearch, ::testing::ValuesIn(chunks()), chunkName);
+
+// ------------------------------------------------------------------ the first search's table
+
+// The indicators that once showed a fault of the line on the weighing range page, with what each row
+// must show besides the checks of every schedule. Times are at the TCP scale: 100 ms stand for the
+// 2 s time-out.
+struct StepRow {
+    const char *name;
+    int turnaroundMs;
+    int jitterMs;
+    RowIndicator::Faults faults;
+    std::function<void(const ScheduleOutcome &)> check;
+};
+
+using F = sim::Fault;
+
+// The frame answers with the fault once: the first time it comes.
+RowIndicator::Faults once(const QString &match, F fault)
+{
+    return [match, fault](const QString &frame, int &seen) -> QList<F> {
+        if (seen == 0 && frame == match) {
+            seen = 1;
+            return {fault};
+        }
+        return {};
+    };
+}
+
+const QStringList kKnownFrames = {"<KL0002>", "<KB42>", "<KB44>", "<KB43>"};
+
+const StepRow kStepRows[] = {
+    // An indicator that answers at once and sends one answer twice, a few milliseconds apart.
+    {"CopyRightBehindFromAQuickIndicator", 0, 10, once("<KL0010>", F(F::Twice, {}, 2)), {}},
+    // One that takes 5-12 ms (100-250 ms) and sends an answer again 3-20 ms (60-400 ms) later.
+    {"CopyLaterFromASlowIndicator", 5, 7, once("<KL0010>", F(F::Twice, {}, 15)), {}},
+    // The copy of the read's last answer comes after the read: the next transfer begins with B0.
+    {"OneAnswerBehindAtTheEndOfATransfer", 3, 2, once("<KL0188>", F(F::Twice, {}, 12)), {}},
+    // One answer late while the next frames are answered (out of order).
+    {"AnswerOutOfOrder", 12, 2, once("<KL0010>", F(F::Detached, {}, 250)), {}},
+    // The regain's own question is answered twice: the first known-answer frame after the silence.
+    {"RegainQuestionAnsweredTwice",
+     3,
+     2,
+     [](const QString &frame, int &state) -> QList<F> {
+         if (state == 0 && frame == QLatin1String("<KL0010>")) {
+             state = 1;
+             return {F(F::Silence)};
+         }
+         if (state == 1 && kKnownFrames.contains(frame)) {
+             state = 2;
+             return {F(F::Twice, {}, 4)};
+         }
+         return {};
+     },
+     {}},
+    // A length field that is no number withdraws what was taken before it.
+    {"LengthFieldNoNumber", 2, 2, once("<KL0010>", F(F::Reply, {}, 0, QStringLiteral("<KLxx0110>"))),
+     [](const ScheduleOutcome &o) { EXPECT_GT(o.withdrawnInRead, 0); }},
+    // A slow EEPROM: one parameter's declaration is acknowledged 115-250 ms (2.3-5 s) late, every
+    // time. Nothing goes out before the acknowledgement, and the indicator keeps the right value.
+    {"DeclarationAcknowledgedLateEveryTime", 3, 2,
+     [](const QString &frame, int &state) -> QList<F> {
+         if (!frame.startsWith(QLatin1String("<KS0008")))
+             return {};
+         return {F(F::Late, {}, 115 + 45 * (state++ % 4))};
+     },
+     [](const ScheduleOutcome &o) {
+         ASSERT_TRUE(o.written.contains(QStringLiteral("8")));
+         EXPECT_EQ(o.indicator.value(QStringLiteral("8")), o.written.value(QStringLiteral("8")));
+     }},
+    // The slowest indicator the protocol allows (1.5-1.8 s of its 2 s) with one answer and one
+    // acknowledgement late: the line is kept.
+    {"NearTheTimeOutWithLateAnswers", 75, 15,
+     [](const QString &frame, int &state) -> QList<F> {
+         if ((state & 1) == 0 && frame == QLatin1String("<KL0010>")) {
+             state |= 1;
+             return {F(F::Late, {}, 60)};
+         }
+         if ((state & 2) == 0 && frame.startsWith(QLatin1String("<KS0009"))) {
+             state |= 2;
+             return {F(F::Late, {}, 70)};
+         }
+         return {};
+     },
+     [](const ScheduleOutcome &o) {
+         EXPECT_FALSE(o.lineLost);
+         EXPECT_TRUE(o.identified);
+     }},
+    // The factory number's answer comes twice: the identification withdraws it and asks again,
+    // instead of logging in with another answer as the password.
+    {"IdentificationAfterAWithdrawal", 2, 2, once("<KL0002>", F(F::Twice, {}, 0)),
+     [](const ScheduleOutcome &o) {
+         EXPECT_TRUE(o.identified);
+         for (const QString &frame : o.framesIn) {
+             if (frame.startsWith(QLatin1String("<KB45"))) {
+                 EXPECT_EQ(frame, QStringLiteral("<KB45123456>"));
+             }
+         }
+     }},
+};
+
+struct StepRowCase {
+    int row;
+    Line line;
+};
+
+class StepTable : public ::testing::TestWithParam<StepRowCase> {};
+
+TEST_P(StepTable, EveryValueIsTheIndicatorsOrNullWithItsBlock)
+{
+    const StepRow &row = kStepRows[GetParam().row];
+    Plan plan;
+    plan.model = 2;
+    plan.form = QStringLiteral("frmWBEinstellungen");
+    plan.ops = opsOf(plan.step);
+    plan.firstSearch = true;
+    // The identification of the first transfer meets the row's faults.
+    plan.quietConnect = false;
+    RowIndicator indicator(row.name, row.turnaroundMs, row.jitterMs, row.faults,
+                           LineScale::of(GetParam().line));
+    ScheduleRun run(plan, GetParam().line, indicator);
+    const ScheduleOutcome outcome = run.run();
+    EXPECT_TRUE(outcome.violations.isEmpty())
+        << run.describe().toStdString() << "\n  violated:\n    "
+        << outcome.violations.join(QStringLiteral("\n    ")).toStdString();
+    if (row.check)
+        row.check(outcome);
+    if (HasFailure() || qEnvironmentVariableIsSet("SURTAVEL_FAULT_VERBOSE"))
+        std::fprintf(stderr, "%s\n  messages: %s\n  frames: %s\n", run.describe().toUtf8().constData(),
+                     outcome.messages.join(QStringLiteral(" | ")).toUtf8().constData(),
+                     outcome.framesIn.join(QLatin1Char(' ')).toUtf8().constData());
+}
+
+std::vector<StepRowCase> stepRowCases()
+{
+    std::vector<StepRowCase> cases;
+    for (int i = 0; i < int(std::size(kStepRows)); ++i)
+        for (Line line : {Line::Tcp, Line::Pty})
+            cases.push_back({i, line});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, StepTable, ::testing::ValuesIn(stepRowCases()),
+                         [](const ::testing::TestParamInfo<StepRowCase> &info) {
+                             return std::string(kStepRows[info.param.row].name) +
+                                    (info.param.line == Line::Tcp ? "Tcp" : "Pty");
+                         });
+
+} // namespace
+} // namespace sv::test

@@ -1,0 +1,458 @@
+// The indicators by which something the program did not know once reached the indicator, the
+// database or a box as if it were true, as table rows: the real program and its pages against the
+// simulator program (surtavel-sim with its control channel), over TCP and the pseudo-terminal, at
+// the pages' own time-outs. Each row ends with the indicator right or the parameter named in the
+// protocol or the message, and nothing unproven standing on a page.
+#include "core/images/VariablesImage.h"
+#include "tests/search/SearchChecks.h"
+#include "tests/search/SearchProgram.h"
+#include "tests/search/SimulatorProcess.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+
+namespace sv::test {
+namespace {
+
+// The frame-piece wording of the protocol and the message.
+bool namesAFramePiece(const QString &text)
+{
+    return text.contains(QStringLiteral("Teil eines Telegramms")) ||
+           text.contains(QStringLiteral("piece of a frame"));
+}
+
+// One row's run: the program with its model's pages, the row's indicator behind the line, and what
+// the row's checks need.
+class IssueRun {
+public:
+    IssueRun(int model, const char *form, Line line, const QStringList &arguments) : m_line(line)
+    {
+        Plan plan;
+        plan.model = model;
+        plan.form = QString::fromLatin1(form);
+        program = std::make_unique<SearchProgram>(plan, line, LineScale{1.0, 2000});
+        if (!program->started())
+            return;
+        const QString where = indicator.start(
+            line,
+            QStringList{"--model", QString::number(model), "--db", SettingsStore::value(key::DB_Path)} +
+                arguments,
+            program->installation->dir.filePath(QStringLiteral("sim.log")));
+        if (where.isEmpty()) {
+            ADD_FAILURE() << "the simulator did not start";
+            return;
+        }
+        program->useIndicatorAt(where);
+        if (!program->connect()) {
+            ADD_FAILURE() << "no connection: "
+                          << program->messages.messages.join(QLatin1Char('\n')).toStdString();
+            return;
+        }
+        ledger.watch();
+    }
+    ~IssueRun() { Ledger::stop(); }
+    bool ready() const { return state().gblnOnline && !::testing::Test::HasFatalFailure(); }
+    AreaPage *page() const { return program->page(); }
+
+    void run(Op op)
+    {
+        ledger.clear();
+        messagesFrom = program->messages.messages.size();
+        program->run(op, 1);
+    }
+    void fault(const QString &text) { indicator.command(QStringLiteral("fault ") + text); }
+    void set(const QString &id, const QString &value)
+    {
+        indicator.command(
+            QStringLiteral("set %1 %2").arg(id, QString::fromUtf8(QUrl::toPercentEncoding(value))));
+    }
+    // The parameters the page's write sends on this model.
+    QStringList writtenIds() const
+    {
+        QStringList ids;
+        for (const TransferStep &step : page()->writePlan())
+            if (step.op == StepOp::Write && step.forModel(state().gintIndicatorID) &&
+                !ids.contains(step.addressId))
+                ids << step.addressId;
+        return ids;
+    }
+    // Every parameter of the list changed in the indicator, so that a write that does not reach one
+    // shows.
+    void changeInIndicator(const QStringList &ids)
+    {
+        const auto values = indicator.state().values;
+        for (const QString &id : ids)
+            if (values.count(id))
+                set(id, values.at(id) + QStringLiteral("9"));
+    }
+    // What the pages, the protocols and the messages say since the last step began.
+    QString said() const
+    {
+        QString text = program->messages.messages.mid(messagesFrom).join(QLatin1Char('\n'));
+        for (AreaPage *p : openPages())
+            text += p->protocolText();
+        return text + program->protocols.join(QLatin1Char('\n'));
+    }
+    QString frames() const { return indicator.framesIn().join(QLatin1Char(' ')); }
+
+    // Each parameter holds what it should, or the program named it: as a piece of a frame when it
+    // holds one.
+    void expectRightOrNamed(const std::map<QString, QString> &wanted)
+    {
+        const auto now = indicator.state().values;
+        for (const auto &[id, value] : wanted) {
+            const QString held = now.count(id) ? now.at(id) : QString();
+            if (held == value)
+                continue;
+            if (looksLikeFramePiece(held)) {
+                EXPECT_TRUE(ledger.framePieceNamed(id) || namesAFramePiece(said()))
+                    << "parameter " << id.toStdString() << " holds the frame piece \""
+                    << printableFrame(held).toStdString() << "\", not named as such\n"
+                    << said().toStdString();
+            } else {
+                EXPECT_TRUE(ledger.failed.contains(id))
+                    << "parameter " << id.toStdString() << " holds \"" << printableFrame(held).toStdString()
+                    << "\" instead of \"" << value.toStdString() << "\", not named\n"
+                    << said().toStdString();
+            }
+        }
+    }
+    // Every column of the page is what an undisturbed read showed, or Null with a protocol block;
+    // every value taken and left standing is the indicator's.
+    void expectNothingUnprovenStands(const ProgramState &undisturbed, const QStringList &forms)
+    {
+        for (const QString &form : forms) {
+            AreaPage *p = findPage(form);
+            if (!p || !undisturbed.count(form))
+                continue;
+            const PageState now = capturePage(p);
+            for (const ParamDefinition &param : p->definition().params) {
+                const QVariant value = now.values.value(param.column);
+                const QVariant wanted = undisturbed.at(form).values.value(param.column);
+                if (sameValue(value, wanted))
+                    continue;
+                EXPECT_TRUE(isNull(value))
+                    << form.toStdString() << " column " << param.column << " ("
+                    << param.addressId.toStdString() << ") holds " << shown(value).toStdString()
+                    << ", the indicator's is " << shown(wanted).toStdString();
+                EXPECT_FALSE(now.protocol.isEmpty()) << form.toStdString() << " column " << param.column;
+            }
+        }
+        const auto held = indicator.state();
+        for (const Ledger::Value &v : std::as_const(ledger.values)) {
+            if (v.withdrawn || v.write || !held.values.count(v.addressId))
+                continue;
+            EXPECT_EQ(v.value, held.values.at(v.addressId)) << "taken as " << v.addressId.toStdString();
+        }
+    }
+
+    std::unique_ptr<SearchProgram> program;
+    SimulatorProcess indicator;
+    Ledger ledger;
+    qsizetype messagesFrom = 0;
+
+private:
+    Line m_line;
+};
+
+struct IssueRow {
+    const char *name;
+    int model;
+    const char *form;
+    QStringList arguments; // the simulator's, besides its model and database
+    std::function<void(IssueRun &)> body;
+};
+
+// A write of the weighing range page over values changed in the indicator, with the indicator's faults
+// set after the page has read them.
+void writeOverChangedValues(IssueRun &r, const QStringList &faults)
+{
+    r.run(Op::Read);
+    const QStringList ids = r.writtenIds();
+    const auto read = r.indicator.state().values;
+    r.changeInIndicator(ids);
+    for (const QString &f : faults)
+        r.fault(f);
+    r.run(Op::Write);
+    std::map<QString, QString> wanted;
+    for (const QString &id : ids)
+        if (read.count(id))
+            wanted[id] = read.at(id);
+    SCOPED_TRACE("frames: " + r.frames().toStdString());
+    r.expectRightOrNamed(wanted);
+}
+
+// The interface page writes the converter script over another one: the indicator ends with the page's
+// script and the converter out of script mode, or the script is named as holding a piece of a frame.
+void writeScript(IssueRun &r, const QStringList &faults)
+{
+    r.indicator.command(QStringLiteral("answer B47 1"));
+    r.indicator.command(QStringLiteral("answer B55 SKRIPT%201"));
+    r.run(Op::Read);
+    r.indicator.command(QStringLiteral("answer B55 ALT"));
+    for (const QString &f : faults)
+        r.fault(f);
+    r.run(Op::Write);
+    SCOPED_TRACE("frames: " + r.frames().toStdString());
+    const auto after = r.indicator.state();
+    const QString script =
+        after.answers.count(QStringLiteral("B55")) ? after.answers.at(QStringLiteral("B55")) : QString();
+    if (script == QLatin1String("SKRIPT 1") && !after.converterOn)
+        return;
+    EXPECT_TRUE(namesAFramePiece(r.said()))
+        << "the script is \"" << printableFrame(script).toStdString() << "\", the converter "
+        << (after.converterOn ? "on" : "off") << ", and nothing names a piece of a frame\n"
+        << r.said().toStdString();
+}
+
+// A text memory the page has read, changed in the indicator; its clear is refused or unanswered: the
+// memory ends as it was or as the page holds it, never the old entries with the new ones, and the
+// protocol says so.
+void clearFails(IssueRun &r, const QString &memory, const QString &pageImage, const QString &changed,
+                const QString &fault)
+{
+    r.set(memory, pageImage);
+    r.run(Op::Read);
+    r.set(memory, changed);
+    r.fault(fault);
+    r.run(Op::Write);
+    SCOPED_TRACE("frames: " + r.frames().toStdString());
+    const auto after = r.indicator.state().values;
+    const QString now = after.count(memory) ? after.at(memory) : QString();
+    EXPECT_TRUE(now == changed || now == pageImage)
+        << "memory " << memory.toStdString() << " holds \"" << printableFrame(now).toStdString() << "\"";
+    if (now == changed) {
+        EXPECT_FALSE(r.page()->protocolText().isEmpty());
+    }
+}
+
+// The variables page does not know the indicator's variables (their read failed or was withdrawn);
+// the user acts on the page, then writes it: the indicator keeps its variables, nothing clears them.
+void variablesUnknown(IssueRun &r, const QString &fault, const std::function<void(IssueRun &)> &userAction)
+{
+    const QString variables = QStringLiteral("002") + variableRecord(1, QStringLiteral("Art.1")) +
+                              variableRecord(2, QStringLiteral("Kunde"));
+    r.set(QStringLiteral("45"), variables);
+    r.indicator.command(QStringLiteral("turnaround 60"));
+    r.fault(fault);
+    r.run(Op::Read);
+    r.indicator.command(QStringLiteral("turnaround 0"));
+    r.indicator.command(QStringLiteral("faults clear"));
+    userAction(r);
+    const qsizetype from = r.indicator.logLines().size();
+    r.run(Op::Write);
+    SCOPED_TRACE("frames: " + r.frames().toStdString());
+    EXPECT_EQ(r.indicator.state().values.at(QStringLiteral("45")), variables);
+    EXPECT_FALSE(r.indicator.framesIn(from).contains(QStringLiteral("<KS00460000>")));
+    EXPECT_FALSE(r.page()->protocolText().isEmpty());
+}
+
+void clickAutoQuery(IssueRun &r)
+{
+    r.run(Op::AutoQuery);
+}
+
+void typeAName(IssueRun &r)
+{
+    r.program->typedInto = QStringLiteral("txtVarName");
+    r.program->typed = QStringLiteral("Neu");
+    r.run(Op::Type);
+}
+
+// Quintor's printer page: the data line (190, 198, 199) is not known after the read; its write, or a
+// write-all, leaves the indicator's own.
+void dataLineUnknown(IssueRun &r, const QString &fault, Op write)
+{
+    r.set(QStringLiteral("190"), QStringLiteral("002"));
+    r.set(QStringLiteral("198"), QStringLiteral("12"));
+    r.set(QStringLiteral("199"), QStringLiteral("7"));
+    r.fault(fault);
+    r.run(Op::Read);
+    r.indicator.command(QStringLiteral("faults clear"));
+    r.run(write);
+    SCOPED_TRACE("frames: " + r.frames().toStdString());
+    r.expectRightOrNamed({{"190", "002"}, {"198", "12"}, {"199", "7"}});
+}
+
+const IssueRow kIssueRows[] = {
+    {"RefusalSentTwiceBeforeTheNextDeclaration",
+     2,
+     "frmWBEinstellungen",
+     {"--turnaround", "250"},
+     [](IssueRun &r) {
+         writeOverChangedValues(r, {"refuse <KS0035#1", "twice 100:<KS0035#1"});
+     }},
+    {"DeclarationAcknowledgedOutOfOrderAfterThreeTimeOuts",
+     2,
+     "frmWBEinstellungen",
+     {},
+     [](IssueRun &r) { writeOverChangedValues(r, {"detached 7000:<KS0160#1"}); }},
+    {"DeclarationAcknowledgementSplitAroundAnotherAnswer",
+     2,
+     "frmWBEinstellungen",
+     {},
+     [](IssueRun &r) { writeOverChangedValues(r, {"split-with 400:<KS0160#1=<KS>"}); }},
+    {"ScriptDeclarationAcknowledgedOutOfOrderAfterThreeTimeOuts",
+     2,
+     "frmSchnittstellen",
+     {},
+     [](IssueRun &r) { writeScript(r, {"detached 7000:<Ks58>#1"}); }},
+    {"DeclarationAcknowledgedAfterThreeTimeOutsEveryTime",
+     2,
+     "frmWBEinstellungen",
+     {},
+     [](IssueRun &r) { writeOverChangedValues(r, {"late 6500:<KS0008"}); }},
+    {"CopiedAnswerEqualToTheFactoryNumbersKnownAnswer",
+     2,
+     "frmWBJustage",
+     {"--factory", "777"},
+     [](IssueRun &r) {
+         r.set(QStringLiteral("129"), QStringLiteral("777"));
+         r.program->messages.answers = {MsgAnswer::Ok};
+         r.run(Op::ReadAll);
+         const QStringList forms = transferPages();
+         const ProgramState undisturbed = captureProgram(forms);
+         r.indicator.command(QStringLiteral("turnaround 20"));
+         r.fault(QStringLiteral("twice 10:<KL0024>"));
+         r.run(Op::ReadAll);
+         r.expectNothingUnprovenStands(undisturbed, forms);
+     }},
+    {"LineLostInAReadAfterACopiedAnswer",
+     2,
+     "frmWBEinstellungen",
+     {},
+     [](IssueRun &r) {
+         r.run(Op::Read);
+         const ProgramState undisturbed = captureProgram({QStringLiteral("frmWBEinstellungen")});
+         r.indicator.command(QStringLiteral("turnaround 20"));
+         r.fault(QStringLiteral("twice 10:<KL0008#1"));
+         r.fault(QStringLiteral("drop <KL0160#1"));
+         r.run(Op::Read);
+         EXPECT_FALSE(state().gblnOnline);
+         r.expectNothingUnprovenStands(undisturbed, {QStringLiteral("frmWBEinstellungen")});
+         // Leaving the program keeps no unproven value in the working copy.
+         r.program->window->SaveWorkingCopy();
+         const auto row = storedRow(QStringLiteral("tblKon_WBEinstellungen"), RowWorkingCopy,
+                                    SqlDateFormat(RowSpecialDate()));
+         ASSERT_TRUE(row.has_value());
+         for (const ParamDefinition &p : r.page()->definition().params) {
+             const QVariant wanted =
+                 undisturbed.at(QStringLiteral("frmWBEinstellungen")).values.value(p.column);
+             EXPECT_TRUE(isNull(row->value(p.column)) || sameValue(row->value(p.column), wanted))
+                 << "the working copy's column " << p.column << " holds "
+                 << shown(row->value(p.column)).toStdString();
+         }
+     }},
+    {"CopiedAnswerBeforeTheMemoryBudgetDecides",
+     2,
+     "frmVariablen",
+     {},
+     [](IssueRun &r) {
+         QString variables = QStringLiteral("005");
+         for (int i = 1; i <= 5; ++i)
+             variables += variableRecord(i, QStringLiteral("Art.%1").arg(i));
+         r.set(QStringLiteral("41"), QStringLiteral("00"));
+         r.set(QStringLiteral("48"), QStringLiteral("00"));
+         r.set(QStringLiteral("43"),
+               QStringLiteral("01") + memoryEntry(QStringLiteral("101") + QString(2900, QLatin1Char('F'))));
+         r.set(QStringLiteral("45"), variables);
+         r.run(Op::Read);
+         r.set(QStringLiteral("45"), QStringLiteral("000"));
+         r.indicator.command(QStringLiteral("turnaround 20"));
+         r.fault(QStringLiteral("twice 10:<KL0048>#1"));
+         r.run(Op::Write);
+         SCOPED_TRACE("frames: " + r.frames().toStdString());
+         // Five variables do not fit beside the footer texts: nothing is cleared or written, or (the
+         // budget's reads withdrawn) nothing is decided.
+         EXPECT_EQ(r.indicator.state().values.at(QStringLiteral("45")), QStringLiteral("000"));
+     }},
+    {"ScriptDeclarationAcknowledgedTwice",
+     2,
+     "frmSchnittstellen",
+     {},
+     [](IssueRun &r) { writeScript(r, {"twice 5:<Ks58>#1"}); }},
+    {"QuintorDataLineLengthFieldNoNumberThenWrite",
+     3,
+     "frmDruckEinstellungen",
+     {},
+     [](IssueRun &r) { dataLineUnknown(r, QStringLiteral("reply <KL0198>#1=<KLxx0102>"), Op::Write); }},
+    {"QuintorDataLineWithdrawnThenWriteAll",
+     3,
+     "frmDruckEinstellungen",
+     {},
+     [](IssueRun &r) {
+         r.program->messages.answers = {MsgAnswer::Ok};
+         dataLineUnknown(r, QStringLiteral("stray <KL0073>#1=#y"), Op::WriteAll);
+     }},
+    {"HeaderTextsClearRefused",
+     2,
+     "frmKopfFusstexte",
+     {},
+     [](IssueRun &r) {
+         clearFails(r, QStringLiteral("41"), QStringLiteral("01") + memoryEntry(QStringLiteral("103Kopf")),
+                    QStringLiteral("01") + memoryEntry(QStringLiteral("1027")),
+                    QStringLiteral("refuse <KS0042#1"));
+     }},
+    {"FooterTextsClearUnanswered",
+     2,
+     "frmKopfFusstexte",
+     {},
+     [](IssueRun &r) {
+         clearFails(r, QStringLiteral("43"), QStringLiteral("01") + memoryEntry(QStringLiteral("101Fuss")),
+                    QStringLiteral("01") + memoryEntry(QStringLiteral("1017")),
+                    QStringLiteral("silence <KS0044#1"));
+     }},
+    {"VariablesClearRefused",
+     2,
+     "frmVariablen",
+     {},
+     [](IssueRun &r) {
+         clearFails(r, QStringLiteral("45"),
+                    QStringLiteral("001") + variableRecord(1, QStringLiteral("Art.1")),
+                    QStringLiteral("001") + variableRecord(1, QStringLiteral("Kunde")),
+                    QStringLiteral("refuse <KS0046#1"));
+     }},
+    {"VariablesReadFailedThenAutoQuery",
+     2,
+     "frmVariablen",
+     {},
+     [](IssueRun &r) { variablesUnknown(r, QStringLiteral("refuse <KL0045#1"), clickAutoQuery); }},
+    {"VariablesWithdrawnThenANameTyped",
+     2,
+     "frmVariablen",
+     {},
+     [](IssueRun &r) { variablesUnknown(r, QStringLiteral("twice 10:<KL0045#1"), typeAName); }},
+};
+
+struct IssueCase {
+    int row;
+    Line line;
+};
+
+class IssueTable : public ::testing::TestWithParam<IssueCase> {};
+
+TEST_P(IssueTable, EndsRightOrNamed)
+{
+    const IssueRow &row = kIssueRows[GetParam().row];
+    IssueRun run(row.model, row.form, GetParam().line, row.arguments);
+    ASSERT_TRUE(run.ready());
+    row.body(run);
+}
+
+std::vector<IssueCase> issueCases()
+{
+    std::vector<IssueCase> cases;
+    for (int i = 0; i < int(std::size(kIssueRows)); ++i)
+        for (Line line : {Line::Tcp, Line::Pty})
+            cases.push_back({i, line});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, IssueTable, ::testing::ValuesIn(issueCases()),
+                         [](const ::testing::TestParamInfo<IssueCase> &info) {
+                             return std::string(kIssueRows[info.param.row].name) +
+                                    (info.param.line == Line::Tcp ? "Tcp" : "Pty");
+                         });
+
+} // namespace
+} // namespace sv::test
