@@ -657,7 +657,7 @@ void AreaPage::writeStep(const TransferStep &step)
             // An element the page does not know goes as Null (nothing is sent), also where the step
             // builds what it sends from the controls.
             const int valueColumn = step.column >= 0 ? step.column : p->column;
-            if (!link::isNullValue(column(valueColumn)) && !knowsSentValue(step)) {
+            if (!knowsSentValue(step)) {
                 // A part of the element the page does not know: nothing is sent in its place.
                 appendProtocol(notReadBlock(caption));
                 if (mark)

@@ -15,7 +15,8 @@ namespace {
 
 template <class W> W *named(W *w, const char *name, int textId)
 {
-    w->setObjectName(QLatin1String(name));
+    // Source texts are UTF-8: a control name may hold an umlaut ("lblVerknüpfung").
+    w->setObjectName(QString::fromUtf8(name));
     if (textId > 0)
         w->setProperty("textId", textId);
     return w;

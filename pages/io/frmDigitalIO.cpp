@@ -1,4 +1,5 @@
 #include "pages/io/frmDigitalIO.h"
+#include "ui/ControlMarks.h"
 
 #include "core/SharedState.h"
 #include "core/Texts.h"
@@ -170,8 +171,12 @@ void frmDigitalIO::readStep(const TransferStep &step)
         return;
     }
     const ParamDefinition &listParam = *definition().paramForColumn(dio::listValueColumn(output));
+    // A failure marks the control of the column the answer fills under the function.
+    const bool asFlag = functionCode(output) && *functionCode(output) != dio::FnList;
+    const ParamDefinition &marked =
+        asFlag ? *definition().paramForColumn(dio::absoluteColumn(output)) : listParam;
     takeValueAnswer(output, access(link::OpRead, step.addressId, QVariant(), paramCaption(listParam),
-                                   stateWidget(listParam), listParam.timeout, listParam.types.forRead()));
+                                   stateWidget(marked), listParam.timeout, listParam.types.forRead()));
 }
 
 void frmDigitalIO::dropWithdrawnValue(const TransferStep &step)
@@ -179,12 +184,20 @@ void frmDigitalIO::dropWithdrawnValue(const TransferStep &step)
     const int output = valueStepOutput(step);
     if (output < 0) {
         AreaPage::dropWithdrawnValue(step);
+        // Without its function the output's value has no known meaning: neither column is known.
+        for (int o = 0; o < 2; ++o)
+            if (step.column == dio::functionColumn(o))
+                takeValueAnswer(o, QVariant());
         return;
     }
-    // The two controls as the read's reset left them, then both columns as a failed read sets them.
+    // The two controls as the read's reset left them, then both columns as a failed read sets them;
+    // the one the answer would have filled is unknown, and red.
     for (int column : {dio::listValueColumn(output), dio::absoluteColumn(output)})
         binding(*definition().paramForColumn(column))->clear();
     takeValueAnswer(output, QVariant());
+    for (int column : {dio::listValueColumn(output), dio::absoluteColumn(output)})
+        if (link::isNullValue(this->column(column)))
+            sv::setForeColor(stateWidget(*definition().paramForColumn(column)), link::ColorRed);
 }
 
 void frmDigitalIO::takeValueAnswer(int output, const QVariant &answer)
@@ -194,13 +207,20 @@ void frmDigitalIO::takeValueAnswer(int output, const QVariant &answer)
     const ParamDefinition &flagParam = *definition().paramForColumn(dio::absoluteColumn(output));
     ValueBinding *listBinding = binding(listParam);
     ValueBinding *flagBinding = binding(flagParam);
-    const bool asList = !functionCode(output) || *functionCode(output) == dio::FnList;
-    if (asList) {
-        // Without a function the answer has no meaning here: it is dropped.
-        const bool known = functionCode(output).has_value();
-        const bool shown = known && listBinding->show(answer);
-        if (known)
-            markUnknownValue(listParam, answer, shown);
+    if (!functionCode(output)) {
+        // Without a function the answer has no meaning here: it is dropped, and neither column is
+        // known (a 0 in the flag would be written as the indicator's under a function that uses it).
+        storeColumn(listParam.column, QVariant());
+        storeColumn(flagParam.column, QVariant());
+        listBinding->clear();
+        flagBinding->clear();
+        for (const ParamDefinition *p : {&listParam, &flagParam})
+            sv::setForeColor(stateWidget(*p), link::ColorRed);
+        return;
+    }
+    if (*functionCode(output) == dio::FnList) {
+        const bool shown = listBinding->show(answer);
+        markUnknownValue(listParam, answer, shown);
         storeColumn(listParam.column, shown ? answer : QVariant());
         storeColumn(flagParam.column, 0);
         flagBinding->show(0);

@@ -268,7 +268,10 @@ std::unique_ptr<ValueBinding> frmDruckEinstellungen::makeBinding(const ParamDefi
             ApplyEdvSetting(link::valueText(stored), 0);
             return true;
         };
-        f.value = [boxes] {
+        f.value = [this, boxes] {
+            // A data line with a part the page does not know is unknown as a whole.
+            if (state().gintIndicatorID == kQuintor && m_unknownDataLine.any())
+                return QVariant();
             return QVariant(dru::joinDataLine(boxes.at(0)->text(), boxes.at(1)->text(), boxes.at(2)->text(),
                                               state().gintIndicatorID));
         };
@@ -277,10 +280,12 @@ std::unique_ptr<ValueBinding> frmDruckEinstellungen::makeBinding(const ParamDefi
         // What the user types into a box is the value of its part from then on.
         f.onUserEdit = [this, boxes](QObject *context, std::function<void()> callback) {
             for (int n = 0; n < int(boxes.size()); ++n)
-                connect(boxes.at(n), &QLineEdit::textEdited, context, [this, n, callback] {
-                    m_unknownDataLine.reset(size_t(n));
-                    callback();
-                });
+                connect(boxes.at(n), &QLineEdit::textEdited, context,
+                        [this, n, callback](const QString &text) {
+                            m_unknownDataLine.reset(size_t(n));
+                            m_dataLineParts[size_t(n)] = text;
+                            callback();
+                        });
         };
     }
     return std::make_unique<CustomBinding>(std::move(f));
@@ -299,8 +304,13 @@ void frmDruckEinstellungen::loadColumn(int column, const QVariant &stored)
     // Texts without a stored value load as empty texts.
     const bool text = (column >= 14 && column <= 15) || (column >= 22 && column <= 25);
     AreaPage::loadColumn(column, text && link::isNullValue(stored) ? QVariant(QString()) : stored);
-    if (column == dru::DataLineColumn)
-        m_unknownDataLine.reset(); // the stored data line stands for every part
+    if (column == dru::DataLineColumn) {
+        // The stored data line stands for every part.
+        const QStringList parts = textOf(this->column(column)).split(QLatin1Char(';'));
+        for (size_t n = 0; n < m_dataLineParts.size(); ++n)
+            m_dataLineParts[n] = parts.value(qsizetype(n));
+        m_unknownDataLine.reset();
+    }
     if (column == dru::DataLineSwitchColumn)
         ApplyEdvSetting(textOf(this->column(column)), 1);
 }
@@ -323,18 +333,33 @@ void frmDruckEinstellungen::readStep(const TransferStep &step)
             ApplyEdvSetting(textOf(column(dru::DataLineSwitchColumn)), 1);
         // The start character begins the data line's read: its blocks are unknown until read. A line
         // lost under it leaves the column, and so what is known of it, as it was.
-        if (part == 0 && !state().gblnLineLost)
+        if (part == 0 && !state().gblnLineLost) {
+            m_dataLineParts = {textOf(column(dru::DataLineColumn)), QString(), QString()};
             m_unknownDataLine = link::isNullValue(column(dru::DataLineColumn)) ? 0b111 : 0b110;
+            storeDataLine();
+        }
         return;
     }
-    // Quintor's blocks join the start character in the one column, a failed one as an empty text.
+    // Quintor's blocks join the start character in the one column, once all three are known; the
+    // boxes show what is known, a failed part empty.
     const ParamDefinition *param = definition().paramForColumn(dru::DataLineColumn);
     const QVariant answer = access(link::OpRead, step.addressId, QVariant(), stepCaption(param, step),
                                    stepMark(param, step), 2.0, step.dataType);
     m_unknownDataLine.set(size_t(part), link::isNullValue(answer));
-    storeColumn(dru::DataLineColumn, textOf(column(dru::DataLineColumn)) + QLatin1Char(';') + textOf(answer));
+    m_dataLineParts[size_t(part)] = textOf(answer);
+    storeDataLine();
     if (part == 2)
-        ApplyEdvSetting(textOf(column(dru::DataLineColumn)), 0);
+        ApplyEdvSetting(QStringList(m_dataLineParts.begin(), m_dataLineParts.end()).join(QLatin1Char(';')),
+                        0);
+}
+
+void frmDruckEinstellungen::storeDataLine()
+{
+    storeColumn(
+        dru::DataLineColumn,
+        m_unknownDataLine.any()
+            ? QVariant()
+            : QVariant(QStringList(m_dataLineParts.begin(), m_dataLineParts.end()).join(QLatin1Char(';'))));
 }
 
 void frmDruckEinstellungen::dropWithdrawnValue(const TransferStep &step)
@@ -345,23 +370,20 @@ void frmDruckEinstellungen::dropWithdrawnValue(const TransferStep &step)
         AreaPage::dropWithdrawnValue(step);
         return;
     }
-    // A part of Quintor's data line leaves its place in the joined column empty, as a failed read of
-    // it does; the other parts stand.
-    QStringList parts = textOf(column(dru::DataLineColumn)).split(QLatin1Char(';'));
-    if (part < parts.size())
-        parts[part].clear();
-    if (!link::isNullValue(column(dru::DataLineColumn)))
-        storeColumn(dru::DataLineColumn, parts.join(QLatin1Char(';')));
-    control<QLineEdit>(indexed("txtEDV", part).constData())->clear();
+    // A part of Quintor's data line goes as a failed read of it does: its box empty, the data line
+    // unknown until that part is known again; the other parts' boxes stand.
+    m_dataLineParts[size_t(part)].clear();
     m_unknownDataLine.set(size_t(part));
+    storeDataLine();
+    control<QLineEdit>(indexed("txtEDV", part).constData())->clear();
 }
 
 bool frmDruckEinstellungen::knowsSentValue(const TransferStep &step) const
 {
     if (state().gintIndicatorID != kQuintor)
         return true;
-    const int part = dataLinePart(step.addressId);
-    return part < 0 || !m_unknownDataLine.test(size_t(part));
+    // The data line is one setting: nothing of it goes out while a part of it is unknown.
+    return dataLinePart(step.addressId) < 0 || m_unknownDataLine.none();
 }
 
 void frmDruckEinstellungen::afterRead()

@@ -7,6 +7,7 @@
 
 #include "pages/common/AreaPage.h"
 
+#include <array>
 #include <bitset>
 
 namespace sv {
@@ -42,10 +43,15 @@ private:
 
     // Quintor keeps the data line as three parameters in one column: the start character (0), the
     // block at rest (1) and the block in motion (2). The parts whose read failed or was withdrawn,
-    // until the user types into their box or a load gives them a value: their write sends nothing
-    // (a failed part joins the column as an empty text, which the write would send as 0 or as an
-    // empty name over the indicator's own).
+    // until the user types into their box or a load gives them a value. The data line is one
+    // setting: while a part of it is unknown, the column holds Null (stored and saved as unknown,
+    // never as an empty text a later load would take for the indicator's) and nothing of it is
+    // written (the write would send 0 or an empty name over the indicator's own).
     std::bitset<3> m_unknownDataLine;
+    // The parts as read, for the column once all of them are known.
+    std::array<QString, 3> m_dataLineParts;
+    // The column as the parts stand: joined when every part is known, Null otherwise.
+    void storeDataLine();
 };
 
 // Makes the page known by its form name.

@@ -566,10 +566,16 @@ private:
         QStringList allowed = memoryEntries(ref, digits);
         if (onPage)
             allowed << memoryEntries(*onPage, digits);
+        // A command block whose delete the indicator refused stays beside the page's blocks; the
+        // refused delete is named in the protocol.
+        const bool deleteRefused = id == QLatin1String("48") && ledger.failed.contains(QStringLiteral("49"));
+        if (deleteRefused)
+            allowed << memoryEntries(was, digits);
         bool within = !entries.isEmpty() || now.left(digits).toInt() == 0;
         for (const QString &e : entries)
             within = within && allowed.removeOne(e);
         const bool named = ledger.failed.contains(id) || ledger.failed.contains(clearOf(id)) ||
+                           deleteRefused ||
                            (id == QLatin1String("48") && ledger.failed.contains(QStringLiteral("48_S")));
         if (within && named)
             return;

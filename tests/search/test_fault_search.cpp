@@ -236,6 +236,44 @@ TEST_P(FirstSearch, KeptSeedsEndRight)
 
 INSTANTIATE_TEST_SUITE_P(Search, FirstSearch, ::testing::Values(Line::Tcp, Line::Pty), lineName);
 
+// Schedules of the whole program's search that once found a fault, named by what they found: they
+// run on both lines in every test run.
+struct KeptSchedule {
+    const char *name;
+    quint64 seed;
+};
+const KeptSchedule kKeptSchedules[] = {
+    // Quintor's data line: a block's answer split around another answer withdrew the line, whose
+    // parts stood joined as ";;" in the page's array (and so in a saved configuration).
+    {"QuintorDataLineWithdrawnStoodAsEmptyParts", 128},
+    // Digital I/O: the function withdrawn left the value's Absolut flag 0 instead of unknown, and the
+    // link's label (named with an umlaut) was never found, so never red.
+    {"DigitalOutputFunctionWithdrawn", 315},
+    // Digital I/O: a failed value read under a function that keeps it as the Absolut flag marked the
+    // list value's label instead of the flag.
+    {"DigitalOutputValueFailedUnderTheFlagsFunction", 294},
+    // Command blocks: the indicator refused to delete an old block, which stays beside the page's
+    // blocks and is named by the refused delete.
+    {"CommandBlockDeleteRefused", 250},
+};
+
+class KeptSchedules : public ::testing::TestWithParam<std::tuple<int, Line>> {};
+
+TEST_P(KeptSchedules, EndRight)
+{
+    const auto &[row, line] = GetParam();
+    const std::string suite = std::string("Search/KeptSchedules.*/") + kKeptSchedules[row].name;
+    runSearchSchedule(kKeptSchedules[row].seed, line, false, false, suite.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Search, KeptSchedules,
+                         ::testing::Combine(::testing::Range(0, int(std::size(kKeptSchedules))),
+                                            ::testing::Values(Line::Tcp, Line::Pty)),
+                         [](const ::testing::TestParamInfo<std::tuple<int, Line>> &info) {
+                             return std::string(kKeptSchedules[std::get<0>(info.param)].name) +
+                                    (std::get<1>(info.param) == Line::Tcp ? "Tcp" : "Pty");
+                         });
+
 // The unknowable combinations: no program can tell what their indicators did, so their schedules are
 // held only to ending (the busy gate released, no error box, no hang). SURTAVEL_FAULT_UNKNOWABLE=N
 // runs N per line.

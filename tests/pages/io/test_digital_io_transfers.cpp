@@ -121,8 +121,10 @@ TEST_F(DigitalIOCases, TheFunctionCodeDecidesWhetherTheValueParameterIsTheListVa
         {"2", "1", 0, QStringLiteral("1"), 0, true, "1"},
         {"3", "1", 0, QStringLiteral("1"), 0, true, "1"},
         {"0", "0", 0, QStringLiteral("0"), 0, false, "0"},
-        // No function: the answer is dropped, and the write has no list value to send.
-        {nullptr, "3", QVariant(), 0, -1, false, "(not sent)"},
+        // No function: the answer is dropped, and the write has no list value to send. Mended: the
+        // flag is unknown too (Null, not 0), or it would be saved and later written as the
+        // indicator's under a function that uses it.
+        {nullptr, "3", QVariant(), QVariant(), -1, false, "(not sent)"},
     };
     for (const auto &r : rows) {
         sim->config().faults.clear();
