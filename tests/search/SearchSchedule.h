@@ -543,6 +543,11 @@ private:
             const Ledger::Event &e = ledger.timeline[i];
             if (e.kind != Ledger::Event::FrameIn || e.text.size() != 12 || !e.text.startsWith(head))
                 continue;
+            // An empty value goes with its declaration: the initialisation.
+            if (e.text.mid(7, 4).toInt() == 0) {
+                sent << QString();
+                continue;
+            }
             for (size_t j = i + 1; j < ledger.timeline.size(); ++j)
                 if (ledger.timeline[j].kind == Ledger::Event::FrameIn) {
                     const QString value = ledger.timeline[j].text;
