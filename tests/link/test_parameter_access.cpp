@@ -335,10 +335,9 @@ TEST_P(OverBothLines, LowerCaseDeclarationThenValue)
 TEST_P(OverBothLines, ALostLineEndsEveryDeviceOperationAtOnceWithoutAProtocol)
 {
     sim->config().faults = {fault(Fault::Drop, "<KL0002>")};
-    QElapsedTimer clock;
-    clock.start();
+    test::SleepClock clock;
     EXPECT_FALSE(call("2", {}, OpRead, 2).isValid());
-    EXPECT_LT(clock.elapsed(), 1000); // not the 2 s time-out
+    EXPECT_LT(clock.sleptMs(), 1000); // not the 2 s time-out
     EXPECT_EQ(status(), StLineLost);
     EXPECT_TRUE(state().gblnLineLost);
 
@@ -356,7 +355,7 @@ TEST_P(OverBothLines, ALostLineEndsEveryDeviceOperationAtOnceWithoutAProtocol)
         EXPECT_FALSE(call(QString::fromLatin1(c.id), c.value, c.op, 2).isValid());
         EXPECT_EQ(status(), StLineLost);
     }
-    EXPECT_LT(clock.elapsed(), 500);
+    EXPECT_LT(clock.sleptMs(), 500);
     // No protocol block per parameter, no mark, no box: the transfer stops and the one message
     // about the line is the window's.
     EXPECT_TRUE(page.text.isEmpty());

@@ -391,10 +391,9 @@ TEST_P(LostLineTest, AReadStopsAtOnceAndWhatItDidNotReadKeepsItsValue)
 {
     sim->setValue(QStringLiteral("912"), QStringLiteral("55"));
     sim->addFault(sim::Fault(sim::Fault::Drop, QStringLiteral("<KL0911>")));
-    QElapsedTimer clock;
-    clock.start();
+    test::SleepClock clock;
     page->KonfigRead();
-    EXPECT_LT(clock.elapsed(), 1500); // not a time-out per parameter
+    EXPECT_LT(clock.sleptMs(), 1500); // not a time-out per parameter
     EXPECT_TRUE(state().gblnLineLost);
     EXPECT_EQ(sim->framesIn(), (QStringList{"<KL0912>", "<KL0911>"}));
     // Read before the loss: the indicator's value. Met by the loss and after it: what the load gave.
