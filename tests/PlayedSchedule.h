@@ -144,7 +144,10 @@ inline PlayedSchedule judgeSchedule(const QList<sim::LogEvent> &events, const Se
                                      .arg(sim::printable(frameText(events, e.frame)), sim::printable(e.text));
             continue;
         }
-        if (e.frame < firstFrame || e.meantMs < 0 || e.meantMs >= timeOutMs || !frameEnds.contains(e.frame))
+        // An answer meant to wait for a late one before it leaves with it: it belongs to that one's
+        // lateness, and the program, which waits while answers are still coming, takes it as such.
+        if (e.frame < firstFrame || e.meantMs < 0 || e.meantMs >= timeOutMs || e.behind ||
+            !frameEnds.contains(e.frame))
             continue;
         const qint64 sentUs = sent.sentAtUs(frameEnds.value(e.frame));
         const double tookMs = sentUs < 0 ? -1 : double(e.atUs - sentUs) / 1000.0;

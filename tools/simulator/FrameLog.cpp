@@ -67,14 +67,15 @@ QString logLine(const LogEvent &event)
                    QString::number(double(event.atUs) / 1000.0, 'f', 3) + QStringLiteral(" #") +
                    QString::number(event.frame) + QLatin1Char(' ');
     if (event.meantMs >= 0)
-        line += QLatin1Char('+') + QString::number(event.meantMs) + QLatin1Char(' ');
+        line += QLatin1Char('+') + QString::number(event.meantMs) +
+                (event.behind ? QStringLiteral(" behind ") : QStringLiteral(" "));
     return line + QLatin1String(kindWord(event.kind)) + QStringLiteral(": ") + printable(event.text);
 }
 
 std::optional<LogEvent> parseLogLine(const QString &line)
 {
     static const QRegularExpression form(
-        QStringLiteral("^\\S+ (\\d+\\.\\d+) #(\\d+) (?:\\+(\\d+) )?(in|out|drop): (.*)$"));
+        QStringLiteral("^\\S+ (\\d+\\.\\d+) #(\\d+) (?:\\+(\\d+) (behind )?)?(in|out|drop): (.*)$"));
     const auto m = form.match(line);
     if (!m.hasMatch())
         return std::nullopt;
@@ -82,11 +83,12 @@ std::optional<LogEvent> parseLogLine(const QString &line)
     e.atUs = qint64(m.captured(1).toDouble() * 1000.0 + 0.5);
     e.frame = m.captured(2).toInt();
     e.meantMs = m.captured(3).isEmpty() ? -1 : m.captured(3).toInt();
-    const QString kind = m.captured(4);
+    e.behind = !m.captured(4).isEmpty();
+    const QString kind = m.captured(5);
     e.kind = kind == QLatin1String("in")    ? LogEvent::In
              : kind == QLatin1String("out") ? LogEvent::Out
                                             : LogEvent::Drop;
-    e.text = restored(m.captured(5));
+    e.text = restored(m.captured(6));
     return e;
 }
 

@@ -33,11 +33,13 @@ struct LogEvent {
     // leave (the turnaround, the faults' delays, the wait for the answers before it). -1 for
     // everything else, a copy of an answer among it.
     int meantMs = -1;
+    // The answer was meant to wait for the answer before it (a late one): it leaves right behind it.
+    bool behind = false;
 };
 
 // "21:05:17.001 812347.556 #12 +1800 out: <KL00011>": the wall-clock time, the monotonic clock in
-// milliseconds, the frame's number, the meant delay (answers only), the kind and the text with each
-// control character as {code}.
+// milliseconds, the frame's number, the meant delay (answers only; "+2300 behind" for an answer meant to
+// wait for the one before it), the kind and the text with each control character as {code}.
 QString logLine(const LogEvent &event);
 // A line of that form back (control characters restored); nothing for any other line.
 std::optional<LogEvent> parseLogLine(const QString &line);

@@ -314,11 +314,11 @@ void Simulator::recordIn(const QString &text, LogEvent::Kind kind)
     addEvent(event, QStringLiteral("in: ") + printable(text));
 }
 
-void Simulator::recordOut(const QString &text, int frame, int meantMs)
+void Simulator::recordOut(const QString &text, int frame, int meantMs, bool behind)
 {
     if (m_config.probeFrame.isEmpty() || text != probeAnswer())
         m_out << text;
-    addEvent(LogEvent{LogEvent::Out, text, monotonicUs(), frame, meantMs},
+    addEvent(LogEvent{LogEvent::Out, text, monotonicUs(), frame, meantMs, behind},
              QStringLiteral("out: ") + printable(text));
 }
 
@@ -636,11 +636,12 @@ void Simulator::sendDue()
             return;
         }
         // It was meant to leave at its time, or when the answer before it was meant to have left.
+        const bool behind = m_meantLeaveMs > next.meantDueMs;
         m_meantLeaveMs = std::max(next.meantDueMs, m_meantLeaveMs);
         const int meant = int(m_meantLeaveMs - next.arrivalMs);
         if (next.splitMs > 0 && next.text.size() > 1) {
             const qsizetype half = next.text.size() / 2;
-            writeOut(next.text.left(half), next.generation, next.frame, meant);
+            writeOut(next.text.left(half), next.generation, next.frame, meant, behind);
             next.text.remove(0, half);
             next.dueMs = m_outClock.elapsed() + next.splitMs;
             next.meantDueMs = m_meantLeaveMs + next.splitMs;
@@ -648,7 +649,7 @@ void Simulator::sendDue()
             continue;
         }
         const Outgoing out = m_outQueue.takeFirst();
-        writeOut(out.text, out.generation, out.frame, meant);
+        writeOut(out.text, out.generation, out.frame, meant, behind);
         if (out.copyMs >= 0)
             sendCopyLater(out.text, out.copyMs, out.generation, out.frame);
     }
@@ -678,14 +679,14 @@ void Simulator::sendAdPiece()
     writeOut(QString::number(500000 + 7 * (n % 50)) + QLatin1Char(';'), m_generation);
 }
 
-void Simulator::writeOut(const QString &text, int generation, int frame, int meantMs)
+void Simulator::writeOut(const QString &text, int generation, int frame, int meantMs, bool behind)
 {
     // An answer for a line that has been dropped or replaced since is lost with it.
     if (generation != m_generation || text.isEmpty())
         return;
     // Logged once handed to the line: its time is the latest at which the program can have it.
     writeRaw(toWire(text));
-    recordOut(text, frame, meantMs);
+    recordOut(text, frame, meantMs, behind);
 }
 
 void Simulator::writeRaw(const QByteArray &bytes)

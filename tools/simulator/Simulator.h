@@ -174,13 +174,14 @@ private:
     void sendDue();
     // The answer has gone out: a copy of it follows when a fault asks for one.
     void sendCopyLater(const QString &text, int delayMs, int generation, int frame);
-    // meantMs: how long after its frame the answer was meant to leave (-1: no answer of its own).
-    void writeOut(const QString &text, int generation, int frame = 0, int meantMs = -1);
+    // meantMs: how long after its frame the answer was meant to leave (-1: no answer of its own);
+    // behind: it was meant to wait for the answer before it.
+    void writeOut(const QString &text, int generation, int frame = 0, int meantMs = -1, bool behind = false);
     void sendAdPiece();
     void writeRaw(const QByteArray &bytes);
     // A frame came in whole (or was dropped unread): it gets the next number.
     void recordIn(const QString &text, LogEvent::Kind kind = LogEvent::In);
-    void recordOut(const QString &text, int frame, int meantMs);
+    void recordOut(const QString &text, int frame, int meantMs, bool behind = false);
     void addEvent(const LogEvent &event, const QString &line);
     void dropConnection();
     void resetParser();
