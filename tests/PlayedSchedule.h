@@ -26,8 +26,9 @@ namespace sv::test {
 
 // The moments the program's line handed its bytes on (the device's bytesWritten). The program starts
 // the clock of an answer once its frame's last byte has gone, so no earlier than the moment noted
-// for that byte. Watch the line before its first frame: the bytes are counted from there, as the
-// simulator counts the frames it takes from that line.
+// for that byte. The bytes are counted as the simulator counts the frames it takes from that line:
+// watch the line before its first frame, or tell how many bytes the simulator has taken from it
+// already (bytesTaken) while nothing is on the way.
 class SentBytes {
 public:
     SentBytes() = default;
@@ -35,11 +36,11 @@ public:
     SentBytes &operator=(const SentBytes &) = delete;
     ~SentBytes() { QObject::disconnect(m_connection); }
 
-    void watch(link::Link *line)
+    void watch(link::Link *line, qint64 alreadyOnLine = 0)
     {
         QObject::disconnect(m_connection);
         m_marks.clear();
-        m_total = 0;
+        m_total = alreadyOnLine;
         QIODevice *device = nullptr;
         if (auto *tcp = qobject_cast<link::TcpLink *>(line))
             device = &tcp->socket();
@@ -77,6 +78,16 @@ inline QList<sim::LogEvent> readSimulatorLog(const QString &path)
         if (const auto e = sim::parseLogLine(QString::fromUtf8(line)))
             events << *e;
     return events;
+}
+
+// The bytes of every frame the simulator has taken (dropped ones too).
+inline qint64 bytesTaken(const QList<sim::LogEvent> &events)
+{
+    qint64 bytes = 0;
+    for (const sim::LogEvent &e : events)
+        if (e.kind != sim::LogEvent::Out)
+            bytes += e.text.size();
+    return bytes;
 }
 
 // The number of the last frame the simulator took (0: none yet).

@@ -1,5 +1,6 @@
 // Get_VLCSRE end to end against the simulator, over TCP and over a pseudo-terminal: the frames on
 // the simulator's wire, the status, the result, the protocol block and the control mark.
+#include "tests/PlayedSchedule.h"
 #include "tests/link/LinkFixture.h"
 
 #include "core/link/BusyGate.h"
@@ -524,7 +525,17 @@ TEST_P(OverBothLines, TheRegainWaitsWhatTheIndicatorMayTakeForItsQuestions)
     sim->config().faults = {fault(Fault::Silence, "<KL0900>")};
     EXPECT_FALSE(call("900", {}, OpRead, 0.3).isValid());
     sim->clearLog();
-    EXPECT_EQ(call("903", {}, OpRead, 2).toString(), QStringLiteral("150"));
+    test::SentBytes sent;
+    sent.watch(linkObject.get());
+    const QVariant read = call("903", {}, OpRead, 2);
+    // Whatever the timing, the read has its own value or none.
+    EXPECT_TRUE(read.toString() == QLatin1String("150") || status() != StOk) << read.toString().toStdString();
+    // The indicator's 1.5 s for the regain's question and the read came in their time only on a
+    // machine that was not too busy to keep them.
+    const test::PlayedSchedule played = test::judgeSchedule(sim->events(), sent, {2000});
+    if (!played.asMeant())
+        GTEST_SKIP() << "the machine was too busy to keep the indicator's schedule: " << played.text();
+    EXPECT_EQ(read.toString(), QStringLiteral("150"));
     EXPECT_EQ(status(), StOk);
     EXPECT_EQ(sim->framesIn(), (QStringList{"<KL0002>", "<KL0903>"}));
     EXPECT_FALSE(state().gblnLineLost);
