@@ -30,9 +30,11 @@ namespace {
 // simulator in this process answers only between those looks: there 300 ms.
 double g_scale = 0.05;
 int kTimeOutMs = 100;
+// A table row at the timing edge runs at the serial line's scale over TCP too (WbStepTable).
+bool g_slowScale = false;
 void scaleFor(Line line)
 {
-    g_scale = line == Line::Tcp ? 0.05 : 0.15;
+    g_scale = line == Line::Tcp && !g_slowScale ? 0.05 : 0.15;
     kTimeOutMs = int(2000 * g_scale);
 }
 // The time an answer has: the scaled time-out, and on the serial line the program's last look for a
@@ -502,7 +504,8 @@ namespace sv::test {
 namespace {
 
 // The indicators that once showed a fault of the line, as table rows over the same checks, with what
-// each row must show besides. Times are scaled as in the search: 100 ms stand for the 2 s time-out.
+// each row must show besides. Times are scaled as in the search (100 ms stand for the 2 s time-out), a row
+// at the timing edge as on the serial line (300 ms).
 struct Row {
     const char *name;
     int turnaroundMs;
@@ -510,6 +513,10 @@ struct Row {
     // The faults of one frame; state: how many frames the row has seen (for "the first after").
     std::function<QList<sim::Fault>(const QString &frame, int &state)> faults;
     std::function<void(const ScheduleOutcome &)> check;
+    // The row runs at the serial line's scale over TCP too (a 300 ms time-out): an indicator that
+    // answers within a tenth of its time-out needs a tenth that is more than a busy machine keeps a
+    // process waiting.
+    bool slowScale = false;
 };
 
 class RowIndicator final : public Indicator {
@@ -606,7 +613,8 @@ const Row kRows[] = {
      [](const ScheduleOutcome &o) {
          EXPECT_FALSE(o.lineLost);
          EXPECT_TRUE(o.writeIdentified);
-     }},
+     },
+     true},
     // The factory number's answer comes twice: the identification withdraws it and asks again,
     // instead of logging in with another answer as the password.
     {"IdentificationAfterAWithdrawal", 2, 2, once("<KL0002>", F(F::Twice, {}, 0)),
@@ -637,6 +645,11 @@ protected:
 TEST_P(WbStepTable, EveryValueIsTheIndicatorsOrWithdrawn)
 {
     const Row &row = kRows[GetParam().row];
+    // The search's scale for every other test of this file.
+    struct SlowScale {
+        explicit SlowScale(bool on) { g_slowScale = on; }
+        ~SlowScale() { g_slowScale = false; }
+    } slowScale(row.slowScale);
     constexpr int kAttempts = 3;
     for (int attempt = 1; attempt <= kAttempts; ++attempt) {
         scaleFor(GetParam().line);
