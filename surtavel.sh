@@ -4,6 +4,8 @@
 #   ./surtavel.sh test   installs what is missing, builds everything, checks the formatting, runs every test
 #   ./surtavel.sh sim    builds and starts the indicator simulator (see README)
 #   ./surtavel.sh fuzz [SECONDS]   builds the fuzz targets with clang and runs each for SECONDS (default 60)
+# SURTAVEL_JOBS=N caps what runs at once on a shared machine: N compiler jobs, tests as if the machine
+# had N cores, N fuzz workers (default: every core, nproc).
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -13,6 +15,16 @@ PACKAGES=(cmake ninja-build g++ pkg-config ccache clang-format qt6-base-dev qt6-
           libsqlcipher-dev libgtest-dev libbenchmark-dev libgl-dev qt6-translations-l10n clang libclang-rt-dev
           fonts-noto-mono fonts-urw-base35 libfontconfig-dev)
 BUILD_DIR=${BUILD_DIR:-build}
+
+# How many jobs run at once: SURTAVEL_JOBS, or one per core.
+job_count() {
+    local n=${SURTAVEL_JOBS:-}
+    if [[ ! $n =~ ^[1-9][0-9]*$ ]]; then
+        [ -n "$n" ] && echo "SURTAVEL_JOBS=$n is no number of jobs: every core is used" >&2
+        n=$(nproc)
+    fi
+    echo "$n"
+}
 
 install_missing() {
     local missing=()
@@ -33,19 +45,25 @@ build() {
     cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
     local targets=()
     [ $# -gt 0 ] && targets=(--target "$@")
-    cmake --build "$BUILD_DIR" --parallel "$(nproc)" "${targets[@]}"
+    cmake --build "$BUILD_DIR" --parallel "$(job_count)" "${targets[@]}"
 }
 
 # Runs the tests. Most of them wait on the line, not the processor, so they need not wait for each other:
 # ctest runs up to 24 tests per core at once, as many as their processor shares (measured per executable,
-# tests/CMakeLists.txt) fit into a resource of 100 slots per core.
+# tests/CMakeLists.txt) fit into a resource of 100 slots per core. The tests whose indicator answers close
+# to its time-out (label "edge") run first, by themselves: the load of the others would take their margin.
 run_tests() {
     local cores
-    cores=$(nproc)
+    cores=$(job_count)
     printf '{"version": {"major": 1, "minor": 0}, "local": [{"cpu": [{"id": "0", "slots": %d}]}]}\n' \
         $((100 * cores)) >"$BUILD_DIR/cpu-slots.json"
-    (cd "$BUILD_DIR" && ctest --output-on-failure --parallel $((24 * cores)) --resource-spec-file cpu-slots.json \
-        --timeout 300)
+    local failed=0 phase
+    for phase in "-L edge" "-LE edge"; do
+        # shellcheck disable=SC2086
+        (cd "$BUILD_DIR" && ctest $phase --output-on-failure --parallel $((24 * cores)) \
+            --resource-spec-file cpu-slots.json --timeout 300) || failed=1
+    done
+    return $failed
 }
 
 # One fuzz target for a while over a scratch copy of its corpus (FUZZ_SEED 0: a new seed each run); an input
@@ -68,15 +86,16 @@ fuzz_target() {
     return $failed
 }
 
-# Each fuzz target runs for SECONDS on a core of its own: the targets are dealt out to one worker per core.
+# Each fuzz target runs for SECONDS on a core of its own: the targets are dealt out to one worker per core
+# (SURTAVEL_JOBS caps the workers).
 fuzz() {
     local seconds=${1:-60}
     local dir=${FUZZ_BUILD_DIR:-build-fuzz}
     CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSURTAVEL_FUZZ=ON >/dev/null
-    cmake --build "$dir" --parallel "$(nproc)"
+    cmake --build "$dir" --parallel "$(job_count)"
     local bins=("$dir"/fuzzbin/fuzz_*)
     local workers
-    workers=$(nproc)
+    workers=$(job_count)
     [ "$workers" -gt ${#bins[@]} ] && workers=${#bins[@]}
     local pids=() w
     for ((w = 0; w < workers; w++)); do

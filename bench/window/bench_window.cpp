@@ -25,6 +25,7 @@
 #include "mainwindow/frmMainMDI.h"
 #include "pages/common/ConfigTree.h"
 #include "tests/Installation.h"
+#include "tools/simulator/FrameLog.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -107,12 +108,9 @@ public:
     QStringList frameLines() const
     {
         QStringList lines;
-        QFile log(m_logPath);
-        if (!log.open(QIODevice::ReadOnly))
-            return lines;
-        for (const QByteArray &raw : log.readAll().split('\n'))
-            if (const qsizetype blank = raw.indexOf(' '); blank > 0)
-                lines << QString::fromUtf8(raw.mid(blank + 1));
+        for (const sv::sim::LogEvent &e : events())
+            lines << (e.kind == sv::sim::LogEvent::In ? QStringLiteral("in: ") : QStringLiteral("out: ")) +
+                         sv::sim::printable(e.text);
         return lines;
     }
     // What the log holds since it was cleared.
@@ -125,30 +123,34 @@ public:
     Frames countLog() const
     {
         Frames frames;
-        QFile log(m_logPath);
-        if (!log.open(QIODevice::ReadOnly))
-            return frames;
-        static const QRegularExpression line(QStringLiteral("^\\S+ (in|out): (.*)$"));
-        static const QRegularExpression control(QStringLiteral("\\{\\d+\\}"));
-        for (const QByteArray &raw : log.readAll().split('\n')) {
-            const auto m = line.match(QString::fromUtf8(raw));
-            if (!m.hasMatch())
-                continue;
-            QString text = m.captured(2);
-            text.replace(control, QStringLiteral("_"));
-            frames.characters += text.size();
-            if (m.captured(1) != QLatin1String("out"))
+        for (const sv::sim::LogEvent &e : events()) {
+            frames.characters += e.text.size();
+            if (e.kind != sv::sim::LogEvent::Out)
                 continue;
             ++frames.answers;
-            if (text == QLatin1String("<KS>") || text == QLatin1String("<Ks>")) {
+            if (e.text == QLatin1String("<KS>") || e.text == QLatin1String("<Ks>")) {
                 ++frames.acknowledgements;
-                frames.acknowledgementCharacters += text.size();
+                frames.acknowledgementCharacters += e.text.size();
             }
         }
         return frames;
     }
 
 private:
+    // The frames in and out of the log (frames dropped unread went over no wire).
+    QList<sv::sim::LogEvent> events() const
+    {
+        QList<sv::sim::LogEvent> list;
+        QFile log(m_logPath);
+        if (!log.open(QIODevice::ReadOnly))
+            return list;
+        for (const QByteArray &raw : log.readAll().split('\n'))
+            if (const auto e = sv::sim::parseLogLine(QString::fromUtf8(raw));
+                e && e->kind != sv::sim::LogEvent::Drop)
+                list << *e;
+        return list;
+    }
+
     QProcess m_process;
     QString m_logPath;
     QString m_address;

@@ -16,6 +16,7 @@
 #include "pages/common/AreaPage.h"
 #include "pages/common/ConfigTree.h"
 #include "tests/Installation.h"
+#include "tests/PlayedSchedule.h"
 #include "tests/TestSupport.h"
 #include "tests/e2e/PageEdits.h"
 #include "tools/simulator/Simulator.h"
@@ -30,6 +31,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -342,6 +344,15 @@ protected:
         sim->config().turnaroundMs = kTurnaroundMs;
         sim->addFault(
             sim::Fault{sim::Fault::Late, frame, kTimeOutMs + kLateAfterTimeOutMs - kTurnaroundMs, {}, 1});
+        // From here on the schedule is judged as it happens.
+        firstFrame = test::lastFrameNumber(sim->events()) + 1;
+        sent.watch(link::activeLink(), test::bytesTaken(sim->events()));
+    }
+    // Whether every answer but the late one came in its time: a machine too busy to keep the slow
+    // indicator's 250 ms inside the 2 s leaves only what holds under any timing to be checked.
+    test::PlayedSchedule played() const
+    {
+        return test::judgeSchedule(sim->events(), sent, {kTimeOutMs}, firstFrame);
     }
     void readAll()
     {
@@ -370,6 +381,8 @@ protected:
         });
         window->toolbarClicked(QStringLiteral("PCOUT"));
     }
+    test::SentBytes sent;
+    int firstFrame = 1;
     // The IDs a write declared (the address is the ID in four digits).
     QStringList declaredIds() const
     {
@@ -391,6 +404,7 @@ TEST_P(LateAnswerAcrossAllAreas, ReadAllTakesNoValueFromAnotherParameter)
     slowWithOneLateAnswer(QStringLiteral("<KL0008>"));
     readAll();
     int failed = 0;
+    QSet<QString> failedForms;
     for (const auto &[form, values] : pageValues()) {
         const ValueArray &before = undisturbed.at(form);
         ASSERT_EQ(values.size(), before.size()) << form.toStdString();
@@ -400,11 +414,17 @@ TEST_P(LateAnswerAcrossAllAreas, ReadAllTakesNoValueFromAnotherParameter)
             ++failed;
             EXPECT_TRUE(values[c].isNull())
                 << form.toStdString() << " column " << c << " holds " << values[c].toString().toStdString();
-            // Every page proves the line's step at its end: what the late answer withdraws (the values
-            // taken on its page since that page began) never reaches another page.
-            EXPECT_EQ(form, QStringLiteral("frmWBEinstellungen"));
+            failedForms << form;
         }
     }
+    const test::PlayedSchedule schedule = played();
+    if (!schedule.asMeant()) {
+        window->close();
+        GTEST_SKIP() << "the machine was too busy to keep the indicator's schedule: " << schedule.text();
+    }
+    // Every page proves the line's step at its end: what the late answer withdraws (the values taken
+    // on its page since that page began) never reaches another page.
+    EXPECT_EQ(failedForms, QSet<QString>{QStringLiteral("frmWBEinstellungen")});
     EXPECT_GE(failed, 1);
     EXPECT_EQ(protocolBlocks(), failed) << protocols.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(state().gblnOnline);
@@ -441,6 +461,11 @@ TEST_P(LateAnswerAcrossAllAreas, WriteAllLeavesNoFrameInTheIndicator)
             continue;
         ++differing;
         EXPECT_EQ(sim->value(id), untouched) << "ID " << id.toStdString();
+    }
+    const test::PlayedSchedule schedule = played();
+    if (!schedule.asMeant()) {
+        window->close();
+        GTEST_SKIP() << "the machine was too busy to keep the indicator's schedule: " << schedule.text();
     }
     EXPECT_EQ(differing, 0);
     EXPECT_EQ(protocolBlocks(), 0) << protocols.join(QLatin1Char('\n')).toStdString();

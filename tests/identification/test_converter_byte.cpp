@@ -29,8 +29,8 @@ protected:
                         {QStringLiteral("--model"), QStringLiteral("1"), QStringLiteral("--db"), dbPath,
                          QStringLiteral("--pty"), QStringLiteral("--quiet"), QStringLiteral("--log"),
                          logPath});
-        ASSERT_TRUE(simulator.waitForStarted(5000));
-        while (ptyPath.isEmpty() && simulator.waitForReadyRead(5000)) {
+        ASSERT_TRUE(simulator.waitForStarted(kChildDeadlineMs));
+        while (ptyPath.isEmpty() && simulator.waitForReadyRead(kChildDeadlineMs)) {
             while (simulator.canReadLine()) {
                 const QString line = QString::fromUtf8(simulator.readLine()).trimmed();
                 if (line.startsWith(QLatin1String("PTY: ")))

@@ -250,11 +250,10 @@ TEST_P(Identify, ALineLostOnTheWayEndsItAtOnceWithoutAnotherFrameOrABox)
     // Pseudo-terminal: the indicator's side of it closes; TCP: the peer resets the connection.
     setUpLink(GetParam(), 1, [](sim::Config &c) { c.faults << sim::Fault{sim::Fault::Drop, "<KL0178>"}; });
 
-    QElapsedTimer clock;
-    clock.start();
+    SleepClock clock;
     EXPECT_FALSE(IdentifyIndicator());
     // Nine queries were still to come, each with 2 s: none of them waits.
-    EXPECT_LT(clock.elapsed(), 1500);
+    EXPECT_LT(clock.sleptMs(), 1500);
 
     EXPECT_TRUE(state().gblnLineLost);
     EXPECT_EQ(state().gvarStatus.toInt(), link::StLineLost);

@@ -7,6 +7,7 @@
 #include "core/Identification.h"
 #include "core/link/ParameterAccess.h"
 #include "core/link/Transport.h"
+#include "tests/PlayedSchedule.h"
 #include "tests/link/LinkFixture.h"
 
 #include <QElapsedTimer>
@@ -15,6 +16,7 @@
 #include <QUrl>
 
 #include <map>
+#include <optional>
 
 namespace sv::test {
 namespace {
@@ -158,9 +160,9 @@ public:
     {
         if (m_process.state() != QProcess::NotRunning) {
             m_process.closeWriteChannel();
-            if (!m_process.waitForFinished(3000))
+            if (!m_process.waitForFinished(kChildDeadlineMs))
                 m_process.kill();
-            m_process.waitForFinished(3000);
+            m_process.waitForFinished(kChildDeadlineMs);
         }
     }
     // Where it listens: a TCP port or a pseudo-terminal's path.
@@ -169,7 +171,7 @@ public:
         QStringList args = {"--model", "2", "--control", "--quiet", "--log", logPath};
         args << (line == Line::Tcp ? QStringList{"--tcp", "0"} : QStringList{"--pty"});
         m_process.start(QStringLiteral(SURTAVEL_RUNTIME_DIR "/surtavel-sim"), args);
-        if (!m_process.waitForStarted(5000))
+        if (!m_process.waitForStarted(kChildDeadlineMs))
             return {};
         for (const QString &l : linesUntil([](const QString &l) {
                  return l.startsWith(QLatin1String("TCP port: ")) || l.startsWith(QLatin1String("PTY: "));
@@ -208,7 +210,7 @@ private:
                 if (last(lines.last()))
                     return lines;
             }
-            if (!m_process.waitForReadyRead(10000)) {
+            if (!m_process.waitForReadyRead(kChildDeadlineMs)) {
                 ADD_FAILURE() << "the simulator fell silent: "
                               << m_process.readAllStandardError().toStdString();
                 return lines << QString();
@@ -217,6 +219,18 @@ private:
     }
     QProcess m_process;
 };
+
+// A run of the calls as it happened: what each call returned, the frames the simulator took, whether
+// the indicator's schedule went as meant, and what the indicator holds after it.
+struct PlayedCalls {
+    std::vector<Outcome> outcomes;
+    QStringList wire;
+    PlayedSchedule played;
+    std::map<QString, QString> indicator;
+};
+
+// How often a run whose schedule did not go as meant (the machine was too busy) is played again.
+constexpr int kAttempts = 3;
 
 class LineStep : public ::testing::TestWithParam<Case> {
 protected:
@@ -234,11 +248,13 @@ protected:
         ASSERT_FALSE(where.isEmpty());
         if (GetParam().line == Line::Tcp) {
             auto tcp = std::make_unique<TcpLink>();
+            sent.watch(tcp.get());
             ASSERT_TRUE(tcp->connectTo(QStringLiteral("127.000.000.001"), quint16(where.toUInt())));
             line = std::move(tcp);
             s.gintComPort = 0;
         } else {
             auto serial = std::make_unique<SerialLink>();
+            sent.watch(serial.get());
             ASSERT_TRUE(serial->openDevice(where, QStringLiteral("9600,N,8,1"), 0));
             line = std::move(serial);
             s.gintComPort = 1;
@@ -281,6 +297,25 @@ protected:
         proveStep();
         return outcomes;
     }
+    // The calls, judged by the schedule as it happened.
+    PlayedCalls play(const std::vector<Call> &calls)
+    {
+        const int firstFrame = lastFrameNumber(readSimulatorLog(logPath)) + 1;
+        const qsizetype from = logLines();
+        PlayedCalls r;
+        r.outcomes = run(calls);
+        r.wire = framesIn(from);
+        r.played = judgeSchedule(readSimulatorLog(logPath), sent, {kTimeOutMs}, firstFrame);
+        r.indicator = sim.values();
+        return r;
+    }
+    // Before a run is played again: no fault of the last one is left, and the line is in step.
+    void settle()
+    {
+        sim.command(QStringLiteral("faults clear"));
+        sim.command(QStringLiteral("drop-busy off"));
+        proveStep();
+    }
     // The frames the simulator received since the log held `from` lines.
     QStringList framesIn(qsizetype from) const
     {
@@ -290,8 +325,8 @@ protected:
         const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QStringList frames;
         for (qsizetype i = from; i < lines.size(); ++i)
-            if (const qsizetype at = lines[i].indexOf(QLatin1String(" in: ")); at >= 0)
-                frames << lines[i].mid(at + 5);
+            if (const auto e = sim::parseLogLine(lines[i]); e && e->kind == sim::LogEvent::In)
+                frames << e->text;
         return frames;
     }
     qsizetype logLines() const
@@ -342,59 +377,71 @@ protected:
     HeadlessUiHost host;
     SimulatorProcess sim;
     QString logPath;
+    SentBytes sent;
     std::unique_ptr<Link> line;
 };
 
-TEST_P(LineStep, NoValueIsTakenFromAnotherFramesAnswer)
+// What holds under any timing: a value read never holds a piece of a frame, a call that failed shows
+// it (its block, a failed read's or write's control in red), and every value the indicator holds is
+// the one written, or the one it held where that write failed.
+void expectWhatAlwaysHolds(const std::vector<Call> &calls, const PlayedCalls &r)
 {
-    const Case c = GetParam();
-    const std::vector<Call> calls = callsOf(c);
-
-    // Undisturbed: the calls' frames and nothing else.
-    resetWrittenValues(calls);
-    qsizetype from = logLines();
-    const std::vector<Outcome> undisturbed = run(calls);
-    QStringList expected;
     for (size_t i = 0; i < calls.size(); ++i) {
         SCOPED_TRACE(calls[i].id.toStdString());
-        ASSERT_EQ(undisturbed[i].status, StOk) << undisturbed[i].sink->text.toStdString();
-        expected << framesOf(calls[i]);
-    }
-    // The calls' frames, then the one frame that proves the line's step (a deliberate addition).
-    const QStringList undisturbedWire = framesIn(from);
-    ASSERT_FALSE(undisturbedWire.isEmpty());
-    EXPECT_TRUE(kKnownFrames.contains(undisturbedWire.last())) << undisturbedWire.last().toStdString();
-    EXPECT_EQ(undisturbedWire.mid(0, undisturbedWire.size() - 1), expected);
-    const auto indicatorAfterUndisturbed = sim.values();
-
-    resetWrittenValues(calls);
-    disturb(c);
-    from = logLines();
-    const std::vector<Outcome> disturbed = run(calls);
-    const QStringList wire = framesIn(from);
-
-    SCOPED_TRACE("frames received: " + wire.join(QLatin1Char(' ')).toStdString());
-    std::vector<size_t> failed;
-    for (size_t i = 0; i < calls.size(); ++i) {
-        SCOPED_TRACE(calls[i].id.toStdString());
-        const Outcome &o = disturbed[i];
-        // A value read never holds a piece of a frame (a write's result is its acknowledgement).
+        const Outcome &o = r.outcomes[i];
         if (calls[i].op != OpWrite) {
             EXPECT_FALSE(o.result.toString().contains(QLatin1String("<K")))
                 << o.result.toString().toStdString();
         }
-        if (!o.failed()) {
-            EXPECT_EQ(o.result, undisturbed[i].result);
-            EXPECT_TRUE(o.sink->text.isEmpty()) << o.sink->text.toStdString();
+        if (!o.failed())
             continue;
-        }
-        failed.push_back(i);
-        // A failure shows: its block, and a failed read's or write's control in red.
         EXPECT_FALSE(o.sink->text.isEmpty());
         if (o.status != StOk && calls[i].op != OpCommand) {
             EXPECT_TRUE(o.mark->red);
         }
+        if (calls[i].op == OpWrite) {
+            const QString held = r.indicator.at(calls[i].id);
+            EXPECT_TRUE(held == QLatin1String("1") || held == calls[i].value) << held.toStdString();
+        }
     }
+    for (size_t i = 0; i < calls.size(); ++i)
+        if (calls[i].op == OpWrite && !r.outcomes[i].failed()) {
+            EXPECT_EQ(r.indicator.at(calls[i].id), calls[i].value) << "ID " << calls[i].id.toStdString();
+        }
+}
+
+// The same against an undisturbed run as it was meant: every call that did not fail returned what it
+// returned there, and the indicator holds what it held after it, but where a write failed.
+void expectAsUndisturbed(const std::vector<Call> &calls, const PlayedCalls &reference, const PlayedCalls &r)
+{
+    expectWhatAlwaysHolds(calls, r);
+    for (size_t i = 0; i < calls.size(); ++i) {
+        SCOPED_TRACE(calls[i].id.toStdString());
+        const Outcome &o = r.outcomes[i];
+        if (o.failed())
+            continue;
+        EXPECT_EQ(o.result, reference.outcomes[i].result);
+        EXPECT_TRUE(o.sink->text.isEmpty()) << o.sink->text.toStdString();
+    }
+    for (const auto &[id, value] : reference.indicator) {
+        const auto call = std::find_if(calls.begin(), calls.end(), [&](const Call &k) { return k.id == id; });
+        if (call != calls.end() && r.outcomes[size_t(call - calls.begin())].failed() && call->op == OpWrite &&
+            r.indicator.at(id) == QLatin1String("1"))
+            continue;
+        EXPECT_EQ(r.indicator.at(id), value) << "ID " << id.toStdString();
+    }
+}
+
+// What a disturbed run shows when every answer but the disturbed one came in its time.
+void expectDisturbedOutcome(const Case &c, const QStringList &expected, const PlayedCalls &reference,
+                            const PlayedCalls &r)
+{
+    const std::vector<Outcome> &disturbed = r.outcomes;
+    const QStringList &wire = r.wire;
+    std::vector<size_t> failed;
+    for (size_t i = 0; i < disturbed.size(); ++i)
+        if (disturbed[i].failed())
+            failed.push_back(i);
     // A late or missing answer fails at most the call it met and the next. A copy of an answer may
     // come only after the next frame has gone, where nothing tells it from that frame's answer: the
     // line then runs one answer behind until an answer of another kind or the proof shows it, and
@@ -410,17 +457,6 @@ TEST_P(LineStep, NoValueIsTakenFromAnotherFramesAnswer)
     }
     EXPECT_FALSE(state().gblnLineLost);
 
-    // The indicator holds what it holds after the undisturbed run; a write that failed left its value
-    // as it was, never a piece of a frame.
-    const auto indicator = sim.values();
-    for (const auto &[id, value] : indicatorAfterUndisturbed) {
-        const auto call = std::find_if(calls.begin(), calls.end(), [&](const Call &k) { return k.id == id; });
-        if (call != calls.end() && disturbed[size_t(call - calls.begin())].failed() && call->op == OpWrite &&
-            indicator.at(id) == QLatin1String("1"))
-            continue;
-        EXPECT_EQ(indicator.at(id), value) << "ID " << id.toStdString();
-    }
-
     switch (c.disturbance) {
     case Disturbance::Refusal:
         // A refusal is a complete answer: the line stays in step, and only the refused call fails.
@@ -432,20 +468,20 @@ TEST_P(LineStep, NoValueIsTakenFromAnotherFramesAnswer)
         // The call costs its time-out; the line regains step with one known answer.
         EXPECT_TRUE(regained(wire));
         EXPECT_FALSE(disturbed[1].failed());
-        // The regain is one question with a known answer: it takes what the indicator takes for an
-        // answer, which near its time-out is more than the second a quicker one is given.
+        // The regain is one question with a known answer, asked at once: it takes what the indicator
+        // takes for an answer, and no quiet time before it (the bound lies halfway to one).
         EXPECT_LE(disturbed[0].ms + disturbed[1].ms,
-                  kTimeOutMs + std::max(1000, c.turnaroundMs + 500) + undisturbed[1].ms);
+                  kTimeOutMs + c.turnaroundMs + kTimeOutMs / 2 + reference.outcomes[1].ms);
         break;
     case Disturbance::AckAfterThreeTimeOuts:
         // The indicator took frames of the regain for the value: the parameter is written again.
         EXPECT_TRUE(disturbed[0].failed());
-        EXPECT_EQ(indicator.at(QStringLiteral("35")), QStringLiteral("7"));
+        EXPECT_EQ(r.indicator.at(QStringLiteral("35")), QStringLiteral("7"));
         break;
     case Disturbance::StrayAfterAck:
         // An acknowledgement with stray bytes behind it is an acknowledgement: the value follows.
         EXPECT_EQ(disturbed[0].status, StOk);
-        EXPECT_EQ(indicator.at(QStringLiteral("35")), QStringLiteral("7"));
+        EXPECT_EQ(r.indicator.at(QStringLiteral("35")), QStringLiteral("7"));
         break;
     case Disturbance::TwiceBackToBack:
     case Disturbance::TwiceAfter20:
@@ -456,6 +492,56 @@ TEST_P(LineStep, NoValueIsTakenFromAnotherFramesAnswer)
         EXPECT_TRUE(regained(wire)) << wire.join(QLatin1Char(' ')).toStdString();
         break;
     }
+}
+
+TEST_P(LineStep, NoValueIsTakenFromAnotherFramesAnswer)
+{
+    const Case c = GetParam();
+    const std::vector<Call> calls = callsOf(c);
+    QStringList expected;
+    for (const Call &call : calls)
+        expected << framesOf(call);
+
+    // Undisturbed: the calls' frames, then the one frame that proves the line's step (a deliberate
+    // addition), and nothing else. It is the reference only as it was meant: every answer in time.
+    std::optional<PlayedCalls> reference;
+    for (int attempt = 1; attempt <= kAttempts && !reference && !state().gblnLineLost; ++attempt) {
+        if (attempt > 1)
+            settle();
+        resetWrittenValues(calls);
+        PlayedCalls r = play(calls);
+        expectWhatAlwaysHolds(calls, r);
+        if (!r.played.asMeant()) {
+            noteRepeat("the undisturbed run", attempt, r.played);
+            continue;
+        }
+        for (size_t i = 0; i < calls.size(); ++i) {
+            ASSERT_EQ(r.outcomes[i].status, StOk)
+                << calls[i].id.toStdString() << ": " << r.outcomes[i].sink->text.toStdString();
+        }
+        ASSERT_FALSE(r.wire.isEmpty());
+        EXPECT_TRUE(kKnownFrames.contains(r.wire.last())) << r.wire.last().toStdString();
+        EXPECT_EQ(r.wire.mid(0, r.wire.size() - 1), expected);
+        reference = std::move(r);
+    }
+    if (!reference)
+        GTEST_SKIP() << "the machine was too busy to play the undisturbed run as meant";
+
+    for (int attempt = 1; attempt <= kAttempts && !state().gblnLineLost; ++attempt) {
+        if (attempt > 1)
+            settle();
+        resetWrittenValues(calls);
+        disturb(c);
+        const PlayedCalls r = play(calls);
+        SCOPED_TRACE("frames received: " + r.wire.join(QLatin1Char(' ')).toStdString());
+        expectAsUndisturbed(calls, *reference, r);
+        if (r.played.asMeant()) {
+            expectDisturbedOutcome(c, expected, *reference, r);
+            return;
+        }
+        noteRepeat("the disturbed run", attempt, r.played);
+    }
+    GTEST_SKIP() << "the machine was too busy to play the disturbed run as meant";
 }
 
 std::vector<Case> cases()

@@ -34,9 +34,9 @@ TEST_P(SimulatorProgram, PrintsWhereItListensAndAnswers)
                    tcp ? QStringLiteral("--tcp") : QStringLiteral("--pty"),
                    tcp ? QStringLiteral("0") : QStringLiteral("--quiet"), QStringLiteral("--firmware"),
                    QStringLiteral("V2.3")});
-    ASSERT_TRUE(process.waitForStarted(5000));
+    ASSERT_TRUE(process.waitForStarted(test::kChildDeadlineMs));
     QString where;
-    while (where.isEmpty() && process.waitForReadyRead(5000)) {
+    while (where.isEmpty() && process.waitForReadyRead(test::kChildDeadlineMs)) {
         while (process.canReadLine()) {
             const QString line = QString::fromUtf8(process.readLine()).trimmed();
             if (line.startsWith(QLatin1String("TCP port: ")) || line.startsWith(QLatin1String("PTY: ")))

@@ -268,11 +268,10 @@ TEST_P(AllAreasTest, ALineLostInTheMiddleStopsTheCommandAtOnceWithOneMessage)
         sim->clearLog();
         answers.messages.clear();
         answers.answers = {MsgAnswer::Ok};
-        QElapsedTimer clock;
-        clock.start();
+        test::SleepClock clock;
         window->toolbarClicked(QString::fromLatin1(c.key));
         // A silent indicator costs 2 s per frame; a lost line costs nothing.
-        EXPECT_LT(clock.elapsed(), 1500);
+        EXPECT_LT(clock.sleptMs(), 1500);
         EXPECT_TRUE(lostLineMessageShown());
         EXPECT_EQ(transferFrames(),
                   (QStringList{QStringLiteral("<KB44>"), QString::fromLatin1(c.lastFrame)}));

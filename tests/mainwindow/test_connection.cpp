@@ -115,10 +115,9 @@ TEST_P(ConnectionTest, DisconnectFromASilentIndicatorWaitsOnlyForB41)
     ASSERT_TRUE(state().gblnOnline) << answers.messages.join(QLatin1Char('\n')).toStdString();
     sim->config().faults = {sim::Fault{sim::Fault::Silence, QString()}};
     sim->clearLog();
-    QElapsedTimer clock;
-    clock.start();
+    test::SleepClock clock;
     connection().toggle();
-    EXPECT_LT(clock.elapsed(), (serial() ? 5000 : 2000) + 2000 + 1000);
+    EXPECT_LT(clock.sleptMs(), (serial() ? 5000 : 2000) + 2000 + 1000);
     EXPECT_EQ(sim->framesIn(), (QStringList{QStringLiteral("<KB41>"), kConverterOn}));
     EXPECT_FALSE(state().gblnOnline);
     EXPECT_TRUE(answers.messages.isEmpty()) << answers.messages.join(QLatin1Char('\n')).toStdString();
@@ -197,11 +196,12 @@ TEST_P(ConnectionTest, ALineLostWhileOnlineTakesTheProgramOfflineWithOneMessage)
     connectNow(2);
     ASSERT_TRUE(state().gblnOnline);
     sim->stop();
+    test::SleepClock slept;
     QElapsedTimer wait;
     wait.start();
     while (state().gblnOnline && wait.elapsed() < 3000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_LT(wait.elapsed(), 1000);
+    EXPECT_LT(slept.sleptMs(), 1000);
     // The message waits until nothing runs.
     EXPECT_TRUE(test::processEventsUntil([this] { return !answers.messages.isEmpty(); }));
     EXPECT_FALSE(state().gblnOnline);
@@ -227,10 +227,9 @@ TEST_P(ConnectionTest, ALineLostDuringTheConnectsIdentificationGivesItsOneMessag
     sim::Config config;
     config.faults << sim::Fault{sim::Fault::Drop, QStringLiteral("<KL0178>")};
     startIndicator(GetParam(), config);
-    QElapsedTimer clock;
-    clock.start();
+    test::SleepClock clock;
     connection().toggle();
-    EXPECT_LT(clock.elapsed(), 1500); // the nine queries left do not wait their 2 s each
+    EXPECT_LT(clock.sleptMs(), 1500); // the nine queries left do not wait their 2 s each
     EXPECT_TRUE(test::processEventsUntil([this] { return !answers.messages.isEmpty(); }));
     EXPECT_EQ(sim->framesIn().last(), QStringLiteral("<KL0178>"));
     // Not "Verbindung fehlgeschlagen.": the indicator was the right one, the line went away.
@@ -250,11 +249,10 @@ TEST_P(ConnectionTest, LeavingDoesNotWait)
         sim->clearLog();
         if (indicatorGone)
             sim->stop();
-        QElapsedTimer clock;
-        clock.start();
+        test::SleepClock clock;
         window->close();
         // "B50" is unanswered by nature; its 2 s time-out used to hold the exit.
-        EXPECT_LT(clock.elapsed(), 1000);
+        EXPECT_LT(clock.sleptMs(), 1000);
         QCoreApplication::processEvents();
         if (!indicatorGone) {
             EXPECT_EQ(sim->framesIn(), (QStringList{QStringLiteral("<KB41>"), kConverterOn}));

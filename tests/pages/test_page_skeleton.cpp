@@ -391,10 +391,9 @@ TEST_P(LostLineTest, AReadStopsAtOnceWithdrawsWhatItReadAndWhatItDidNotReadKeeps
 {
     sim->setValue(QStringLiteral("912"), QStringLiteral("55"));
     sim->addFault(sim::Fault(sim::Fault::Drop, QStringLiteral("<KL0911>")));
-    QElapsedTimer clock;
-    clock.start();
+    test::SleepClock clock;
     page->KonfigRead();
-    EXPECT_LT(clock.elapsed(), 1500); // not a time-out per parameter
+    EXPECT_LT(clock.sleptMs(), 1500); // not a time-out per parameter
     EXPECT_TRUE(state().gblnLineLost);
     EXPECT_EQ(sim->framesIn(), (QStringList{"<KL0912>", "<KL0911>"}));
     // Read before the loss: a lost line proves nothing, so it goes as a failed read of it would (the

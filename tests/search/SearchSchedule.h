@@ -45,7 +45,12 @@ class ScheduleRun {
 public:
     // holdToEnding: only the end of the transfers is checked (the unknowable mode).
     ScheduleRun(Plan plan, Line line, Indicator &indicator, bool holdToEnding = false)
-        : m_plan(std::move(plan)), m_line(line), m_indicator(indicator), m_holdToEnding(holdToEnding)
+        : ScheduleRun(std::move(plan), line, LineScale::of(line), indicator, holdToEnding)
+    {
+    }
+    ScheduleRun(Plan plan, Line line, LineScale scale, Indicator &indicator, bool holdToEnding = false)
+        : m_plan(std::move(plan)), m_line(line), m_scale(scale), m_indicator(indicator),
+          m_holdToEnding(holdToEnding)
     {
     }
 
@@ -168,7 +173,7 @@ private:
     // ---- the run against the schedule's indicator
     void runDisturbed()
     {
-        SearchProgram program(m_plan, m_line, LineScale::of(m_line));
+        SearchProgram program(m_plan, m_line, m_scale);
         if (!program.started() || !program.startIndicator(m_plan, &m_indicator))
             return;
         for (const QString &form : m_forms)
@@ -637,6 +642,7 @@ private:
 
     Plan m_plan;
     Line m_line;
+    LineScale m_scale;
     Indicator &m_indicator;
     bool m_holdToEnding;
     QStringList m_forms;

@@ -304,6 +304,9 @@ struct StepRow {
     int jitterMs;
     RowIndicator::Faults faults;
     std::function<void(const ScheduleOutcome &)> check;
+    // A row at the timing edge runs at the serial line's scale over TCP too: its margin, a tenth of
+    // the time-out, is then 30 ms rather than 10, which a busy machine's scheduling does not eat.
+    bool serialScale = false;
 };
 
 using F = sim::Fault;
@@ -379,7 +382,8 @@ const StepRow kStepRows[] = {
      [](const ScheduleOutcome &o) {
          EXPECT_FALSE(o.lineLost);
          EXPECT_TRUE(o.identified);
-     }},
+     },
+     true},
     // The factory number's answer comes twice: the identification withdraws it and asks again,
     // instead of logging in with another answer as the password.
     {"IdentificationAfterAWithdrawal", 2, 2, once("<KL0002>", F(F::Twice, {}, 0)),
@@ -410,9 +414,9 @@ TEST_P(StepTable, EveryValueIsTheIndicatorsOrNullWithItsBlock)
     plan.firstSearch = true;
     // The identification of the first transfer meets the row's faults.
     plan.quietConnect = false;
-    RowIndicator indicator(row.name, row.turnaroundMs, row.jitterMs, row.faults,
-                           LineScale::of(GetParam().line));
-    ScheduleRun run(plan, GetParam().line, indicator);
+    const LineScale scale = LineScale::of(row.serialScale ? Line::Pty : GetParam().line);
+    RowIndicator indicator(row.name, row.turnaroundMs, row.jitterMs, row.faults, scale);
+    ScheduleRun run(plan, GetParam().line, scale, indicator);
     const ScheduleOutcome outcome = run.run();
     EXPECT_TRUE(outcome.violations.isEmpty())
         << run.describe().toStdString() << "\n  violated:\n    "

@@ -29,18 +29,6 @@ namespace {
 const QString kRefusal = QStringLiteral("<KS?>");
 const QString kCommandAck = QStringLiteral("<KB>");
 
-QString printable(const QString &text)
-{
-    QString out;
-    for (const QChar c : text) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-            out += QLatin1Char('{') + QString::number(c.unicode()) + QLatin1Char('}');
-        else
-            out += c;
-    }
-    return out;
-}
-
 bool allDigits(const QString &text)
 {
     if (text.isEmpty())
@@ -321,6 +309,7 @@ void Simulator::clearLog()
     m_log.clear();
     m_in.clear();
     m_out.clear();
+    m_events.clear();
 }
 
 void Simulator::resetParser()
@@ -335,16 +324,35 @@ void Simulator::resetParser()
     m_outTimer.stop();
 }
 
-void Simulator::record(bool incoming, const QString &text)
+void Simulator::addEvent(const LogEvent &event, const QString &line)
 {
-    const bool probe =
-        !m_config.probeFrame.isEmpty() && (incoming ? text == m_config.probeFrame : text == probeAnswer());
-    if (!probe)
-        (incoming ? m_in : m_out) << text;
-    const QString line = (incoming ? QStringLiteral("in: ") : QStringLiteral("out: ")) + printable(text);
     m_log << line;
+    m_events << event;
     if (m_sink)
         m_sink(line);
+    if (m_eventSink)
+        m_eventSink(event);
+}
+
+void Simulator::recordIn(const QString &text, LogEvent::Kind kind)
+{
+    m_frameArrivalMs = m_outClock.elapsed();
+    LogEvent event{kind, text, monotonicUs(), ++m_frames, -1};
+    if (kind == LogEvent::Drop) {
+        addEvent(event, QStringLiteral("drop: ") + printable(text));
+        return;
+    }
+    if (m_config.probeFrame.isEmpty() || text != m_config.probeFrame)
+        m_in << text;
+    addEvent(event, QStringLiteral("in: ") + printable(text));
+}
+
+void Simulator::recordOut(const QString &text, int frame, int meantMs, bool behind)
+{
+    if (m_config.probeFrame.isEmpty() || text != probeAnswer())
+        m_out << text;
+    addEvent(LogEvent{LogEvent::Out, text, monotonicUs(), frame, meantMs, behind},
+             QStringLiteral("out: ") + printable(text));
 }
 
 void Simulator::onBytes(const QByteArray &bytes)
@@ -362,7 +370,7 @@ void Simulator::process()
             const QString value = m_input.left(m_valueLength);
             m_input.remove(0, m_valueLength);
             m_valueLength = -1;
-            record(true, value);
+            recordIn(value);
             if (writeTextMemory(value, m_valueAddress, value))
                 continue;
             if (answer(value, QStringLiteral("<KS>")) == QLatin1String("<KS>"))
@@ -387,20 +395,17 @@ void Simulator::process()
             const QString frame = m_input.left(end + 1);
             m_input.remove(0, end + 1);
             if (m_config.dropWhileBusy && busy()) {
-                const QString line = QStringLiteral("drop: ") + printable(frame);
-                m_log << line;
-                if (m_sink)
-                    m_sink(line);
+                recordIn(frame, LogEvent::Drop);
                 continue;
             }
-            record(true, frame);
+            recordIn(frame);
             handleFrame(frame);
             continue;
         }
         // A character outside a frame is a control byte.
         const QString byte = m_input.left(1);
         m_input.remove(0, 1);
-        record(true, byte);
+        recordIn(byte);
         const QString id = m_controlBytes.value(toWire(byte).at(0) & 0xFF);
         if (id == QLatin1String("B0"))
             m_converterOn = false;
@@ -416,7 +421,7 @@ void Simulator::finishLowerValue()
     m_lowerPending = false;
     const QString value = m_lowerValue;
     m_lowerValue.clear();
-    record(true, value);
+    recordIn(value);
     if (answer(value, QStringLiteral("<Ks>")) == QLatin1String("<Ks>"))
         keepLowerValue(m_lowerId, value);
     process();
@@ -629,8 +634,11 @@ QString Simulator::answer(const QString &frame, QString text)
         // Out of order: the answer keeps no place among the others.
         const QString out = strayBefore + text + stray;
         const int generation = m_generation;
-        QTimer::singleShot(delay + detached, Qt::PreciseTimer, this,
-                           [this, out, generation] { writeOut(out, generation); });
+        const int frameNumber = m_frames;
+        const int meant = delay + detached;
+        QTimer::singleShot(meant, Qt::PreciseTimer, this, [this, out, generation, frameNumber, meant] {
+            writeOut(out, generation, frameNumber, meant);
+        });
         return text;
     }
     queueOut(strayBefore + text + stray, delay, split, copy, between);
@@ -642,7 +650,9 @@ void Simulator::queueOut(const QString &text, int delayMs, int splitMs, int copy
 {
     if (text.isEmpty())
         return;
-    m_outQueue.append(Outgoing{text, m_outClock.elapsed() + delayMs, splitMs, m_generation, copyMs, between});
+    const qint64 now = m_outClock.elapsed();
+    m_outQueue.append(Outgoing{text, now + delayMs, splitMs, m_generation, copyMs, between, m_frames, m_frameArrivalMs,
+                               now + delayMs});
     if (m_outQueue.size() == 1)
         sendDue();
 }
@@ -660,9 +670,13 @@ void Simulator::sendDue()
             m_outTimer.start(int(wait));
             return;
         }
+        // It was meant to leave at its time, or when the answer before it was meant to have left.
+        const bool behind = m_meantLeaveMs > next.meantDueMs;
+        m_meantLeaveMs = std::max(next.meantDueMs, m_meantLeaveMs);
+        const int meant = int(m_meantLeaveMs - next.arrivalMs);
         if (next.splitMs > 0 && next.text.size() > 1) {
             const qsizetype half = next.text.size() / 2;
-            writeOut(next.text.left(half), next.generation);
+            writeOut(next.text.left(half), next.generation, next.frame, meant, behind);
             next.text.remove(0, half);
             // Another answer in the middle of this one: it goes out halfway between the pieces.
             if (!next.between.isEmpty()) {
@@ -672,27 +686,28 @@ void Simulator::sendDue()
                                    [this, between, generation] { writeOut(between, generation); });
             }
             next.dueMs = m_outClock.elapsed() + next.splitMs;
+            next.meantDueMs = m_meantLeaveMs + next.splitMs;
             next.splitMs = 0;
             continue;
         }
         const Outgoing out = m_outQueue.takeFirst();
-        writeOut(out.text, out.generation);
+        writeOut(out.text, out.generation, out.frame, meant, behind);
         if (out.copyMs >= 0)
-            sendCopyLater(out.text, out.copyMs, out.generation);
+            sendCopyLater(out.text, out.copyMs, out.generation, out.frame);
     }
 }
 
-void Simulator::sendCopyLater(const QString &text, int delayMs, int generation)
+void Simulator::sendCopyLater(const QString &text, int delayMs, int generation, int frame)
 {
     // The copy keeps no place in the order of the answers: it comes on its own, like a repeat from
     // a layer below the indicator's protocol. A copy "back to back" is a write of its own right
-    // after the answer.
+    // after the answer. It is no answer of its own: the log gives it its frame, no meant time.
     if (delayMs == 0) {
-        writeOut(text, generation);
+        writeOut(text, generation, frame);
         return;
     }
     QTimer::singleShot(delayMs, Qt::PreciseTimer, this,
-                       [this, text, generation] { writeOut(text, generation); });
+                       [this, text, generation, frame] { writeOut(text, generation, frame); });
 }
 
 void Simulator::sendAdPiece()
@@ -706,13 +721,14 @@ void Simulator::sendAdPiece()
     writeOut(QString::number(500000 + 7 * (n % 50)) + QLatin1Char(';'), m_generation);
 }
 
-void Simulator::writeOut(const QString &text, int generation)
+void Simulator::writeOut(const QString &text, int generation, int frame, int meantMs, bool behind)
 {
     // An answer for a line that has been dropped or replaced since is lost with it.
     if (generation != m_generation || text.isEmpty())
         return;
-    record(false, text);
+    // Logged once handed to the line: its time is the latest at which the program can have it.
     writeRaw(toWire(text));
+    recordOut(text, frame, meantMs, behind);
 }
 
 void Simulator::writeRaw(const QByteArray &bytes)
@@ -736,7 +752,7 @@ void Simulator::writeRaw(const QByteArray &bytes)
 void Simulator::dropConnection()
 {
     ++m_generation;
-    record(false, QStringLiteral("{drop}"));
+    recordOut(QStringLiteral("{drop}"), m_frames, -1);
     if (m_client)
         m_client->abort();
     closePty();

@@ -7,6 +7,8 @@
 // that make it answer.
 #pragma once
 
+#include "tools/simulator/FrameLog.h"
+
 #include <QElapsedTimer>
 #include <QHash>
 #include <QList>
@@ -136,9 +138,14 @@ public:
     QStringList log() const { return m_log; }
     QStringList framesIn() const { return m_in; }
     QStringList framesOut() const { return m_out; }
+    // The same with when each happened, the frame each belongs to and what each answer was meant to
+    // take (FrameLog.h).
+    QList<LogEvent> events() const { return m_events; }
     void clearLog();
-    // Every logged line is also handed here (the program prints them).
+    // Every logged line is also handed here (the tests watch them), and every event (the program
+    // prints them with their times).
     void setLogSink(std::function<void(const QString &)> sink) { m_sink = std::move(sink); }
+    void setEventSink(std::function<void(const LogEvent &)> sink) { m_eventSink = std::move(sink); }
 
     // The keys of every parameter the simulator keeps a value for, sorted.
     QStringList parameterIds() const;
@@ -183,11 +190,16 @@ private:
     bool busy() const { return !m_outQueue.isEmpty(); }
     void sendDue();
     // The answer has gone out: a copy of it follows when a fault asks for one.
-    void sendCopyLater(const QString &text, int delayMs, int generation);
-    void writeOut(const QString &text, int generation);
+    void sendCopyLater(const QString &text, int delayMs, int generation, int frame);
+    // meantMs: how long after its frame the answer was meant to leave (-1: no answer of its own);
+    // behind: it was meant to wait for the answer before it.
+    void writeOut(const QString &text, int generation, int frame = 0, int meantMs = -1, bool behind = false);
     void sendAdPiece();
     void writeRaw(const QByteArray &bytes);
-    void record(bool incoming, const QString &text);
+    // A frame came in whole (or was dropped unread): it gets the next number.
+    void recordIn(const QString &text, LogEvent::Kind kind = LogEvent::In);
+    void recordOut(const QString &text, int frame, int meantMs, bool behind = false);
+    void addEvent(const LogEvent &event, const QString &line);
     void dropConnection();
     void resetParser();
     void closePty();
@@ -216,12 +228,20 @@ private:
         qint64 dueMs; // on m_outClock
         int splitMs;  // the rest of the text this long after its first half
         int generation;
-        int copyMs = -1; // a copy of the text this long after it (-1: none)
-        QString between; // goes out between the two pieces of a split answer
+        int copyMs = -1;       // a copy of the text this long after it (-1: none)
+        QString between;       // goes out between the two pieces of a split answer
+        int frame = 0;         // the number of the frame it answers
+        qint64 arrivalMs = 0;  // when that frame came, on m_outClock
+        qint64 meantDueMs = 0; // when it was meant to be due: dueMs as the schedule has it
     };
     QList<Outgoing> m_outQueue;
     QTimer m_outTimer;
     QElapsedTimer m_outClock;
+    // When the last answer of the queue was meant to leave, on m_outClock: the next one is meant to
+    // leave no earlier.
+    qint64 m_meantLeaveMs = 0;
+    int m_frames = 0;            // frames numbered so far
+    qint64 m_frameArrivalMs = 0; // when the last frame came, on m_outClock
 
     QString m_input;
     int m_valueLength = -1;
@@ -237,7 +257,9 @@ private:
     qint64 m_clockOffset = 0; // seconds between the indicator's clock and the PC's
 
     QStringList m_log, m_in, m_out;
+    QList<LogEvent> m_events;
     std::function<void(const QString &)> m_sink;
+    std::function<void(const LogEvent &)> m_eventSink;
 };
 
 } // namespace sv::sim

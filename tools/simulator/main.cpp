@@ -3,7 +3,6 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -370,12 +369,13 @@ int main(int argc, char **argv)
         }
     }
     const bool printFrames = !parser.isSet(quiet);
-    sim.setLogSink([&](const QString &line) {
-        const QString stamped = QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss.zzz ")) + line;
+    // Each line with its times, its frame's number and an answer's meant delay (FrameLog.h).
+    sim.setEventSink([&](const sv::sim::LogEvent &event) {
+        const QString line = sv::sim::logLine(event);
         if (printFrames)
-            std::fprintf(stderr, "%s\n", qPrintable(stamped));
+            std::fprintf(stderr, "%s\n", qPrintable(line));
         if (log.isOpen()) {
-            log.write(stamped.toUtf8() + '\n');
+            log.write(line.toUtf8() + '\n');
             log.flush();
         }
     });
