@@ -532,18 +532,21 @@ private:
     QVariant declareAndSend(const QString &declaration, const QString &acknowledgement, const QString &text,
                             int length, AnswerKind valueKind, const QString &valueAcknowledgement)
     {
-        for (int attempt = 0;; ++attempt) {
+        // Set once the indicator took a frame of ours as the value: until a rewrite ends acknowledged,
+        // it keeps that piece.
+        bool pieceStands = false;
+        for (;;) {
             const WriteOutcome outcome =
                 exchangeWrite({declaration, acknowledgement, text, length, valueKind, m_timeOut, caption});
             if (state().gblnLineLost || outcome.fate == DeclarationFate::LineLost) {
-                if (outcome.mayHoldFramePiece)
+                if (pieceStands || outcome.mayHoldFramePiece)
                     markFramePiece(text, StLineLost);
                 status = int(StLineLost);
                 return {};
             }
-            if (outcome.fate == DeclarationFate::FrameTaken && attempt > 0) {
-                // Written again, and again the indicator took a frame of ours as the value: it keeps
-                // a piece of one. Named as such, never as an invalid value.
+            if (pieceStands && outcome.fate != DeclarationFate::ValueSent) {
+                // Written again, and the indicator took a frame of ours again or did not take the
+                // rewrite: it keeps a piece of one. Named as such, never as an invalid value.
                 markFramePiece(text, StDeclNak);
                 announceFramePiece(caption);
                 return {};
@@ -558,17 +561,24 @@ private:
                     return {};
                 if (form && form->frameTakenAsValue(addressId))
                     return {};
+                pieceStands = true;
                 continue;
             }
             const Exchanged &sent = outcome.value;
             if (!sent.proven() || sent.answer != valueAcknowledgement) {
+                if (pieceStands) {
+                    // The rewrite's value was not acknowledged: the piece may still stand.
+                    markFramePiece(text, StValueNak);
+                    announceFramePiece(caption);
+                    return {};
+                }
                 if (addressId != QLatin1String("48_S")) {
                     fail(StValueNak, answerBlock(4130, sent.answer));
                     red();
                 }
                 return sent.answer;
             }
-            if (attempt == 0)
+            if (!pieceStands)
                 taken(4070, text);
             return sent.answer;
         }

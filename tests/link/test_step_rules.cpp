@@ -167,6 +167,34 @@ const RuleRow kRuleRows[] = {
              break;
          }
      }},
+    // The acknowledgement comes past three time-outs, and the indicator refuses the rewrite: it
+    // keeps the piece of a frame it took, which is named as such, never only as a refusal.
+    {"RewriteOfATakenFrameRefused",
+     10,
+     [](sim::Simulator &s) {
+         s.config().faultsFor = [declarations = 0](const QString &frame) mutable -> QList<Fault> {
+             if (!frame.startsWith(QLatin1String("<KS0903")))
+                 return {};
+             return ++declarations == 1 ? QList<Fault>{Fault(Fault::Late, {}, 1000)}
+                                        : QList<Fault>{Fault(Fault::Refuse)};
+         };
+     },
+     {{"903", OpWrite, "150"}, {"900", OpRead, nullptr}},
+     [](const RuleRun &r, sim::Simulator &s) {
+         if (declarationsTakingAFrame(s.log(), QStringLiteral("<KS0903")) == 0) {
+             // The acknowledgement came within the three time-outs: the value went and stands.
+             EXPECT_EQ(s.value(QStringLiteral("903")), QStringLiteral("150"));
+             return;
+         }
+         EXPECT_TRUE(r.protocol.contains(kWrittenAgain));
+         EXPECT_EQ(r.calls[0].status, StDeclNak);
+         EXPECT_NE(s.value(QStringLiteral("903")), QStringLiteral("150"));
+         EXPECT_EQ(r.protocol.count(QStringLiteral("einen Teil eines Telegramms als Wert übernommen")), 1)
+             << r.protocol.toStdString();
+         ASSERT_EQ(r.messages.size(), 1);
+         EXPECT_TRUE(r.messages.first().contains(QStringLiteral("\"Cap\"")))
+             << r.messages.first().toStdString();
+     }},
     // An answer owed to a read equals the factory number's known answer: a copy put the line one
     // answer behind, and the proof must not be the factory number's question.
     {"OwedAnswerEqualsTheKnownAnswer",
