@@ -195,8 +195,9 @@ void frmAlibiSp::loadColumn(int column, const QVariant &stored)
 
 void frmAlibiSp::afterRead()
 {
-    // Where the switch is not read, the memory overwrites.
-    if (!state().gblnLineLost && !hasOverwrite(state().gintIndicatorID, state().glngFirmwareNr))
+    // Where the switch is not read, the memory overwrites: a fact of the model, not an answer, so it
+    // holds after a lost line too (else the column stood Null, unmarked, and a save stored it so).
+    if (!hasOverwrite(state().gintIndicatorID, state().glngFirmwareNr))
         storeColumn(kOverwriteColumn, 1);
 }
 

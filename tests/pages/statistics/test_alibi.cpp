@@ -73,6 +73,21 @@ TEST_P(Alibi, ReadsTheOverwriteSwitchOnlyWhereItExists)
     EXPECT_EQ(column(10).toString(), QStringLiteral("1"));
 }
 
+// A read the line drops on its last question: the values it took go with the unproven line, but
+// where the switch is no parameter the memory overwrites all the same.
+TEST_P(Alibi, ALostReadLeavesAModelWithoutTheSwitchOverwriting)
+{
+    setRow(QStringLiteral("konUeberschreiben = 1"));
+    page->LoadKonfig(LkWorkingCopy);
+    sim->addFault(sim::Fault(sim::Fault::Drop, test::readFrame("197")));
+    page->KonfigRead();
+    ASSERT_TRUE(state().gblnLineLost);
+    if (readsOverwrite())
+        EXPECT_TRUE(link::isNullValue(column(9)));
+    else
+        EXPECT_EQ(column(9).toInt(), 1);
+}
+
 TEST_P(Alibi, WriteStaysDisabledAndTheOverwritePairHidesAboveFirmware10129)
 {
     QAction *write = page->toolbarButton(4);
