@@ -262,6 +262,9 @@ protected:
         setActiveLink(line.get());
         ASSERT_TRUE(IdentifyIndicator()) << host.messages.join(QLatin1Char('\n')).toStdString();
         sim.command(QStringLiteral("turnaround %1").arg(GetParam().turnaroundMs));
+        // B48 tells the indicator's date: a fixed one, so that a run across midnight returns what the
+        // undisturbed run returned.
+        sim.command(QStringLiteral("answer B48 13.12.2026"));
     }
     void TearDown() override
     {
@@ -420,7 +423,9 @@ void expectAsUndisturbed(const std::vector<Call> &calls, const PlayedCalls &refe
         const Outcome &o = r.outcomes[i];
         if (o.failed())
             continue;
-        EXPECT_EQ(o.result, reference.outcomes[i].result);
+        EXPECT_EQ(o.result, reference.outcomes[i].result)
+            << o.result.toString().toStdString() << " where the undisturbed run returned "
+            << reference.outcomes[i].result.toString().toStdString();
         EXPECT_TRUE(o.sink->text.isEmpty()) << o.sink->text.toStdString();
     }
     for (const auto &[id, value] : reference.indicator) {
