@@ -420,7 +420,9 @@ private:
                     else if (becameNull && now.red.contains(c) && !now.red.value(c) && !isNull(wanted) &&
                              !p.addressId.startsWith(QLatin1Char('B')) && !quietColumn(page, c))
                         violation(QStringLiteral("unmarked"),
-                                  where + QStringLiteral(" is Null and its control is not red"));
+                                  where + QStringLiteral(
+                                              " is Null and its control is not red (the indicator's is %1)")
+                                              .arg(shown(wanted)));
                     if (now.boxes.contains(c) && !now.boxes.value(c).isEmpty() &&
                         now.boxes.value(c) != ref.boxes.value(c))
                         violation(
@@ -440,6 +442,11 @@ private:
                     leftovers[form].insert(c);
                     continue;
                 }
+                // A column this model's read never asks for is the page's own making (an empty image
+                // of sealed copies beside the blocks it shows): after a write that left the indicator
+                // otherwise than the undisturbed one, it follows what the page shows, not the reference.
+                if (writes(op) && notReadOnThisModel(page, p))
+                    continue;
                 violation(QStringLiteral("value"),
                           where + QStringLiteral(" holds %1, the indicator's is %2 (before the step %3)")
                                       .arg(shown(value), shown(wanted), shown(pre.values.value(c))));
@@ -478,6 +485,14 @@ private:
     }
     // A column that only a quiet step fills (the script of the interface page): its failure goes
     // to no protocol.
+    static bool notReadOnThisModel(AreaPage *page, const ParamDefinition &p)
+    {
+        for (const TransferStep &step : page->readPlan())
+            if (step.column == p.column || step.addressId == p.addressId)
+                return !step.models.empty() && std::find(step.models.begin(), step.models.end(),
+                                                         state().gintIndicatorID) == step.models.end();
+        return false;
+    }
     static bool quietColumn(AreaPage *page, int column)
     {
         for (const TransferStep &step : page->readPlan())
@@ -581,6 +596,22 @@ private:
         const bool deleteRefused = id == QLatin1String("48") && ledger.failed.contains(QStringLiteral("49"));
         if (deleteRefused)
             allowed << memoryEntries(was, digits);
+        // Under a closed seal the indicator keeps its sealed command blocks beside the page's: the
+        // write left what the page held, and nothing else.
+        if (id == QLatin1String("48") && state().gblnSealClosed && onPage) {
+            QStringList expected = memoryEntries(*onPage, digits);
+            auto nameOf = [](const QString &entry) { return entry.mid(5, 6); };
+            for (const QString &e : memoryEntries(was, digits))
+                if (e.mid(4, 1) != QLatin1String("0") &&
+                    std::none_of(expected.begin(), expected.end(),
+                                 [&](const QString &p) { return nameOf(p) == nameOf(e); }))
+                    expected << e;
+            QStringList held = entries;
+            held.sort();
+            expected.sort();
+            if (held == expected)
+                return;
+        }
         bool within = !entries.isEmpty() || now.left(digits).toInt() == 0;
         for (const QString &e : entries)
             within = within && allowed.removeOne(e);
@@ -589,9 +620,12 @@ private:
                            (id == QLatin1String("48") && ledger.failed.contains(QStringLiteral("48_S")));
         if (within && named)
             return;
-        violation(QStringLiteral("memory"),
-                  where + (within ? QStringLiteral(", part of what was written, not named")
-                                  : QStringLiteral(", entries that are neither the old nor the new ones")));
+        violation(
+            QStringLiteral("memory"),
+            where +
+                (within ? QStringLiteral(", part of what was written, not named")
+                        : QStringLiteral(", entries that are neither the old nor the new ones")) +
+                (onPage ? QStringLiteral(" (the page held %1)").arg(printableFrame(*onPage)) : QString()));
     }
 
     // The memory as the page that writes it held it before the step (what it writes, known from a

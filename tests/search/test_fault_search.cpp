@@ -255,6 +255,18 @@ const KeptSchedule kKeptSchedules[] = {
     // Command blocks: the indicator refused to delete an old block, which stays beside the page's
     // blocks and is named by the refused delete.
     {"CommandBlockDeleteRefused", 250},
+    // Analogue output: a declaration acknowledged past three time-outs took a frame as its value, and
+    // the indicator refused the rewrite: the piece it kept was named only as a refused declaration.
+    {"RewriteOfATakenFrameRefused", 5226},
+    // Alibi memory on a Quintor: a read the line dropped left the overwrite switch, which the model
+    // has not, Null and unmarked instead of the model's own 1.
+    {"QuintorOverwriteAfterALostRead", 5263},
+    // Command blocks on a Quintor, delete refused: the page's image of sealed copies beside the
+    // indicator's remaining block (the search's own judgement of a column no read asks for).
+    {"QuintorCopiesAfterARefusedDelete", 7238},
+    // Command blocks under a closed seal, the page holding none: the sealed blocks stay beside them
+    // (the search's own judgement of a sealed memory).
+    {"SealedBlocksKeptBesideAnEmptyPage", 2064},
 };
 
 class KeptSchedules : public ::testing::TestWithParam<std::tuple<int, Line>> {};
