@@ -651,8 +651,8 @@ void Simulator::queueOut(const QString &text, int delayMs, int splitMs, int copy
     if (text.isEmpty())
         return;
     const qint64 now = m_outClock.elapsed();
-    m_outQueue.append(Outgoing{text, now + delayMs, splitMs, m_generation, copyMs, between, m_frames, m_frameArrivalMs,
-                               now + delayMs});
+    m_outQueue.append(Outgoing{text, now + delayMs, splitMs, m_generation, copyMs, between, m_frames,
+                               m_frameArrivalMs, now + delayMs});
     if (m_outQueue.size() == 1)
         sendDue();
 }
