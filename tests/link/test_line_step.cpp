@@ -8,6 +8,7 @@
 #include "core/link/ParameterAccess.h"
 #include "core/link/Transport.h"
 #include "tests/PlayedSchedule.h"
+#include "tests/SimulatorProcess.h"
 #include "tests/link/LinkFixture.h"
 
 #include <QElapsedTimer>
@@ -153,73 +154,6 @@ struct Outcome {
     bool failed() const { return status != StOk || sink->withdrawn; }
 };
 
-// The simulator program with its control channel.
-class SimulatorProcess {
-public:
-    ~SimulatorProcess()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.closeWriteChannel();
-            if (!m_process.waitForFinished(kChildDeadlineMs))
-                m_process.kill();
-            m_process.waitForFinished(kChildDeadlineMs);
-        }
-    }
-    // Where it listens: a TCP port or a pseudo-terminal's path.
-    QString start(Line line, const QString &logPath)
-    {
-        QStringList args = {"--model", "2", "--control", "--quiet", "--log", logPath};
-        args << (line == Line::Tcp ? QStringList{"--tcp", "0"} : QStringList{"--pty"});
-        m_process.start(QStringLiteral(SURTAVEL_RUNTIME_DIR "/surtavel-sim"), args);
-        if (!m_process.waitForStarted(kChildDeadlineMs))
-            return {};
-        for (const QString &l : linesUntil([](const QString &l) {
-                 return l.startsWith(QLatin1String("TCP port: ")) || l.startsWith(QLatin1String("PTY: "));
-             }))
-            if (l.startsWith(QLatin1String("TCP port: ")) || l.startsWith(QLatin1String("PTY: ")))
-                return l.section(QLatin1String(": "), 1);
-        return {};
-    }
-    // Runs one control command; what it printed before its "ok".
-    QStringList command(const QString &text)
-    {
-        m_process.write(text.toUtf8() + '\n');
-        QStringList lines = linesUntil([](const QString &l) {
-            return l == QLatin1String("ok") || l.startsWith(QLatin1String("error"));
-        });
-        EXPECT_EQ(lines.value(lines.size() - 1), QStringLiteral("ok")) << text.toStdString();
-        lines.removeLast();
-        return lines;
-    }
-    std::map<QString, QString> values()
-    {
-        std::map<QString, QString> v;
-        for (const QString &l : command(QStringLiteral("dump")))
-            v[l.section(QLatin1Char(' '), 1, 1)] =
-                QUrl::fromPercentEncoding(l.section(QLatin1Char(' '), 2).toUtf8());
-        return v;
-    }
-
-private:
-    QStringList linesUntil(const std::function<bool(const QString &)> &last)
-    {
-        QStringList lines;
-        for (;;) {
-            while (m_process.canReadLine()) {
-                lines << QString::fromUtf8(m_process.readLine()).trimmed();
-                if (last(lines.last()))
-                    return lines;
-            }
-            if (!m_process.waitForReadyRead(kChildDeadlineMs)) {
-                ADD_FAILURE() << "the simulator fell silent: "
-                              << m_process.readAllStandardError().toStdString();
-                return lines << QString();
-            }
-        }
-    }
-    QProcess m_process;
-};
-
 // A run of the calls as it happened: what each call returned, the frames the simulator took, whether
 // the indicator's schedule went as meant, and what the indicator holds after it.
 struct PlayedCalls {
@@ -244,7 +178,8 @@ protected:
         s.gintLanguageNr = 0;
         s.gconDB = db::Database::open(dbPath);
         logPath = dir.filePath(QStringLiteral("sim.log"));
-        const QString where = sim.start(GetParam().line, logPath);
+        const QString where =
+            sim.start(GetParam().line, {QStringLiteral("--model"), QStringLiteral("2")}, logPath);
         ASSERT_FALSE(where.isEmpty());
         if (GetParam().line == Line::Tcp) {
             auto tcp = std::make_unique<TcpLink>();
@@ -309,7 +244,7 @@ protected:
         r.outcomes = run(calls);
         r.wire = framesIn(from);
         r.played = judgeSchedule(readSimulatorLog(logPath), sent, {kTimeOutMs}, firstFrame);
-        r.indicator = sim.values();
+        r.indicator = sim.state().values;
         return r;
     }
     // Before a run is played again: no fault of the last one is left, and the line is in step.

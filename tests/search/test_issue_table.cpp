@@ -6,7 +6,7 @@
 #include "core/images/VariablesImage.h"
 #include "tests/search/SearchChecks.h"
 #include "tests/search/SearchProgram.h"
-#include "tests/search/SimulatorProcess.h"
+#include "tests/SimulatorProcess.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

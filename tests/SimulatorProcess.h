@@ -1,8 +1,10 @@
 // The simulator program (surtavel-sim) as a separate process with its control channel: the
-// indicator of a table row as a technician would run it, its faults set by the same commands the
-// README names, its values and command answers read back with "dump", its frames from its log file.
+// indicator as a technician would run it, its faults set by the same commands the README names, its
+// values and command answers read back with "dump", its frames from its log file. Its deadlines are
+// a child process's on a busy machine.
 #pragma once
 
+#include "tests/TestSupport.h"
 #include "tests/link/SimulatorLine.h"
 
 #include <QFile>
@@ -22,9 +24,9 @@ public:
     {
         if (m_process.state() != QProcess::NotRunning) {
             m_process.closeWriteChannel();
-            if (!m_process.waitForFinished(3000))
+            if (!m_process.waitForFinished(kChildDeadlineMs))
                 m_process.kill();
-            m_process.waitForFinished(3000);
+            m_process.waitForFinished(kChildDeadlineMs);
         }
     }
     // Where it listens: a TCP port or a pseudo-terminal's path.
@@ -34,7 +36,7 @@ public:
         QStringList args = {"--control", "--quiet", "--log", logPath};
         args << arguments << (line == Line::Tcp ? QStringList{"--tcp", "0"} : QStringList{"--pty"});
         m_process.start(QStringLiteral(SURTAVEL_RUNTIME_DIR "/surtavel-sim"), args);
-        if (!m_process.waitForStarted(5000))
+        if (!m_process.waitForStarted(kChildDeadlineMs))
             return {};
         return where(linesUntil([](const QString &l) {
             return l.startsWith(QLatin1String("TCP port: ")) || l.startsWith(QLatin1String("PTY: "));
@@ -110,7 +112,7 @@ private:
                 if (last(lines.last()))
                     return lines;
             }
-            if (!m_process.waitForReadyRead(10000)) {
+            if (!m_process.waitForReadyRead(kChildDeadlineMs)) {
                 ADD_FAILURE() << "the simulator fell silent: "
                               << m_process.readAllStandardError().toStdString();
                 return lines << QString();
