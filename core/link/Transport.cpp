@@ -35,10 +35,10 @@ Exchanged exchangeOnLine(const QPointer<Link> &link, int mode, AnswerKind kind, 
         return {};
     const Verdict verdict = step.afterExchange(frame, kind, c, timeOutMs);
     if (c.invalid) {
-        // An answer of another frame (a command's, an acknowledgement) where a read's is due is a
-        // sign of lost step, which the line deals with; only a length field that is garbled in an
-        // answer of its own kind is the error the box reports.
-        if (!holdsAnotherAnswer(c.received))
+        // An answer of another frame (a command's, an acknowledgement, the rest of an earlier answer)
+        // where a read's is due is a sign of lost step, which the line deals with; only a length
+        // field that is garbled in an answer of its own kind is the error the box reports.
+        if (c.received.startsWith(frame.left(3)) && !holdsAnotherAnswer(c.received))
             uiHost().messageBox(QStringLiteral("Get_SendReceive\r\n13\r\n") +
                                     describeInvalidLength(c.received),
                                 MsgButtons::Ok, MsgIcon::None);

@@ -118,6 +118,15 @@ TEST_P(OverBothLines, ALengthFieldThatIsNoNumberShowsTheTransportBoxAndAnswersEm
     EXPECT_EQ(host.messages, QStringList{QStringLiteral("Get_SendReceive\r\n13\r\n") + description});
 }
 
+TEST_P(OverBothLines, TheRestOfAnEarlierAnswerWhereAReadsIsDueShowsNoBox)
+{
+    // The second half of a split answer the line took for whole: no length field of this read's
+    // answer is garbled, the line is out of step, and the read fails without the transport's box.
+    sim->config().faults = {reply(QStringLiteral("007103Kopf>"))};
+    EXPECT_EQ(Get_SendReceive(GsrLength, QStringLiteral("<KL0002>"), 2, QStringLiteral("Cap")), QString());
+    EXPECT_TRUE(host.messages.isEmpty()) << host.messages.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_P(OverBothLines, TrafficLogHoldsOneOutAndOneInLinePerSerialExchange)
 {
     SettingsStore::setValue(QStringLiteral("RecordCommunication"), QStringLiteral("0"));

@@ -267,6 +267,9 @@ const KeptSchedule kKeptSchedules[] = {
     // Command blocks under a closed seal, the page holding none: the sealed blocks stay beside them
     // (the search's own judgement of a sealed memory).
     {"SealedBlocksKeptBesideAnEmptyPage", 2064},
+    // Read-all over the serial line: the rest of a split answer, where the next read's answer was
+    // due, raised the transport's box of a garbled length field (on a busy machine, most runs).
+    {"RestOfASplitAnswerRaisedNoBox", 8022},
 };
 
 class KeptSchedules : public ::testing::TestWithParam<std::tuple<int, Line>> {};
