@@ -101,6 +101,20 @@ protected:
             seedMemories(*sim);
     }
     void TearDown() override { tearDownPage(); }
+    // A read that leaves the memory unknown: its answer refused, or copied so that the proof withdraws
+    // it (after a first read that went right).
+    void readLosing(const char *memory, Loss loss)
+    {
+        page->KonfigRead();
+        ASSERT_TRUE(page->protocolText().isEmpty()) << page->protocolText().toStdString();
+        const QString frame = frameOf(QString::fromLatin1(memory));
+        if (loss == Loss::Failed)
+            sim->addFault({sim::Fault::Refuse, frame, 0, {}, 1});
+        else
+            answerTwice(frame);
+        page->KonfigRead();
+        answerAtOnce();
+    }
 };
 
 class UnknownMemory : public MemoryPage<Row> {};
@@ -108,16 +122,8 @@ class UnknownMemory : public MemoryPage<Row> {};
 TEST_P(UnknownMemory, IsNeitherClearedNorWritten)
 {
     const Row &row = std::get<0>(GetParam());
-    page->KonfigRead();
-    ASSERT_TRUE(page->protocolText().isEmpty()) << page->protocolText().toStdString();
-
+    ASSERT_NO_FATAL_FAILURE(readLosing(row.memory, row.loss));
     const QString frame = frameOf(QString::fromLatin1(row.memory));
-    if (row.loss == Loss::Failed)
-        sim->addFault({sim::Fault::Refuse, frame, 0, {}, 1});
-    else
-        answerTwice(frame);
-    page->KonfigRead();
-    answerAtOnce();
     const auto before = indicator();
     const QString script = sim->config().commandData.value(QStringLiteral("B55"));
 
@@ -391,15 +397,8 @@ TEST_P(UnknownThroughEdits, StaysUnknownAndIsNotWritten)
     // and the write cleared the indicator's entries to that. A new entry is refused with a message now;
     // an edit that has no entry to go into changes nothing, as on a memory known to be empty.
     const EditRow &row = std::get<0>(GetParam());
-    page->KonfigRead();
-    ASSERT_TRUE(page->protocolText().isEmpty()) << page->protocolText().toStdString();
+    ASSERT_NO_FATAL_FAILURE(readLosing(row.memory, row.loss));
     const QString frame = frameOf(QString::fromLatin1(row.memory));
-    if (row.loss == Loss::Failed)
-        sim->addFault({sim::Fault::Refuse, frame, 0, {}, 1});
-    else
-        answerTwice(frame);
-    page->KonfigRead();
-    answerAtOnce();
     ASSERT_TRUE(link::isNullValue(page->values().value(row.imageColumn)));
     const auto before = indicator();
 
