@@ -4,9 +4,9 @@
 // the pages' own time-outs. Each row ends with the indicator right or the parameter named in the
 // protocol or the message, and nothing unproven standing on a page.
 #include "core/images/VariablesImage.h"
+#include "tests/SimulatorProcess.h"
 #include "tests/search/SearchChecks.h"
 #include "tests/search/SearchProgram.h"
-#include "tests/SimulatorProcess.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
