@@ -214,8 +214,13 @@ Sequence::Result Sequence::run()
         QString code = m_type;
         while (code.startsWith(QLatin1Char(' ')))
             code.remove(0, 1);
-        if (code != expectedTypeCode(s.gintIndicatorID))
-            return failOnAnswer(0);
+        // Another model's code, or an answer owed to another query that came late: the line proves
+        // its step with what the run found before the run decides against the indicator.
+        if (code != expectedTypeCode(s.gintIndicatorID)) {
+            if (!standsByAnswers())
+                return s.gblnLineLost ? Result::Failed : Result::Again;
+            return fail(0);
+        }
     }
     StepProgress();
 

@@ -270,6 +270,9 @@ const KeptSchedule kKeptSchedules[] = {
     // Read-all over the serial line: the rest of a split answer, where the next read's answer was
     // due, raised the transport's box of a garbled length field (on a busy machine, most runs).
     {"RestOfASplitAnswerRaisedNoBox", 8022},
+    // Identification: the firmware's answer, out of order, came where the type's was due, and the
+    // connect failed as if the indicator were another model (the type is now decided on a proof).
+    {"TypeDecidedOnAProvenAnswer", 5694},
 };
 
 class KeptSchedules : public ::testing::TestWithParam<std::tuple<int, Line>> {};
