@@ -3,6 +3,7 @@
 #include "core/SharedState.h"
 #include "core/Texts.h"
 #include "core/UiHost.h"
+#include "core/link/Link.h"
 #include "core/link/ParameterAccess.h"
 #include "core/link/TakenValues.h"
 #include "core/link/Transport.h"
@@ -79,12 +80,20 @@ int int16Of(const QVariant &value)
     return checked(*n);
 }
 
-// Reads one area from the indicator; a failed read gives the empty answer, which counts 0.
-QString readArea(const QString &addressId, const QString &caption)
+// Reads one area from the indicator. Without a line every read fails and counts 0 (only the page's
+// own data count then, and nothing goes out). Mended: over a line, a read the indicator refused or
+// left unanswered counted 0 too, so a nearly full memory passed for empty, and the write cleared the
+// indicator's entries and stored only part of the new ones: such a read leaves the size unknown.
+std::optional<QString> readArea(const QString &addressId, const QString &caption)
 {
+    const bool overALine = link::activeLink() != nullptr && !state().gblnLineLost;
     const QVariant answer = link::Get_VLCSRE(state().gvarStatus, addressId, QVariant(), link::OpRead, caption,
                                              nullptr, nullptr, -1, 5, link::DtNone);
-    return link::isNullValue(answer) ? QString() : answer.toString();
+    if (!link::isNullValue(answer))
+        return answer.toString();
+    if (overALine && !state().gblnLineLost)
+        return std::nullopt;
+    return QString();
 }
 
 // The size of an area from the indicator's answer: the count in the first digits plus the rest.
@@ -100,15 +109,26 @@ int answerSize(const QString &answer, int countDigits)
 // comes), then lets the line prove its step: the budget decides on nothing another frame's answer
 // could have stood in for. A proof that withdraws them reads once more; nullopt when that fails too
 // (with a box), or the line was lost (nothing is decided then).
-std::optional<int> provenUsedBytes(const std::function<int()> &readUsed)
+std::optional<int> provenUsedBytes(const std::function<std::optional<int>()> &readUsed)
 {
     for (int attempt = 0; attempt < 2; ++attempt) {
         const quint64 first = link::takenSerial() + 1;
-        const int used = readUsed();
+        const std::optional<int> used = readUsed();
         if (state().gblnLineLost)
             return std::nullopt;
+        if (!used) {
+            uiHost().messageBox(
+                textFor(
+                    QStringLiteral("Der Gerätespeicher ließ sich nicht prüfen: das Gerät hat eine Abfrage "
+                                   "des belegten Speichers nicht beantwortet.\r\nEs wurde nichts "
+                                   "geschrieben."),
+                    QStringLiteral("The indicator's memory could not be checked: the indicator did not "
+                                   "answer a query of the memory in use.\r\nNothing was written.")),
+                MsgButtons::Ok, MsgIcon::Warning);
+            return std::nullopt;
+        }
         if (link::proveStep() && link::withdrawnSerial() < first)
-            return used;
+            return *used;
         if (state().gblnLineLost)
             return std::nullopt;
     }
@@ -138,12 +158,15 @@ bool checkMemory(int kind, const QVariant &size1, const QVariant &size2, const Q
     if (sharesOnePool(model)) {
         capacity = kSharedPool;
         if (kind == 0) {
-            const auto proven = provenUsedBytes([] {
-                const int blocks =
-                    answerSize(readArea(QStringLiteral("48"), QStringLiteral("Befehlsblöcke lesen")), 2);
-                const int variables =
-                    answerSize(readArea(QStringLiteral("45"), QStringLiteral("Variablen lesen")), 3);
-                return checked(double(blocks) + variables);
+            const auto proven = provenUsedBytes([]() -> std::optional<int> {
+                const auto blocks = readArea(QStringLiteral("48"), QStringLiteral("Befehlsblöcke lesen"));
+                if (!blocks)
+                    return std::nullopt;
+                const int blockBytes = answerSize(*blocks, 2);
+                const auto variables = readArea(QStringLiteral("45"), QStringLiteral("Variablen lesen"));
+                if (!variables)
+                    return std::nullopt;
+                return checked(double(blockBytes) + answerSize(*variables, 3));
             });
             if (!proven)
                 return false;
@@ -154,12 +177,19 @@ bool checkMemory(int kind, const QVariant &size1, const QVariant &size2, const Q
             const int footer = footerL > 2 ? checked(double(checked(footerL - 2.0)) + footerN) : 0;
             needed = checked(double(footer) + header);
         } else if (kind == 1) {
-            const auto proven = provenUsedBytes([] {
-                const int blocks =
-                    answerSize(readArea(QStringLiteral("48"), QStringLiteral("Befehlsblöcke lesen")), 2);
-                const int header = answerSize(readArea(QStringLiteral("41"), QStringLiteral("Kopftexte")), 2);
-                const int footer = answerSize(readArea(QStringLiteral("43"), QStringLiteral("Fusstexte")), 2);
-                return checked(double(checked(double(footer) + header)) + blocks);
+            const auto proven = provenUsedBytes([]() -> std::optional<int> {
+                const auto blocks = readArea(QStringLiteral("48"), QStringLiteral("Befehlsblöcke lesen"));
+                if (!blocks)
+                    return std::nullopt;
+                const int blockBytes = answerSize(*blocks, 2);
+                const auto header = readArea(QStringLiteral("41"), QStringLiteral("Kopftexte"));
+                if (!header)
+                    return std::nullopt;
+                const int headerBytes = answerSize(*header, 2);
+                const auto footer = readArea(QStringLiteral("43"), QStringLiteral("Fusstexte"));
+                if (!footer)
+                    return std::nullopt;
+                return checked(double(checked(double(answerSize(*footer, 2)) + headerBytes)) + blockBytes);
             });
             if (!proven)
                 return false;

@@ -136,6 +136,23 @@ TEST_P(CheckMemoryProven, DecidesOnProvenAnswersOnly)
         << sim->framesIn().join(' ').toStdString();
 }
 
+// Mended: a read of the memory in use that the indicator refuses counted 0, so a nearly full memory
+// seemed to have room and the write cleared the indicator's entries to store only part of the new ones.
+// Over a line such a read leaves the size unknown: a box, and nothing is written.
+TEST_P(CheckMemoryProven, ARefusedReadDecidesNothing)
+{
+    sim->setValue("48", "05");
+    sim->setValue("41", area("10", 2700));
+    sim->addFault(sim::Fault{sim::Fault::Refuse, "<KL0041>", 0, {}, 1});
+    sim->clearLog();
+
+    EXPECT_FALSE(CheckDeviceMemory(1, 533, 10, 0, 0));
+    ASSERT_EQ(host.messages.size(), 1);
+    EXPECT_TRUE(host.messages.first().contains(QStringLiteral("nicht beantwortet")))
+        << host.messages.first().toStdString();
+    EXPECT_EQ(sim->framesIn(), (QStringList{"<KL0048>", "<KL0041>"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Lines, CheckMemoryProven, ::testing::Values(Line::Tcp, Line::Pty),
                          [](const auto &info) { return std::string(lineName(info.param)); });
 
