@@ -234,12 +234,21 @@ private:
                                           "typed \"%1\" into %2 (the undisturbed run \"%3\" into %4)")
                                           .arg(program.typed, program.typedInto, m_reference[i].typed,
                                                m_reference[i].typedInto);
-                // A box this run could not type into (disabled over an unknown value) keeps its column.
+                // A box this run could not type into (disabled over an unknown value) keeps its column;
+                // a box left empty by a failed read that the search for one passed through takes its
+                // standard once the range box says so: the user's doing, not the indicator's.
+                const bool rangeBox = !program.messages.messages.mid(messagesBefore)
+                                           .filter(QStringLiteral("Unzulässiger Wert"))
+                                           .isEmpty();
                 if (program.typedInto.isEmpty())
                     if (AreaPage *page = program.page())
-                        for (const ParamDefinition &p : page->definition().params)
-                            if (p.valueControl == m_reference[i].typedInto)
+                        for (const ParamDefinition &p : page->definition().params) {
+                            const bool wasNull = before.count(m_plan.form) &&
+                                                 isNull(before.at(m_plan.form).values.value(p.column));
+                            if (p.valueControl == m_reference[i].typedInto ||
+                                (rangeBox && wasNull && !isNull(page->values().value(p.column))))
                                 leftovers[m_plan.form].insert(p.column);
+                        }
             }
             const bool lost = !state().gblnOnline || state().gblnLineLost;
             m_outcome.lineLost = m_outcome.lineLost || lost;

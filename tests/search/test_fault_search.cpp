@@ -273,6 +273,12 @@ const KeptSchedule kKeptSchedules[] = {
     // Identification: the firmware's answer, out of order, came where the type's was due, and the
     // connect failed as if the indicator were another model (the type is now decided on a proof).
     {"TypeDecidedOnAProvenAnswer", 5694},
+    // Variables page: the header texts' read for the memory budget refused counted 0, and the write
+    // cleared the indicator's variables to store only part of the page's.
+    {"BudgetReadRefused", 9378},
+    // Printer page after a lost read: the search for a box to type into passed the empty sequence
+    // number, whose range box put its standard there (the search's judgement of the user's doing).
+    {"StandardOfAnEmptyBoxPassedByTheUser", 9372},
 };
 
 class KeptSchedules : public ::testing::TestWithParam<std::tuple<int, Line>> {};
