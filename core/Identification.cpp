@@ -8,6 +8,7 @@
 #include "core/link/BusyGate.h"
 #include "core/link/ParameterAccess.h"
 #include "core/link/ProtocolPause.h"
+#include "core/link/TakenValues.h"
 #include "core/link/Validation.h"
 
 #include <QElapsedTimer>
@@ -144,6 +145,8 @@ QList<link::KnownAnswer> Sequence::knownAnswers() const
 // commands, since "B41" and "B50" must not go to a device that has just proved to be another.
 Sequence::Result Sequence::fail(int pauseMs)
 {
+    // Nothing the run took that the line has not proven counts: the indicator is not identified.
+    link::withdrawTakenValues();
     runProgressToEnd(pauseMs);
     finishDisplay();
     // A lost line has its own message; the queries after the loss did not fail on the indicator.
@@ -335,6 +338,7 @@ bool IdentifyIndicator()
         }
     }
     // Twice the line could not stand by the indicator's answers: it is not identified.
+    link::withdrawTakenValues();
     finishDisplay();
     if (!state().gblnLineLost)
         uiHost().messageBox(ExpandText(uiText(4340)), MsgButtons::Ok, MsgIcon::Critical);

@@ -279,6 +279,9 @@ const KeptSchedule kKeptSchedules[] = {
     // Printer page after a lost read: the search for a box to type into passed the empty sequence
     // number, whose range box put its standard there (the search's judgement of the user's doing).
     {"StandardOfAnEmptyBoxPassedByTheUser", 9372},
+    // A connect that failed (the type's answer late) left the firmware a copy had spoiled standing
+    // as taken: a failed identification withdraws what it did not prove.
+    {"FailedIdentificationLeavesNothingStanding", 2591},
 };
 
 class KeptSchedules : public ::testing::TestWithParam<std::tuple<int, Line>> {};
