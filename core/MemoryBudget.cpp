@@ -105,6 +105,15 @@ int answerSize(const QString &answer, int countDigits)
     return checked(double(count) + checked(double(answer.size())) - countDigits);
 }
 
+// The size of one area read from the indicator; nullopt when the read failed over a line.
+std::optional<int> areaSize(const QString &addressId, const QString &caption, int countDigits)
+{
+    const auto answer = readArea(addressId, caption);
+    if (!answer)
+        return std::nullopt;
+    return answerSize(*answer, countDigits);
+}
+
 // Reads and sizes the other areas (an answer that is no size ends the check with its error, as it
 // comes), then lets the line prove its step: the budget decides on nothing another frame's answer
 // could have stood in for. A proof that withdraws them reads once more; nullopt when that fails too
@@ -159,14 +168,13 @@ bool checkMemory(int kind, const QVariant &size1, const QVariant &size2, const Q
         capacity = kSharedPool;
         if (kind == 0) {
             const auto proven = provenUsedBytes([]() -> std::optional<int> {
-                const auto blocks = readArea(QStringLiteral("48"), QStringLiteral("Befehlsblöcke lesen"));
+                const auto blocks = areaSize(QStringLiteral("48"), QStringLiteral("Befehlsblöcke lesen"), 2);
                 if (!blocks)
                     return std::nullopt;
-                const int blockBytes = answerSize(*blocks, 2);
-                const auto variables = readArea(QStringLiteral("45"), QStringLiteral("Variablen lesen"));
+                const auto variables = areaSize(QStringLiteral("45"), QStringLiteral("Variablen lesen"), 3);
                 if (!variables)
                     return std::nullopt;
-                return checked(double(blockBytes) + answerSize(*variables, 3));
+                return checked(double(*blocks) + *variables);
             });
             if (!proven)
                 return false;
@@ -178,18 +186,16 @@ bool checkMemory(int kind, const QVariant &size1, const QVariant &size2, const Q
             needed = checked(double(footer) + header);
         } else if (kind == 1) {
             const auto proven = provenUsedBytes([]() -> std::optional<int> {
-                const auto blocks = readArea(QStringLiteral("48"), QStringLiteral("Befehlsblöcke lesen"));
+                const auto blocks = areaSize(QStringLiteral("48"), QStringLiteral("Befehlsblöcke lesen"), 2);
                 if (!blocks)
                     return std::nullopt;
-                const int blockBytes = answerSize(*blocks, 2);
-                const auto header = readArea(QStringLiteral("41"), QStringLiteral("Kopftexte"));
+                const auto header = areaSize(QStringLiteral("41"), QStringLiteral("Kopftexte"), 2);
                 if (!header)
                     return std::nullopt;
-                const int headerBytes = answerSize(*header, 2);
-                const auto footer = readArea(QStringLiteral("43"), QStringLiteral("Fusstexte"));
+                const auto footer = areaSize(QStringLiteral("43"), QStringLiteral("Fusstexte"), 2);
                 if (!footer)
                     return std::nullopt;
-                return checked(double(checked(double(answerSize(*footer, 2)) + headerBytes)) + blockBytes);
+                return checked(double(checked(double(*footer) + *header)) + *blocks);
             });
             if (!proven)
                 return false;
