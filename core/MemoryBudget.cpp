@@ -125,7 +125,14 @@ std::optional<int> provenUsedBytes(const std::function<std::optional<int>()> &re
         const std::optional<int> used = readUsed();
         if (state().gblnLineLost)
             return std::nullopt;
-        if (!used) {
+        // A read that failed (on a sign of lost step, or refused) is asked again like a withdrawn one;
+        // one that fails again on a line in step was refused or left unanswered by the indicator.
+        const bool proven = link::proveStep() && link::withdrawnSerial() < first;
+        if (state().gblnLineLost)
+            return std::nullopt;
+        if (proven && used)
+            return *used;
+        if (proven && attempt == 1) {
             uiHost().messageBox(
                 textFor(
                     QStringLiteral("Der Gerätespeicher ließ sich nicht prüfen: das Gerät hat eine Abfrage "
@@ -136,10 +143,6 @@ std::optional<int> provenUsedBytes(const std::function<std::optional<int>()> &re
                 MsgButtons::Ok, MsgIcon::Warning);
             return std::nullopt;
         }
-        if (link::proveStep() && link::withdrawnSerial() < first)
-            return *used;
-        if (state().gblnLineLost)
-            return std::nullopt;
     }
     uiHost().messageBox(
         textFor(

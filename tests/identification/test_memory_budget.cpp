@@ -143,14 +143,17 @@ TEST_P(CheckMemoryProven, ARefusedReadDecidesNothing)
 {
     sim->setValue("48", "05");
     sim->setValue("41", area("10", 2700));
-    sim->addFault(sim::Fault{sim::Fault::Refuse, "<KL0041>", 0, {}, 1});
+    sim->addFault(sim::Fault{sim::Fault::Refuse, "<KL0041>", 0, {}, 2});
     sim->clearLog();
 
     EXPECT_FALSE(CheckDeviceMemory(1, 533, 10, 0, 0));
     ASSERT_EQ(host.messages.size(), 1);
     EXPECT_TRUE(host.messages.first().contains(QStringLiteral("nicht beantwortet")))
         << host.messages.first().toStdString();
-    EXPECT_EQ(sim->framesIn(), (QStringList{"<KL0048>", "<KL0041>"}));
+    // Asked once more after the line proved its step; refused again, the sizes after it are not asked.
+    EXPECT_EQ(sim->framesIn().count(QStringLiteral("<KL0041>")), 2)
+        << sim->framesIn().join(' ').toStdString();
+    EXPECT_FALSE(sim->framesIn().contains(QStringLiteral("<KL0043>")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, CheckMemoryProven, ::testing::Values(Line::Tcp, Line::Pty),
