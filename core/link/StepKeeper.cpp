@@ -534,6 +534,11 @@ DeclarationOutcome StepKeeper::settle(const QPointer<Link> &link, const PendingD
         pending.outcome.fate = DeclarationFate::LineLost;
         return pending.outcome;
     }
+    // Acknowledged only after frames of the regain went out, its value not (yet) answered: the
+    // indicator took those frames as the value all the same.
+    if (pending.outcome.fate != DeclarationFate::FrameTaken && pending.sentSince > 0 &&
+        pending.acknowledged())
+        pending.outcome.fate = DeclarationFate::FrameTaken;
     return pending.outcome;
 }
 
