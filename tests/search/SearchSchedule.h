@@ -271,7 +271,7 @@ private:
                                    : QStringLiteral("range"),
                                step);
                 checkIndicator(ledger, held, m_reference[i].indicatorAfter, before, *program.sim, messages,
-                               step);
+                               step, lost);
                 for (const QString &d : unprovenDecisions(ledger))
                     violation(QStringLiteral("decision"), step + QStringLiteral(": ") + d);
                 if (op == Op::Save)
@@ -513,7 +513,8 @@ private:
     // Every parameter holds what was written, what it held, or what the program named in a failure.
     void checkIndicator(const Ledger &ledger, const std::map<QString, QString> &held,
                         const std::map<QString, QString> &reference, const ProgramState &before,
-                        const sim::Simulator &sim, const QStringList &messages, const QString &step)
+                        const sim::Simulator &sim, const QStringList &messages, const QString &step,
+                        bool lost)
     {
         QString named = messages.join(QLatin1Char('\n'));
         for (AreaPage *page : openPages())
@@ -538,7 +539,7 @@ private:
                 QStringLiteral("%1: parameter %2 holds %3 (held %4, the undisturbed run wrote %5)")
                     .arg(step, id, shown(now), shown(was), shown(ref));
             if (isTextMemory(id)) {
-                checkMemory(id, now, was, ref, memoryOnPages(id, before), ledger, where);
+                checkMemory(id, now, was, ref, memoryOnPages(id, before), ledger, where, lost);
                 continue;
             }
             if (!acknowledged.isEmpty() && !ledger.failed.contains(id)) {
@@ -591,7 +592,8 @@ private:
     // A text memory: as it was, as written, or part of what was written when named; never old
     // entries beside new ones, never a frame.
     void checkMemory(const QString &id, const QString &now, const QString &was, const QString &ref,
-                     const std::optional<QString> &onPage, const Ledger &ledger, const QString &where)
+                     const std::optional<QString> &onPage, const Ledger &ledger, const QString &where,
+                     bool lost)
     {
         if (now == was || now == ref || (onPage && now == *onPage))
             return;
@@ -600,9 +602,11 @@ private:
         QStringList allowed = memoryEntries(ref, digits);
         if (onPage)
             allowed << memoryEntries(*onPage, digits);
-        // A command block whose delete the indicator refused stays beside the page's blocks; the
-        // refused delete is named in the protocol.
-        const bool deleteRefused = id == QLatin1String("48") && ledger.failed.contains(QStringLiteral("49"));
+        // A command block whose delete the indicator refused, or that a lost line kept from being
+        // deleted, stays beside the page's blocks; the refused delete is named in the protocol, the lost
+        // line by its message (the values not yet transferred are unchanged).
+        const bool deleteRefused =
+            id == QLatin1String("48") && (ledger.failed.contains(QStringLiteral("49")) || lost);
         if (deleteRefused)
             allowed << memoryEntries(was, digits);
         // Under a closed seal the indicator keeps its sealed command blocks beside the page's: the

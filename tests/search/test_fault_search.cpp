@@ -282,6 +282,12 @@ const KeptSchedule kKeptSchedules[] = {
     // A connect that failed (the type's answer late) left the firmware a copy had spoiled standing
     // as taken: a failed identification withdraws what it did not prove.
     {"FailedIdentificationLeavesNothingStanding", 2591},
+    // Write-all: a declaration acknowledged past three time-outs, the regain's frame taken as its value
+    // but the value never answered: named only as not acknowledged, not written again.
+    {"AcknowledgedAfterTheRegainsFrameWithoutTheValuesAnswer", 2295},
+    // Write-all: the line lost among the command blocks' deletes leaves an old block (the search's
+    // judgement of a write the lost line cut short).
+    {"LineLostAmongTheDeletes", 3095},
 };
 
 class KeptSchedules : public ::testing::TestWithParam<std::tuple<int, Line>> {};
