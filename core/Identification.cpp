@@ -116,6 +116,8 @@ private:
     // The line proves its step with what the run has found so far (before the run decides on its
     // answers, and at its end). False when that withdrew a value of the run.
     bool standsByAnswers() const;
+    // The same with the type's answer alone: asked again, the type has to come as it came.
+    bool standsByType() const;
     // A value this run took was withdrawn: the line could not prove it was the indicator's answer
     // to its query, so nothing may be decided on it.
     bool withdrawn() const { return link::withdrawnSerial() >= m_first; }
@@ -153,6 +155,17 @@ Sequence::Result Sequence::fail(int pauseMs)
     if (!state().gblnLineLost)
         uiHost().messageBox(ExpandText(uiText(4340)), MsgButtons::Ok, MsgIcon::Critical);
     return Result::Failed;
+}
+
+bool Sequence::standsByType() const
+{
+    QList<link::KnownAnswer> type;
+    if (const auto k = link::knownAnswerOf(QStringLiteral("B42"), link::OpCommand, m_type))
+        type << *k;
+    link::setKnownAnswers(type);
+    const bool proven = link::proveStep();
+    link::setKnownAnswers({});
+    return proven && !withdrawn();
 }
 
 bool Sequence::standsByAnswers() const
@@ -217,10 +230,11 @@ Sequence::Result Sequence::run()
         QString code = m_type;
         while (code.startsWith(QLatin1Char(' ')))
             code.remove(0, 1);
-        // Another model's code, or an answer owed to another query that came late: the line proves
-        // its step with what the run found before the run decides against the indicator.
+        // Another model's code, or an answer owed to another query that came late: before the run
+        // decides against the indicator, the type is asked again and must come the same. (Proven with
+        // the run's other answers, a line one answer behind could pass: they are as unproven.)
         if (code != expectedTypeCode(s.gintIndicatorID)) {
-            if (!standsByAnswers())
+            if (!standsByType())
                 return s.gblnLineLost ? Result::Failed : Result::Again;
             return fail(0);
         }

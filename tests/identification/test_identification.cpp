@@ -124,16 +124,9 @@ TEST_P(Identify, WrongTypeCodeFailsWithTheBoxAndNoClosingCommands)
 
     EXPECT_FALSE(IdentifyIndicator());
 
-    // Before it decides against the indicator, the line proves its step with a question whose answer
-    // the run knows (a deliberate addition: a late answer of another query must not pass for the type).
-    const QStringList in = sim->framesIn();
-    ASSERT_GE(in.size(), 5);
-    EXPECT_EQ(in.mid(0, 4), (QStringList{kConverterOff, "<KB40>", "<KB44>", "<KB42>"}));
-    for (const QString &frame : in.mid(4)) {
-        EXPECT_TRUE(frame == QLatin1String("<KB44>") || frame == QLatin1String("<KB42>"))
-            << frame.toStdString();
-    }
-    EXPECT_LE(in.size(), 6);
+    // Before it decides against the indicator it asks the type once more, which must come the same (a
+    // deliberate addition: a late answer of another query must not pass for the type).
+    EXPECT_EQ(sim->framesIn(), (QStringList{kConverterOff, "<KB40>", "<KB44>", "<KB42>", "<KB42>"}));
     expectNoClosingFrames();
     EXPECT_EQ(host.messages, QStringList{"Verbindung fehlgeschlagen."});
     EXPECT_EQ(host.progressValue(), 17);

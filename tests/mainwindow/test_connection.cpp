@@ -178,9 +178,9 @@ TEST_P(ConnectionTest, FailedIdentificationClosesTheLineWithoutClosingFrames)
     config.typeCode = QStringLiteral("T1V"); // a Tolva answers where a Sarvent was chosen
     startIndicator(GetParam(), config);
     connection().toggle();
-    // Before it decides that the indicator is another model the line proves its step with a question
-    // whose answer it knows (a deliberate addition), and sends nothing after the decision.
-    EXPECT_EQ(sim->framesIn(), (QStringList{QString(QChar(27)), "<KB40>", "<KB44>", "<KB42>", "<KB44>"}));
+    // Before it decides that the indicator is another model it asks the type once more, which must
+    // come the same (a deliberate addition), and sends nothing after the decision.
+    EXPECT_EQ(sim->framesIn(), (QStringList{QString(QChar(27)), "<KB40>", "<KB44>", "<KB42>", "<KB42>"}));
     EXPECT_EQ(answers.messages, QStringList{ExpandText(uiText(4340))});
     EXPECT_FALSE(state().gblnOnline);
     EXPECT_FALSE(state().gblnLinkOpen);
