@@ -456,6 +456,10 @@ private:
                 // otherwise than the undisturbed one, it follows what the page shows, not the reference.
                 if (writes(op) && notReadOnThisModel(page, p))
                     continue;
+                // A write that stopped before its read-back (a refused or unproven step of its own,
+                // named in its protocol) leaves the page's values as they were: the user's, to write.
+                if (writes(op) && sameValue(value, pre.values.value(c)))
+                    continue;
                 violation(QStringLiteral("value"),
                           where + QStringLiteral(" holds %1, the indicator's is %2 (before the step %3)")
                                       .arg(shown(value), shown(wanted), shown(pre.values.value(c))));

@@ -288,6 +288,12 @@ const KeptSchedule kKeptSchedules[] = {
     // Write-all: the line lost among the command blocks' deletes leaves an old block (the search's
     // judgement of a write the lost line cut short).
     {"LineLostAmongTheDeletes", 3095},
+    // Identification: the type's answer copied; the firmware and type taken one answer behind passed
+    // a proof with those same unproven answers (the type is now asked again instead).
+    {"TypeAskedAgainBeforeTheDecision", 14214},
+    // Command blocks under a closed seal: a write that stopped before its read-back keeps the page's
+    // blocks (the search's judgement of a write that stopped).
+    {"SealedWriteStoppedBeforeItsReadBack", 14031},
 };
 
 class KeptSchedules : public ::testing::TestWithParam<std::tuple<int, Line>> {};
