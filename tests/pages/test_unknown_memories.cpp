@@ -150,15 +150,25 @@ INSTANTIATE_TEST_SUITE_P(Pages, UnknownMemory, ::testing::Combine(::testing::Val
 
 // ------------------------------------------------------------------ a decision taken once
 
-class ScriptDecision : public ::testing::TestWithParam<Line>, public RegisteredPageFixture {
+// A page of model 2 over the test's line, its memories seeded in the indicator.
+class SeededPage : public ::testing::TestWithParam<Line>, public RegisteredPageFixture {
 protected:
+    explicit SeededPage(const char *form) : m_form(form) {}
     void SetUp() override
     {
-        setUpPage("frmSchnittstellen", 2, GetParam());
+        setUpPage(m_form, 2, GetParam());
         if (!HasFatalFailure())
             seedMemories(*sim);
     }
     void TearDown() override { tearDownPage(); }
+
+private:
+    const char *m_form;
+};
+
+class ScriptDecision : public SeededPage {
+protected:
+    ScriptDecision() : SeededPage("frmSchnittstellen") {}
 };
 
 TEST_P(ScriptDecision, IsTakenOnAProvenB47AnswerAndASignAfterTheScriptStillSendsB0AndNoMessage)
@@ -429,15 +439,9 @@ INSTANTIATE_TEST_SUITE_P(Pages, UnknownThroughEdits,
 
 // A load of the standard values gives the memory its content again: New takes a variable, and the
 // write clears the indicator's and writes the page's.
-class KnownByStandardValues : public ::testing::TestWithParam<Line>, public RegisteredPageFixture {
+class KnownByStandardValues : public SeededPage {
 protected:
-    void SetUp() override
-    {
-        setUpPage("frmVariablen", 2, GetParam());
-        if (!HasFatalFailure())
-            seedMemories(*sim);
-    }
-    void TearDown() override { tearDownPage(); }
+    KnownByStandardValues() : SeededPage("frmVariablen") {}
 };
 
 TEST_P(KnownByStandardValues, NewTakesAVariableAgain)
