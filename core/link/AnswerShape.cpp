@@ -107,6 +107,13 @@ bool holdsAnotherAnswer(const QString &text)
     return text.contains(QLatin1String("<KB>")) || withoutWholeAnswers(text) != text;
 }
 
+bool leavesFrameOpen(const QString &text)
+{
+    const QString rest = withoutWholeAnswers(text);
+    const qsizetype open = rest.lastIndexOf(QLatin1Char('<'));
+    return open >= 0 && rest.indexOf(QLatin1Char('>'), open) < 0;
+}
+
 bool holdsAcknowledgement(const QString &text, const QString &acknowledgement)
 {
     return text.contains(acknowledgement) ||

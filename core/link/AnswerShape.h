@@ -59,4 +59,8 @@ bool holdsAcknowledgement(const QString &text, const QString &acknowledgement);
 // "<KB>" stands somewhere in the text: it holds another frame's answer.
 bool holdsAnotherAnswer(const QString &text);
 
+// The text leaves a frame open: beside its whole answers it holds a "<" that no ">" follows, the
+// first piece of an answer whose rest is still on its way.
+bool leavesFrameOpen(const QString &text);
+
 } // namespace sv::link

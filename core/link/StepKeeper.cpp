@@ -432,6 +432,11 @@ bool StepKeeper::regain(const QPointer<Link> &link, Pending *pending)
             const QString halfBefore = m_halfProof;
             if (received != probe.answer || !stray.isEmpty() || !cleanBefore)
                 sign();
+            // The first piece of an answer stands before it, its rest not yet come: that rest would
+            // run into the next frame's answer. The next try asks again, and its answer comes
+            // behind that rest.
+            if (leavesFrameOpen(stray + received.chopped(probe.answer.size())))
+                continue;
             // A known answer that an answer since the last proof could stand for is half a proof:
             // the next try's completes it.
             m_halfProof = halfBefore;

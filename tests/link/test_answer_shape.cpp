@@ -70,5 +70,28 @@ TEST(AnswerShape, TellsAnAnswerFromASignOfLostStep)
     }
 }
 
+// What stands before a known answer: the first piece of an answer whose rest is still to come, or
+// only whole answers and bytes that begin none.
+TEST(AnswerShape, TellsAFrameLeftOpen)
+{
+    const struct {
+        const char *text;
+        bool open;
+    } cases[] = {
+        {"", false},
+        {"<KL0", true},         // a read's first piece
+        {"<KL00017", true},     // all but its closing character
+        {"<", true},            // no more than the opening character
+        {"<KL00017><KS", true}, // a whole answer, then a piece of another
+        {"<KL00017>", false},   // a whole answer
+        {"0017>", false},       // the rest of an earlier answer: it has come
+        {"M1R<KB>", false},     // a command's answer
+        {"#y", false},          // bytes that begin no answer
+        {"<KS?><KS&>", false},  // whole acknowledgements
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(leavesFrameOpen(QString::fromLatin1(c.text)), c.open) << c.text;
+}
+
 } // namespace
 } // namespace sv::link

@@ -210,6 +210,25 @@ const RuleRow kRuleRows[] = {
      // What shows it depends on where the copy lands; whatever it is, no value taken from another
      // frame's answer may stand (the check every row gets).
      [](const RuleRun &, sim::Simulator &) {}},
+    // The regain's known answer comes between the two pieces of another answer: the first piece
+    // stands before it, the rest follows. That rest must not pass for the beginning of the next
+    // command's text (the proof frame is the factory number's, the regain's first try here).
+    {"KnownAnswerBetweenTheTwoPiecesOfAnother",
+     60,
+     [](sim::Simulator &s) {
+         s.config().commandData.insert(QStringLiteral("B48"), QStringLiteral("12.12.2026"));
+         const QString factory = s.value(QStringLiteral("2"));
+         const QString known =
+             QStringLiteral("<KL%1%2>").arg(factory.size(), 4, 10, QLatin1Char('0')).arg(factory);
+         s.addFault(Fault(Fault::Stray, QStringLiteral("<KL0900>"), 0, QStringLiteral("#y"), 1));
+         s.addFault(Fault(Fault::Split, QStringLiteral("<KL0002>"), 40, known, 1));
+     },
+     {{"B48", OpCommand, nullptr}, {"900", OpRead, nullptr}, {"B48", OpCommand, nullptr}},
+     [](const RuleRun &r, sim::Simulator &) {
+         const QVariant date = r.calls[2].result;
+         EXPECT_TRUE(!date.isValid() || date.toString() == QLatin1String("12.12.2026"))
+             << date.toString().toStdString();
+     }},
     // The line is lost after a copied answer: what it brought since the last proof is withdrawn.
     {"LineLostAfterACopiedAnswer",
      5,
@@ -278,8 +297,11 @@ TEST_P(StepRules, LeaveNothingUnknownStanding)
     SCOPED_TRACE("protocol: " + page.text.toStdString());
     SCOPED_TRACE("wire: " + sim->log().join(QLatin1Char(' ')).toStdString());
     // Whatever the indicator did: a value left standing is its own.
-    for (auto it = run.standing.cbegin(); it != run.standing.cend(); ++it)
-        EXPECT_EQ(it.value(), sim->value(it.key())) << "value of " << it.key().toStdString();
+    for (auto it = run.standing.cbegin(); it != run.standing.cend(); ++it) {
+        const QString own = it.key().startsWith(QLatin1Char('B')) ? sim->config().commandData.value(it.key())
+                                                                  : sim->value(it.key());
+        EXPECT_EQ(it.value(), own) << "value of " << it.key().toStdString();
+    }
     row.check(run, *sim);
 }
 

@@ -241,6 +241,8 @@ private:
                                            .filter(QStringLiteral("Unzulässiger Wert"))
                                            .isEmpty();
                 if (program.typedInto.isEmpty())
+                    m_boxesNotTyped.insert(m_reference[i].typedInto);
+                if (program.typedInto.isEmpty())
                     if (AreaPage *page = program.page())
                         for (const ParamDefinition &p : page->definition().params) {
                             const bool wasNull = before.count(m_plan.form) &&
@@ -407,7 +409,8 @@ private:
                                           .arg(p.addressId, p.valueControl);
                 if (sameValue(value, wanted)) {
                     leftovers[form].remove(c);
-                    if (now.boxes.contains(c) && now.boxes.value(c) != ref.boxes.value(c))
+                    if (now.boxes.contains(c) && now.boxes.value(c) != ref.boxes.value(c) &&
+                        !m_boxesNotTyped.contains(p.valueControl))
                         violation(QStringLiteral("box"),
                                   QStringLiteral("%1 shows \"%2\", its value %3 shows \"%4\"")
                                       .arg(where, now.boxes.value(c), shown(value), ref.boxes.value(c)));
@@ -703,6 +706,9 @@ private:
     ProgramState m_referenceEnd;
     std::map<QString, ValueArray> m_referenceWorkingCopy;
     ScheduleOutcome m_outcome;
+    // The boxes the undisturbed run typed into and this one could not: each shows its value as the
+    // page shows it, the undisturbed run's as typed ("02" and "2" of one data line).
+    QSet<QString> m_boxesNotTyped;
 };
 
 } // namespace sv::test

@@ -294,6 +294,12 @@ const KeptSchedule kKeptSchedules[] = {
     // Command blocks under a closed seal: a write that stopped before its read-back keeps the page's
     // blocks (the search's judgement of a write that stopped).
     {"SealedWriteStoppedBeforeItsReadBack", 14031},
+    // Read-all: the regain's known answer came between the two pieces of another answer, and the rest
+    // ran into the clock's date (the known answer behind a piece left open proves nothing now).
+    {"KnownAnswerBetweenAnAnswersPieces", 18662},
+    // Printer page, the connect failed: the data line's start character shows as the page shows it,
+    // not as the undisturbed run typed it (the search's judgement of a box it could not type into).
+    {"DataLineStartShownAsThePageShowsIt", 15881},
 };
 
 class KeptSchedules : public ::testing::TestWithParam<std::tuple<int, Line>> {};
