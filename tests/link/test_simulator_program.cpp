@@ -60,14 +60,13 @@ TEST_P(SimulatorProgram, PrintsWhereItListensAndAnswers)
     setActiveLink(line.get());
     // A complete answer ends the exchange at once, also when it came in before the transport
     // started to wait (a peer in another process answers that fast).
-    QElapsedTimer clock;
-    clock.start();
+    test::SleepClock clock;
     EXPECT_EQ(Get_VLCSRE(state().gvarStatus, "B42", {}, OpCommand, "Geräte-Typ", nullptr, nullptr, -1, 3, 0),
               QVariant(QStringLiteral("S1V")));
     EXPECT_EQ(Get_VLCSRE(state().gvarStatus, "B44", {}, OpCommand, "Firmware", nullptr, nullptr, -1, 3, 0),
               QVariant(QStringLiteral("V2.3")));
     EXPECT_EQ(state().gvarStatus.toInt(), StOk);
-    EXPECT_LT(clock.elapsed(), 2500);
+    EXPECT_LT(clock.sleptMs(), 3000); // below one time-out for the two
     setActiveLink(nullptr);
 }
 

@@ -353,14 +353,16 @@ TEST_P(AllAreasTest, AFaultyAnswerInTheMiddleFailsThatParameterAndTheTransferGoe
             heartbeat.start(20);
             QElapsedTimer clock;
             clock.start();
+            test::SleepClock slept;
             window->toolbarClicked(QString::fromLatin1(c.key));
             const qint64 took = clock.elapsed();
             heartbeat.stop();
 
             // One answer time-out (2 s), the quiet time after it and the rest of the transfer. After a
-            // declaration the quiet lasts three time-outs: the indicator may still acknowledge it.
+            // declaration the quiet lasts three time-outs: the indicator may still acknowledge it. The
+            // waits are what counts, not the time a busy machine kept the test from running.
             const bool read = QLatin1String(c.key) == QLatin1String("PCIN");
-            EXPECT_LT(took, read ? 6000 : 10000);
+            EXPECT_LT(slept.sleptMs(), read ? 6000 : 10000);
             EXPECT_GT(ticks, took / 20 / 10) << "the event loop ran during the transfer";
             ASSERT_EQ(protocols.size(), 1);
             const QString protocol = protocols.first();

@@ -154,7 +154,18 @@ const WithdrawnRow kWithdrawnRows[] = {
     {"frmAutoAusgabeOld", 3, "106", Disturbance::Twice, holding("106", "3")},
     {"frmLicht", 2, "165", Disturbance::Stray},
     {"frmBatteriebetrieb", 2, "82", Disturbance::Stray},
-    {"frmClock", 2, "84", Disturbance::Stray, {}, {}, {}, {"84", "85"}},
+    // The indicator's clock stands still, so that the reads on each side of a minute's turn agree.
+    {"frmClock",
+     2,
+     "84",
+     Disturbance::Stray,
+     [](sim::Simulator &s) {
+         s.setCommandData(QStringLiteral("B48"), QStringLiteral("12.12.2026"));
+         s.setCommandData(QStringLiteral("B49"), QStringLiteral("10:30"));
+     },
+     {},
+     {},
+     {"84", "85"}},
     {"frmTastenSperre", 2, "135", Disturbance::Stray, holding("135", "005064")},
     {"frmInformation", 2, "B43", Disturbance::Stray},
     {"frmInformation", 2, "B31", Disturbance::Twice},

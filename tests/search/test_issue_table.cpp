@@ -42,6 +42,10 @@ public:
             ADD_FAILURE() << "the simulator did not start";
             return;
         }
+        // The indicator's clock stands still, as the search's does: a read on each side of a minute's
+        // (or a day's) turn would otherwise differ from the undisturbed one.
+        indicator.command(QStringLiteral("answer B48 12.12.2026"));
+        indicator.command(QStringLiteral("answer B49 10:30"));
         program->useIndicatorAt(where);
         if (!program->connect()) {
             ADD_FAILURE() << "no connection: "

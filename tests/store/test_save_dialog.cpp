@@ -146,7 +146,10 @@ TEST_F(SaveDialog, SavesANewConfigurationWithWhatWasEntered)
     QTest::keyClicks(editor()->lineEdit(), QStringLiteral("Carla"));
     child<QPlainTextEdit>(QStringLiteral("txtBemerkungen"))->setPlainText(QStringLiteral("neu"));
     click(child<QCheckBox>(QStringLiteral("chkSchreibgeschuetzt")));
+    // The stored date is the moment of the save, to the second: however long the save takes.
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
     click(ok());
+    const QDateTime after = QDateTime::currentDateTime().addSecs(1);
 
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join(QStringLiteral(" | ")).toStdString();
@@ -166,7 +169,8 @@ TEST_F(SaveDialog, SavesANewConfigurationWithWhatWasEntered)
     EXPECT_EQ(header(QStringLiteral("Datum_1"), QStringLiteral("12345")).toString(), datum);
     EXPECT_EQ(state().gstrFabrikNr, QStringLiteral("12345"));
     EXPECT_EQ(state().gstrKonfigDatum, configDateText(datum));
-    EXPECT_LE(std::abs(parseDateText(datum).secsTo(QDateTime::currentDateTime())), 5);
+    EXPECT_GE(parseDateText(datum), before);
+    EXPECT_LE(parseDateText(datum), after);
     EXPECT_EQ(ui.mainCaption(),
               QStringLiteral("Zerlo-Surtavel  [ID-12345 vom ") + configDateText(datum) + QStringLiteral("]"));
     EXPECT_FALSE(state().gblnFreshFromDevice);

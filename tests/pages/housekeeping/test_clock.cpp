@@ -82,13 +82,14 @@ TEST_P(Clock, ReadKeepsTheDeviceDateAndTimeAndWriteSendsOnlyTheSwitch)
 {
     sim->setValue(QStringLiteral("84"), QStringLiteral("0"));
     sim->setValue(QStringLiteral("85"), QStringLiteral("-7"));
+    // The indicator's own date, not the PC's (and the same on both sides of midnight).
+    sim->setCommandData(QStringLiteral("B48"), QStringLiteral("12.12.2026"));
     page->KonfigRead();
     EXPECT_EQ(sim->framesIn(), (QStringList{QStringLiteral("<KB48>"), QStringLiteral("<KB49>"),
                                             test::readFrame("84"), test::readFrame("85")}));
     EXPECT_TRUE(page->protocolText().isEmpty()) << page->protocolText().toStdString();
-    const QString today = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
-    EXPECT_EQ(box("txtDate")->text(), today);
-    EXPECT_EQ(column(5).toString(), today);
+    EXPECT_EQ(box("txtDate")->text(), QStringLiteral("12.12.2026"));
+    EXPECT_EQ(column(5).toString(), QStringLiteral("12.12.2026"));
     EXPECT_EQ(column(6).toString(), box("txtTime")->text());
     EXPECT_FALSE(w<QCheckBox>("chkAutoWS")->isChecked());
     EXPECT_EQ(w<QComboBox>("cboKalibFaktor")->currentText(), QStringLiteral("-7"));
@@ -271,10 +272,13 @@ TEST_F(ClockPage, TheMasksLetOnlyDigitsInAndAddTheSeparators)
 TEST_F(ClockPage, ALoadShowsThePcsDateAndTimeAndInsertingTheSystemTimeChangesNoColumn)
 {
     setRow(QStringLiteral("konDatum = '01.01.2001', konUhrzeit = '01:01', konKalibFaktor = 5"));
+    // The PC's date when the load ran (a load across midnight may show either day).
+    const QString dayBefore = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
     page->LoadKonfig(LkWorkingCopy);
     const QString today = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
-    EXPECT_EQ(box("txtDate")->text(), today);
-    EXPECT_EQ(column(5).toString(), today);
+    EXPECT_TRUE(box("txtDate")->text() == today || box("txtDate")->text() == dayBefore)
+        << box("txtDate")->text().toStdString();
+    EXPECT_EQ(column(5).toString(), box("txtDate")->text());
     EXPECT_EQ(column(6).toString(), box("txtTime")->text());
     EXPECT_EQ(w<QComboBox>("cboKalibFaktor")->currentText(), QStringLiteral("5"));
     EXPECT_TRUE(page->protocolText().isEmpty());
