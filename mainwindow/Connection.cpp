@@ -223,16 +223,17 @@ void Connection::lineLost()
     // closed the line by then, and still owes the message.
     QPointer<link::Link> lostLine = qobject_cast<link::Link *>(sender());
     const bool stepLost = lostLine && lostLine->stepLost();
-    const QString framePieceIn = lostLine ? lostLine->framePieceIn() : QString();
     QPointer<Connection> self(this);
-    link::BusyGate::whenFree([self, lostLine, stepLost, framePieceIn] {
+    link::BusyGate::whenFree([self, lostLine, stepLost] {
         // Gone with the window, or a newer line has taken over since.
         if (!self || (self->m_line && self->m_line.get() != lostLine))
             return;
+        // The stopped transfer has named by now the parameter it may have left a piece of a frame in.
+        const QString framePieceIn = lostLine ? lostLine->framePieceIn() : QString();
         self->dropLine();
         self->pConnectState(false);
-        uiHost().messageBox(stepLost ? stepLostMessage(framePieceIn) : lineLostMessage(), MsgButtons::Ok,
-                            MsgIcon::Warning);
+        uiHost().messageBox(stepLost ? stepLostMessage(framePieceIn) : lineLostMessage(framePieceIn),
+                            MsgButtons::Ok, MsgIcon::Warning);
     });
 }
 
@@ -243,7 +244,19 @@ static QString lineName()
     return s.gintComPort != 0 ? QStringLiteral("Com") + QString::number(s.gintComPort) : s.gstrComSettings;
 }
 
-QString Connection::lineLostMessage()
+// The parameter a stopped write may have left a piece of a frame in, as the messages name it.
+static QString framePieceSentence(const QString &framePieceIn)
+{
+    if (framePieceIn.isEmpty())
+        return {};
+    return textFor(QStringLiteral("\r\nDas Gerät hat womöglich einen Teil eines Telegramms als Wert von "
+                                  "\"%1\" übernommen: dieser Parameter muss neu geschrieben werden."),
+                   QStringLiteral("\r\nThe indicator may have taken a piece of a frame as the value of "
+                                  "\"%1\": that parameter has to be written again."))
+        .arg(framePieceIn);
+}
+
+QString Connection::lineLostMessage(const QString &framePieceIn)
 {
     return textFor(
                QStringLiteral("Die Verbindung zum Gerät (%1) ist unterbrochen.\r\n"
@@ -253,19 +266,12 @@ QString Connection::lineLostMessage()
                QStringLiteral("The connection to the indicator (%1) was lost.\r\n"
                               "A running transfer was stopped; values not yet transferred are unchanged.\r\n"
                               "Please check the cable and the indicator and connect again."))
-        .arg(lineName());
+               .arg(lineName()) +
+           framePieceSentence(framePieceIn);
 }
 
 QString Connection::stepLostMessage(const QString &framePieceIn)
 {
-    QString unwritten;
-    if (!framePieceIn.isEmpty())
-        unwritten =
-            textFor(QStringLiteral("\r\nDas Gerät hat womöglich einen Teil eines Telegramms als Wert von "
-                                   "\"%1\" übernommen: dieser Parameter muss neu geschrieben werden."),
-                    QStringLiteral("\r\nThe indicator may have taken a piece of a frame as the value of "
-                                   "\"%1\": that parameter has to be written again."))
-                .arg(framePieceIn);
     return textFor(
                QStringLiteral("Die Antworten des Geräts (%1) lassen sich keinem Telegramm mehr sicher "
                               "zuordnen: auch Abfragen, deren Antwort bekannt ist, beantwortet es nicht "
@@ -278,7 +284,7 @@ QString Connection::stepLostMessage(const QString &framePieceIn)
                               "A running transfer was stopped; values not yet transferred are unchanged.\r\n"
                               "Please check the indicator and connect again."))
                .arg(lineName()) +
-           unwritten;
+           framePieceSentence(framePieceIn);
 }
 
 void Connection::dropLine()

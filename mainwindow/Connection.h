@@ -43,7 +43,7 @@ public:
     // The leaving of the program: the closing commands while the line is up, then the line closed.
     void closeForLeaving();
     // The message of a lost line, in the interface language.
-    static QString lineLostMessage();
+    static QString lineLostMessage(const QString &framePieceIn = {});
     // The indicator's answers could not be brought back in step with the frames.
     static QString stepLostMessage(const QString &framePieceIn = {});
 

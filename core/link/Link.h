@@ -45,6 +45,13 @@ public:
     // of a frame for (a write's declaration was pending), empty when none.
     void markStepLost(const QString &framePieceIn = {});
     bool stepLost() const { return m_stepLost; }
+    // A transfer the loss stopped left a parameter that may hold a piece of a frame: the message of
+    // the lost line names it (the first one).
+    void noteFramePieceIn(const QString &caption)
+    {
+        if (m_framePieceIn.isEmpty())
+            m_framePieceIn = caption;
+    }
     QString framePieceIn() const { return m_framePieceIn; }
 
 signals:

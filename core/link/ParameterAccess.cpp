@@ -6,6 +6,7 @@
 #include "core/Texts.h"
 #include "core/UiHost.h"
 #include "core/link/BusyGate.h"
+#include "core/link/Link.h"
 #include "core/link/TakenValues.h"
 #include "core/link/Transport.h"
 #include "core/link/WireCodec.h"
@@ -539,8 +540,11 @@ private:
             const WriteOutcome outcome =
                 exchangeWrite({declaration, acknowledgement, text, length, valueKind, m_timeOut, caption});
             if (state().gblnLineLost || outcome.fate == DeclarationFate::LineLost) {
-                if (pieceStands || outcome.mayHoldFramePiece)
+                if (pieceStands || outcome.mayHoldFramePiece) {
                     markFramePiece(text, StLineLost);
+                    if (Link *line = activeLink())
+                        line->noteFramePieceIn(caption);
+                }
                 status = int(StLineLost);
                 return {};
             }

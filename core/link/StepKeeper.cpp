@@ -99,6 +99,12 @@ struct StepKeeper::Pending {
             .remove(QLatin1String("<KS?>"))
             .isEmpty();
     }
+    // Frames of ours went out while the indicator may have waited for the value, or it took them as
+    // the value: it may keep a piece of one.
+    bool framesMayBeValue() const
+    {
+        return (open && sentSince > 0) || outcome.fate == DeclarationFate::FrameTaken;
+    }
     AnswerKind valueKind() const
     {
         return declaration.acknowledgement == QLatin1String("<Ks&>") ? AnswerKind::LowerValue
@@ -448,8 +454,7 @@ bool StepKeeper::regain(const QPointer<Link> &link, Pending *pending)
     }
     // Given up while a declaration was open and frames went out, or after the indicator took frames
     // as its value: the parameter keeps a piece of one, and is not written again.
-    if (pending &&
-        ((pending->open && pending->sentSince > 0) || pending->outcome.fate == DeclarationFate::FrameTaken)) {
+    if (pending && pending->framesMayBeValue()) {
         pending->outcome.mayHoldFramePiece = true;
         link->markStepLost(pending->declaration.caption);
     } else {
@@ -536,6 +541,9 @@ DeclarationOutcome StepKeeper::settle(const QPointer<Link> &link, const PendingD
     else
         sign();
     if (!regain(link, &pending) || io::lineGone(link)) {
+        // Lost while the regain's frames went out: the parameter is named as for a regain given up.
+        if (io::lineGone(link) && pending.framesMayBeValue())
+            pending.outcome.mayHoldFramePiece = true;
         pending.outcome.fate = DeclarationFate::LineLost;
         return pending.outcome;
     }

@@ -39,6 +39,7 @@ struct RuleRun {
     QHash<QString, QString> standing; // values taken and not withdrawn, by address ID
     QString protocol;
     QStringList messages;
+    QString framePieceIn; // the parameter the line's loss names as holding a piece of a frame
 };
 
 // How many of the declarations beginning with `head` the indicator acknowledged only after a frame
@@ -229,6 +230,23 @@ const RuleRow kRuleRows[] = {
          EXPECT_TRUE(!date.isValid() || date.toString() == QLatin1String("12.12.2026"))
              << date.toString().toStdString();
      }},
+    // The declaration acknowledged later than three time-outs, and the line lost at the regain's
+    // second frame: the indicator took the first one as the value. The loss names the parameter
+    // as holding a piece of a frame, in its block and in the line's message.
+    {"LineLostWhileTheRegainsFramesWentIntoTheValue",
+     10,
+     [](sim::Simulator &s) {
+         s.addFault(Fault(Fault::Late, QStringLiteral("<KS0903"), 1500, {}, 1));
+         s.addFault(Fault(Fault::Drop, QStringLiteral("<KB4")));
+     },
+     {{"903", OpWrite, "150"}},
+     [](const RuleRun &r, sim::Simulator &s) {
+         EXPECT_EQ(r.calls[0].status, StLineLost);
+         if (declarationsTakingAFrame(s.log(), QStringLiteral("<KS0903")) > 0) {
+             EXPECT_TRUE(r.protocol.contains(QStringLiteral("Teil eines Telegramms")));
+             EXPECT_EQ(r.framePieceIn, QStringLiteral("Cap"));
+         }
+     }},
     // The line is lost after a copied answer: what it brought since the last proof is withdrawn.
     {"LineLostAfterACopiedAnswer",
      5,
@@ -292,6 +310,7 @@ TEST_P(StepRules, LeaveNothingUnknownStanding)
     for (auto it = taken.cbegin(); it != taken.cend(); ++it)
         run.standing.insert(it->first, it->second);
     run.protocol = page.text;
+    run.framePieceIn = linkObject->framePieceIn();
     run.messages = host.messages;
     SCOPED_TRACE(row.name);
     SCOPED_TRACE("protocol: " + page.text.toStdString());

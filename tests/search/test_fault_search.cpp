@@ -300,6 +300,9 @@ const KeptSchedule kKeptSchedules[] = {
     // Printer page, the connect failed: the data line's start character shows as the page shows it,
     // not as the undisturbed run typed it (the search's judgement of a box it could not type into).
     {"DataLineStartShownAsThePageShowsIt", 15881},
+    // Calibration page: a declaration acknowledged past three time-outs took the regain's frame as its
+    // value, and the line was lost at the regain's next frame: the parameter was not named.
+    {"LineLostWhileTheRegainsFrameWentIntoTheValue", 16184},
 };
 
 class KeptSchedules : public ::testing::TestWithParam<std::tuple<int, Line>> {};
