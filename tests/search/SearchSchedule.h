@@ -266,6 +266,7 @@ private:
                         violation(QStringLiteral("error box"),
                                   step + QStringLiteral(": ") + printableFrame(m));
                 checkTaken(ledger, step);
+                m_typedNow = op == Op::Type ? program.typedInto : QString();
                 if (op != Op::Type || !program.typedInto.isEmpty() || m_reference[i].typedInto.isEmpty())
                     checkPages(op, before, m_reference[i].pages, lost, leftovers, ledger,
                                messages.filter(QStringLiteral("Unzulässiger Wert")).isEmpty()
@@ -454,6 +455,12 @@ private:
                     leftovers[form].insert(c);
                     continue;
                 }
+                // A column the page kept from before (a lost line's) that the user typed into holds the
+                // user's edit of what its boxes showed: the user's doing, still not the indicator's.
+                if (op == Op::Type && leftovers[form].contains(c) && !m_typedNow.isEmpty() &&
+                    (p.valueControl == m_typedNow ||
+                     std::find(p.controls.begin(), p.controls.end(), m_typedNow) != p.controls.end()))
+                    continue;
                 // A column this model's read never asks for is the page's own making (an empty image
                 // of sealed copies beside the blocks it shows): after a write that left the indicator
                 // otherwise than the undisturbed one, it follows what the page shows, not the reference.
@@ -709,6 +716,8 @@ private:
     // The boxes the undisturbed run typed into and this one could not: each shows its value as the
     // page shows it, the undisturbed run's as typed ("02" and "2" of one data line).
     QSet<QString> m_boxesNotTyped;
+    // The box the step being judged typed into (empty: none, or no typing step).
+    QString m_typedNow;
 };
 
 } // namespace sv::test

@@ -303,6 +303,9 @@ const KeptSchedule kKeptSchedules[] = {
     // Calibration page: a declaration acknowledged past three time-outs took the regain's frame as its
     // value, and the line was lost at the regain's next frame: the parameter was not named.
     {"LineLostWhileTheRegainsFrameWentIntoTheValue", 16184},
+    // Printer page: the line lost at the data line's read kept the page's own, and the user typed a
+    // block into it (the search's judgement of a typed edit of a kept column).
+    {"TypedIntoADataLineTheLostReadKept", 28744},
 };
 
 class KeptSchedules : public ::testing::TestWithParam<std::tuple<int, Line>> {};
