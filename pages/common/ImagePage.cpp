@@ -4,6 +4,7 @@
 #include "core/Texts.h"
 #include "core/UiHost.h"
 #include "core/link/ParameterAccess.h"
+#include "core/link/TakenValues.h"
 #include "core/link/Validation.h"
 #include "pages/common/PageAction.h"
 
@@ -127,6 +128,20 @@ QString ImagePage::notClearedBlock(const QString &caption)
                             "nicht gelöscht, und seine Einträge wurden nicht geschrieben."),
              QStringLiteral("Description:\tThe indicator did not acknowledge the clear: the memory counts as "
                             "not cleared, and its entries were not written."))});
+}
+
+void ImagePage::noteCutShort(const QString &memoryId, const QString &caption)
+{
+    link::noteFailed(memoryId, link::StLineLost);
+    auto line = [](int text) { return ExpandText(uiText(text)); };
+    appendProtocol(protocolBlock(
+        {line(4070), line(3990) + caption, line(4000),
+         textFor(
+             QStringLiteral("Beschreibung:\tDie Verbindung ging verloren, nachdem der Speicher gelöscht "
+                            "war: er hält nur die Einträge, die bis dahin geschrieben waren, und muss neu "
+                            "geschrieben werden."),
+             QStringLiteral("Description:\tThe line was lost after the memory was cleared: it holds only "
+                            "the entries written until then, and has to be written again."))}));
 }
 
 bool ImagePage::refusesUnknownMemory(int column, const QString &caption)

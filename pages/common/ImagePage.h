@@ -66,6 +66,9 @@ protected:
     bool clearFailed(const QString &clearId) const { return m_failedClears.contains(clearId); }
     // The block of a memory whose clear the indicator did not acknowledge.
     static QString notClearedBlock(const QString &caption);
+    // The line was lost after the memory was cleared, before all its entries went out: the memory is
+    // named as holding only part of them.
+    void noteCutShort(const QString &memoryId, const QString &caption);
     // A memory whose content the page does not know (its image is Null: its read failed or was
     // withdrawn, or no stored row gave it one) takes no entry from the user: only a read, a load or the
     // standard values make it known, and until then a write leaves it as it is. True (after the

@@ -227,9 +227,13 @@ void frmKopfFusstexte::writeArea(int area)
     if (areaBlocked(area) || clearFailed(clearId(area)))
         return;
     sendEntries(area);
+    const QString memory = memoryId(area);
+    if (state().gblnLineLost) {
+        noteCutShort(memory, areaCaption(area));
+        return;
+    }
     // The indicator took a frame of ours for an entry: an extra entry it prints. The area is written
     // again from its clear, once.
-    const QString memory = memoryId(area);
     if (!takeExtraEntry(memory))
         return;
     if (!state().gblnLineLost && sendClear(area))

@@ -166,6 +166,10 @@ void frmVariablen::writeVariables()
     if (link::isNullValue(column(5)) || clearFailed(kClearId))
         return;
     sendVariables();
+    if (state().gblnLineLost) {
+        noteCutShort(QStringLiteral("45"), QStringLiteral("Variablen"));
+        return;
+    }
     // The indicator took a frame of ours for a variable: an extra one it lists. The memory is written
     // again from its clear, once.
     if (!takeExtraEntry(QStringLiteral("45")))

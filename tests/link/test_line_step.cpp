@@ -190,7 +190,8 @@ protected:
         } else {
             auto serial = std::make_unique<SerialLink>();
             sent.watch(serial.get());
-            ASSERT_TRUE(serial->openDevice(where, QStringLiteral("9600,N,8,1"), 0));
+            ASSERT_TRUE(serial->openDevice(where, QStringLiteral("9600,N,8,1"), 0))
+                << where.toStdString() << ": " << serial->errorText().toStdString();
             line = std::move(serial);
             s.gintComPort = 1;
         }

@@ -53,7 +53,8 @@ TEST_P(SimulatorProgram, PrintsWhereItListensAndAnswers)
         state().gintComPort = 0;
     } else {
         auto s = std::make_unique<SerialLink>();
-        ASSERT_TRUE(s->openDevice(where, QStringLiteral("9600,N,8,1"), 0));
+        ASSERT_TRUE(s->openDevice(where, QStringLiteral("9600,N,8,1"), 0))
+            << where.toStdString() << ": " << s->errorText().toStdString();
         line = std::move(s);
         state().gintComPort = 1;
     }

@@ -306,6 +306,9 @@ const KeptSchedule kKeptSchedules[] = {
     // Printer page: the line lost at the data line's read kept the page's own, and the user typed a
     // block into it (the search's judgement of a typed edit of a kept column).
     {"TypedIntoADataLineTheLostReadKept", 28744},
+    // Variables page: the line lost at the first variable after the clear left the memory empty,
+    // and nothing named it.
+    {"LineLostAfterTheVariablesClear", 25674},
 };
 
 class KeptSchedules : public ::testing::TestWithParam<std::tuple<int, Line>> {};
