@@ -639,9 +639,16 @@ private:
             if (held == expected)
                 return;
         }
+        // The page pads a block's name with blanks and shows its content's blanks as middle dots; the
+        // indicator pads with NULs. One entry either way.
+        auto plain = [](QString e) {
+            return e.replace(QChar(0), QLatin1Char(' ')).replace(QChar(0x00B7), QLatin1Char(' '));
+        };
+        for (QString &e : allowed)
+            e = plain(e);
         bool within = !entries.isEmpty() || now.left(digits).toInt() == 0;
         for (const QString &e : entries)
-            within = within && allowed.removeOne(e);
+            within = within && allowed.removeOne(plain(e));
         const bool named = ledger.failed.contains(id) || ledger.failed.contains(clearOf(id)) ||
                            deleteRefused ||
                            (id == QLatin1String("48") && ledger.failed.contains(QStringLiteral("48_S")));

@@ -309,6 +309,10 @@ const KeptSchedule kKeptSchedules[] = {
     // Variables page: the line lost at the first variable after the clear left the memory empty,
     // and nothing named it.
     {"LineLostAfterTheVariablesClear", 25674},
+    // Command blocks under a closed seal, two blocks of one name, the second one's write refused: the
+    // first stands, named by the refusal (the search's judgement of the page's blanks and dots against
+    // the indicator's NULs).
+    {"BlockOfTheSameNameRefusedUnderTheSeal", 31279},
 };
 
 class KeptSchedules : public ::testing::TestWithParam<std::tuple<int, Line>> {};
