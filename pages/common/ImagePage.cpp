@@ -118,30 +118,34 @@ bool ImagePage::clearMemory(const QString &clearId, const QString &caption, doub
     return false;
 }
 
-QString ImagePage::notClearedBlock(const QString &caption)
+// A protocol block that names a memory and says what became of it.
+static QString memoryBlock(const QString &caption, const QString &description)
 {
     auto line = [](int text) { return ExpandText(uiText(text)); };
-    return protocolBlock(
-        {line(4070), line(3990) + caption, line(4000),
-         textFor(
-             QStringLiteral("Beschreibung:\tDas Gerät hat das Löschen nicht bestätigt: der Speicher gilt als "
-                            "nicht gelöscht, und seine Einträge wurden nicht geschrieben."),
-             QStringLiteral("Description:\tThe indicator did not acknowledge the clear: the memory counts as "
-                            "not cleared, and its entries were not written."))});
+    return protocolBlock({line(4070), line(3990) + caption, line(4000), description});
+}
+
+QString ImagePage::notClearedBlock(const QString &caption)
+{
+    return memoryBlock(
+        caption,
+        textFor(
+            QStringLiteral("Beschreibung:\tDas Gerät hat das Löschen nicht bestätigt: der Speicher gilt als "
+                           "nicht gelöscht, und seine Einträge wurden nicht geschrieben."),
+            QStringLiteral("Description:\tThe indicator did not acknowledge the clear: the memory counts as "
+                           "not cleared, and its entries were not written.")));
 }
 
 void ImagePage::noteCutShort(const QString &memoryId, const QString &caption)
 {
     link::noteFailed(memoryId, link::StLineLost);
-    auto line = [](int text) { return ExpandText(uiText(text)); };
-    appendProtocol(protocolBlock(
-        {line(4070), line(3990) + caption, line(4000),
-         textFor(
-             QStringLiteral("Beschreibung:\tDie Verbindung ging verloren, nachdem der Speicher gelöscht "
-                            "war: er hält nur die Einträge, die bis dahin geschrieben waren, und muss neu "
-                            "geschrieben werden."),
-             QStringLiteral("Description:\tThe line was lost after the memory was cleared: it holds only "
-                            "the entries written until then, and has to be written again."))}));
+    appendProtocol(memoryBlock(
+        caption, textFor(QStringLiteral("Beschreibung:\tDie Verbindung ging verloren, nachdem der Speicher "
+                                        "gelöscht war: er hält nur die Einträge, die bis dahin geschrieben "
+                                        "waren, und muss neu geschrieben werden."),
+                         QStringLiteral("Description:\tThe line was lost after the memory was cleared: it "
+                                        "holds only the entries written until then, and has to be written "
+                                        "again."))));
 }
 
 bool ImagePage::refusesUnknownMemory(int column, const QString &caption)
