@@ -2,6 +2,7 @@
 #include "core/ComSettings.h"
 #include "core/SettingsKeys.h"
 #include "core/SettingsStore.h"
+#include "tools/simulator/Terminal.h"
 
 #include <QTemporaryDir>
 
@@ -9,7 +10,6 @@
 
 #include <algorithm>
 #include <fcntl.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 using namespace sv;
@@ -200,13 +200,8 @@ protected:
     void SetUp() override
     {
         SettingsStore::setLocation(tmp.filePath(QStringLiteral("settings")));
-        master = ::posix_openpt(O_RDWR | O_NOCTTY);
+        master = sim::openTerminal(slave);
         ASSERT_GE(master, 0);
-        char name[128];
-        ASSERT_EQ(::grantpt(master), 0);
-        ASSERT_EQ(::unlockpt(master), 0);
-        ASSERT_EQ(::ptsname_r(master, name, sizeof name), 0);
-        slave = QString::fromLocal8Bit(name);
     }
     void TearDown() override
     {

@@ -2,8 +2,17 @@
 // and answers the program over TCP and over its pseudo-terminal.
 #include "tests/link/LinkFixture.h"
 
+#include "tools/simulator/Simulator.h"
+
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
+
+#include <climits>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 using namespace sv;
 using namespace sv::link;
@@ -73,3 +82,31 @@ TEST_P(SimulatorProgram, PrintsWhereItListensAndAnswers)
 
 INSTANTIATE_TEST_SUITE_P(Link, SimulatorProgram, ::testing::Values(test::Line::Tcp, test::Line::Pty),
                          test::lineName);
+
+// A serial port is closed before its lock file goes, so for a moment the system may hand the
+// terminal's number out again while a lock of a running process still names it. The simulator
+// offers another one: the program would be refused the locked one.
+TEST(SimulatorTerminal, PassesOverANumberAnotherProcessStillLocks)
+{
+    test::ensureApp();
+    if (!QFileInfo(QStringLiteral("/var/lock")).isWritable())
+        GTEST_SKIP() << "/var/lock is not writable here";
+    const int probe = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(probe, 0);
+    char name[PATH_MAX] = {};
+    ASSERT_EQ(::ptsname_r(probe, name, sizeof name), 0);
+    QString portName = QString::fromLocal8Bit(name).mid(5);
+    QLockFile lock(QStringLiteral("/var/lock/LCK..") + portName.replace(QLatin1Char('/'), QLatin1Char('_')));
+    ASSERT_TRUE(lock.tryLock(0));
+    ::close(probe); // the number is free, its lock still held
+
+    sim::Config config;
+    config.databasePath = test::templatePath();
+    sim::Simulator simulator(config);
+    const QString path = simulator.openPty();
+    ASSERT_FALSE(path.isEmpty());
+    EXPECT_NE(path, QString::fromLocal8Bit(name));
+    SerialLink line;
+    EXPECT_TRUE(line.openDevice(path, QStringLiteral("9600,N,8,1"), 0))
+        << path.toStdString() << ": " << line.errorText().toStdString();
+}

@@ -1,5 +1,6 @@
 #include "tools/simulator/Simulator.h"
 #include "core/ConfigDatabase.h"
+#include "tools/simulator/Terminal.h"
 #include "tools/simulator/TextMemories.h"
 
 #include "core/db/Database.h"
@@ -236,19 +237,15 @@ quint16 Simulator::listenTcp(quint16 port)
 QString Simulator::openPty()
 {
     closePty();
-    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    QString path;
+    const int master = openTerminal(path);
     if (master < 0)
         return {};
-    char name[PATH_MAX] = {};
-    if (::grantpt(master) != 0 || ::unlockpt(master) != 0 || ::ptsname_r(master, name, sizeof name) != 0) {
-        ::close(master);
-        return {};
-    }
-    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+    const QByteArray name = path.toLocal8Bit();
     // Holding the serial side open ourselves keeps the line up while the program has it closed
     // (otherwise the master reports a hang-up), and lets us make it raw before anybody writes:
     // an echoing line would send our own answers back to us.
-    const int slave = ::open(name, O_RDWR | O_NOCTTY | O_NONBLOCK);
+    const int slave = ::open(name.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
     if (slave < 0) {
         ::close(master);
         return {};
@@ -279,7 +276,7 @@ QString Simulator::openPty()
             return;
         }
     });
-    return QString::fromLocal8Bit(name);
+    return path;
 }
 
 void Simulator::closePty()
