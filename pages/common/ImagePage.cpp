@@ -136,16 +136,29 @@ QString ImagePage::notClearedBlock(const QString &caption)
                            "not cleared, and its entries were not written.")));
 }
 
-void ImagePage::noteCutShort(const QString &memoryId, const QString &caption)
+void ImagePage::sendEntriesAfterClear(const QString &memoryId, const QString &clearId, const QString &caption,
+                                      const std::function<bool()> &clear,
+                                      const std::function<void()> &sendEntries)
 {
-    link::noteFailed(memoryId, link::StLineLost);
-    appendProtocol(memoryBlock(
-        caption, textFor(QStringLiteral("Beschreibung:\tDie Verbindung ging verloren, nachdem der Speicher "
-                                        "gelöscht war: er hält nur die Einträge, die bis dahin geschrieben "
-                                        "waren, und muss neu geschrieben werden."),
-                         QStringLiteral("Description:\tThe line was lost after the memory was cleared: it "
-                                        "holds only the entries written until then, and has to be written "
-                                        "again."))));
+    sendEntries();
+    if (state().gblnLineLost) {
+        link::noteFailed(memoryId, link::StLineLost);
+        appendProtocol(memoryBlock(
+            caption,
+            textFor(
+                QStringLiteral("Beschreibung:\tDie Verbindung ging verloren, nachdem der Speicher gelöscht "
+                               "war: er hält nur die Einträge, die bis dahin geschrieben waren, und muss "
+                               "neu geschrieben werden."),
+                QStringLiteral("Description:\tThe line was lost after the memory was cleared: it holds "
+                               "only the entries written until then, and has to be written again."))));
+        return;
+    }
+    if (!takeExtraEntry(memoryId))
+        return;
+    if (clear())
+        sendEntries();
+    if (state().gblnLineLost || clearFailed(clearId) || takeExtraEntry(memoryId))
+        appendProtocol(extraEntryBlock(caption));
 }
 
 bool ImagePage::refusesUnknownMemory(int column, const QString &caption)

@@ -9,6 +9,8 @@
 
 #include <QSet>
 
+#include <functional>
+
 namespace sv {
 
 // A step of a page's own in its read or write plan, run on the page of its class.
@@ -66,9 +68,12 @@ protected:
     bool clearFailed(const QString &clearId) const { return m_failedClears.contains(clearId); }
     // The block of a memory whose clear the indicator did not acknowledge.
     static QString notClearedBlock(const QString &caption);
-    // The line was lost after the memory was cleared, before all its entries went out: the memory is
-    // named as holding only part of them.
-    void noteCutShort(const QString &memoryId, const QString &caption);
+    // Sends the entries of a memory just cleared (sendEntries). A line lost before all went out leaves
+    // the memory holding only part of them: its block says so. A frame the indicator took for an extra
+    // entry has the memory written again from its clear (clear), once, and named when that too ends
+    // otherwise.
+    void sendEntriesAfterClear(const QString &memoryId, const QString &clearId, const QString &caption,
+                               const std::function<bool()> &clear, const std::function<void()> &sendEntries);
     // A memory whose content the page does not know (its image is Null: its read failed or was
     // withdrawn, or no stored row gave it one) takes no entry from the user: only a read, a load or the
     // standard values make it known, and until then a write leaves it as it is. True (after the

@@ -226,20 +226,9 @@ void frmKopfFusstexte::writeArea(int area)
     // Unknown, or not cleared: the indicator's entries stay, and the page's would only follow them.
     if (areaBlocked(area) || clearFailed(clearId(area)))
         return;
-    sendEntries(area);
-    const QString memory = memoryId(area);
-    if (state().gblnLineLost) {
-        noteCutShort(memory, areaCaption(area));
-        return;
-    }
-    // The indicator took a frame of ours for an entry: an extra entry it prints. The area is written
-    // again from its clear, once.
-    if (!takeExtraEntry(memory))
-        return;
-    if (!state().gblnLineLost && sendClear(area))
-        sendEntries(area);
-    if (state().gblnLineLost || clearFailed(clearId(area)) || takeExtraEntry(memory))
-        appendProtocol(extraEntryBlock(areaCaption(area)));
+    sendEntriesAfterClear(
+        memoryId(area), clearId(area), areaCaption(area), [this, area] { return sendClear(area); },
+        [this, area] { sendEntries(area); });
 }
 
 void frmKopfFusstexte::sendEntries(int area)

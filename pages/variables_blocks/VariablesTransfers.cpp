@@ -165,19 +165,9 @@ void frmVariablen::writeVariables()
     // Unknown, or not cleared: the indicator's variables stay, and the page's would only follow them.
     if (link::isNullValue(column(5)) || clearFailed(kClearId))
         return;
-    sendVariables();
-    if (state().gblnLineLost) {
-        noteCutShort(QStringLiteral("45"), QStringLiteral("Variablen"));
-        return;
-    }
-    // The indicator took a frame of ours for a variable: an extra one it lists. The memory is written
-    // again from its clear, once.
-    if (!takeExtraEntry(QStringLiteral("45")))
-        return;
-    if (!state().gblnLineLost && sendClear())
-        sendVariables();
-    if (state().gblnLineLost || clearFailed(kClearId) || takeExtraEntry(QStringLiteral("45")))
-        appendProtocol(extraEntryBlock(QStringLiteral("Variablen")));
+    sendEntriesAfterClear(
+        QStringLiteral("45"), kClearId, QStringLiteral("Variablen"), [this] { return sendClear(); },
+        [this] { sendVariables(); });
 }
 
 void frmVariablen::sendVariables()

@@ -240,9 +240,8 @@ private:
                 const bool rangeBox = !program.messages.messages.mid(messagesBefore)
                                            .filter(QStringLiteral("Unzulässiger Wert"))
                                            .isEmpty();
-                if (program.typedInto.isEmpty())
+                if (program.typedInto.isEmpty()) {
                     m_boxesNotTyped.insert(m_reference[i].typedInto);
-                if (program.typedInto.isEmpty())
                     if (AreaPage *page = program.page())
                         for (const ParamDefinition &p : page->definition().params) {
                             const bool wasNull = before.count(m_plan.form) &&
@@ -251,6 +250,7 @@ private:
                                 (rangeBox && wasNull && !isNull(page->values().value(p.column))))
                                 leftovers[m_plan.form].insert(p.column);
                         }
+                }
             }
             const bool lost = !state().gblnOnline || state().gblnLineLost;
             m_outcome.lineLost = m_outcome.lineLost || lost;
