@@ -159,6 +159,37 @@ void AreaPage::storeColumn(int index, const QVariant &value)
     ValueArray &v = values();
     if (index >= 0 && index < v.size())
         v[index] = value;
+    // A value is known; a Null keeps the reason it was given (NotRead when none).
+    if (!link::isNullValue(value))
+        m_knowledge.setKnown(index);
+}
+
+bool AreaPage::knows(int index) const
+{
+    if (m_knowledge.heldUnknown(index))
+        return false;
+    // A Null is unknown when the page failed to learn it; one the user's own edit left (an incomplete
+    // address) or one a gate left out (the indicator keeps nothing there) is not.
+    return !link::isNullValue(column(index)) || m_gatedByRead.count(index) > 0 || !m_knowledge.reason(index);
+}
+
+void AreaPage::markUnknown(int index, Unknown why, bool keepValue)
+{
+    if (keepValue && !link::isNullValue(column(index))) {
+        m_knowledge.setHeldUnknown(index, why);
+    } else {
+        storeColumn(index, QVariant());
+        m_knowledge.setUnknown(index, why);
+    }
+    showColumn(index, QVariant());
+}
+
+void AreaPage::noteShownWhole(const ParamDefinition &param, int index)
+{
+    // A value made of several controls that they could not take is kept, but not known in them.
+    if (ValueBinding *b = binding(param);
+        b && b->composite() && !b->showsWhole() && !link::isNullValue(column(index)))
+        m_knowledge.setHeldUnknown(index, Unknown::Unparsable);
 }
 
 void AreaPage::setColumn(int index, const QVariant &value)
@@ -295,8 +326,12 @@ void AreaPage::withdrawTaken(quint64 serial, const QString &block)
         m_answers.insert(taken->addressId, QVariant());
     // Not while a step of the page runs (a write of it that met the sign goes on undisturbed).
     const bool readEnded = taken->inRead && m_readsRunning == 0 && !m_runningStep;
-    if (taken->step)
+    if (taken->step) {
         dropWithdrawnValue(*taken->step);
+        for (int c : filledColumns(*taken->step))
+            if (link::isNullValue(column(c)))
+                m_knowledge.setUnknown(c, Unknown::Withdrawn);
+    }
     // A read that has ended shaped the page from the value; it does again from what is left.
     if (readEnded)
         afterRead();
@@ -304,6 +339,11 @@ void AreaPage::withdrawTaken(quint64 serial, const QString &block)
 
 void AreaPage::dropWithdrawnValue(const TransferStep &step)
 {
+    // A part goes alone: the column's other parts stand as they are.
+    if (step.part >= 0) {
+        takePart(step, QVariant(), Unknown::Withdrawn);
+        return;
+    }
     for (int c : filledColumns(step)) {
         const ParamDefinition *p = m_definition.paramForColumn(c);
         if (!p) {
@@ -327,15 +367,27 @@ QVariant AreaPage::lastAnswer(const QString &commandId) const
     return m_answers.value(commandId);
 }
 
-QString AreaPage::notReadBlock(const QString &caption)
+QString AreaPage::notReadBlock(const QString &caption, int column) const
 {
-    auto line = [](int text) { return ExpandText(uiText(text)); };
-    return protocolBlock(
-        {line(4070), line(3990) + caption, line(4000) + QStringLiteral("Null"),
-         textFor(QStringLiteral("Beschreibung:\tDer Inhalt wurde nicht gelesen; er bleibt im Gerät, wie er "
-                                "ist, und wird weder gelöscht noch neu geschrieben."),
-                 QStringLiteral("Description:\tThe content was not read; it stays in the indicator as it is "
-                                "and is neither cleared nor written again."))});
+    return unknownValueBlock(caption, m_knowledge.why(column), true);
+}
+
+QString AreaPage::notKnownBlock(const QString &caption, Unknown why) const
+{
+    return unknownValueBlock(caption, why, false);
+}
+
+bool AreaPage::refusesUnknown(int index, const QString &caption, bool memory)
+{
+    if (knows(index))
+        return false;
+    uiHost().messageBox(unknownValueText(caption, memory), MsgButtons::Ok, MsgIcon::Warning);
+    return true;
+}
+
+bool AreaPage::knowsSentValue(const TransferStep &step) const
+{
+    return step.part < 0 || m_knowledge.knowsPart(step.column, step.part);
 }
 
 const TransferStep *AreaPage::sendingStep(int column) const
@@ -388,6 +440,7 @@ void AreaPage::LoadKonfig(int mode)
 {
     clearProtocol();
     m_gatedByRead.clear();
+    m_knowledge.clear();
     if (!m_definition.policy.sealDataLasts)
         mblnSealData = false;
     if (m_definition.areaTable.isEmpty())
@@ -400,8 +453,9 @@ void AreaPage::LoadKonfig(int mode)
                 .arg(db::quotedIdentifier(m_definition.areaTable)));
         st.bindAll(key.fabrikNr, key.date, state().gintIndicatorID);
         const bool found = st.next();
-        // One element per column and one more.
+        // One element per column and one more, each unknown until the row gives it a value.
         values() = ValueArray(st.columnCount() + 1);
+        m_knowledge.setAllUnknown(5, int(values().size()) - 1, Unknown::NotStored);
         if (!found) {
             // The page's own title names the area, also while another page is in front.
             appendProtocol(ExpandText(uiText(130)) + titleText() + QStringLiteral("\r\n") +
@@ -421,12 +475,22 @@ void AreaPage::LoadKonfig(int mode)
     update();
 }
 
+void AreaPage::keepLoaded(int column, const QVariant &stored)
+{
+    // Every column is kept, also one no parameter shows, so a save never writes Null over it. A Null
+    // is a value the configuration does not hold: unknown, never an empty text or a box's default.
+    storeColumn(column, stored);
+    if (link::isNullValue(stored))
+        m_knowledge.setUnknown(column, Unknown::NotStored);
+}
+
 void AreaPage::loadColumn(int column, const QVariant &stored)
 {
-    // Every column is kept, also one no parameter shows, so a save never writes Null over it.
-    storeColumn(column, stored);
-    if (const ParamDefinition *param = m_definition.paramForColumn(column))
+    keepLoaded(column, stored);
+    if (const ParamDefinition *param = m_definition.paramForColumn(column)) {
         loadParam(*param, stored);
+        noteShownWhole(*param, column);
+    }
 }
 
 void AreaPage::loadParam(const ParamDefinition &param, const QVariant &stored)
@@ -528,10 +592,14 @@ void AreaPage::runPlan(const std::vector<TransferStep> &plan, bool write, PlanCo
         else
             readStep(step);
         m_runningStep = outerStep;
-        // A line lost under the transfer ends it at once; the step that met the loss and every one
-        // after it keep what they held.
-        if (state().gblnLineLost)
+        // A line lost under the transfer ends it at once. What the step that met the loss was
+        // reading is unknown; every step after it keeps what it held.
+        if (state().gblnLineLost) {
+            if (!write)
+                for (int c : filledColumns(step))
+                    columns.lost.insert(c);
             return;
+        }
         for (int c : filledColumns(step))
             columns.touched.insert(c);
         for (int i = 0; i < step.progress; ++i)
@@ -550,7 +618,8 @@ void AreaPage::runOwnStep(const TransferStep &step)
     m_runningStep = outerStep;
 }
 
-void AreaPage::keepUntouched(const ValueArray &before, const PlanColumns &columns)
+void AreaPage::keepUntouched(const ValueArray &before, const ValueKnowledge::Snapshot &known,
+                             const PlanColumns &columns)
 {
     // The columns the read did not reach (no step reads them, or a line lost on the way) keep what
     // they held, in the array and in their controls, so a save never writes Null over them. A column
@@ -558,12 +627,36 @@ void AreaPage::keepUntouched(const ValueArray &before, const PlanColumns &column
     // indicator has no such value, and the earlier configuration's would be saved and written as its.
     ValueArray &v = values();
     for (int i = 5; i < v.size() && i < before.size(); ++i) {
-        if (columns.touched.count(i) || columns.gated.count(i))
+        if (columns.touched.count(i) || columns.gated.count(i) || columns.lost.count(i))
             continue;
         v[i] = before.at(i);
-        if (const ParamDefinition *p = m_definition.paramForColumn(i))
-            if (ValueBinding *b = binding(*p))
-                b->show(before.at(i));
+        m_knowledge.restore(i, known);
+        showColumn(i, before.at(i));
+    }
+}
+
+void AreaPage::showColumn(int index, const QVariant &value)
+{
+    if (const ParamDefinition *p = m_definition.paramForColumn(index))
+        if (ValueBinding *b = binding(*p)) {
+            if (link::isNullValue(value))
+                b->showUnknown();
+            else
+                b->show(value);
+        }
+}
+
+void AreaPage::markLostUnderRead(const PlanColumns &columns)
+{
+    for (int c : columns.lost) {
+        const ParamDefinition *p = m_definition.paramForColumn(c);
+        markUnknown(c, Unknown::LineLost);
+        if (!p)
+            continue;
+        QWidget *mark = stateWidget(*p);
+        if (mark)
+            sv::setForeColor(mark, link::ColorRed);
+        appendProtocol(unknownValueBlock(paramCaption(*p), Unknown::LineLost, false, kReadProcess));
     }
 }
 
@@ -574,7 +667,13 @@ QVariant AreaPage::readParam(const ParamDefinition &param, const TransferStep &s
     const QVariant answer = storedFromDevice(
         param, access(link::OpRead, step.addressId.isEmpty() ? param.addressId : step.addressId, QVariant(),
                       stepCaption(&param, step), stepMark(&param, step), timeout, dataType, !step.quiet));
-    storeColumn(step.column >= 0 ? step.column : param.column, showAnswer(param, answer));
+    const int column = step.column >= 0 ? step.column : param.column;
+    storeColumn(column, showAnswer(param, answer));
+    noteShownWhole(param, column);
+    if (link::isNullValue(this->column(column)))
+        m_knowledge.setUnknown(column, state().gblnLineLost        ? Unknown::LineLost
+                                       : link::isNullValue(answer) ? Unknown::NotRead
+                                                                   : Unknown::Unparsable);
     return answer;
 }
 
@@ -595,12 +694,32 @@ QVariant AreaPage::showAnswer(const ParamDefinition &param, const QVariant &answ
     return answer;
 }
 
+void AreaPage::takePart(const TransferStep &step, const QVariant &answer, Unknown why)
+{
+    if (link::isNullValue(answer))
+        m_knowledge.setPartUnknown(step.column, step.part, step.parts, why);
+    else
+        m_knowledge.setPart(step.column, step.part, step.parts, link::valueText(answer));
+    // The column holds the whole only while every part is known.
+    const auto whole = m_knowledge.joined(step.column, kPartSeparator);
+    storeColumn(step.column, whole ? QVariant(*whole) : QVariant());
+    showPart(step.column, step.part);
+}
+
 void AreaPage::readStep(const TransferStep &step)
 {
     switch (step.op) {
     case StepOp::Read:
-        if (const ParamDefinition *p = paramOfStep(step))
+        if (step.part >= 0) {
+            const ParamDefinition *p = paramOfStep(step);
+            const QVariant answer =
+                access(link::OpRead, step.addressId, QVariant(), stepCaption(p, step), stepMark(p, step),
+                       step.timeout >= 0 ? step.timeout : (p ? p->timeout : 2.0),
+                       step.dataType >= 0 ? step.dataType : (p ? p->types.forRead() : link::DtNone));
+            takePart(step, answer, state().gblnLineLost ? Unknown::LineLost : Unknown::NotRead);
+        } else if (const ParamDefinition *p = paramOfStep(step)) {
             readParam(*p, step);
+        }
         break;
     case StepOp::Command: {
         // A command whose answer a column keeps is named in the protocol as that column's parameter.
@@ -628,8 +747,11 @@ QVariant AreaPage::writeValue(const ParamDefinition &param) const
 {
     // What the page does not know (a failed or withdrawn read, a load without a value) is not sent,
     // whatever a control still shows: an edit of the user would have stored a value.
-    if (link::isNullValue(column(param.column)))
+    // Nor a value kept as it came that the page could not take apart (composed from its controls,
+    // it would be guesses).
+    if (link::isNullValue(column(param.column)) || m_knowledge.heldUnknown(param.column))
         return {};
+    ValueBinding *b = binding(param);
     WriteSource source = param.writeFrom;
     if (source == WriteSource::Policy) {
         const PagePolicy &policy = m_definition.policy;
@@ -639,7 +761,6 @@ QVariant AreaPage::writeValue(const ParamDefinition &param) const
     }
     if (source == WriteSource::Array)
         return column(param.column);
-    ValueBinding *b = binding(param);
     return b ? b->value() : QVariant();
 }
 
@@ -658,15 +779,20 @@ void AreaPage::writeStep(const TransferStep &step)
             // builds what it sends from the controls.
             const int valueColumn = step.column >= 0 ? step.column : p->column;
             if (!knowsSentValue(step)) {
-                // A part of the element the page does not know: nothing is sent in its place.
-                appendProtocol(notReadBlock(caption));
+                // A part of the element the page does not know: nothing is sent in its place, and the
+                // block says why that part is not known.
+                const auto why = step.part >= 0 ? m_knowledge.partWhy(valueColumn, step.part) : std::nullopt;
+                appendProtocol(notKnownBlock(caption, why.value_or(m_knowledge.why(valueColumn))));
                 if (mark)
                     sv::setForeColor(mark, link::ColorRed);
                 break;
             }
-            const QVariant value = link::isNullValue(column(valueColumn)) ? QVariant()
-                                   : step.value                           ? step.value(*this)
-                                   : valueColumn != p->column             ? column(valueColumn)
+            // A part the page knows goes out while the column (the whole) is still unknown.
+            const bool unknown = step.part < 0 && (link::isNullValue(column(valueColumn)) ||
+                                                   m_knowledge.heldUnknown(valueColumn));
+            const QVariant value = unknown                    ? QVariant()
+                                   : step.value               ? step.value(*this)
+                                   : valueColumn != p->column ? column(valueColumn)
                                                               : deviceFromStored(*p, writeValue(*p));
             access(link::OpWrite, step.addressId, value, caption, mark, timeout,
                    step.dataType >= 0 ? step.dataType : p->types.forWrite(), !step.quiet);
@@ -682,13 +808,12 @@ void AreaPage::writeStep(const TransferStep &step)
     case StepOp::CommandValue:
     case StepOp::WriteLower: {
         const int valueColumn = step.column >= 0 ? step.column : (p ? p->column : -1);
-        const bool unknown = valueColumn >= 0 && link::isNullValue(column(valueColumn)) &&
-                             !m_gatedByRead.contains(valueColumn);
+        const bool unknown = valueColumn >= 0 && !knows(valueColumn);
         if (unknown || !knowsSentValue(step)) {
             // A content the page does not know (the script whose read failed or was withdrawn) is not
             // sent in any form. One the indicator has no memory to read it from (a gate left its read
             // out) goes as the step builds it.
-            appendProtocol(notReadBlock(caption));
+            appendProtocol(notReadBlock(caption, valueColumn));
             if (mark)
                 sv::setForeColor(mark, link::ColorRed);
             m_answers.insert(step.addressId, QVariant());
@@ -721,7 +846,10 @@ void AreaPage::KonfigRead()
     // The read starts every value afresh: what an earlier one took is no longer shown anywhere.
     std::erase_if(m_taken, [](const Taken &t) { return t.read; });
     const ValueArray before = values();
+    const ValueKnowledge::Snapshot known = m_knowledge.snapshot();
     ResetControls(0);
+    m_knowledge.clear();
+    m_knowledge.setAllUnknown(5, int(values().size()) - 1, Unknown::NotRead);
     clearProtocol();
     beginTransfer(110, readProgressMaximum());
     // A transfer inside another (the read-back that ends a write) keeps the outer one's tab.
@@ -735,7 +863,8 @@ void AreaPage::KonfigRead()
     // The values count once the line has proven its step after them; a failed proof withdraws them.
     link::proveStep();
     --m_readsRunning;
-    keepUntouched(before, columns);
+    keepUntouched(before, known, columns);
+    markLostUnderRead(columns);
     m_gatedByRead = columns.gated;
     afterRead();
     endTransfer(std::exchange(m_transferTab, outerTab));
@@ -837,9 +966,19 @@ void AreaPage::connectionChanged(bool online)
 
 void AreaPage::onUserEdit(const ParamDefinition &param)
 {
+    ValueBinding *b = binding(param);
+    // One part of a value the page does not know would make a whole value of guesses: the click or
+    // the typing is taken back, and the value stays unknown (and unwritten) until a read or a load.
+    if (b && b->composite() && !knows(param.column)) {
+        b->showUnknown();
+        refusesUnknown(param.column, paramCaption(param), false);
+        return;
+    }
     MarkModified();
-    if (ValueBinding *b = binding(param))
+    if (b)
         storeColumn(param.column, b->value());
+    // What the user entered is the user's, complete or not.
+    m_knowledge.setKnown(param.column);
     afterUserEdit(param);
 }
 

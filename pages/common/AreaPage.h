@@ -9,6 +9,7 @@
 #include "pages/common/PageDefinition.h"
 #include "pages/common/PageFrame.h"
 #include "pages/common/ValueBinding.h"
+#include "pages/common/ValueKnowledge.h"
 #include "ui/NamedChildren.h"
 
 #include <QHash>
@@ -54,6 +55,17 @@ public:
     bool sealData() const { return mblnSealData; }
     ValueBinding *binding(const ParamDefinition &param) const;
 
+    // What the page knows of each value (ValueKnowledge.h). A column is known when it holds a value
+    // the page could take whole, or when a gate left its read out (the indicator keeps nothing there);
+    // a Null one is unknown, and so is one kept as it came that the page cannot take apart. The
+    // knowledge says why.
+    bool knows(int column) const;
+    Unknown unknownWhy(int column) const { return m_knowledge.why(column); }
+    const ValueKnowledge &knowledge() const { return m_knowledge; }
+    // The column becomes unknown for that reason, its controls showing that it is not known: Null in
+    // the array, or (keepValue) the value kept there as it came, for the save.
+    void markUnknown(int column, Unknown why, bool keepValue = false);
+
     // What a command step of the running (or last) transfer answered: Null when it failed, did not
     // run or was withdrawn before anything asked for it. Plans gate later steps on it; once a gate
     // has asked, the answer stands for the rest of the transfer, so a later withdrawal cannot part
@@ -95,6 +107,20 @@ protected:
     virtual void writeStep(const TransferStep &step);
     // After a user edit has been stored in the value array.
     virtual void afterUserEdit(const ParamDefinition &param) { Q_UNUSED(param); }
+    // Shows a column's value in its controls where the frame gives a column its value or takes it away
+    // outside a load or a read step (a read's untouched columns, a value that becomes unknown): a
+    // Null shows that the value is not known. A page that shows a column elsewhere (a list taken
+    // apart from an image) shows it there.
+    virtual void showColumn(int column, const QVariant &value);
+    // Shows one part of a column made of parts (TransferStep::part) as the knowledge holds it: its
+    // value, or that it is not known. The page that keeps such a column shows it.
+    virtual void showPart(int column, int part)
+    {
+        Q_UNUSED(column);
+        Q_UNUSED(part);
+    }
+    // The parts of a column joined into its value.
+    static constexpr QChar kPartSeparator = QLatin1Char(';');
     // A value the step took from the indicator was withdrawn (its answer could not be proven to be
     // its frame's): the columns the step fills hold Null again and their controls are reset, as
     // after a failed read. A page that keeps such a value elsewhere as well (a list, an editor, a
@@ -117,14 +143,12 @@ protected:
     void runOwnStep(const TransferStep &step);
 
     // Whether the page knows what a write step sends. A column that holds several parameters' values
-    // (Quintor's data line) may be known in part: a step whose part the page does not know (its read
-    // failed or was withdrawn, and neither the user nor a load has given it a value since) sends
-    // nothing and leaves the not-read block, whatever its box shows.
-    virtual bool knowsSentValue(const TransferStep &step) const
-    {
-        Q_UNUSED(step);
-        return true;
-    }
+    // (Quintor's data line, TransferStep::part) is known part by part: a step whose part the page does
+    // not know (its read failed or was withdrawn, and neither the user nor a load has given it a value
+    // since) sends nothing and leaves its own block, whatever its box shows.
+    virtual bool knowsSentValue(const TransferStep &step) const;
+    // A page that keeps a column as parts (or learns a value's state its own way) sets it here.
+    ValueKnowledge &knowledge() { return m_knowledge; }
     // The check when the focus leaves a field: the range check of the address row.
     virtual void fieldCheck(const ParamDefinition &param) { validateParam(param); }
     virtual int readProgressMaximum() const;
@@ -136,6 +160,9 @@ protected:
     // end on, or -1 to leave the tabs as the step left them.
     int transferTab() const { return m_transferTab; }
     void returnToTab(int tab) { m_transferTab = tab; }
+    // Keeps a loaded column in the array as it is stored (a Null as a value the configuration does
+    // not hold), without checking or showing it.
+    void keepLoaded(int column, const QVariant &stored);
     // Checks and shows one parameter's stored value (the load of one column without the array).
     void loadParam(const ParamDefinition &param, const QVariant &stored);
     // A value that is not Null but that the controls could not take, or that no entry or button of
@@ -165,10 +192,16 @@ protected:
     // During a field check: the control whose leaving runs it (a parameter over several boxes);
     // nullptr otherwise.
     QWidget *leftControl() const { return m_leftControl; }
-    // The protocol block of a memory or script whose content the page does not know (its read failed
-    // or was withdrawn, and neither the user nor a load has given it one since): the write leaves it
-    // in the indicator as it is, neither cleared nor written.
-    static QString notReadBlock(const QString &caption);
+    // The protocol block of a memory or script whose content the page does not know (its read failed,
+    // was withdrawn or cut short, its answer did not parse, the loaded configuration held none): the
+    // write leaves it in the indicator as it is, neither cleared nor written. The block says why, as
+    // the knowledge of the column has it.
+    QString notReadBlock(const QString &caption, int column) const;
+    // The same for a value (a part of one) that a write left out.
+    QString notKnownBlock(const QString &caption, Unknown why) const;
+    // Refuses a user's edit of a value the page does not know (a part of a value made of several
+    // controls, an entry of a memory): the message says how it becomes known. True when refused.
+    bool refusesUnknown(int column, const QString &caption, bool memory);
     // The control a step marks and the caption it names the parameter by: the step's own where it
     // has them, otherwise the parameter's.
     QWidget *stepMark(const ParamDefinition *param, const TransferStep &step) const;
@@ -208,6 +241,10 @@ private:
         bool inRead = false;
     };
     void withdrawTaken(quint64 serial, const QString &block);
+    // After a composite value was shown: one its controls could not take stays unknown.
+    void noteShownWhole(const ParamDefinition &param, int column);
+    // One part of a column read or withdrawn: known with the answer, or unknown for that reason.
+    void takePart(const TransferStep &step, const QVariant &answer, Unknown why);
 
     QWidget *namedWidget(const QString &name) const;
     void buildPlans();
@@ -216,10 +253,14 @@ private:
     struct PlanColumns {
         std::set<int> touched;
         std::set<int> gated;
+        std::set<int> lost; // filled by the step the line was lost under
     };
     std::vector<int> filledColumns(const TransferStep &step) const;
     void runPlan(const std::vector<TransferStep> &plan, bool write, PlanColumns &columns);
-    void keepUntouched(const ValueArray &before, const PlanColumns &columns);
+    void keepUntouched(const ValueArray &before, const ValueKnowledge::Snapshot &known,
+                       const PlanColumns &columns);
+    // The columns of the step the line was lost under: unknown, each named once.
+    void markLostUnderRead(const PlanColumns &columns);
     void onUserEdit(const ParamDefinition &param);
     bool checksOnLeaving(const ParamDefinition &param, QWidget *w) const;
 
@@ -238,6 +279,7 @@ private:
     // The columns whose step a gate left out of the last read: Null because the indicator keeps
     // nothing to read there, not because its read failed. A load forgets them.
     std::set<int> m_gatedByRead;
+    ValueKnowledge m_knowledge;
     std::deque<Taken> m_taken;
     // Where the accesses of this page report: into its protocol, or (a quiet step) nowhere but
     // for a withdrawal, which is always shown.

@@ -3,6 +3,7 @@
 #include "core/MemoryBudget.h"
 #include "core/Texts.h"
 #include "core/UiHost.h"
+#include "core/images/ImageText.h"
 #include "core/link/ParameterAccess.h"
 #include "core/link/TakenValues.h"
 #include "core/link/Validation.h"
@@ -69,8 +70,9 @@ QVariant ImagePage::shareMemory(int kind, QVariant a, QVariant b, QVariant c, QV
 
 QVariant ImagePage::imageField(int column, int from, int count) const
 {
+    // A memory the page does not know takes no share: what its image holds is not known.
     const QVariant image = this->column(column);
-    if (link::isNullValue(image))
+    if (link::isNullValue(image) || !knows(column))
         return {};
     return image.toString().mid(from, count);
 }
@@ -98,26 +100,6 @@ QString ImagePage::extraEntryBlock(const QString &caption)
                                "has to be written again.")));
 }
 
-bool ImagePage::beforeWrite()
-{
-    m_failedClears.clear();
-    return AreaPage::beforeWrite();
-}
-
-bool ImagePage::clearMemory(const QString &clearId, const QString &caption, double timeout)
-{
-    // The access reports nothing itself: a clear that failed is named once, by what it means here.
-    const QVariant answer =
-        access(link::OpWrite, clearId, QString(), caption, nullptr, timeout, link::DtNone, false);
-    if (answer.toString() == QLatin1String("<KS>")) {
-        m_failedClears.remove(clearId);
-        return true;
-    }
-    m_failedClears.insert(clearId);
-    appendProtocol(notClearedBlock(caption));
-    return false;
-}
-
 // A protocol block that names a memory and says what became of it.
 static QString memoryBlock(const QString &caption, const QString &description)
 {
@@ -125,63 +107,119 @@ static QString memoryBlock(const QString &caption, const QString &description)
     return protocolBlock({line(4070), line(3990) + caption, line(4000), description});
 }
 
-QString ImagePage::notClearedBlock(const QString &caption)
+bool ImagePage::beforeWrite()
+{
+    m_failedClears.clear();
+    m_clearedUnwritten.clear();
+    return AreaPage::beforeWrite();
+}
+
+void ImagePage::KonfigWrite()
+{
+    m_clearedUnwritten.clear();
+    AreaPage::KonfigWrite();
+    // A memory whose clear went out and whose entries did not all follow (the line was lost on the
+    // way, here or at another memory of the page) may hold none or part of them: named, each once.
+    for (auto it = m_clearedUnwritten.cbegin(); it != m_clearedUnwritten.cend(); ++it) {
+        link::noteFailed(it.key(), link::StLineLost);
+        appendProtocol(memoryBlock(
+            it.value(),
+            textFor(QStringLiteral("Beschreibung:\tDie Verbindung ging verloren, nachdem das Löschen dieses "
+                                   "Speichers gesendet war: er hält keine oder nur einen Teil der "
+                                   "Einträge der Seite und muss neu geschrieben werden."),
+                    QStringLiteral("Description:\tThe line was lost after this memory's clear had gone "
+                                   "out: it holds none or only part of the page's entries, and has to be "
+                                   "written again."))));
+    }
+    m_clearedUnwritten.clear();
+}
+
+bool ImagePage::clearMemory(const ClearedMemory &memory, double timeout)
+{
+    // The access reports nothing itself: a clear that failed is named once, by what it means here.
+    const QVariant answer = access(link::OpWrite, memory.clearId, QString(), memory.caption, nullptr, timeout,
+                                   link::DtNone, false);
+    // From here the memory may be empty until every entry of the page has followed.
+    m_clearedUnwritten.insert(memory.memoryId, memory.caption);
+    if (answer.toString() == QLatin1String("<KS>")) {
+        m_failedClears.remove(memory.clearId);
+        return true;
+    }
+    m_failedClears.insert(memory.clearId);
+    if (state().gblnLineLost)
+        return false;
+    // No acknowledgement that proves the clear (a refusal, which may be a copy; none; a late one or
+    // one among stray answers): the indicator may have cleared the memory or not. The line proves its
+    // step, then the memory's count says which.
+    const QVariant held = readProven(memory.memoryId, memory.caption, nullptr, timeout, link::DtNone);
+    if (state().gblnLineLost)
+        return false;
+    const auto count = link::isNullValue(held)
+                           ? std::nullopt
+                           : images::numberAt(link::valueText(held), 0, memory.countDigits);
+    if (count == 0) {
+        m_failedClears.remove(memory.clearId);
+        return true;
+    }
+    m_clearedUnwritten.remove(memory.memoryId);
+    appendProtocol(count ? notClearedBlock(memory.caption, *count) : clearUnknownBlock(memory.caption));
+    return false;
+}
+
+QString ImagePage::notClearedBlock(const QString &caption, int entries)
 {
     return memoryBlock(
         caption,
         textFor(
-            QStringLiteral("Beschreibung:\tDas Gerät hat das Löschen nicht bestätigt: der Speicher gilt als "
-                           "nicht gelöscht, und seine Einträge wurden nicht geschrieben."),
-            QStringLiteral("Description:\tThe indicator did not acknowledge the clear: the memory counts as "
-                           "not cleared, and its entries were not written.")));
+            QStringLiteral("Beschreibung:\tDas Gerät hat das Löschen nicht bestätigt, und der Speicher hält "
+                           "noch %1 Einträge: er ist nicht gelöscht, und die Einträge der Seite wurden "
+                           "nicht geschrieben.")
+                .arg(entries),
+            QStringLiteral("Description:\tThe indicator did not acknowledge the clear, and the memory still "
+                           "holds %1 entries: it is not cleared, and the page's entries were not written.")
+                .arg(entries)));
 }
 
-void ImagePage::sendEntriesAfterClear(const QString &memoryId, const QString &clearId, const QString &caption,
-                                      const std::function<bool()> &clear,
+QString ImagePage::clearUnknownBlock(const QString &caption)
+{
+    return memoryBlock(
+        caption,
+        textFor(
+            QStringLiteral("Beschreibung:\tDas Löschen ließ sich nicht beweisen, und der Inhalt des "
+                           "Speichers ließ sich nicht erfragen: ob er gelöscht ist, ist nicht bekannt. Die "
+                           "Einträge der Seite wurden nicht geschrieben; schreiben Sie die Seite noch "
+                           "einmal."),
+            QStringLiteral("Description:\tThe clear could not be proven, and the memory's content could not "
+                           "be asked: whether it is cleared is not known. The page's entries were not "
+                           "written; write the page again.")));
+}
+
+void ImagePage::sendEntriesAfterClear(const ClearedMemory &memory, const std::function<bool()> &clear,
                                       const std::function<void()> &sendEntries)
 {
     sendEntries();
-    if (state().gblnLineLost) {
-        link::noteFailed(memoryId, link::StLineLost);
-        appendProtocol(memoryBlock(
-            caption,
-            textFor(
-                QStringLiteral("Beschreibung:\tDie Verbindung ging verloren, nachdem der Speicher gelöscht "
-                               "war: er hält nur die Einträge, die bis dahin geschrieben waren, und muss "
-                               "neu geschrieben werden."),
-                QStringLiteral("Description:\tThe line was lost after the memory was cleared: it holds "
-                               "only the entries written until then, and has to be written again."))));
+    // A line lost on the way leaves the memory named at the end of the write.
+    if (state().gblnLineLost)
         return;
-    }
-    if (!takeExtraEntry(memoryId))
+    m_clearedUnwritten.remove(memory.memoryId);
+    if (!takeExtraEntry(memory.memoryId))
         return;
     if (clear())
         sendEntries();
-    if (state().gblnLineLost || clearFailed(clearId) || takeExtraEntry(memoryId))
-        appendProtocol(extraEntryBlock(caption));
+    if (!state().gblnLineLost)
+        m_clearedUnwritten.remove(memory.memoryId);
+    if (state().gblnLineLost || clearFailed(memory.clearId) || takeExtraEntry(memory.memoryId))
+        appendProtocol(extraEntryBlock(memory.caption));
 }
 
 bool ImagePage::refusesUnknownMemory(int column, const QString &caption)
 {
-    if (!link::isNullValue(this->column(column)))
-        return false;
-    uiHost().messageBox(unknownMemoryText(caption), MsgButtons::Ok, MsgIcon::Warning);
-    return true;
+    return refusesUnknown(column, caption, true);
 }
 
 QString ImagePage::unknownMemoryText(const QString &caption)
 {
-    return textFor(
-        QStringLiteral("Der Inhalt von „%1“ im Auswertegerät ist nicht bekannt: er wurde "
-                       "nicht gelesen. Lesen Sie ihn zuerst (READ), oder laden Sie eine "
-                       "Konfiguration (OPEN, Undo) oder die Standardwerte (STANDARD). Bis dahin wird "
-                       "dieser Speicher beim Schreiben weder gelöscht noch geschrieben.")
-            .arg(caption),
-        QStringLiteral("The content of \"%1\" in the indicator is not known: it was not read. Read "
-                       "it first (READ), or load a configuration (OPEN, Undo) or the standard "
-                       "values (STANDARD). Until then a write neither clears nor writes this "
-                       "memory.")
-            .arg(caption));
+    return unknownValueText(caption, true);
 }
 
 void ImagePage::beginPhase(const QString &status, int maximum)

@@ -7,6 +7,7 @@
 
 #include "pages/common/AreaPage.h"
 
+#include <QMap>
 #include <QSet>
 
 #include <functional>
@@ -26,12 +27,22 @@ class ImagePage : public AreaPage {
 public:
     using AreaPage::AreaPage;
 
+    // A memory of the indicator the page clears and then writes entry by entry.
+    struct ClearedMemory {
+        QString memoryId;    // the address that reads it and writes an entry ("45")
+        QString clearId;     // the address that clears it ("46")
+        int countDigits = 2; // the count in front of its entries
+        QString caption;
+    };
+
     // The page's own WRITE is running (mblnOwnWrite); a write-all never sets it.
     bool ownWrite() const { return m_ownWrite; }
     // The page is the main window's active page (the one the budget may limit).
     bool isActivePage() const;
 
     void onActivated() override;
+    // The write, and at its end the memories a lost line left cleared without all their entries.
+    void KonfigWrite() override;
     // Leaving the page clears the status panel's text to "Status: ".
     void onDeactivated() override;
 
@@ -59,21 +70,25 @@ protected:
     // Forgets the clears an earlier write met.
     bool beforeWrite() override;
 
-    // Clears a memory through its clear address (the declaration alone); true when the indicator
-    // acknowledged it. Otherwise the memory may still hold its entries, and the page's written after
-    // them would stand there twice: the page writes nothing into it in this write (clearFailed), and
-    // its protocol says so in one block instead of the access's.
-    bool clearMemory(const QString &clearId, const QString &caption, double timeout);
-    // The indicator did not acknowledge this clear in the running write.
+    // Clears a memory through its clear address (the declaration alone); true when the memory is
+    // cleared. An acknowledgement that does not prove the clear (a refusal, which may be a copy of an
+    // earlier one; none; one after the time-out or among stray answers) proves the line's step and
+    // asks the memory's count: none, it is cleared; otherwise it still holds its entries, and the
+    // page's written after them would stand there twice, so the page writes nothing into it in this
+    // write (clearFailed) and one block says which of the two it is.
+    bool clearMemory(const ClearedMemory &memory, double timeout);
+    // The clear of this memory did not leave it known to be empty in the running write.
     bool clearFailed(const QString &clearId) const { return m_failedClears.contains(clearId); }
-    // The block of a memory whose clear the indicator did not acknowledge.
-    static QString notClearedBlock(const QString &caption);
+    // The blocks of a memory the indicator did not clear (it still holds so many entries), and of one
+    // whose clear could not be proven either way.
+    static QString notClearedBlock(const QString &caption, int entries);
+    static QString clearUnknownBlock(const QString &caption);
     // Sends the entries of a memory just cleared (sendEntries). A line lost before all went out leaves
-    // the memory holding only part of them: its block says so. A frame the indicator took for an extra
-    // entry has the memory written again from its clear (clear), once, and named when that too ends
-    // otherwise.
-    void sendEntriesAfterClear(const QString &memoryId, const QString &clearId, const QString &caption,
-                               const std::function<bool()> &clear, const std::function<void()> &sendEntries);
+    // the memory holding only part of them: the write names it at its end. A frame the indicator took
+    // for an extra entry has the memory written again from its clear (clear), once, and named when
+    // that too ends otherwise.
+    void sendEntriesAfterClear(const ClearedMemory &memory, const std::function<bool()> &clear,
+                               const std::function<void()> &sendEntries);
     // A memory whose content the page does not know (its image is Null: its read failed or was
     // withdrawn, or no stored row gave it one) takes no entry from the user: only a read, a load or the
     // standard values make it known, and until then a write leaves it as it is. True (after the
@@ -102,6 +117,9 @@ private:
     bool m_ownWrite = false;
     QSet<QString> m_extraEntries;
     QSet<QString> m_failedClears;
+    // The memories whose clear went out in the running write and whose entries have not all followed
+    // (memory -> caption).
+    QMap<QString, QString> m_clearedUnwritten;
 };
 
 } // namespace sv

@@ -135,6 +135,10 @@ struct TransferStep {
     // What a write, a command with a value or a lower-case write sends when it is not the
     // parameter's value (a framed script, a joined text); built when the step runs.
     std::function<QVariant(AreaPage &)> value;
+    // The step reads or writes one part of its column, which is made of `parts` of the indicator's
+    // parameters (ValueKnowledge): known, sent and left out part by part.
+    int part = -1;
+    int parts = 0;
     bool forModel(int model) const;
 };
 

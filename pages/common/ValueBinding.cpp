@@ -200,16 +200,39 @@ QVariant ScaledTextBinding::shownValue() const
 
 // ------------------------------------------------------------------ check box
 
-CheckBinding::CheckBinding(QCheckBox *box) : m_box(box), m_greyForUnknown(box->isTristate())
+namespace {
+
+// A box that shows grey is tristate from then on, and a tristate box's clicks would pass through
+// grey; connected before any edit handler, so the edit sees ticked.
+void keepClicksOffGrey(QCheckBox *box)
 {
-    if (m_greyForUnknown)
-        box->setProperty(kGreyWhenEmpty, true);
-    // A box that shows grey is tristate from then on, and a tristate box's clicks would pass through
-    // grey; connected before any edit handler, so the edit sees ticked.
     QObject::connect(box, &QCheckBox::clicked, box, [box] {
         if (box->checkState() == Qt::PartiallyChecked)
             box->setCheckState(Qt::Checked);
     });
+}
+
+} // namespace
+
+void greyWhenUnknown(QCheckBox *box)
+{
+    box->setProperty(kGreyWhenEmpty, true);
+    keepClicksOffGrey(box);
+}
+
+void showGrey(const QList<QCheckBox *> &boxes)
+{
+    for (QCheckBox *box : boxes) {
+        box->setCheckState(Qt::PartiallyChecked);
+        box->setProperty(kGreyHoldsValue, false);
+    }
+}
+
+CheckBinding::CheckBinding(QCheckBox *box) : m_box(box), m_greyForUnknown(box->isTristate())
+{
+    if (m_greyForUnknown)
+        box->setProperty(kGreyWhenEmpty, true);
+    keepClicksOffGrey(box);
     // Whatever takes the box out of grey takes the value grey stood for with it.
     QObject::connect(box, &QCheckBox::stateChanged, box, [box](int state) {
         if (state != Qt::PartiallyChecked)
@@ -366,6 +389,18 @@ void OptionGroupBinding::onUserEdit(QObject *context, std::function<void()> call
 }
 
 // ------------------------------------------------------------------ bits
+
+BitsBinding::BitsBinding(QList<QCheckBox *> boxes, std::vector<qint64> bits)
+    : m_boxes(std::move(boxes)), m_bits(std::move(bits))
+{
+    for (QCheckBox *box : m_boxes)
+        greyWhenUnknown(box);
+}
+
+void BitsBinding::showUnknown()
+{
+    showGrey(m_boxes);
+}
 
 bool BitsBinding::show(const QVariant &stored)
 {
@@ -527,6 +562,14 @@ void CustomBinding::clear()
         m_f.clear();
     else
         ValueBinding::clear();
+}
+
+void CustomBinding::showUnknown()
+{
+    if (m_f.showUnknown)
+        m_f.showUnknown();
+    else
+        clear();
 }
 
 // ------------------------------------------------------------------ factory

@@ -44,6 +44,18 @@ public:
     // Leaves the controls as the page's reset leaves them (resetValueControl on each): what a value
     // the indicator took back shows, as a failed read shows it.
     virtual void clear();
+    // The value is made of several controls (bits over check boxes, octets over text boxes, a date
+    // over lists): no one control holds the whole value, so while it is unknown an edit of one part
+    // would make a whole of guesses. The skeleton refuses such an edit (AreaPage::onUserEdit).
+    virtual bool composite() const { return false; }
+    // Whether the controls hold the whole value last shown. A composite value its controls could not
+    // take (a key lock value of the wrong shape) stays in the array as it came, but no part of it is
+    // known in the controls: no edit of a part, and no write composed from them.
+    virtual bool showsWhole() const { return true; }
+    // Shows that the value is not known: by default as the reset leaves the controls (empty, no
+    // selection, grey where a box can be grey); check boxes of a composite value all grey, never
+    // "off".
+    virtual void showUnknown() { clear(); }
 };
 
 // A text box shows the value as text.
@@ -138,17 +150,16 @@ private:
     std::vector<qint64> m_values;
 };
 
-// Check boxes, each standing for one bit of a number.
+// Check boxes, each standing for one bit of a number. While the number is unknown every box is grey.
 class BitsBinding : public ValueBinding {
 public:
-    BitsBinding(QList<QCheckBox *> boxes, std::vector<qint64> bits)
-        : m_boxes(std::move(boxes)), m_bits(std::move(bits))
-    {
-    }
+    BitsBinding(QList<QCheckBox *> boxes, std::vector<qint64> bits);
     bool show(const QVariant &stored) override;
     QVariant value() const override;
     QList<QWidget *> widgets() const override;
     void onUserEdit(QObject *context, std::function<void()> callback) const override;
+    bool composite() const override { return true; }
+    void showUnknown() override;
 
 private:
     QList<QCheckBox *> m_boxes;
@@ -178,6 +189,7 @@ public:
     QVariant value() const override;
     QList<QWidget *> widgets() const override;
     void onUserEdit(QObject *context, std::function<void()> callback) const override;
+    bool composite() const override { return editable().size() > 1; }
 
     // A box's text as an octet: a whole number 0..255 of at most three digits.
     static std::optional<int> octetOf(const QString &text);
@@ -221,6 +233,10 @@ public:
         // What the page's reset does to these controls, when it is more than the stock reset of
         // each (a grid refilled empty); empty: resetValueControl on each widget.
         std::function<void()> clear;
+        // The value is made of several controls (ValueBinding::composite).
+        bool composite = false;
+        // How the controls show that the value is unknown; empty: as clear() leaves them.
+        std::function<void()> showUnknown;
     };
     explicit CustomBinding(Functions f) : m_f(std::move(f)) {}
     bool show(const QVariant &stored) override { return m_f.show ? m_f.show(stored) : false; }
@@ -228,6 +244,8 @@ public:
     QList<QWidget *> widgets() const override { return m_f.widgets; }
     void onUserEdit(QObject *context, std::function<void()> callback) const override;
     void clear() override;
+    bool composite() const override { return m_f.composite; }
+    void showUnknown() override;
 
 private:
     Functions m_f;
@@ -242,6 +260,11 @@ inline constexpr char kGreyHoldsValue[] = "greyHoldsValue";
 
 // A check box as a reset leaves it: grey when the page made it tristate, else cleared; no value.
 void showEmpty(QCheckBox *box);
+// A check box that shows an unknown value grey: grey after every reset, and a click never lands on
+// grey (it goes on to ticked), so grey comes only from the program.
+void greyWhenUnknown(QCheckBox *box);
+// Every box grey: the value they stand for together is not known.
+void showGrey(const QList<QCheckBox *> &boxes);
 
 // Empties one value control as the page's reset does: a text box or multi-line editor empty, a list
 // without a selection, a check box cleared (grey where kGreyWhenEmpty), an option button off. False

@@ -42,28 +42,47 @@ QString boxName(const char *array, int bit)
 
 // The boxes of the current model carry the value: a read or a load sets every box of the model's
 // arrays from its bit, visible or not; the value is composed from the boxes the model has keys for.
+// While the value is unknown every box is grey, never "not locked", and no click makes it known.
 class KeyLockBinding final : public ValueBinding {
 public:
-    explicit KeyLockBinding(const frmTastenSperre *page) : m_page(page) {}
+    explicit KeyLockBinding(const frmTastenSperre *page) : m_page(page)
+    {
+        for (QCheckBox *box : boxes())
+            greyWhenUnknown(box);
+    }
     bool show(const QVariant &stored) override
     {
-        // Whatever the value is, the array keeps it; only a readable one sets the boxes.
+        // Whatever the value is, the array keeps it; only a readable one sets the boxes, and one they
+        // cannot take leaves them grey: its keys are not known.
         const auto bytes = keylock::parse(stored);
-        if (bytes && keylock::keyBitsOf(state().gintIndicatorID))
-            for (int byte = 1; byte <= 2; ++byte)
-                for (int bit = 0; bit < 8; ++bit)
-                    if (QCheckBox *box = m_page->bitBox(byte, bit))
-                        box->setChecked(((byte == 1 ? bytes->byte1 : bytes->byte2) >> bit) & 1);
-        return !stored.isNull();
+        if (!bytes || !composite()) {
+            showUnknown();
+            return !stored.isNull();
+        }
+        for (int byte = 1; byte <= 2; ++byte)
+            for (int bit = 0; bit < 8; ++bit)
+                if (QCheckBox *box = m_page->bitBox(byte, bit))
+                    box->setCheckState(
+                        ((byte == 1 ? bytes->byte1 : bytes->byte2) >> bit) & 1 ? Qt::Checked : Qt::Unchecked);
+        m_whole = true;
+        return true;
     }
+    // A model without a key map (Quintor) composes nothing from its boxes.
+    bool composite() const override { return keylock::keyBitsOf(state().gintIndicatorID).has_value(); }
+    bool showsWhole() const override { return m_whole || !composite(); }
+    void showUnknown() override
+    {
+        m_whole = false;
+        showGrey(boxes());
+    }
+    void clear() override { showUnknown(); }
     QVariant value() const override { return m_page->ComposeKeyLockValue(); }
     QList<QWidget *> widgets() const override
     {
         QList<QWidget *> list;
-        for (int byte = 1; byte <= 2; ++byte)
-            for (int bit = 0; bit < 8; ++bit)
-                if (QCheckBox *box = m_page->bitBox(byte, bit); box && !box->isHidden())
-                    list << box;
+        for (QCheckBox *box : boxes())
+            if (!box->isHidden())
+                list << box;
         return list;
     }
     void onUserEdit(QObject *context, std::function<void()> callback) const override
@@ -74,7 +93,19 @@ public:
     }
 
 private:
+    // Every box of the model's arrays, shown or not.
+    QList<QCheckBox *> boxes() const
+    {
+        QList<QCheckBox *> list;
+        for (int byte = 1; byte <= 2; ++byte)
+            for (int bit = 0; bit < 8; ++bit)
+                if (QCheckBox *box = m_page->bitBox(byte, bit))
+                    list << box;
+        return list;
+    }
+
     const frmTastenSperre *m_page;
+    bool m_whole = false; // the boxes show the whole value last shown
 };
 
 } // namespace
@@ -141,7 +172,7 @@ QString frmTastenSperre::ComposeKeyLockValue() const
     int checked[2] = {0, 0};
     for (int byte = 1; byte <= 2; ++byte)
         for (int bit = 0; bit < 8; ++bit)
-            if (QCheckBox *box = bitBox(byte, bit); box && box->isChecked())
+            if (QCheckBox *box = bitBox(byte, bit); box && box->checkState() == Qt::Checked)
                 checked[byte - 1] |= 1 << bit;
     return keylock::compose(state().gintIndicatorID, checked[0], checked[1]);
 }
@@ -163,7 +194,7 @@ bool frmTastenSperre::beforeWrite()
 {
     // What goes out is what the boxes show now, and the array keeps it. A value the page does not
     // know (a failed or withdrawn read, no click since) stays unknown and goes nowhere.
-    if (!link::isNullValue(column(5)))
+    if (knows(5))
         storeColumn(5, ComposeKeyLockValue());
     return true;
 }

@@ -151,7 +151,7 @@ bool frmKopfFusstexte::BuildTextImage(bool text)
     const int col = area == images::AreaHeader ? 5 : 6;
     // An area the page does not know takes no entry: written, it would replace the indicator's
     // unknown entries with this one.
-    if (link::isNullValue(column(col))) {
+    if (!knows(col)) {
         refuseEdit(text, unknownMemoryText(areaCaption(area)));
         return false;
     }

@@ -82,15 +82,18 @@ void frmKopfFusstexte::loadColumn(int column, const QVariant &stored)
         return;
     }
     const int area = column == 5 ? images::AreaHeader : images::AreaFooter;
-    // The element keeps the image as stored, also one that does not parse.
-    storeColumn(column, stored);
+    keepLoaded(column, stored);
     const QVariant checked =
         access(link::OpLoadCheck, memoryId(area), stored, areaCaption(area), nullptr, 2.0, link::DtNone);
     if (link::isNullValue(checked))
         return;
+    // An image that does not parse whole leaves its area unknown: written as it stands, it would
+    // replace the indicator's entries with a part of them.
     const images::PrintParse parse = images::parseStoredImage(checked.toString(), m_texts, area);
-    if (!parse.complete)
+    if (!parse.complete) {
         appendProtocol(malformedImageBlock(areaCaption(area), parse.rest));
+        markUnknown(column, Unknown::Unparsable, true);
+    }
 }
 
 void frmKopfFusstexte::afterLoad(bool rowFound)
@@ -120,12 +123,20 @@ void frmKopfFusstexte::readArea(int area)
     const QVariant v =
         access(link::OpRead, memoryId(area), QVariant(), areaCaption(area), nullptr, 10.0, link::DtNone);
     StepProgress();
+    // The area is known only when read whole and taken apart whole: otherwise it stays without
+    // entries, unknown, and a write leaves the indicator's as they are.
     if (link::isNullValue(v)) {
-        storeColumn(columnOf(area), QVariant()); // the area stays without entries
+        markUnknown(columnOf(area), state().gblnLineLost ? Unknown::LineLost : Unknown::NotRead);
         return;
     }
     const QString answer = v.toString();
     storeColumn(columnOf(area), images::digits(answer.size(), 4) + answer);
+    // A short answer holds nothing only as a count of none (or nothing at all).
+    if (answer.size() <= 2 && !answer.isEmpty() && images::numberAt(answer, 0, 2) != 0) {
+        appendProtocol(malformedImageBlock(areaCaption(area), answer));
+        markUnknown(columnOf(area), Unknown::Unparsable);
+        return;
+    }
     if (answer.size() <= 2)
         return;
     if (const auto count = images::numberAt(answer, 0, 2))
@@ -136,8 +147,10 @@ void frmKopfFusstexte::readArea(int area)
         StepProgress();
         link::textEntryPause();
     }
-    if (!parse.complete)
+    if (!parse.complete) {
         appendProtocol(malformedImageBlock(areaCaption(area), parse.rest));
+        markUnknown(columnOf(area), Unknown::Unparsable);
+    }
 }
 
 void frmKopfFusstexte::dropWithdrawnValue(const TransferStep &step)
@@ -150,8 +163,20 @@ void frmKopfFusstexte::dropWithdrawnValue(const TransferStep &step)
         return;
     }
     // The entries taken from the withdrawn memory go with it, from the table and the overview.
-    storeColumn(columnOf(area), QVariant());
+    markUnknown(columnOf(area), Unknown::Withdrawn);
+}
+
+void frmKopfFusstexte::showColumn(int column, const QVariant &value)
+{
+    if (column != 5 && column != 6) {
+        AreaPage::showColumn(column, value);
+        return;
+    }
+    // The table holds the area's entries as its image has them; an unknown area none.
+    const int area = column == 5 ? images::AreaHeader : images::AreaFooter;
     m_texts.clearArea(area);
+    if (!link::isNullValue(value))
+        images::parseStoredImage(value.toString(), m_texts, area);
     afterNewContent();
 }
 
@@ -171,20 +196,16 @@ bool frmKopfFusstexte::precheckWrite()
 {
     auto holdsEntries = [this](int col) {
         const QVariant image = column(col);
-        return !link::isNullValue(image) && image.toString().size() > 2;
+        return knows(col) && image.toString().size() > 2;
     };
     if (!ownWrite() || (!holdsEntries(5) && !holdsEntries(6)))
         return true;
     uiHost().setBusyCursor(true);
     beginPhase(uiText(110), 10);
-    // An area the page does not know (Null) takes no memory in the reckoning: the write leaves it as
-    // it is (Quintor's check could not reckon with it at all and refused every write).
-    auto field = [this](int col, int from, int count, const char *empty) {
-        const QVariant f = imageField(col, from, count);
-        return link::isNullValue(f) ? QVariant(QString::fromLatin1(empty)) : f;
-    };
-    const bool fits = CheckDeviceMemory(0, field(5, 0, 4, "0002"), field(5, 4, 2, "00"),
-                                        field(6, 0, 4, "0002"), field(6, 4, 2, "00"));
+    // An area the page does not know takes no memory in the reckoning: the write leaves it as it is
+    // (Quintor's check could not reckon with it at all and refused every write).
+    const bool fits =
+        CheckDeviceMemory(0, areaField(5, 0, 4), areaField(5, 4, 2), areaField(6, 0, 4), areaField(6, 4, 2));
     if (!fits) {
         uiHost().setProgressVisible(false);
         uiHost().setStatusText(QStringLiteral("Status:"));
@@ -205,16 +226,21 @@ void frmKopfFusstexte::clearMemories()
         uiHost().setProgressValue(0);
         // An area the page does not know is neither cleared nor written; the protocol says why.
         if (areaBlocked(area))
-            appendProtocol(notReadBlock(areaCaption(area)));
+            appendProtocol(notReadBlock(areaCaption(area), columnOf(area)));
         else
             sendClear(area);
         uiHost().setProgressValue(20);
     }
 }
 
+ImagePage::ClearedMemory frmKopfFusstexte::areaMemory(int area) const
+{
+    return {memoryId(area), clearId(area), 2, areaCaption(area)};
+}
+
 bool frmKopfFusstexte::sendClear(int area)
 {
-    return clearMemory(clearId(area), areaCaption(area), 20.0);
+    return clearMemory(areaMemory(area), 20.0);
 }
 
 void frmKopfFusstexte::writeArea(int area)
@@ -227,8 +253,7 @@ void frmKopfFusstexte::writeArea(int area)
     if (areaBlocked(area) || clearFailed(clearId(area)))
         return;
     sendEntriesAfterClear(
-        memoryId(area), clearId(area), areaCaption(area), [this, area] { return sendClear(area); },
-        [this, area] { sendEntries(area); });
+        areaMemory(area), [this, area] { return sendClear(area); }, [this, area] { sendEntries(area); });
 }
 
 void frmKopfFusstexte::sendEntries(int area)
@@ -250,10 +275,19 @@ void frmKopfFusstexte::sendEntries(int area)
     }
 }
 
+QVariant frmKopfFusstexte::areaField(int col, int from, int count) const
+{
+    // An area the page does not know counts as one without entries: its length field and its count.
+    const QVariant f = imageField(col, from, count);
+    if (!link::isNullValue(f))
+        return f;
+    return from == 0 ? QStringLiteral("0002") : QStringLiteral("00");
+}
+
 QVariant frmKopfFusstexte::textsShare()
 {
-    const QVariant a = imageField(5, 0, 4), b = imageField(5, 4, 2);
-    const QVariant c = imageField(6, 0, 4), d = imageField(6, 4, 2);
+    const QVariant a = areaField(5, 0, 4), b = areaField(5, 4, 2);
+    const QVariant c = areaField(6, 0, 4), d = areaField(6, 4, 2);
     if (state().gintIndicatorID != kQuintor)
         return shareMemory(0, a, b, c, d);
     // Quintor keeps each area in its own memory: the shown one is reckoned.

@@ -127,17 +127,19 @@ TransferStep stepOf(StepOp op, const char *id)
     return {.op = op, .addressId = QString::fromLatin1(id), .column = r.column, .picture = r.picture};
 }
 
-// Quintor keeps the data line's blocks as parameters of their own.
-TransferStep quintorBlock(StepOp op, const char *id, int box)
+// Quintor keeps the data line as three parameters of its own, each a part of the one column.
+TransferStep quintorPart(StepOp op, const char *id, int box)
 {
     TransferStep step{.op = op,
                       .addressId = QString::fromLatin1(id),
                       .column = DataLineColumn,
                       .picture = 0,
-                      .dataType = DtNone,
+                      .dataType = box == 0 ? DtList : DtNone,
                       .models = {kQuintor}};
     step.stateControl = QStringLiteral("lblEDV_%1").arg(box);
     step.captionText = 4200;
+    step.part = box;
+    step.parts = DataLineParts;
     return step;
 }
 
@@ -145,11 +147,16 @@ std::vector<TransferStep> readPlan()
 {
     std::vector<TransferStep> plan;
     for (const char *id : kOrder) {
-        plan.push_back(stepOf(StepOp::Read, id));
-        if (qstrcmp(id, "190") == 0) {
-            plan.push_back(quintorBlock(StepOp::Read, "198", 1));
-            plan.push_back(quintorBlock(StepOp::Read, "199", 2));
+        if (qstrcmp(id, "190") != 0) {
+            plan.push_back(stepOf(StepOp::Read, id));
+            continue;
         }
+        TransferStep joined = stepOf(StepOp::Read, id);
+        joined.models = {1, 2, 4};
+        plan.push_back(joined);
+        plan.push_back(quintorPart(StepOp::Read, "190", 0));
+        plan.push_back(quintorPart(StepOp::Read, "198", 1));
+        plan.push_back(quintorPart(StepOp::Read, "199", 2));
     }
     return plan;
 }
@@ -173,17 +180,20 @@ std::vector<TransferStep> writePlan()
                                          boxText(page, "txtEDV_2"), state().gintIndicatorID));
         };
         plan.push_back(joined);
-        // Three parameters on Quintor, one progress step for the three.
-        TransferStep start = stepOf(StepOp::Write, id);
-        start.models = {kQuintor};
+        // Three parameters on Quintor, one progress step for the three; each goes when the page
+        // knows it, whatever the others.
+        TransferStep start = quintorPart(StepOp::Write, "190", 0);
+        start.stateControl.clear();
+        start.captionText = 0;
+        start.dataType = -1;
         start.progress = 0;
         start.value = [](AreaPage &page) { return QVariant(quintorStart(boxText(page, "txtEDV_0"))); };
         plan.push_back(start);
-        TransferStep atRest = quintorBlock(StepOp::Write, "198", 1);
+        TransferStep atRest = quintorPart(StepOp::Write, "198", 1);
         atRest.progress = 0;
         atRest.value = [](AreaPage &page) { return QVariant(boxText(page, "txtEDV_1")); };
         plan.push_back(atRest);
-        TransferStep inMotion = quintorBlock(StepOp::Write, "199", 2);
+        TransferStep inMotion = quintorPart(StepOp::Write, "199", 2);
         inMotion.value = [](AreaPage &page) { return QVariant(boxText(page, "txtEDV_2")); };
         plan.push_back(inMotion);
     }

@@ -20,6 +20,7 @@ inline constexpr int SignColumn = 10; // kept, never shown or sent
 inline constexpr int PrintKeyColumn = 24;
 inline constexpr int DataLineColumn = 25;
 inline constexpr int DataLineSwitchColumn = 26;
+inline constexpr int DataLineParts = 3; // Quintor: start character, block at rest, block in motion
 inline constexpr int ReadProgressMaximum = 20;
 inline constexpr int WriteProgressMaximum = 21;
 

@@ -85,18 +85,6 @@ void connectEdits(const QList<QLineEdit *> &boxes, QObject *context, const std::
         QObject::connect(box, &QLineEdit::textEdited, context, [callback] { callback(); });
 }
 
-// The part of Quintor's data line a parameter holds; -1 for any other.
-int dataLinePart(const QString &addressId)
-{
-    if (addressId == QLatin1String("190"))
-        return 0;
-    if (addressId == QLatin1String("198"))
-        return 1;
-    if (addressId == QLatin1String("199"))
-        return 2;
-    return -1;
-}
-
 } // namespace
 
 frmDruckEinstellungen::frmDruckEinstellungen(QWidget *parent) : AreaPage(dru::definition(), parent)
@@ -259,6 +247,10 @@ std::unique_ptr<ValueBinding> frmDruckEinstellungen::makeBinding(const ParamDefi
         };
     } else {
         // The data line: one column over three boxes; an edit of any of them rebuilds the column.
+        // On Tolva, Meridal and Sarvent it is one parameter the three boxes make together: while it
+        // is unknown no box takes typing. Quintor keeps each box as a parameter of its own, a part
+        // of the column: what the user types into a box is that part's value from then on.
+        const bool parts = state().gintIndicatorID == kQuintor;
         QList<QLineEdit *> boxes;
         for (const QString &n : param.controls)
             boxes << findChild<QLineEdit *>(n);
@@ -268,22 +260,22 @@ std::unique_ptr<ValueBinding> frmDruckEinstellungen::makeBinding(const ParamDefi
             ApplyEdvSetting(link::valueText(stored), 0);
             return true;
         };
-        f.value = [this, boxes] {
+        f.value = [this, boxes, parts] {
             // A data line with a part the page does not know is unknown as a whole.
-            if (state().gintIndicatorID == kQuintor && m_unknownDataLine.any())
+            if (parts && !knowledge().joined(dru::DataLineColumn, kPartSeparator))
                 return QVariant();
             return QVariant(dru::joinDataLine(boxes.at(0)->text(), boxes.at(1)->text(), boxes.at(2)->text(),
                                               state().gintIndicatorID));
         };
         for (auto *b : boxes)
             f.widgets << b;
-        // What the user types into a box is the value of its part from then on.
-        f.onUserEdit = [this, boxes](QObject *context, std::function<void()> callback) {
+        f.composite = !parts;
+        f.onUserEdit = [this, boxes, parts](QObject *context, std::function<void()> callback) {
             for (int n = 0; n < int(boxes.size()); ++n)
                 connect(boxes.at(n), &QLineEdit::textEdited, context,
-                        [this, n, callback](const QString &text) {
-                            m_unknownDataLine.reset(size_t(n));
-                            m_dataLineParts[size_t(n)] = text;
+                        [this, n, parts, callback](const QString &text) {
+                            if (parts)
+                                knowledge().setPart(dru::DataLineColumn, n, dru::DataLineParts, text);
                             callback();
                         });
         };
@@ -301,15 +293,15 @@ QString frmDruckEinstellungen::paramCaption(const ParamDefinition &param) const
 
 void frmDruckEinstellungen::loadColumn(int column, const QVariant &stored)
 {
-    // Texts without a stored value load as empty texts.
-    const bool text = (column >= 14 && column <= 15) || (column >= 22 && column <= 25);
-    AreaPage::loadColumn(column, text && link::isNullValue(stored) ? QVariant(QString()) : stored);
-    if (column == dru::DataLineColumn) {
-        // The stored data line stands for every part.
-        const QStringList parts = textOf(this->column(column)).split(QLatin1Char(';'));
-        for (size_t n = 0; n < m_dataLineParts.size(); ++n)
-            m_dataLineParts[n] = parts.value(qsizetype(n));
-        m_unknownDataLine.reset();
+    // Every column loads as stored: a Null text is a value the configuration does not hold, never the
+    // empty text (which a write would send over the indicator's own).
+    AreaPage::loadColumn(column, stored);
+    if (column == dru::DataLineColumn && state().gintIndicatorID == kQuintor) {
+        // The stored data line stands for every part, or for none.
+        if (link::isNullValue(stored))
+            knowledge().setAllPartsUnknown(column, dru::DataLineParts, Unknown::NotStored);
+        else
+            knowledge().setPartsFrom(column, dru::DataLineParts, link::valueText(stored), kPartSeparator);
     }
     if (column == dru::DataLineSwitchColumn)
         ApplyEdvSetting(textOf(this->column(column)), 1);
@@ -319,71 +311,30 @@ void frmDruckEinstellungen::afterLoad(bool rowFound)
 {
     if (rowFound)
         UpdatePrinterControls();
-    else
-        m_unknownDataLine.set(); // nothing of it loaded: only what the user types becomes known
+    else if (state().gintIndicatorID == kQuintor)
+        knowledge().setAllPartsUnknown(dru::DataLineColumn, dru::DataLineParts, Unknown::NotStored);
 }
 
 void frmDruckEinstellungen::readStep(const TransferStep &step)
 {
-    const bool quintor = state().gintIndicatorID == kQuintor;
-    const int part = step.op == StepOp::Read && quintor ? dataLinePart(step.addressId) : -1;
-    if (part <= 0) {
-        AreaPage::readStep(step);
-        if (step.op == StepOp::Read && step.column == dru::DataLineSwitchColumn)
-            ApplyEdvSetting(textOf(column(dru::DataLineSwitchColumn)), 1);
-        // The start character begins the data line's read: its blocks are unknown until read. A line
-        // lost under it leaves the column, and so what is known of it, as it was.
-        if (part == 0 && !state().gblnLineLost) {
-            m_dataLineParts = {textOf(column(dru::DataLineColumn)), QString(), QString()};
-            m_unknownDataLine = link::isNullValue(column(dru::DataLineColumn)) ? 0b111 : 0b110;
-            storeDataLine();
-        }
+    AreaPage::readStep(step);
+    if (step.op == StepOp::Read && step.column == dru::DataLineSwitchColumn)
+        ApplyEdvSetting(textOf(column(dru::DataLineSwitchColumn)), 1);
+}
+
+void frmDruckEinstellungen::showPart(int column, int part)
+{
+    if (column != dru::DataLineColumn)
         return;
-    }
-    // Quintor's blocks join the start character in the one column, once all three are known; the
-    // boxes show what is known, a failed part empty.
-    const ParamDefinition *param = definition().paramForColumn(dru::DataLineColumn);
-    const QVariant answer = access(link::OpRead, step.addressId, QVariant(), stepCaption(param, step),
-                                   stepMark(param, step), 2.0, step.dataType);
-    m_unknownDataLine.set(size_t(part), link::isNullValue(answer));
-    m_dataLineParts[size_t(part)] = textOf(answer);
-    storeDataLine();
-    if (part == 2)
-        ApplyEdvSetting(QStringList(m_dataLineParts.begin(), m_dataLineParts.end()).join(QLatin1Char(';')),
-                        0);
-}
-
-void frmDruckEinstellungen::storeDataLine()
-{
-    storeColumn(
-        dru::DataLineColumn,
-        m_unknownDataLine.any()
-            ? QVariant()
-            : QVariant(QStringList(m_dataLineParts.begin(), m_dataLineParts.end()).join(QLatin1Char(';'))));
-}
-
-void frmDruckEinstellungen::dropWithdrawnValue(const TransferStep &step)
-{
-    const int part =
-        step.op == StepOp::Read && state().gintIndicatorID == kQuintor ? dataLinePart(step.addressId) : -1;
-    if (part < 0) {
-        AreaPage::dropWithdrawnValue(step);
-        return;
-    }
-    // A part of Quintor's data line goes as a failed read of it does: its box empty, the data line
-    // unknown until that part is known again; the other parts' boxes stand.
-    m_dataLineParts[size_t(part)].clear();
-    m_unknownDataLine.set(size_t(part));
-    storeDataLine();
-    control<QLineEdit>(indexed("txtEDV", part).constData())->clear();
-}
-
-bool frmDruckEinstellungen::knowsSentValue(const TransferStep &step) const
-{
-    if (state().gintIndicatorID != kQuintor)
-        return true;
-    // The data line is one setting: nothing of it goes out while a part of it is unknown.
-    return dataLinePart(step.addressId) < 0 || m_unknownDataLine.none();
+    // A part the page knows shows its value (the start character in its three digits); an unknown
+    // one an empty box. The other boxes stand.
+    auto *box = control<QLineEdit>(indexed("txtEDV", part).constData());
+    if (!knowledge().knowsPart(column, part))
+        box->clear();
+    else
+        box->setText(part == 0
+                         ? dru::startCharacter(knowledge().partValue(column, 0), state().gintIndicatorID)
+                         : knowledge().partValue(column, part));
 }
 
 void frmDruckEinstellungen::afterRead()

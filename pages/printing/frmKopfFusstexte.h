@@ -38,6 +38,7 @@ protected:
     void afterLoad(bool rowFound) override;
     void readStep(const TransferStep &step) override;
     void dropWithdrawnValue(const TransferStep &step) override;
+    void showColumn(int column, const QVariant &value) override;
     void afterRead() override;
     bool precheckWrite() override;
     QString paramCaption(const ParamDefinition &param) const override;
@@ -54,6 +55,9 @@ private:
     void selectTab(int tab);
     // The texts' share of the memory; the free bytes the budget gives back (Null: none reckoned).
     QVariant textsShare();
+    // A field of an area's image for the reckoning; an area the page does not know as one without
+    // entries.
+    QVariant areaField(int col, int from, int count) const;
     void setEditorText(const QString &text);
     void setNameText(const QString &name);
     void onTabClicked(int tab);
@@ -71,13 +75,14 @@ private:
     void readArea(int area);
     void clearMemories();
     void writeArea(int area);
+    ClearedMemory areaMemory(int area) const;
     bool sendClear(int area);
     void sendEntries(int area);
     bool appendsEntries(const QString &addressId) const override;
     // An area whose image is Null: the page does not know it (its read failed or was withdrawn, and
     // neither an edit nor a load has given it entries since), so a write neither clears nor writes it
     // (the other area still goes).
-    bool areaBlocked(int area) const { return link::isNullValue(column(area == images::AreaHeader ? 5 : 6)); }
+    bool areaBlocked(int area) const { return !knows(area == images::AreaHeader ? 5 : 6); }
 
     images::PrintTexts m_texts;
     // What the two boxes held when last shown or accepted: a refused edit goes back to it.

@@ -185,9 +185,12 @@ void frmMakros::Validate_Bereich()
 {
     // Blocks the page does not know stay unknown until a read or a load gives them (New is refused
     // while they are unknown, so the list is empty then).
-    if (!link::isNullValue(column(5)) || m_list->count() > 0)
+    if (knows(5) || m_list->count() > 0)
         storeColumn(5, buildBlockImage(blocks()));
-    storeColumn(6, buildCopyImage(m_copies));
+    // Copies the page does not know stay unknown: never "no sealed copies". A model whose read never
+    // asks for them (Quintor) keeps none.
+    if (knows(6))
+        storeColumn(6, buildCopyImage(m_copies));
     reportMemoryShare();
 }
 

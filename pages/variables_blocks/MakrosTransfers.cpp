@@ -15,6 +15,7 @@
 #include "ui/ControlMarks.h"
 
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
@@ -66,6 +67,8 @@ QString lines(std::initializer_list<QString> texts)
 void frmMakros::ResetControls(int foreColor)
 {
     AreaPage::ResetControls(foreColor);
+    // The seal notice is a warning, red whatever the reset does to the other captions.
+    setForeColor(m_lblVersiegelung, link::ColorRed);
     for (MiddleDotEdit *edit : findChildren<MiddleDotEdit *>()) {
         edit->setText(QString());
         setForeColor(edit, foreColor);
@@ -79,12 +82,43 @@ void frmMakros::ResetControls(int foreColor)
     m_shownRow = -1;
 }
 
-void frmMakros::takeParse(const BlockParse &parse, BlockTable &table, const QString &caption)
+bool frmMakros::takeImage(int column, const QString &image, const QString &caption, bool loaded)
 {
-    if (parse.taken)
-        table = filledRows(parse);
-    if (!parse.complete)
+    const bool blocksColumn = column == 5;
+    const BlockParse parse = parseBlockImage(image, !blocksColumn);
+    // Blocks or copies are known only when taken apart whole: a part of them, written or judged as
+    // the whole, would delete or replace the indicator's others.
+    if (!parse.complete) {
         appendProtocol(malformedImageBlock(caption, parse.rest));
+        markUnknown(column, Unknown::Unparsable, loaded);
+        return false;
+    }
+    showImage(column, filledRows(parse));
+    return true;
+}
+
+void frmMakros::showImage(int column, const BlockTable &rows)
+{
+    if (column == 5) {
+        std::vector<QStringList> records;
+        for (const BlockRow &r : rows)
+            records.push_back({r.flag, r.name, r.content});
+        m_list->setRecords(std::move(records));
+    } else {
+        m_copies = rows;
+    }
+}
+
+void frmMakros::showColumn(int column, const QVariant &value)
+{
+    if (column != 5 && column != 6) {
+        AreaPage::showColumn(column, value);
+        return;
+    }
+    const bool copies = column == 6;
+    showImage(column, link::isNullValue(value) ? BlockTable{}
+                                               : filledRows(parseBlockImage(value.toString(), copies)));
+    ShowCurrentBlock(0);
 }
 
 void frmMakros::loadColumn(int column, const QVariant &stored)
@@ -93,7 +127,7 @@ void frmMakros::loadColumn(int column, const QVariant &stored)
         AreaPage::loadColumn(column, stored);
         return;
     }
-    storeColumn(column, stored);
+    keepLoaded(column, stored);
     const bool blocksColumn = column == 5;
     // A Quintor keeps no copies of sealed blocks: its read leaves them empty on purpose, so they are
     // no parameter a load could find missing or out of its limits, and the page takes none.
@@ -104,19 +138,8 @@ void frmMakros::loadColumn(int column, const QVariant &stored)
         access(link::OpLoadCheck, blocksColumn ? QStringLiteral("48") : QStringLiteral("113"), stored,
                caption, nullptr, 2.0, link::DtNone);
     const bool sealProtected = state().gblnAdrEichsiegelschutz;
-    if (!link::isNullValue(checked)) {
-        const BlockParse parse = parseBlockImage(checked.toString(), !blocksColumn);
-        if (blocksColumn) {
-            BlockTable rows;
-            takeParse(parse, rows, caption);
-            std::vector<QStringList> records;
-            for (const BlockRow &r : rows)
-                records.push_back({r.flag, r.name, r.content});
-            m_list->setRecords(std::move(records));
-        } else {
-            takeParse(parse, m_copies, caption);
-        }
-    }
+    if (!link::isNullValue(checked))
+        takeImage(column, checked.toString(), caption, true);
     if (blocksColumn && sealProtected) {
         for (QWidget *w : {static_cast<QWidget *>(m_txtMakroName), static_cast<QWidget *>(m_txtMakroDaten),
                            static_cast<QWidget *>(m_lstMakroName)})
@@ -153,21 +176,14 @@ void frmMakros::readStep(const TransferStep &step)
         uiHost().setProgressRange(0, 4);
         StepProgress();
     }
+    const int column = blocksStep ? 5 : 6;
     const QVariant stored = readBlocks(step.addressId, blocksStep ? m_fraMakroEdit : m_fraPC);
-    storeColumn(blocksStep ? 5 : 6, stored);
-    if (link::isNullValue(stored))
+    if (link::isNullValue(stored)) {
+        markUnknown(column, state().gblnLineLost ? Unknown::LineLost : Unknown::NotRead);
         return;
-    const BlockParse parse = parseBlockImage(stored.toString(), !blocksStep);
-    if (blocksStep) {
-        BlockTable rows;
-        takeParse(parse, rows, firstTabCaption());
-        std::vector<QStringList> records;
-        for (const BlockRow &r : rows)
-            records.push_back({r.flag, r.name, r.content});
-        m_list->setRecords(std::move(records));
-    } else {
-        takeParse(parse, m_copies, firstTabCaption());
     }
+    storeColumn(column, stored);
+    takeImage(column, stored.toString(), firstTabCaption(), false);
 }
 
 void frmMakros::dropWithdrawnValue(const TransferStep &step)
@@ -175,16 +191,10 @@ void frmMakros::dropWithdrawnValue(const TransferStep &step)
     AreaPage::dropWithdrawnValue(step);
     // The blocks parsed from the withdrawn image go with it, and so does what the editor showed of
     // them (a block, its sealed copy and the seal notice).
-    if (step.addressId == QLatin1String("48")) {
-        storeColumn(5, QVariant());
-        m_list->setRecords({});
-    } else if (step.addressId == QLatin1String("113")) {
-        storeColumn(6, QVariant());
-        m_copies = {};
-    } else {
-        return;
-    }
-    ShowCurrentBlock(0);
+    if (step.addressId == QLatin1String("48"))
+        markUnknown(5, Unknown::Withdrawn);
+    else if (step.addressId == QLatin1String("113"))
+        markUnknown(6, Unknown::Withdrawn);
 }
 
 bool frmMakros::appendsEntries(const QString &addressId) const
@@ -207,8 +217,8 @@ void frmMakros::writeBlocks()
     }
     // Blocks the page does not know (their read failed or was withdrawn) are neither deleted nor
     // written: the indicator keeps its own.
-    if (link::isNullValue(column(5))) {
-        appendProtocol(notReadBlock(firstTabCaption()));
+    if (!knows(5)) {
+        appendProtocol(notReadBlock(firstTabCaption(), 5));
         return;
     }
     if (state().gblnSealClosed ? sealedRegime() : plainRegime())
@@ -218,10 +228,16 @@ void frmMakros::writeBlocks()
 bool frmMakros::deleteFromIndicator(bool sealedOnlyKept)
 {
     const QVariant stored = readBlocks(QStringLiteral("48"), m_fraMakroEdit, true);
-    // The indicator's blocks unknown, nothing is deleted or written (its read says why).
+    // The indicator's blocks unknown, nothing is deleted or written (its read says why; an answer
+    // that does not parse whole says it here).
     if (link::isNullValue(stored))
         return false;
-    m_deviceBlocks = filledRows(parseBlockImage(stored.toString(), false));
+    const BlockParse parse = parseBlockImage(stored.toString(), false);
+    if (!parse.complete) {
+        appendProtocol(malformedImageBlock(firstTabCaption(), parse.rest));
+        return false;
+    }
+    m_deviceBlocks = filledRows(parse);
     uiHost().setStatusText(uiText(4260));
     uiHost().setProgressRange(0, std::max<int>(0, int(m_deviceBlocks.size()) - 1));
     uiHost().setProgressValue(0);

@@ -178,7 +178,7 @@ void frmVariablen::rebuildImage()
 {
     // Variables the page does not know stay unknown: an edit without a variable to go into (the list
     // is empty then) does not make them "no variables", which a write would clear the indicator to.
-    if (link::isNullValue(column(5)) && m_list->count() == 0)
+    if (!knows(5) && m_list->count() == 0)
         return;
     QStringList records;
     for (const QStringList &r : m_list->records())

@@ -6,6 +6,7 @@
 #include "core/SharedState.h"
 #include "core/Texts.h"
 #include "core/UiHost.h"
+#include "core/images/ImageText.h"
 #include "core/images/VariablesImage.h"
 #include "core/link/ParameterAccess.h"
 #include "core/link/ProtocolPause.h"
@@ -24,6 +25,11 @@ namespace {
 constexpr int kQuintor = 3;
 const QString kClearId = QStringLiteral("46");
 
+ImagePage::ClearedMemory variablesMemory()
+{
+    return {QStringLiteral("45"), kClearId, 3, QStringLiteral("Variablen")};
+}
+
 } // namespace
 
 void frmVariablen::ResetControls(int foreColor)
@@ -32,9 +38,8 @@ void frmVariablen::ResetControls(int foreColor)
     m_list->setRecords({});
 }
 
-void frmVariablen::takeSplit(const QString &text)
+bool frmVariablen::takeSplit(const QString &text)
 {
-    const VariablesSplit split = splitVariables(text);
     if (state().gblnBusy) {
         uiHost().setBusyCursor(true);
         uiHost().setStatusText(QStringLiteral("Status: Lesen..."));
@@ -43,6 +48,16 @@ void frmVariablen::takeSplit(const QString &text)
     } else {
         uiHost().setStatusText(QStringLiteral("Status:  Laden..."));
     }
+    // Three characters or fewer hold no variables when they are a count of none (or nothing at all);
+    // any other short text is no count, and nothing the page could take for the indicator's
+    // variables.
+    if (text.size() <= 3) {
+        const bool empty = text.isEmpty() || images::numberAt(text, 0, int(text.size())) == 0;
+        if (!empty)
+            appendProtocol(malformedImageBlock(QStringLiteral("Variable"), text));
+        return empty;
+    }
+    const VariablesSplit split = splitVariables(text);
     bool countRead = false;
     const int count = text.left(3).toInt(&countRead);
     if (countRead)
@@ -57,10 +72,6 @@ void frmVariablen::takeSplit(const QString &text)
     }
     if (m_list->count() > 0)
         m_list->select(0);
-    // The image stands for exactly the variables taken (the empty image when a malformed text gave
-    // none); a count of 0 leaves the value as it came.
-    if (!split.records.isEmpty() || split.stop != VariablesSplit::Stop::None)
-        storeColumn(5, split.image);
     if (split.stop == VariablesSplit::Stop::Malformed) {
         appendProtocol(ownProtocolBlock(QStringLiteral("Parameter-Split"), QStringLiteral("Variable"),
                                         split.rest, QStringLiteral("Die String-Struktur ist felerhaft")));
@@ -69,6 +80,32 @@ void frmVariablen::takeSplit(const QString &text)
                             MsgIcon::Information, QStringLiteral("Variablen_Split Error"));
     }
     m_cmdNeu->setEnabled(m_list->count() < kMaxVariables);
+    if (split.stop != VariablesSplit::Stop::None)
+        return false;
+    // The image stands for exactly the variables taken; a count of 0 leaves the value as it came.
+    if (!split.records.isEmpty())
+        storeColumn(5, split.image);
+    reportMemoryShare();
+    return true;
+}
+
+void frmVariablen::showColumn(int column, const QVariant &value)
+{
+    if (column != 5) {
+        AreaPage::showColumn(column, value);
+        return;
+    }
+    // The list shows the image's variables; an unknown image none.
+    std::vector<QStringList> records;
+    const QString image = link::isNullValue(value) ? QString() : GetText(value);
+    if (image.size() > 3)
+        for (const QString &r : splitVariables(image.mid(4)).records)
+            records.push_back({r});
+    m_list->setRecords(std::move(records));
+    if (m_list->count() > 0)
+        m_list->select(0);
+    m_cmdNeu->setEnabled(m_list->count() < kMaxVariables);
+    VarAnz_Refresh();
     reportMemoryShare();
 }
 
@@ -78,13 +115,14 @@ void frmVariablen::loadColumn(int column, const QVariant &stored)
         AreaPage::loadColumn(column, stored);
         return;
     }
-    storeColumn(5, stored);
+    keepLoaded(5, stored);
     const QVariant checked = access(link::OpLoadCheck, QStringLiteral("45"), stored,
                                     QStringLiteral("Variablen"), nullptr, 2.0, link::DtNone);
     const QString image = GetText(checked);
-    // An image of three characters or fewer holds no variables and stays as it is.
-    if (image.size() > 3)
-        takeSplit(image.mid(4));
+    // An image of three characters or fewer holds no variables and stays as it is; one that cannot
+    // be taken apart whole leaves the variables unknown.
+    if (image.size() > 3 && !takeSplit(image.mid(4)))
+        markUnknown(5, Unknown::Unparsable, true);
 }
 
 void frmVariablen::afterLoad(bool rowFound)
@@ -104,23 +142,23 @@ void frmVariablen::readStep(const TransferStep &step)
     uiHost().setStatusText(QStringLiteral("Status: Lesen..."));
     const QVariant answer = access(link::OpRead, QStringLiteral("45"), QVariant(),
                                    QStringLiteral("Variablen lesen"), nullptr, 20.0, link::DtNone);
+    // The variables are known only when read whole and taken apart whole: a failed read, or an answer
+    // that is no count with its records, leaves them unknown (never empty).
+    if (link::isNullValue(answer)) {
+        markUnknown(5, state().gblnLineLost ? Unknown::LineLost : Unknown::NotRead);
+        return;
+    }
     storeColumn(5, answer);
-    // An answer of three characters or fewer ("000" of an indicator without variables) holds no
-    // variables: it is kept as read and not split.
-    const QString text = GetText(answer);
-    if (text.size() > 3)
-        takeSplit(text);
+    if (!takeSplit(GetText(answer)))
+        markUnknown(5, Unknown::Unparsable);
 }
 
 void frmVariablen::dropWithdrawnValue(const TransferStep &step)
 {
     AreaPage::dropWithdrawnValue(step);
-    if (step.addressId != QLatin1String("45"))
-        return;
     // The variables split from the withdrawn image go with it.
-    storeColumn(5, QVariant());
-    m_list->setRecords({});
-    VarAnz_Refresh();
+    if (step.addressId == QLatin1String("45"))
+        markUnknown(5, Unknown::Withdrawn);
 }
 
 void frmVariablen::afterRead()
@@ -133,7 +171,7 @@ void frmVariablen::afterRead()
 bool frmVariablen::precheckWrite()
 {
     const QVariant image = column(5);
-    if (!ownWrite() || link::isNullValue(image) || image.toString().size() <= 5)
+    if (!ownWrite() || !knows(5) || image.toString().size() <= 5)
         return true;
     return CheckDeviceMemory(1, imageField(5, 0, 4), imageField(5, 4, 3), 0, 0);
 }
@@ -147,8 +185,8 @@ void frmVariablen::clearVariables()
 {
     // Variables the page does not know (their read failed or was withdrawn) are neither cleared nor
     // written: the indicator keeps its own.
-    if (link::isNullValue(column(5))) {
-        appendProtocol(notReadBlock(QStringLiteral("Variablen")));
+    if (!knows(5)) {
+        appendProtocol(notReadBlock(QStringLiteral("Variablen"), 5));
         return;
     }
     sendClear();
@@ -157,17 +195,16 @@ void frmVariablen::clearVariables()
 bool frmVariablen::sendClear()
 {
     beginPhase(uiText(4260), 450);
-    return clearMemory(kClearId, QStringLiteral("Variablen löschen"), 45.0);
+    return clearMemory(variablesMemory(), 45.0);
 }
 
 void frmVariablen::writeVariables()
 {
     // Unknown, or not cleared: the indicator's variables stay, and the page's would only follow them.
-    if (link::isNullValue(column(5)) || clearFailed(kClearId))
+    if (!knows(5) || clearFailed(kClearId))
         return;
     sendEntriesAfterClear(
-        QStringLiteral("45"), kClearId, QStringLiteral("Variablen"), [this] { return sendClear(); },
-        [this] { sendVariables(); });
+        variablesMemory(), [this] { return sendClear(); }, [this] { sendVariables(); });
 }
 
 void frmVariablen::sendVariables()

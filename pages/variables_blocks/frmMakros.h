@@ -51,6 +51,7 @@ protected:
     void afterLoad(bool rowFound) override;
     void readStep(const TransferStep &step) override;
     void dropWithdrawnValue(const TransferStep &step) override;
+    void showColumn(int column, const QVariant &value) override;
     void afterRead() override;
     bool needsSealNotice() const override { return mblnSealData; }
     void reportMemoryShare() override;
@@ -64,7 +65,11 @@ private:
     void showEditorPicture();
     void showConflictPicture();
     int rowOfName(const QString &bare) const;
-    void takeParse(const images::BlockParse &parse, images::BlockTable &table, const QString &caption);
+    // Takes a read or loaded image of the blocks (column 5) or the sealed copies (6) apart into the
+    // list or the copies; false (with its block, the column unknown) when it does not parse whole. A
+    // loaded image stays in its column as stored.
+    bool takeImage(int column, const QString &image, const QString &caption, bool loaded);
+    void showImage(int column, const images::BlockTable &rows);
     // Reads a block image (48 or 113). decides: the write decides on it (which blocks to delete, what
     // to name), so the line proves its step before it is used.
     QVariant readBlocks(const QString &addressId, QWidget *mark, bool decides = false);

@@ -38,6 +38,7 @@ protected:
     void afterLoad(bool rowFound) override;
     void readStep(const TransferStep &step) override;
     void dropWithdrawnValue(const TransferStep &step) override;
+    void showColumn(int column, const QVariant &value) override;
     void afterRead() override;
     bool precheckWrite() override;
     std::unique_ptr<ValueBinding> makeBinding(const ParamDefinition &param) override;
@@ -57,8 +58,9 @@ private:
     void applyInputRules();
     void fillLengthLists();
     void refillMinimum(int maximum, int select);
-    // The split of a read or loaded image (count and records) into the list.
-    void takeSplit(const QString &text);
+    // The split of a read or loaded image (count and records) into the list; false (with its block)
+    // when the text could not be taken apart whole, which leaves the variables unknown.
+    bool takeSplit(const QString &text);
 
     void onNew();
     void onDelete();

@@ -397,13 +397,17 @@ TEST_P(LostLineTest, AReadStopsAtOnceWithdrawsWhatItReadAndWhatItDidNotReadKeeps
     EXPECT_TRUE(state().gblnLineLost);
     EXPECT_EQ(sim->framesIn(), (QStringList{"<KL0912>", "<KL0911>"}));
     // Read before the loss: a lost line proves nothing, so it goes as a failed read of it would (the
-    // answer may have been another frame's). Met by the loss and after it: what the load gave.
+    // answer may have been another frame's). Met by the loss: unknown, as an unanswered read leaves
+    // it, and named once. After it: what the load gave.
     EXPECT_TRUE(link::isNullValue(page->column(5)));
     EXPECT_EQ(page->protocolText().count(QStringLiteral("nicht sicher diesem Parameter zuordnen")), 1)
         << page->protocolText().toStdString();
-    EXPECT_EQ(page->column(6).toInt(), 20);
+    EXPECT_TRUE(link::isNullValue(page->column(6)));
+    EXPECT_EQ(page->liste()->currentIndex(), -1);
+    EXPECT_EQ(page->protocolText().count(QStringLiteral("die Verbindung ging während des Lesens verloren")),
+              1)
+        << page->protocolText().toStdString();
     EXPECT_EQ(page->column(7).toInt(), 1);
-    EXPECT_EQ(page->liste()->currentData().toInt(), 20);
     EXPECT_TRUE(page->schalter()->isChecked());
     EXPECT_EQ(page->column(8).toString(), QStringLiteral("Waage 3"));
     // No protocol blocks for the parameters that were never asked; the connection says it once.
@@ -427,7 +431,8 @@ TEST_P(LostLineTest, AStepItsGateLeftOutIsNullButWhatTheLossKeptFromTheReadStays
     EXPECT_EQ(sim->framesIn(), QStringList{"<KL0912>"});
     EXPECT_TRUE(page->column(6).isNull());
     EXPECT_EQ(page->liste()->currentIndex(), -1);
-    EXPECT_EQ(page->column(5).toString(), QStringLiteral("40"));
+    // The step met by the loss is unknown; the one after it keeps what the load gave.
+    EXPECT_TRUE(page->column(5).isNull());
     EXPECT_EQ(page->column(7).toInt(), 1);
     EXPECT_TRUE(page->schalter()->isChecked());
 }

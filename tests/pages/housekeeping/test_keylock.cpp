@@ -212,13 +212,20 @@ TEST_F(KeyLockPage, ShortOrUnreadableValuesSetNoBoxButTheArrayKeepsThem)
         sim->setValue(QStringLiteral("135"), QLatin1String(value));
         page->KonfigRead();
         EXPECT_EQ(column(5).toString(), QLatin1String(value));
-        EXPECT_FALSE(box("chkByt1T_0")->isChecked());
-        EXPECT_FALSE(box("chkByt1T_3")->isChecked());
+        // Grey: the keys of a value the boxes cannot take are not known, not "unlocked".
+        EXPECT_EQ(box("chkByt1T_0")->checkState(), Qt::PartiallyChecked);
+        EXPECT_EQ(box("chkByt1T_3")->checkState(), Qt::PartiallyChecked);
     }
-    // A write then sends six zeros.
+    // Mended: a write then sent six zeros, unlocking every key. A click is refused, and the write
+    // sends nothing for the value: the indicator keeps its own.
+    box("chkByt1T_0")->click();
+    EXPECT_EQ(box("chkByt1T_0")->checkState(), Qt::PartiallyChecked);
+    EXPECT_EQ(column(5).toString(), QStringLiteral("0a9000"));
     sim->clearLog();
     page->KonfigWrite();
-    EXPECT_EQ(sim->framesIn().value(1), QStringLiteral("000000"));
+    EXPECT_TRUE(sim->framesIn().filter(QStringLiteral("<KS0135")).isEmpty())
+        << sim->framesIn().join(' ').toStdString();
+    EXPECT_EQ(sim->value(QStringLiteral("135")), QStringLiteral("0a9000"));
 
     setRow(QStringLiteral("konTastenSperre = '009000'"));
     page->LoadKonfig(LkWorkingCopy);

@@ -218,6 +218,8 @@ TEST_F(SstPage, OctetEditsStoreOnlyAWholeAddress)
 TEST_F(SstPage, LeavingASubnetBoxChecksItsBitsAgainstTheOctetBefore)
 {
     open(2);
+    // A known mask: one the page does not know takes no typing into its boxes.
+    loadWorkingCopyWith(QStringLiteral("sstSubMaske = '255255000'"));
     test::showActive(page.get());
     struct Case {
         const char *b1, *b2, *b3;

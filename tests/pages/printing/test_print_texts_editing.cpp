@@ -125,7 +125,7 @@ TEST_F(PrintTextsEditing, TheOverviewListsEveryEntryButHeadersOfKindZero)
     EXPECT_EQ(cell(1, 1, 0), QStringLiteral("H"));
 }
 
-TEST_F(PrintTextsEditing, StoredImagesWithBlanksOrDotsLoadAlikeAndABadOneStaysAsStored)
+TEST_F(PrintTextsEditing, StoredImagesWithBlanksOrDotsLoadAlikeAndABadOneStaysAsStoredButUnknown)
 {
     loadWorkingCopy(QStringLiteral("0012010006103A B"), QStringLiteral("0012010006103A") + test::kDot + "B");
     EXPECT_EQ(cell(1, 1, 3), cell(2, 1, 3));
@@ -135,11 +135,13 @@ TEST_F(PrintTextsEditing, StoredImagesWithBlanksOrDotsLoadAlikeAndABadOneStaysAs
     EXPECT_EQ(kinds(1)->currentIndex(), 0);
     EXPECT_EQ(kinds(2)->currentIndex(), 0);
 
-    // Mended: a header image that does not parse stays in its element as stored and the footer loads.
+    // Mended: a header image that does not parse stays in its element as stored (a save keeps it) and
+    // the footer loads. Its entries before the fault are no whole area: the area is unknown, takes no
+    // entry, and a write leaves the indicator's as they are.
     const QString bad = QStringLiteral("0013020004101A00x");
     loadWorkingCopy(bad, QStringLiteral("0010010004100F"));
     EXPECT_EQ(column(5).toString(), bad);
-    EXPECT_EQ(cell(1, 1, 1), QStringLiteral("A"));
+    EXPECT_EQ(cell(1, 1, 1), QString());
     EXPECT_EQ(cell(2, 1, 0), QStringLiteral("F"));
     EXPECT_TRUE(page->protocolText().contains(QStringLiteral("Parameter:    Kopftexte")));
 

@@ -148,7 +148,7 @@ TEST_F(PrintTextsCase, OnQuintorANullImageBlocksOnlyItsOwnArea)
     EXPECT_EQ(sim->value(QStringLiteral("43")), QStringLiteral("010004101F"));
 }
 
-TEST_F(PrintTextsCase, AMalformedAnswerKeepsItsEntriesBeforeTheFaultAndTheOtherArea)
+TEST_F(PrintTextsCase, AMalformedAnswerLeavesItsAreaUnknownAndTheOtherAreaStands)
 {
     setUpPage(2, test::Line::Tcp);
     // The second header entry has the entry type 2.
@@ -156,16 +156,17 @@ TEST_F(PrintTextsCase, AMalformedAnswerKeepsItsEntriesBeforeTheFaultAndTheOtherA
     sim->setValue(QStringLiteral("41"), header);
     sim->setValue(QStringLiteral("43"), QStringLiteral("010004100F"));
     page->KonfigRead();
-    EXPECT_EQ(cell(1, 1, 1), QStringLiteral("A"));
+    // Mended: the entries before the fault stood as the whole area, and a write replaced the
+    // indicator's area with them. The area is unknown; the protocol names it and what was not taken.
+    EXPECT_EQ(cell(1, 1, 1), QString());
     EXPECT_EQ(cell(2, 1, 0), QStringLiteral("F"));
-    // The element keeps the image as read; the protocol names the area and what was not taken.
-    EXPECT_EQ(column(5).toString(), QStringLiteral("0018") + header);
+    EXPECT_TRUE(column(5).isNull());
     EXPECT_EQ(page->protocolText(), QStringLiteral("Vorgang:      Parameter-Split\n"
                                                    "Parameter:    Kopftexte\n"
                                                    "Wert:         0004201B\n"
                                                    "Beschreibung: Die String-Struktur ist felerhaft\n") +
                                         QString(59, QLatin1Char('-')) + QStringLiteral("\n"));
-    // The overview and the memory figures follow the read all the same.
-    EXPECT_EQ(w<QListWidget>("lstKuF_Texte")->count(), 2);
-    EXPECT_EQ(areaMemory()[0].toInt(), (18 - 2 + 2) + (10 - 2 + 1));
+    // The overview and the memory figures follow the read: the unknown area takes no share.
+    EXPECT_EQ(w<QListWidget>("lstKuF_Texte")->count(), 1);
+    EXPECT_EQ(areaMemory()[0].toInt(), 10 - 2 + 1);
 }

@@ -20,7 +20,7 @@ namespace {
 
 using DataLinePage = test::PageOnLine<frmDruckEinstellungen>;
 
-const QString kNotReadText = QStringLiteral("Der Inhalt wurde nicht gelesen");
+const QString kNotReadText = QStringLiteral("wurde nicht gelesen");
 
 enum class Loss {
     Refused,  // the indicator refuses the read: a whole answer, nothing else goes with it

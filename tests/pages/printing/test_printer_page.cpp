@@ -151,18 +151,21 @@ TEST_F(PrinterPage, TabsAndBoxesFollowTheModel)
     }
 }
 
-TEST_F(PrinterPage, EmptyTextsLoadAsTextsAndANullTypeIsReported)
+TEST_F(PrinterPage, NullTextsAndANullTypeLoadUnknownAndAreEachReported)
 {
     open(2);
     loadWith(QStringLiteral("druHervEin1 = NULL, druDruckTaste = NULL, druTyp1 = NULL"));
-    EXPECT_EQ(column(14).toString(), QString());
-    EXPECT_FALSE(column(14).isNull());
-    EXPECT_TRUE(option(0)->isChecked());
+    // Mended: a Null text loaded as the empty text, which a write then sent over the indicator's own.
+    EXPECT_TRUE(column(14).isNull());
+    EXPECT_TRUE(column(24).isNull());
+    EXPECT_FALSE(option(0)->isChecked());
+    EXPECT_FALSE(option(1)->isChecked());
     // The missing type: no entry, a red label, the protocol lines of a missing value.
     EXPECT_EQ(list("cboDruckerTyp_0")->currentIndex(), -1);
     EXPECT_TRUE(column(5).isNull());
     EXPECT_EQ(foreColor(w("lblDruckerTyp_0")), QColor(Qt::red));
-    EXPECT_EQ(page->protocolText().count(QStringLiteral("Wert:\t\tNull")), 1)
+    // Each of the three is named as a value the configuration does not hold.
+    EXPECT_EQ(page->protocolText().count(QStringLiteral("Wert:\t\tNull")), 3)
         << page->protocolText().toStdString();
     // Mended: a type without an entry forces nothing (the stored one ticket keeps its box).
     EXPECT_TRUE(list("cboAnzahlDruck_0")->isEnabled());

@@ -117,13 +117,15 @@ protected:
     void TearDown() override { tearDownPage(); }
 };
 
-TEST_F(VariablesCase, AMalformedAnswerKeepsTheVariablesBeforeItAndSaysSo)
+TEST_F(VariablesCase, AMalformedAnswerLeavesTheVariablesUnknownAndSaysSo)
 {
+    // Mended: the variables before the fault stood as the whole memory, and a write cleared the
+    // indicator's and wrote only them.
     const QString first = test::variableRecord(1, QStringLiteral("A"));
     sim->setValue(QStringLiteral("45"), QStringLiteral("002") + first + QStringLiteral("00x9"));
     page->KonfigRead();
-    EXPECT_EQ(entries(), QStringList{"Variable 1"});
-    EXPECT_EQ(image(), images::buildVariablesImage({first}));
+    EXPECT_TRUE(entries().isEmpty());
+    EXPECT_TRUE(page->column(5).isNull());
     EXPECT_EQ(page->protocolText(), QStringLiteral("Vorgang:      Parameter-Split\nParameter:    Variable\n"
                                                    "Wert:         00x9\n"
                                                    "Beschreibung: Die String-Struktur ist felerhaft\n") +

@@ -1,0 +1,116 @@
+// What a page knows of each value and, where it does not, why. A value the page knows holds its
+// element of the value array; one it does not know holds Null there, and this says why: its read was
+// refused or unanswered, its answer withdrawn or cut short by a lost line or impossible to take apart,
+// the loaded configuration held none, or a clear of its memory could not be proven. A value made of
+// several of the indicator's parameters (Quintor's data line) is known part by part: the column holds
+// the joined value only while every part is known, and each unknown part keeps its own reason.
+//
+// The skeleton keeps it beside the array: every loader, binding, write step and protocol block asks
+// it, so that "unknown" means the same on every path and never turns into "empty" by the way.
+#pragma once
+
+#include <QString>
+
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace sv {
+
+enum class Unknown {
+    NotRead,       // its read was refused or unanswered, or nothing has read it
+    Withdrawn,     // its answer could not be proven to be its own
+    LineLost,      // the line was lost while it was being read
+    Unparsable,    // its answer could not be taken apart whole
+    NotStored,     // the loaded configuration holds no value for it
+    ClearUnproven, // its memory's clear could not be proven, nor its content asked again
+};
+
+class ValueKnowledge {
+public:
+    // Every value as the array holds it: a Null is one nothing has read.
+    void clear()
+    {
+        m_why.clear();
+        m_held.clear();
+        m_parts.clear();
+    }
+
+    void setUnknown(int column, Unknown why) { m_why[column] = why; }
+    // The column holds a value the page keeps as it came (a stored image, for the save) but cannot
+    // take apart whole: unknown all the same.
+    void setHeldUnknown(int column, Unknown why)
+    {
+        m_why[column] = why;
+        m_held[column] = true;
+    }
+    bool heldUnknown(int column) const { return m_held.count(column) > 0; }
+    // The column holds a value the page knows: its reason goes (its parts stay as they are).
+    void setKnown(int column)
+    {
+        m_why.erase(column);
+        m_held.erase(column);
+    }
+    // Why a column is unknown; NotRead where nothing recorded a reason.
+    Unknown why(int column) const { return reason(column).value_or(Unknown::NotRead); }
+    // The reason recorded for the column, if any: a Null without one is the user's own (an edit that
+    // left a value made of several boxes incomplete), not a value the page failed to learn.
+    std::optional<Unknown> reason(int column) const
+    {
+        const auto it = m_why.find(column);
+        return it == m_why.end() ? std::nullopt : std::optional<Unknown>(it->second);
+    }
+    // Every column from `first` to `last` unknown for that reason (a reset before a read or a load).
+    void setAllUnknown(int first, int last, Unknown why)
+    {
+        for (int c = first; c <= last; ++c)
+            m_why[c] = why;
+    }
+
+    // A column made of `count` parts, each known or not on its own.
+    void setPart(int column, int part, int count, const QString &value);
+    void setPartUnknown(int column, int part, int count, Unknown why);
+    bool hasParts(int column) const { return m_parts.count(column) > 0; }
+    // Whether the part is known; a column without parts knows none.
+    bool knowsPart(int column, int part) const;
+    std::optional<Unknown> partWhy(int column, int part) const;
+    QString partValue(int column, int part) const;
+    // Every part known: the parts joined with the separator; otherwise nothing.
+    std::optional<QString> joined(int column, QChar separator) const;
+    // Every part known from the column's value split at the separator (a load, a read of the whole).
+    void setPartsFrom(int column, int count, const QString &value, QChar separator);
+    void setAllPartsUnknown(int column, int count, Unknown why);
+
+    // One part: its value when known, otherwise why not.
+    struct Part {
+        std::optional<QString> value;
+        Unknown why = Unknown::NotRead;
+    };
+    // The whole state, to give a read's untouched columns their earlier reasons back.
+    struct Snapshot {
+        std::map<int, Unknown> why;
+        std::map<int, bool> held;
+        std::map<int, std::vector<Part>> parts;
+    };
+    Snapshot snapshot() const { return {m_why, m_held, m_parts}; }
+    void restore(int column, const Snapshot &s);
+
+private:
+    std::vector<Part> &partsOf(int column, int count);
+
+    std::map<int, Unknown> m_why;
+    std::map<int, bool> m_held;
+    std::map<int, std::vector<Part>> m_parts;
+};
+
+// The protocol block of a value or memory the page does not know and therefore did not write: the
+// caption, "Null", and the reason in words. A memory's says that it is neither cleared nor written.
+// The process line is the write's, or the read's (kReadProcess) for a value a read left unknown.
+inline constexpr int kWriteProcess = 4070;
+inline constexpr int kReadProcess = 3980;
+QString unknownValueBlock(const QString &caption, Unknown why, bool memory, int process = kWriteProcess);
+// The message that refuses an edit of something the page does not know (a memory's entry, one part
+// of a value made of several controls): how it becomes known, and that until then it is not written.
+QString unknownValueText(const QString &caption, bool memory);
+
+} // namespace sv
