@@ -139,6 +139,13 @@ public:
     }
 
     void tearDownLink() { leaveSimulator(sim, linkObject); }
+    // A new line after a lost one, as the connection makes it: the known answers again, the line in
+    // step.
+    void reconnect(Line line)
+    {
+        rejoinSimulator(line, *sim, linkObject);
+        link::setKnownAnswers({{kProbeFrame, QStringLiteral("<KL0005probe>")}});
+    }
 
     QVariant call(const QString &id, const QVariant &value, int op, double timeOut = 2, int dataType = 0,
                   int index = -1)

@@ -84,6 +84,28 @@ inline void joinSimulator(Line line, const sim::Config &config, std::unique_ptr<
     QCoreApplication::processEvents();
 }
 
+// A new line to the same simulator after the old one was lost (a cable plugged in again): the
+// simulator keeps what it holds and takes the new connection.
+inline void rejoinSimulator(Line line, sim::Simulator &sim, std::unique_ptr<link::Link> &linkObject)
+{
+    link::setActiveLink(nullptr);
+    linkObject.reset();
+    if (line == Line::Tcp) {
+        auto tcp = std::make_unique<link::TcpLink>();
+        ASSERT_TRUE(tcp->connectTo(QStringLiteral("127.000.000.001"), sim.listenTcp()));
+        linkObject = std::move(tcp);
+    } else {
+        const QString path = sim.openPty();
+        ASSERT_FALSE(path.isEmpty());
+        auto serial = std::make_unique<link::SerialLink>();
+        ASSERT_TRUE(serial->openDevice(path, QStringLiteral("9600,N,8,1"), 0))
+            << serial->errorText().toStdString();
+        linkObject = std::move(serial);
+    }
+    link::setActiveLink(linkObject.get());
+    QCoreApplication::processEvents();
+}
+
 // Undoes both: line, simulator, database, logs and window host.
 inline void leaveSimulator(std::unique_ptr<sim::Simulator> &sim, std::unique_ptr<link::Link> &linkObject)
 {

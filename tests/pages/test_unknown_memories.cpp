@@ -19,10 +19,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 namespace sv::test {
 namespace {
 
 const QString kNotRead = QStringLiteral("Der Inhalt wurde nicht gelesen");
+
+std::string printable(QString text)
+{
+    return text.replace(QChar(0), QLatin1Char('~')).toStdString();
+}
 
 QString variableRecord(int number, const QString &name)
 {
@@ -55,7 +62,11 @@ void seedMemories(sim::Simulator &sim)
     sim.setCommandData(QStringLiteral("B47"), QStringLiteral("1"));
 }
 
-enum class Loss { Failed, Withdrawn };
+// How the read of a memory goes wrong after a first read that went right: refused; its answer copied
+// into the next exchange, so the proof withdraws it; the line lost under it (then connected again); a
+// well-framed answer the page cannot take apart (a count that is no number, too few entries, another
+// frame's answer).
+enum class Loss { Failed, Withdrawn, LineLost, Malformed };
 
 struct Row {
     const char *form;
@@ -63,6 +74,10 @@ struct Row {
     Loss loss;
     // Its clear or the write that would put something else there.
     QStringList notWritten;
+    const char *answer = nullptr; // Malformed: what the indicator answers instead
+    // The memories the write names as not read: a lost line also withdraws what the read took before
+    // it (the header, read before the footer).
+    int notRead = 1;
 };
 
 // A withdrawal needs an exchange of the page after the memory's read to show (the script's read
@@ -75,17 +90,43 @@ const Row kRows[] = {
     {"frmKopfFusstexte", "41", Loss::Withdrawn, {"41", "42"}},
     {"frmKopfFusstexte", "43", Loss::Failed, {"43", "44"}},
     {"frmSchnittstellen", "B55", Loss::Failed, {}},
+    // Mended: the list that held the indicator's entries went empty, and the write cleared the
+    // memory (or deleted every block) and wrote nothing.
+    {"frmVariablen", "45", Loss::LineLost, {"45", "46"}},
+    {"frmMakros", "48", Loss::LineLost, {"48", "49", "48_S"}},
+    {"frmKopfFusstexte", "41", Loss::LineLost, {"41", "42"}},
+    {"frmKopfFusstexte", "43", Loss::LineLost, {"41", "42", "43", "44"}, nullptr, 2},
+    // Mended: the answer was kept as the memory's image with no entries, and the write emptied the
+    // indicator's memory.
+    {"frmVariablen", "45", Loss::Malformed, {"45", "46"}, "<KL0003T1V>"},
+    {"frmVariablen", "45", Loss::Malformed, {"45", "46"}, "<KL0005X1Y2Z>"},
+    {"frmVariablen", "45", Loss::Malformed, {"45", "46"}, "<KL0006123456>"},
+    {"frmMakros", "48", Loss::Malformed, {"48", "49", "48_S"}, "<KL0003T1V>"},
+    {"frmMakros", "48", Loss::Malformed, {"48", "49", "48_S"}, "<KL0006123456>"},
+    {"frmKopfFusstexte", "41", Loss::Malformed, {"41", "42"}, "<KL0003T1V>"},
+    {"frmKopfFusstexte", "43", Loss::Malformed, {"43", "44"}, "<KL0006123456>"},
 };
+
+const char *lossName(Loss loss)
+{
+    static const char *const names[] = {"Failed", "Withdrawn", "LineLost", "Malformed"};
+    return names[int(loss)];
+}
 
 void PrintTo(const Row &row, std::ostream *os)
 {
-    *os << row.form << " memory " << row.memory << (row.loss == Loss::Failed ? " failed" : " withdrawn");
+    *os << row.form << " memory " << row.memory << " " << lossName(row.loss)
+        << (row.answer ? std::string(" ") + row.answer : std::string());
 }
 
 std::string rowName(const ::testing::TestParamInfo<std::tuple<Row, Line>> &info)
 {
     const auto &[row, line] = info.param;
-    return std::string(row.form) + row.memory + (row.loss == Loss::Failed ? "Failed" : "Withdrawn") +
+    std::string answer;
+    for (const char *c = row.answer; c && *c; ++c)
+        if (std::isalnum(static_cast<unsigned char>(*c)))
+            answer += *c;
+    return std::string(row.form) + row.memory + lossName(row.loss) + answer +
            (line == Line::Tcp ? "Tcp" : "Pty");
 }
 
@@ -101,19 +142,34 @@ protected:
             seedMemories(*sim);
     }
     void TearDown() override { tearDownPage(); }
-    // A read that leaves the memory unknown: its answer refused, or copied so that the proof withdraws
-    // it (after a first read that went right).
-    void readLosing(const char *memory, Loss loss)
+    // A read that leaves the memory unknown (after a first read that went right): its answer
+    // refused, copied so that the proof withdraws it, cut off by a lost line (the line then comes
+    // back), or one the page cannot take apart.
+    void readLosing(const char *memory, Loss loss, const char *answer = nullptr)
     {
         page->KonfigRead();
         ASSERT_TRUE(page->protocolText().isEmpty()) << page->protocolText().toStdString();
         const QString frame = frameOf(QString::fromLatin1(memory));
-        if (loss == Loss::Failed)
+        switch (loss) {
+        case Loss::Failed:
             sim->addFault({sim::Fault::Refuse, frame, 0, {}, 1});
-        else
+            break;
+        case Loss::Withdrawn:
             answerTwice(frame);
+            break;
+        case Loss::LineLost:
+            sim->addFault({sim::Fault::Drop, frame, 0, {}, 1});
+            break;
+        case Loss::Malformed:
+            sim->addFault({sim::Fault::Reply, frame, 0, QString::fromLatin1(answer), 1});
+            break;
+        }
         page->KonfigRead();
         answerAtOnce();
+        if (loss == Loss::LineLost) {
+            ASSERT_TRUE(state().gblnLineLost);
+            reconnect(std::get<1>(this->GetParam()));
+        }
     }
 };
 
@@ -122,9 +178,17 @@ class UnknownMemory : public MemoryPage<Row> {};
 TEST_P(UnknownMemory, IsNeitherClearedNorWritten)
 {
     const Row &row = std::get<0>(GetParam());
-    ASSERT_NO_FATAL_FAILURE(readLosing(row.memory, row.loss));
+    ASSERT_NO_FATAL_FAILURE(readLosing(row.memory, row.loss, row.answer));
     const QString frame = frameOf(QString::fromLatin1(row.memory));
     const auto before = indicator();
+    // The page shows the memory as not known: its column Null, and the read's protocol named it.
+    const int imageColumn = page->definition().paramForAddress(QString::fromLatin1(row.memory))
+                                ? page->definition().paramForAddress(QString::fromLatin1(row.memory))->column
+                                : -1;
+    if (imageColumn >= 0) {
+        EXPECT_TRUE(link::isNullValue(page->values().value(imageColumn)));
+        EXPECT_FALSE(page->protocolText().isEmpty());
+    }
     const QString script = sim->config().commandData.value(QStringLiteral("B55"));
 
     sim->clearLog();
@@ -142,7 +206,7 @@ TEST_P(UnknownMemory, IsNeitherClearedNorWritten)
         << host.messages.join('\n').toStdString();
     EXPECT_EQ(sim->config().commandData.value(QStringLiteral("B55")), script);
     EXPECT_EQ(indicator(), before);
-    EXPECT_EQ(protocol.count(kNotRead), 1);
+    EXPECT_EQ(protocol.count(kNotRead), row.notRead);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, UnknownMemory, ::testing::Combine(::testing::ValuesIn(kRows), bothLines()),
@@ -332,6 +396,143 @@ TEST_P(UnacknowledgedClear, StopsThatMemorysWriteWithOneBlock)
 
 INSTANTIATE_TEST_SUITE_P(Pages, UnacknowledgedClear,
                          ::testing::Combine(::testing::ValuesIn(kClearRows), bothLines()), clearName);
+
+// ------------------------------------------------------------------ a clear the page cannot prove
+
+// The indicator clears the memory, but its acknowledgement cannot be proven the clear's: a copy right
+// behind it, a stray acknowledgement beside it, or the acknowledgement after the clear's time-out.
+enum class Unproven { Copied, StrayAcknowledgement, StrayDeclarationAcknowledgement, Late };
+
+struct UnprovenRow {
+    const char *form;
+    const char *clear;
+    const char *memory;
+    Unproven how;
+};
+
+const UnprovenRow kUnprovenRows[] = {
+    {"frmVariablen", "46", "45", Unproven::Copied},
+    {"frmVariablen", "46", "45", Unproven::StrayAcknowledgement},
+    {"frmKopfFusstexte", "42", "41", Unproven::StrayDeclarationAcknowledgement},
+    {"frmKopfFusstexte", "44", "43", Unproven::Late},
+};
+
+void PrintTo(const UnprovenRow &row, std::ostream *os)
+{
+    *os << row.form << " clear " << row.clear << " " << int(row.how);
+}
+
+std::string unprovenName(const ::testing::TestParamInfo<std::tuple<UnprovenRow, Line>> &info)
+{
+    const auto &[row, line] = info.param;
+    static const char *const hows[] = {"Copied", "StrayAck", "StrayDeclarationAck", "Late"};
+    return std::string(row.form) + "Clear" + row.clear + hows[int(row.how)] +
+           (line == Line::Tcp ? "Tcp" : "Pty");
+}
+
+// The clears' time-outs (45 s, 20 s) shrink so that a late acknowledgement passes in two seconds; it
+// comes half a probe's time-out after the clear's, while the line regains its step.
+constexpr double kClearScale = 0.1;
+
+class UnprovenClear : public MemoryPage<UnprovenRow> {};
+
+TEST_P(UnprovenClear, AsksTheMemoryAndWritesTheEntriesIntoTheClearedMemory)
+{
+    // Mended: the page wrote no entry into the memory the indicator had cleared, and its block said
+    // the memory counted as not cleared. The page proves its step and asks the memory's count: none,
+    // so the entries follow, and the memory holds them as before the write.
+    const UnprovenRow &row = std::get<0>(GetParam());
+    page->KonfigRead();
+    ASSERT_TRUE(page->protocolText().isEmpty()) << page->protocolText().toStdString();
+    // What a write leaves in the indicator (its entries in the form a write sends them).
+    page->KonfigWrite();
+    ASSERT_TRUE(page->protocolText().isEmpty()) << page->protocolText().toStdString();
+    const auto written = indicator();
+    const QString clear = declarationOf(QString::fromLatin1(row.clear));
+    switch (row.how) {
+    case Unproven::Copied:
+        sim->config().turnaroundMs = kTurnaroundMs;
+        sim->addFault({sim::Fault::Twice, clear, 5, {}, 1});
+        break;
+    case Unproven::StrayAcknowledgement:
+        sim->addFault({sim::Fault::Stray, clear, 0, QStringLiteral("<KS>"), 1});
+        break;
+    case Unproven::StrayDeclarationAcknowledgement:
+        sim->addFault({sim::Fault::Stray, clear, 0, QStringLiteral("<KS&>"), 1});
+        break;
+    case Unproven::Late:
+        link::setTimeOutScale(kClearScale);
+        sim->addFault(
+            {sim::Fault::Late, clear, int(20000 * kClearScale) + int(2000 * kClearScale) / 2, {}, 1});
+        break;
+    }
+    sim->clearLog();
+    page->KonfigWrite();
+    answerAtOnce();
+    link::setTimeOutScale(1);
+    const QString protocol = page->protocolText();
+    SCOPED_TRACE(protocol.toStdString());
+    SCOPED_TRACE("frames: " + sim->framesIn().join(QLatin1Char(' ')).toStdString());
+    EXPECT_FALSE(state().gblnLineLost);
+    // The entries followed the clear, and the memory holds them once, as after any write.
+    EXPECT_FALSE(declarationsOf(QString::fromLatin1(row.memory)).isEmpty());
+    const QString memory = QString::fromLatin1(row.memory);
+    EXPECT_EQ(printable(sim->value(memory)), printable(written.at(memory)))
+        << sim->log().join('\n').toStdString();
+    EXPECT_FALSE(protocol.contains(kNotCleared));
+    EXPECT_FALSE(protocol.contains(QStringLiteral("nicht bekannt")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, UnprovenClear,
+                         ::testing::Combine(::testing::ValuesIn(kUnprovenRows), bothLines()), unprovenName);
+
+class ClearNotKnown : public SeededPage {
+protected:
+    ClearNotKnown() : SeededPage("frmVariablen") {}
+};
+
+TEST_P(ClearNotKnown, WhenTheCountCannotBeAskedEitherNothingIsWrittenAndTheBlockSaysSo)
+{
+    page->KonfigRead();
+    ASSERT_TRUE(page->protocolText().isEmpty()) << page->protocolText().toStdString();
+    // The clear is refused, and so is the question after it: whether the memory is cleared is not known.
+    sim->addFault({sim::Fault::Refuse, declarationOf(QStringLiteral("46")), 0, {}, 1});
+    sim->addFault({sim::Fault::Refuse, frameOf(QStringLiteral("45")), 0, {}, 1});
+    sim->clearLog();
+    page->KonfigWrite();
+    const QString protocol = page->protocolText();
+    SCOPED_TRACE(protocol.toStdString());
+    EXPECT_TRUE(declarationsOf(QStringLiteral("45")).isEmpty());
+    EXPECT_EQ(protocol.count(QStringLiteral("ob er gelöscht ist, ist nicht bekannt")), 1);
+    EXPECT_FALSE(protocol.contains(kNotCleared)) << "a block never states what is not known";
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, ClearNotKnown, ::testing::Values(Line::Tcp, Line::Pty), lineName);
+
+// A line lost while the header's entries go out, after both areas were cleared: both memories are
+// named, the footer's too, which the write never reached.
+class TextsCutShort : public SeededPage {
+protected:
+    TextsCutShort() : SeededPage("frmKopfFusstexte") {}
+};
+
+TEST_P(TextsCutShort, NamesEveryClearedMemory)
+{
+    page->KonfigRead();
+    ASSERT_TRUE(page->protocolText().isEmpty()) << page->protocolText().toStdString();
+    sim->addFault({sim::Fault::Drop, declarationOf(QStringLiteral("41")) + QStringLiteral("0"), 0, {}, 1});
+    page->KonfigWrite();
+    const QString protocol = page->protocolText();
+    SCOPED_TRACE(protocol.toStdString());
+    ASSERT_TRUE(state().gblnLineLost);
+    ASSERT_FALSE(declarationsOf(QStringLiteral("44")).isEmpty()) << "both clears went out";
+    const QString cutShort = QStringLiteral("nachdem das Löschen dieses Speichers gesendet war");
+    EXPECT_EQ(protocol.count(cutShort), 2);
+    EXPECT_TRUE(protocol.contains(QStringLiteral("Kopftexte")));
+    EXPECT_TRUE(protocol.contains(QStringLiteral("Fusstexte")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, TextsCutShort, ::testing::Values(Line::Tcp, Line::Pty), lineName);
 
 // ------------------------------------------------------------------ unknown through the user's edits
 

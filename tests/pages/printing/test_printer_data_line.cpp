@@ -204,6 +204,22 @@ TEST_P(QuintorDataLine, APartTheUserTypesIsWrittenAsTyped)
     EXPECT_EQ(notReadBlocks(), 0) << page->protocolText().toStdString();
 }
 
+TEST_P(QuintorDataLine, APartTheUserTypesGoesAloneAndTheUnknownOneKeepsItsOwnBlock)
+{
+    // Mended: the block at rest the user typed was held back with the unknown start character, under a
+    // block that said it had not been read.
+    type("txtEDV_1", QStringLiteral("99"));
+    page->KonfigWrite();
+    SCOPED_TRACE(page->protocolText().toStdString());
+    EXPECT_TRUE(declarations(QStringLiteral("190")).isEmpty());
+    EXPECT_EQ(sim->value(QStringLiteral("190")), QStringLiteral("002"));
+    EXPECT_EQ(sim->value(QStringLiteral("198")), QStringLiteral("99"));
+    EXPECT_EQ(sim->value(QStringLiteral("199")), QStringLiteral("34"));
+    // One block, the start character's: its read was refused.
+    EXPECT_EQ(notReadBlocks(), 1);
+    EXPECT_TRUE(page->protocolText().contains(QStringLiteral("Der Wert wurde nicht gelesen;")));
+}
+
 TEST_P(QuintorDataLine, TheStandardValuesMakeEveryPartKnown)
 {
     page->LoadKonfig(LkDefaults);

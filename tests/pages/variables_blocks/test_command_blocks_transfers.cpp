@@ -10,7 +10,9 @@
 #include "core/link/ProtocolPause.h"
 #include "tests/pages/WorkingCopySave.h"
 #include "tests/pages/variables_blocks/CommandBlocksFixture.h"
+#include "ui/ControlMarks.h"
 
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -349,6 +351,33 @@ TEST_F(BlocksCase, AQuintorConfigurationLoadsWithoutAWordOfTheCopiesItsReadLeftE
     page->LoadKonfig(LkWorkingCopy);
     EXPECT_TRUE(column(6).isNull());
     EXPECT_TRUE(page->protocolText().isEmpty()) << page->protocolText().toStdString();
+}
+
+TEST_F(BlocksCase, CopiesWhoseReadFailedAfterTheBlocksStayUnknownThroughEdits)
+{
+    // Mended: a failed read of the sealed copies after a good read of the blocks was stored as "no
+    // sealed copies" as soon as the page showed a block.
+    sim->setValue(QStringLiteral("48"), test::deviceMemory({test::deviceBlock("1", "12", "A")}));
+    sim->setValue(QStringLiteral("113"), test::deviceMemory({test::deviceCopy("12", "A")}));
+    page->KonfigRead();
+    ASSERT_FALSE(column(6).isNull());
+    sim->addFault(sim::Fault(sim::Fault::Refuse, QStringLiteral("<KL0113>"), 0, {}, 1));
+    page->KonfigRead();
+    EXPECT_TRUE(column(6).isNull());
+    EXPECT_EQ(entries(names()), QStringList{"12"});
+    QTest::keyClicks(editor(), QStringLiteral("B"));
+    EXPECT_TRUE(column(6).isNull());
+    EXPECT_FALSE(column(5).isNull());
+}
+
+TEST_F(BlocksCase, TheSealNoticeIsRedAfterAReadAsAfterAnEdit)
+{
+    sim->setValue(QStringLiteral("48"), test::deviceMemory({test::deviceBlock("1", "12", "A")}));
+    sim->setValue(QStringLiteral("113"), test::deviceMemory({test::deviceCopy("12", "A")}));
+    page->KonfigRead();
+    auto *notice = w<QLabel>("lblVersiegelung");
+    ASSERT_FALSE(notice->isHidden());
+    EXPECT_EQ(foreColor(notice), QColor(Qt::red));
 }
 
 TEST_F(BlocksCase, AWriteAllLeavesThePageOutWhenTheAreaChooserSaysSo)
