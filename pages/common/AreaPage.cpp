@@ -235,6 +235,10 @@ std::optional<QString> captionOfWidget(const QWidget *w)
 
 QString AreaPage::paramCaption(const ParamDefinition &param) const
 {
+    // A parameter that names no control (an image shown through a list) is named by its address,
+    // unless its page names it.
+    if (param.valueControl.isEmpty() && param.stateControl.isEmpty())
+        return param.addressId;
     QString caption = captionOfWidget(stateWidget(param)).value_or(param.addressId);
     if (!param.captionPrefix.isEmpty())
         if (auto *frame = named<QGroupBox>(param.captionPrefix))
@@ -653,9 +657,10 @@ void AreaPage::markLostUnderRead(const PlanColumns &columns)
         markUnknown(c, Unknown::LineLost);
         if (!p)
             continue;
-        QWidget *mark = stateWidget(*p);
-        if (mark)
-            sv::setForeColor(mark, link::ColorRed);
+        // A parameter shown through a list or an editor of the page's own names no control.
+        if (!p->valueControl.isEmpty() || !p->stateControl.isEmpty())
+            if (QWidget *mark = stateWidget(*p))
+                sv::setForeColor(mark, link::ColorRed);
         appendProtocol(unknownValueBlock(paramCaption(*p), Unknown::LineLost, false, kReadProcess));
     }
 }

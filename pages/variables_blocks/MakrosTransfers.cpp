@@ -121,6 +121,13 @@ void frmMakros::showColumn(int column, const QVariant &value)
     ShowCurrentBlock(0);
 }
 
+QString frmMakros::paramCaption(const ParamDefinition &param) const
+{
+    if (param.column == 5)
+        return firstTabCaption();
+    return param.column == 6 ? QStringLiteral("Befehlsblöcke-Copy") : AreaPage::paramCaption(param);
+}
+
 void frmMakros::loadColumn(int column, const QVariant &stored)
 {
     if (column != 5 && column != 6) {

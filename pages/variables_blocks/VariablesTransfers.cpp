@@ -109,6 +109,11 @@ void frmVariablen::showColumn(int column, const QVariant &value)
     reportMemoryShare();
 }
 
+QString frmVariablen::paramCaption(const ParamDefinition &param) const
+{
+    return param.column == 5 ? QStringLiteral("Variablen") : AreaPage::paramCaption(param);
+}
+
 void frmVariablen::loadColumn(int column, const QVariant &stored)
 {
     if (column != 5) {

@@ -52,6 +52,7 @@ protected:
     void readStep(const TransferStep &step) override;
     void dropWithdrawnValue(const TransferStep &step) override;
     void showColumn(int column, const QVariant &value) override;
+    QString paramCaption(const ParamDefinition &param) const override;
     void afterRead() override;
     bool needsSealNotice() const override { return mblnSealData; }
     void reportMemoryShare() override;

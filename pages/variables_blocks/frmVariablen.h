@@ -39,6 +39,7 @@ protected:
     void readStep(const TransferStep &step) override;
     void dropWithdrawnValue(const TransferStep &step) override;
     void showColumn(int column, const QVariant &value) override;
+    QString paramCaption(const ParamDefinition &param) const override;
     void afterRead() override;
     bool precheckWrite() override;
     std::unique_ptr<ValueBinding> makeBinding(const ParamDefinition &param) override;

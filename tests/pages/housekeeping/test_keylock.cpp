@@ -171,6 +171,52 @@ TEST_P(KeyLock, ReadSetsTheBoxesAndWriteSendsWhatTheyShow)
     EXPECT_EQ(column(5).toString(), withoutPaperRoll);
 }
 
+// Mended: after a failed or withdrawn read, or a load of a configuration without the value, every box
+// was cleared and black, the picture of "nothing locked"; one click composed a value from them and the
+// write unlocked every key the page never knew. Now every box is grey, a click is taken back with a
+// message, and the write sends nothing: the indicator keeps its keys locked.
+TEST_P(KeyLock, AnUnknownValueShowsGreyTakesNoClickAndIsNotWritten)
+{
+    sim->setValue(QStringLiteral("135"), QStringLiteral("255066"));
+    for (const char *way : {"refused", "withdrawn", "loaded Null"}) {
+        SCOPED_TRACE(way);
+        page->KonfigRead(); // known first
+        ASSERT_FALSE(column(5).isNull());
+        if (qstrcmp(way, "refused") == 0) {
+            sim->addFault(sim::Fault(sim::Fault::Refuse, test::readFrame("135"), 0, {}, 1));
+            page->KonfigRead();
+        } else if (qstrcmp(way, "withdrawn") == 0) {
+            // The answer comes again in the proof's exchange: the value is withdrawn.
+            sim->config().turnaroundMs = 60;
+            sim->addFault(sim::Fault(sim::Fault::Twice, test::readFrame("135"), 10, {}, 1));
+            page->KonfigRead();
+            sim->config().turnaroundMs = 0;
+        } else {
+            setRow(QStringLiteral("konTastenSperre = NULL"));
+            page->LoadKonfig(LkWorkingCopy);
+        }
+        ASSERT_TRUE(column(5).isNull());
+        EXPECT_FALSE(page->protocolText().isEmpty());
+        for (int byte = 1; byte <= 2; ++byte)
+            for (int bit = 0; bit < 8; ++bit) {
+                if (QCheckBox *b = box(byte, bit)) {
+                    EXPECT_EQ(b->checkState(), Qt::PartiallyChecked) << byte << " " << bit;
+                }
+            }
+        host.messages.clear();
+        box(1, 0)->click();
+        EXPECT_EQ(box(1, 0)->checkState(), Qt::PartiallyChecked);
+        EXPECT_TRUE(column(5).isNull());
+        EXPECT_EQ(host.messages.filter(QStringLiteral("ist nicht bekannt")).size(), 1)
+            << host.messages.join('\n').toStdString();
+        sim->clearLog();
+        page->KonfigWrite();
+        EXPECT_TRUE(sim->framesIn().filter(QStringLiteral("<KS0135")).isEmpty())
+            << sim->framesIn().join(' ').toStdString();
+        EXPECT_EQ(sim->value(QStringLiteral("135")), QStringLiteral("255066"));
+    }
+}
+
 TEST_P(KeyLock, TheModelsPanelIsShownWithABoxOnEveryLockableKey)
 {
     auto *drawing = page->findChild<keylock::PanelDrawing *>(keylock::panelOf(model()).name);
