@@ -182,6 +182,11 @@ void AreaPage::markUnknown(int index, Unknown why, bool keepValue)
         m_knowledge.setUnknown(index, why);
     }
     showColumn(index, QVariant());
+    // Its caption red, as a failed read leaves it, until a read or a load.
+    if (const ParamDefinition *p = m_definition.paramForColumn(index))
+        if (!p->valueControl.isEmpty() || !p->stateControl.isEmpty())
+            if (QWidget *mark = stateWidget(*p))
+                sv::setForeColor(mark, link::ColorRed);
 }
 
 void AreaPage::noteShownWhole(const ParamDefinition &param, int index)
@@ -655,13 +660,9 @@ void AreaPage::markLostUnderRead(const PlanColumns &columns)
     for (int c : columns.lost) {
         const ParamDefinition *p = m_definition.paramForColumn(c);
         markUnknown(c, Unknown::LineLost);
-        if (!p)
-            continue;
-        // A parameter shown through a list or an editor of the page's own names no control.
-        if (!p->valueControl.isEmpty() || !p->stateControl.isEmpty())
-            if (QWidget *mark = stateWidget(*p))
-                sv::setForeColor(mark, link::ColorRed);
-        appendProtocol(unknownValueBlock(paramCaption(*p), Unknown::LineLost, false, kReadProcess));
+        if (p)
+            appendProtocol(
+                unknownValueBlock(paramCaption(*p), Unknown::LineLost, holdsMemory(c), kReadProcess));
     }
 }
 

@@ -112,6 +112,13 @@ protected:
     // Null shows that the value is not known. A page that shows a column elsewhere (a list taken
     // apart from an image) shows it there.
     virtual void showColumn(int column, const QVariant &value);
+    // The column holds a memory's content (an image of many entries), not one value: its blocks speak
+    // of the content.
+    virtual bool holdsMemory(int column) const
+    {
+        Q_UNUSED(column);
+        return false;
+    }
     // Shows one part of a column made of parts (TransferStep::part) as the knowledge holds it: its
     // value, or that it is not known. The page that keeps such a column shows it.
     virtual void showPart(int column, int part)

@@ -77,6 +77,12 @@ QVariant ImagePage::imageField(int column, int from, int count) const
     return image.toString().mid(from, count);
 }
 
+bool ImagePage::holdsMemory(int column) const
+{
+    const ParamDefinition *p = definition().paramForColumn(column);
+    return p && !binding(*p);
+}
+
 bool ImagePage::frameTakenAsValue(const QString &addressId)
 {
     if (!appendsEntries(addressId))

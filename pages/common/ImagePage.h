@@ -67,6 +67,9 @@ protected:
         return false;
     }
     bool frameTakenAsValue(const QString &addressId) override;
+    // A column the page shows through its own lists and editors, not through a binding, holds a
+    // memory's image.
+    bool holdsMemory(int column) const override;
     // Forgets the clears an earlier write met.
     bool beforeWrite() override;
 

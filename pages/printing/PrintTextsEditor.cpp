@@ -236,6 +236,16 @@ void frmKopfFusstexte::afterNewContent()
     WertZeigen();
     FillAllTextsList();
     reportMemoryShare();
+    markUnknownAreas();
+}
+
+void frmKopfFusstexte::markUnknownAreas()
+{
+    // An area the page does not know has its tab red, as a failed read marks a caption.
+    for (int area : {images::AreaHeader, images::AreaFooter})
+        tbsBereich->setTabTextColor(area - 1, knows(area == images::AreaHeader ? 5 : 6)
+                                                  ? tbsBereich->palette().color(QPalette::WindowText)
+                                                  : QColor(Qt::red));
 }
 
 } // namespace sv

@@ -98,8 +98,10 @@ void frmKopfFusstexte::loadColumn(int column, const QVariant &stored)
 
 void frmKopfFusstexte::afterLoad(bool rowFound)
 {
-    if (!rowFound)
+    if (!rowFound) {
+        markUnknownAreas();
         return;
+    }
     selectFirstKinds();
     afterNewContent();
 }

@@ -71,6 +71,7 @@ private:
     void showOverviewEntry(int row);
     void selectFirstKinds();
     void afterNewContent();
+    void markUnknownAreas();
 
     void readArea(int area);
     void clearMemories();

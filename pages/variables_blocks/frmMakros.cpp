@@ -54,8 +54,14 @@ PageDefinition frmMakros::makeDefinition()
     // B14 goes from the write's own steps: not after a capacity report or a conflict.
     d.policy.sealDataLasts = true;
     d.skipArea = 2; // "Ohne Befehlblöcke"
-    d.params = {{.column = 5, .addressId = QStringLiteral("48"), .bind = Bind::Custom},
-                {.column = 6, .addressId = QStringLiteral("113"), .bind = Bind::Custom}};
+    d.params = {{.column = 5,
+                 .addressId = QStringLiteral("48"),
+                 .stateControl = QStringLiteral("fraMakroName"),
+                 .bind = Bind::Custom},
+                {.column = 6,
+                 .addressId = QStringLiteral("113"),
+                 .stateControl = QStringLiteral("fraMakroCopy"),
+                 .bind = Bind::Custom}};
     d.readPlan = {{.op = StepOp::Read, .addressId = QStringLiteral("48"), .column = 5, .progress = 0},
                   {.op = StepOp::Read,
                    .addressId = QStringLiteral("113"),

@@ -50,7 +50,10 @@ PageDefinition frmVariablen::makeDefinition()
     d.skipArea = 3; // "Ohne Variablen"
     d.params = {
         // The whole image, shown through the list and the record controls.
-        {.column = 5, .addressId = QStringLiteral("45"), .bind = Bind::Custom},
+        {.column = 5,
+         .addressId = QStringLiteral("45"),
+         .stateControl = QStringLiteral("lblVariablen"),
+         .bind = Bind::Custom},
         {.column = 6,
          .addressId = QStringLiteral("47"),
          .valueControl = QStringLiteral("txtAnzeigeDauer"),
