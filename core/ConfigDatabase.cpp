@@ -161,6 +161,12 @@ QString KonfigId(int model, const QString &fabrikNr, const QDateTime &date)
     return QString::number(model) + fabrikNr + regionalDateText(date);
 }
 
+QString nothingLoadedText()
+{
+    return textFor(QStringLiteral("Es wurde nichts geladen; jede Seite behält, was sie zeigte."),
+                   QStringLiteral("Nothing was loaded; every page keeps what it showed."));
+}
+
 int ensureKonfigIdIndexes(db::Database &db, const QString &schema)
 {
     const QString qualifiedSchema = db::quotedIdentifier(schema);

@@ -57,6 +57,10 @@ QString SqlDateFormat(const QString &dateText);
 // Model digit, factory number and regional date text, joined without separators.
 QString KonfigId(int model, const QString &fabrikNr, const QDateTime &date);
 
+// The line that ends the box of a load of a stored configuration that failed before any value went
+// into a page (the database locked by another program, for one): each page keeps what it showed.
+QString nothingLoadedText();
+
 // Gives every area table (a table named tblKon_...) of `schema` that has a Konfig_ID column an index
 // on it: copy, overwrite and delete find a configuration's rows by Konfig_ID, and without the index
 // each of them reads the whole table. Indexes made earlier stay; the additions are one transaction.

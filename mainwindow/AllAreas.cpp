@@ -7,6 +7,8 @@
 #include "core/SettingsStore.h"
 #include "core/SharedState.h"
 #include "core/Texts.h"
+#include "core/UiHost.h"
+#include "core/db/Database.h"
 #include "core/link/BusyGate.h"
 #include "core/link/ProtocolPause.h"
 #include "mainwindow/Connection.h"
@@ -20,6 +22,8 @@
 #include <QTextBrowser>
 #include <QTreeWidget>
 
+#include <optional>
+#include <tuple>
 #include <vector>
 
 namespace sv {
@@ -110,14 +114,22 @@ void frmMainMDI::toolbarClicked(const QString &key)
             WriteAllAreas();
         state().gblnBusy = false;
     } else if (key == QStringLiteral("Öffnen")) {
+        SharedState &s = state();
+        // A load that put nothing into the pages leaves the current configuration what it was.
+        const auto current = std::make_tuple(s.gstrFabrikNr, s.gstrKonfigDatum, s.glngKonfigFirmware,
+                                             s.gblnFreshFromDevice, mainCaption());
         if (services.showLoadDialog)
             services.showLoadDialog();
         activateWindow();
-        SharedState &s = state();
         if (s.gblnLoadChosen) {
             setMainCaption(mainCaptionFor(s.gstrFabrikNr, s.gstrKonfigDatum));
             s.gblnFreshFromDevice = false;
-            AllLoad();
+            if (!AllLoad()) {
+                QString caption;
+                std::tie(s.gstrFabrikNr, s.gstrKonfigDatum, s.glngKonfigFirmware, s.gblnFreshFromDevice,
+                         caption) = current;
+                setMainCaption(caption);
+            }
         }
         s.gblnLoadChosen = false;
     } else if (key == QLatin1String("SpeichernUnter")) {
@@ -184,7 +196,7 @@ void frmMainMDI::WriteAllAreas()
     runOverPages(this, true);
 }
 
-void frmMainMDI::AllLoad()
+bool frmMainMDI::AllLoad()
 {
     ensurePagesBuilt();
     const PaintThrottle::Hold paced(m_paintThrottle);
@@ -197,20 +209,50 @@ void frmMainMDI::AllLoad()
     setProgressVisible(true);
     setStatusText(uiText(4140));
     QString protocol;
-    for (AreaPage *page : openPages()) {
-        pause(1);
-        if (isTextOnlyPage(page))
-            continue;
-        pause(10);
-        StepProgress();
-        page->LoadKonfig(LkCurrent);
-        gather(protocol, page);
+    const AreaPage *stoppedAt = nullptr;
+    std::optional<db::DbError> failure;
+    try {
+        // Every page from one state of the file, which no other program changes meanwhile. A file
+        // another program holds locked fails here once, before any page is touched; a page whose row
+        // cannot be read stops the load there, with one box.
+        const db::ReadLock oneState(state().gconDB);
+        for (AreaPage *page : openPages()) {
+            pause(1);
+            if (isTextOnlyPage(page))
+                continue;
+            pause(10);
+            StepProgress();
+            stoppedAt = page;
+            page->loadStored(LkCurrent);
+            gather(protocol, page);
+        }
+        stoppedAt = nullptr;
+    } catch (const db::DbError &e) {
+        failure = e;
     }
     setProgressVisible(false);
     setStatusText(QStringLiteral("Status"));
     setBusyCursor(false);
+    if (failure) {
+        const AreaPage *first = nullptr;
+        for (AreaPage *page : openPages())
+            if (!first && !isTextOnlyPage(page))
+                first = page;
+        const bool nothing = !stoppedAt || stoppedAt == first;
+        const QString outcome =
+            nothing ? nothingLoadedText()
+                    : textFor(QStringLiteral("Die Konfiguration wurde nur in die Seiten vor \"%1\" geladen; "
+                                             "diese und die Seiten danach behalten, was sie zeigten.")
+                                  .arg(stoppedAt->caption()),
+                              QStringLiteral("The configuration went only into the pages before \"%1\"; it "
+                                             "and the pages after it keep what they showed.")
+                                  .arg(stoppedAt->caption()));
+        showErrorBox(failure->engineCode(), failure->message() + QStringLiteral("\r\n") + outcome);
+        return !nothing;
+    }
     if (!protocol.isEmpty() && mainWindowServices().showProtocol)
         mainWindowServices().showProtocol(protocol);
+    return true;
 }
 
 } // namespace sv

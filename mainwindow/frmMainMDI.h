@@ -100,7 +100,9 @@ public:
     // Read-all, write-all and load-all over the open pages, in tree order.
     void ReadAllAreas();
     void WriteAllAreas();
-    void AllLoad();
+    // The load of the current configuration into every page: false when nothing went into a page
+    // (one box says why; each page keeps what it showed).
+    bool AllLoad();
     // Brings the menu texts into the current language.
     void applyTexts();
 

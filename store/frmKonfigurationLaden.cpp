@@ -108,21 +108,22 @@ void frmKonfigurationLaden::Form_Load()
     s.gblnLoadChosen = false;
 
     QList<SearchField> fields;
-    try {
-        fields = readSearchFields(s.gconDB, s.gintIndicatorID, s.gintLanguageNr);
-    } catch (const db::DbError &e) {
-        showError(e.engineCode(), e.message());
-    }
-    fraSuchen->setFields(fields);
-    m_model->setHeaders(fields, s.gintLanguageNr);
-
     ConfigSearch all;
     all.model = s.gintIndicatorID;
     try {
+        // The field list and the list from one state of the file. A store that cannot be read (another
+        // program holds it locked) ends the opening with one box: a dialog without its column names,
+        // search fields and configurations would only lead to more boxes.
+        db::ReadLock oneState(s.gconDB);
+        fields = readSearchFields(s.gconDB, s.gintIndicatorID, s.gintLanguageNr);
         m_model->search(s.gconDB, all);
     } catch (const db::DbError &e) {
-        showError(e.engineCode(), e.message());
+        m_listRead = false;
+        showError(e.engineCode(), e.message() + QStringLiteral("\r\n") + nothingLoadedText());
+        return;
     }
+    fraSuchen->setFields(fields);
+    m_model->setHeaders(fields, s.gintLanguageNr);
     grdKonfigurationen->setColumnHidden(ColKonfigId, true);
     grdKonfigurationen->setColumnHidden(ColIndicatorId, true);
     // Dates with their time, names and numbers whole.
@@ -313,7 +314,8 @@ bool frmKonfigurationLaden::eventFilter(QObject *watched, QEvent *event)
 void showLoadDialog(QWidget *parent)
 {
     frmKonfigurationLaden dialog(parent);
-    dialog.exec();
+    if (dialog.listRead())
+        dialog.exec();
 }
 
 } // namespace sv

@@ -23,6 +23,9 @@ public:
     explicit frmKonfigurationLaden(QWidget *parent = nullptr);
 
     ConfigListModel *listModel() const { return m_model; }
+    // The stored configurations were read as the dialog opened. When not, one box has said why and
+    // that nothing was loaded, and the dialog is not shown.
+    bool listRead() const { return m_listRead; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -50,9 +53,11 @@ private:
     QPushButton *cmdCancel = nullptr;
 
     ConfigListModel *m_model = nullptr;
+    bool m_listRead = true;
 };
 
-// Runs the load dialog modally; afterwards gblnLoadChosen tells whether a configuration was chosen.
+// Runs the load dialog modally (unless the stored configurations cannot be read: then one box);
+// afterwards gblnLoadChosen tells whether a configuration was chosen.
 void showLoadDialog(QWidget *parent);
 
 } // namespace sv

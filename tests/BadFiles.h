@@ -96,4 +96,28 @@ inline QString makeBadFile(const QString &path, BadFile kind)
     return path;
 }
 
+// Another program holding a sound database locked: a second connection to the same file inside an
+// exclusive transaction, until release() or the end of the scope. Every read of the program's own
+// connection then waits its busy time-out and fails.
+class HeldLocked {
+public:
+    explicit HeldLocked(const QString &path) : m_holder(db::Database::open(path))
+    {
+        m_holder.execScript(QStringLiteral("BEGIN EXCLUSIVE"));
+    }
+    HeldLocked(const HeldLocked &) = delete;
+    HeldLocked &operator=(const HeldLocked &) = delete;
+    ~HeldLocked() { release(); }
+    void release()
+    {
+        if (!m_holder.isOpen())
+            return;
+        m_holder.execScript(QStringLiteral("ROLLBACK"));
+        m_holder.close();
+    }
+
+private:
+    db::Database m_holder;
+};
+
 } // namespace sv::test

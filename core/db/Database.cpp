@@ -3,6 +3,7 @@
 #include "core/Texts.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -441,7 +442,12 @@ void Database::execScript(const QString &sql)
     if (rc != SQLITE_OK) {
         const QString msg = errmsg ? QString::fromUtf8(errmsg) : QString();
         sqlite3_free(errmsg);
-        throw DbError(kindFromCode(rc, msg), msg, rc);
+        const DbError::Kind kind = kindFromCode(rc, msg);
+        // A file locked by another program, a full disk or a damaged file is worded as a statement's
+        // failure is (a save's transaction begins here).
+        if (kind == DbError::Kind::Busy || kind == DbError::Kind::Full || kind == DbError::Kind::NotADatabase)
+            throw errorFrom(m_db, rc, QString());
+        throw DbError(kind, msg, rc);
     }
 }
 
@@ -586,6 +592,42 @@ void Transaction::commit()
 {
     m_db.execScript(QStringLiteral("COMMIT"));
     m_open = false;
+}
+
+ReadLock::ReadLock(Database &db) : m_db(db)
+{
+    if (!m_db.handle() || sqlite3_get_autocommit(m_db.handle()) == 0)
+        return;
+    m_db.execScript(QStringLiteral("BEGIN"));
+    m_began = true;
+    try {
+        // A deferred transaction takes the lock at its first read.
+        m_db.prepare(QStringLiteral("SELECT count(*) FROM sqlite_master")).next();
+    } catch (const DbError &e) {
+        try {
+            m_db.execScript(QStringLiteral("ROLLBACK"));
+        } catch (const DbError &) {
+        }
+        m_began = false;
+        throw DbError(e.kind(),
+                      QStringLiteral("%1 (%2)").arg(e.message(), QDir::toNativeSeparators(m_db.path())),
+                      e.engineCode());
+    }
+}
+
+ReadLock::~ReadLock()
+{
+    if (!m_began)
+        return;
+    // Ends the read. The holder only reads under the lock, so a failing end loses nothing.
+    try {
+        m_db.execScript(QStringLiteral("COMMIT"));
+    } catch (const DbError &) {
+        try {
+            m_db.execScript(QStringLiteral("ROLLBACK"));
+        } catch (const DbError &) {
+        }
+    }
 }
 
 } // namespace sv::db

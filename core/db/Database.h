@@ -221,6 +221,23 @@ private:
     bool m_open = true;
 };
 
+// For reads only. Holds the file's shared lock from construction to destruction: the reads in between
+// see one state of the file, and no other connection or program commits a change meanwhile (its commit
+// waits, or fails on its own busy time-out). A file another program holds locked fails here, after the
+// busy time-out, with Kind::Busy and the file's name, before anything has been read. Inside a
+// transaction the connection already holds the lock, and this does nothing.
+class ReadLock {
+public:
+    explicit ReadLock(Database &db);
+    ReadLock(const ReadLock &) = delete;
+    ReadLock &operator=(const ReadLock &) = delete;
+    ~ReadLock();
+
+private:
+    Database &m_db;
+    bool m_began = false;
+};
+
 // Validates a schema or alias name that must stand in SQL text (identifiers cannot be bound).
 QString quotedIdentifier(const QString &name);
 

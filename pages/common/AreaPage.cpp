@@ -447,21 +447,30 @@ AreaPage::RowKey AreaPage::rowKeyFor(int mode)
 
 void AreaPage::LoadKonfig(int mode)
 {
-    clearProtocol();
-    m_gatedByRead.clear();
-    m_knowledge.clear();
-    if (!m_definition.policy.sealDataLasts)
-        mblnSealData = false;
-    if (m_definition.areaTable.isEmpty())
+    try {
+        loadStored(mode);
+    } catch (const db::DbError &e) {
+        showErrorBox(e.engineCode(), e.message() + QStringLiteral("\r\n") + nothingLoadedText());
+    }
+}
+
+void AreaPage::loadStored(int mode)
+{
+    if (m_definition.areaTable.isEmpty()) {
+        forgetForLoad();
         return;
+    }
 
     const RowKey key = rowKeyFor(mode);
+    // The row is read before anything of the page changes: a row that cannot be read (the file
+    // locked by another program) leaves the page as it was, its protocol and what it knows included.
+    auto st = state().gconDB.prepare(
+        QStringLiteral("SELECT * FROM %1 WHERE Fabrik_Nr = ? AND konDate = ? AND IndicatorID = ?")
+            .arg(db::quotedIdentifier(m_definition.areaTable)));
+    st.bindAll(key.fabrikNr, key.date, state().gintIndicatorID);
+    const bool found = st.next();
+    forgetForLoad();
     try {
-        auto st = state().gconDB.prepare(
-            QStringLiteral("SELECT * FROM %1 WHERE Fabrik_Nr = ? AND konDate = ? AND IndicatorID = ?")
-                .arg(db::quotedIdentifier(m_definition.areaTable)));
-        st.bindAll(key.fabrikNr, key.date, state().gintIndicatorID);
-        const bool found = st.next();
         // One element per column and one more, each unknown until the row gives it a value.
         values() = ValueArray(st.columnCount() + 1);
         m_knowledge.setAllUnknown(5, int(values().size()) - 1, Unknown::NotStored);
@@ -479,9 +488,19 @@ void AreaPage::LoadKonfig(int mode)
             loadColumn(i, st.value(i));
         afterLoad(true);
     } catch (const db::DbError &e) {
+        // The row is read: what it gave stays, and the box says what failed after it.
         showErrorBox(e.engineCode(), e.message());
     }
     update();
+}
+
+void AreaPage::forgetForLoad()
+{
+    clearProtocol();
+    m_gatedByRead.clear();
+    m_knowledge.clear();
+    if (!m_definition.policy.sealDataLasts)
+        mblnSealData = false;
 }
 
 void AreaPage::keepLoaded(int column, const QVariant &stored)

@@ -35,6 +35,10 @@ public:
     void KonfigRead() override;
     void KonfigWrite() override;
     void LoadKonfig(int mode) override;
+    // The load without its box: throws db::DbError when the stored row cannot be read (the database
+    // locked by another program), and then has changed nothing of the page. The main window's load of
+    // every page stops at the first such page.
+    void loadStored(int mode);
 
     // The area chooser leaves this page out of a write-all (and the page's own WRITE is not running).
     bool skippedInWriteAll() const;
@@ -234,6 +238,9 @@ protected:
     bool mblnSealData = false;
 
 private:
+    // What a load starts from: an empty protocol, nothing known or decided by an earlier read.
+    void forgetForLoad();
+
     class Sink;
     friend class Sink;
     // The values the page's accesses took from answers, the latest last: what a withdrawal undoes.

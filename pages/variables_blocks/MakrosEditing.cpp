@@ -61,12 +61,36 @@ BlockTable frmMakros::blocks() const
     return table;
 }
 
-int frmMakros::rowOfName(const QString &bare) const
+int frmMakros::conflictRow(const QListWidgetItem *entry) const
 {
-    for (int i = 0; i < m_list->count(); ++i)
-        if (!bare.isEmpty() && bareName(m_list->record(i).value(1)) == bare)
-            return i;
-    return -1;
+    if (!entry)
+        return -1;
+    bool ok = false;
+    const int row = entry->data(Qt::UserRole).toInt(&ok);
+    return ok && row >= 0 && row < m_list->count() ? row : -1;
+}
+
+void frmMakros::addConflict(int row)
+{
+    // The entry shows the block's name and stands for its row: two blocks may bear one name, and the
+    // one the indicator refused is the one to show, edit and send again.
+    auto *entry = new QListWidgetItem(bareName(m_list->record(row).value(1)));
+    entry->setData(Qt::UserRole, row);
+    m_lstMakroK->addItem(entry);
+}
+
+void frmMakros::followDeletedRow(int removed)
+{
+    // A deleted block's conflict goes with it (the indicator keeps its own block of that name); the
+    // entries of the rows behind it move up with them.
+    for (int i = m_lstMakroK->count() - 1; i >= 0; --i) {
+        QListWidgetItem *entry = m_lstMakroK->item(i);
+        const int row = entry->data(Qt::UserRole).toInt();
+        if (row == removed)
+            delete m_lstMakroK->takeItem(i);
+        else if (row > removed)
+            entry->setData(Qt::UserRole, row - 1);
+    }
 }
 
 QString frmMakros::firstTabCaption() const
@@ -139,10 +163,8 @@ void frmMakros::showConflictPicture()
 void frmMakros::ShowCurrentBlock(int mode)
 {
     if (mode == 1) {
-        const QListWidgetItem *item = m_lstMakroK->currentItem();
-        const QString name = item ? item->text() : QString();
-        if (const int row = rowOfName(name); row >= 0)
-            m_txtMakroDatenK->setText(m_list->record(row).value(2));
+        const int row = conflictRow(m_lstMakroK->currentItem());
+        m_txtMakroDatenK->setText(row >= 0 ? m_list->record(row).value(2) : QString());
         if (m_optAktuell->isChecked())
             showDeviceBlock(true);
         else if (!m_optBeiSchlissung->isChecked())
@@ -228,6 +250,7 @@ void frmMakros::onNameListClicked(int row)
         // Cancel: the incomplete block goes, the clicked one is shown.
         m_list->select(shown);
         m_list->removeCurrent(RecordListEditor::AfterDelete::PreviousOrFirst);
+        followDeletedRow(shown);
         m_list->select(row > shown ? row - 1 : row);
     }
     ShowCurrentBlock(0);
@@ -263,7 +286,9 @@ void frmMakros::onDelete()
             break;
         }
     }
-    m_list->removeCurrent(RecordListEditor::AfterDelete::PreviousOrFirst);
+    const int removed = m_list->current();
+    if (m_list->removeCurrent(RecordListEditor::AfterDelete::PreviousOrFirst))
+        followDeletedRow(removed);
     ShowCurrentBlock(0);
     Validate_Bereich();
 }
@@ -283,6 +308,10 @@ void frmMakros::onNameEdited()
         block.flag = QStringLiteral("1");
     }
     m_list->setRecord(row, recordOf(block));
+    // A conflict of this block keeps standing for it under its new name.
+    for (int i = 0; i < m_lstMakroK->count(); ++i)
+        if (conflictRow(m_lstMakroK->item(i)) == row)
+            m_lstMakroK->item(i)->setText(name);
     Validate_Bereich();
 }
 
@@ -303,8 +332,7 @@ void frmMakros::onEditorEdited()
 
 void frmMakros::onConflictEdited()
 {
-    const QListWidgetItem *item = m_lstMakroK->currentItem();
-    const int row = item ? rowOfName(item->text()) : -1;
+    const int row = conflictRow(m_lstMakroK->currentItem());
     if (row < 0)
         return;
     QStringList record = m_list->record(row);

@@ -22,6 +22,8 @@
 #include <QTabBar>
 #include <QTextEdit>
 
+#include <algorithm>
+
 namespace sv {
 
 using namespace images;
@@ -324,6 +326,7 @@ bool frmMakros::sealedRegime()
     m_lstMakroK->clear();
     m_txtMakroDatenK->setText(QString());
     m_txtMakroDatenG->setText(QString());
+    std::vector<BlockAnswer> answers(page.size(), BlockAnswer::NotSent);
     for (int i = 0; i < int(page.size()); ++i) {
         if (state().gblnLineLost)
             return false;
@@ -339,13 +342,14 @@ bool frmMakros::sealedRegime()
         const bool sealed = device && flagNumber(device->flag).value_or(0) > 0;
         const QVariant answer = writeRecord(sealed ? QStringLiteral("48_S") : QStringLiteral("48"),
                                             blockValue(row), kWriteCaption, 25.0);
+        answers[size_t(i)] = blockAnswer(answer);
         const bool refused = answer.toString() == kRefused;
         // A sealed write stands only on an explicit acknowledgement (mended: silence passed).
         if (!refused && !(sealed && answer.toString() != QLatin1String("<KS>")))
             continue;
         m_conflict = true;
         // Mended: a refused block without a row of its name in the indicator was dropped silently.
-        m_lstMakroK->addItem(bareName(row.name));
+        addConflict(i);
         if (sealed)
             reportUnconfirmed(row, answer);
         if (refused) {
@@ -361,6 +365,7 @@ bool frmMakros::sealedRegime()
                 MsgButtons::Ok, MsgIcon::Information);
         }
     }
+    nameKeptBlocks(page, answers);
     // A block written again here could meet a seal's refusal anew: the memory is named instead.
     const bool extraBlock = takeExtraEntry(QStringLiteral("48"));
     const bool framePiece = takeExtraEntry(QStringLiteral("48_S")) || extraBlock;
@@ -420,6 +425,78 @@ void frmMakros::reportUnconfirmed(const BlockRow &row, const QVariant &answer)
                        "bestätigt.")));
 }
 
+frmMakros::BlockAnswer frmMakros::blockAnswer(const QVariant &answer)
+{
+    if (answer.toString() == QLatin1String("<KS>"))
+        return BlockAnswer::Taken;
+    return answer.toString() == kRefused ? BlockAnswer::Refused : BlockAnswer::Unconfirmed;
+}
+
+void frmMakros::nameKeptBlocks(const BlockTable &page, const std::vector<BlockAnswer> &answers)
+{
+    QStringList named;
+    for (const BlockRow &row : page) {
+        const QString bare = bareName(row.name);
+        if (bare.isEmpty() || incompleteBlock(row) || named.contains(bare))
+            continue;
+        named << bare;
+        // The writes of the name in their order: each one taken replaced the block before it.
+        int kept = kIndicatorsOwn;
+        for (int i = 0; i < int(page.size()); ++i) {
+            if (bareName(page[size_t(i)].name) != bare)
+                continue;
+            if (answers[size_t(i)] == BlockAnswer::Taken)
+                kept = i;
+            else if (answers[size_t(i)] == BlockAnswer::Unconfirmed)
+                kept = kKeptUnknown;
+        }
+        nameKeptBlock(page, bare, kept);
+    }
+}
+
+void frmMakros::nameKeptBlock(const BlockTable &page, const QString &bare, int kept)
+{
+    int sameName = 0;
+    for (const BlockRow &row : page)
+        if (!incompleteBlock(row) && bareName(row.name) == bare)
+            ++sameName;
+    if (sameName < 2)
+        return;
+    const QString held =
+        textFor(QStringLiteral("Die Seite hält %1 Befehlsblöcke dieses Namens; das Gerät hält "
+                               "je Name nur einen.")
+                    .arg(sameName),
+                QStringLiteral("The page holds %1 command blocks of this name; the indicator "
+                               "keeps one of a name.")
+                    .arg(sameName));
+    QString value;
+    QString which;
+    if (kept >= 0) {
+        value = page[size_t(kept)].content;
+        which = textFor(
+            QStringLiteral("Es hält den %1. Befehlsblock der Liste; die anderen dieses Namens hält "
+                           "es nicht.")
+                .arg(kept + 1),
+            QStringLiteral("It keeps block %1 of the list, none of the others of this name.").arg(kept + 1));
+    } else if (kept == kKeptUnknown) {
+        which =
+            textFor(QStringLiteral("Welchen es hält, hat es nicht bestätigt: lesen Sie die Befehlsblöcke."),
+                    QStringLiteral("It did not confirm which one it keeps: read the command blocks."));
+    } else {
+        const auto own = std::find_if(m_deviceBlocks.begin(), m_deviceBlocks.end(),
+                                      [&bare](const BlockRow &row) { return bareName(row.name) == bare; });
+        if (own != m_deviceBlocks.end()) {
+            value = own->content;
+            which = textFor(QStringLiteral("Es hat keinen davon angenommen und hält seinen eigenen."),
+                            QStringLiteral("It took none of them and keeps its own."));
+        } else {
+            which = textFor(QStringLiteral("Es hat keinen davon angenommen und hält keinen dieses Namens."),
+                            QStringLiteral("It took none of them and keeps none of this name."));
+        }
+    }
+    appendProtocol(ownProtocolBlock(kWriteCaption, bare, value, held + QLatin1Char(' ') + which));
+}
+
 void frmMakros::finishWrite(bool readBack)
 {
     uiHost().setProgressRange(0, 2);
@@ -462,21 +539,26 @@ void frmMakros::sendConflictsAgain()
         m_deviceBlocks = filledRows(parseBlockImage(stored.toString(), false));
     m_lstMakroK->setCurrentRow(0);
     ShowCurrentBlock(1);
-    QStringList entries;
+    // Each entry sends the row it stands for, whatever other row bears the same name.
+    std::vector<int> rows;
     for (int i = 0; i < m_lstMakroK->count(); ++i)
-        entries << m_lstMakroK->item(i)->text();
-    QStringList accepted;
+        rows.push_back(conflictRow(m_lstMakroK->item(i)));
+    std::vector<bool> accepted(rows.size(), false);
     bool refusedAny = false;
-    for (int i = 0; i < entries.size(); ++i) {
-        const int row = rowOfName(entries[i]);
+    for (int i = 0; i < int(rows.size()); ++i) {
+        const int row = rows[size_t(i)];
         if (row >= 0) {
             StepProgress();
             const BlockTable page = blocks();
             const BlockRow &block = page[size_t(row)];
             const QVariant answer =
                 writeRecord(QStringLiteral("48_S"), blockValue(block), kWriteCaption, 25.0);
-            if (answer.toString() == QLatin1String("<KS>")) {
-                accepted << entries[i];
+            const BlockAnswer taken = blockAnswer(answer);
+            // The indicator now keeps this block of its name, or it is not known which it keeps.
+            if (taken != BlockAnswer::Refused)
+                nameKeptBlock(page, bareName(block.name), taken == BlockAnswer::Taken ? row : kKeptUnknown);
+            if (taken == BlockAnswer::Taken) {
+                accepted[size_t(i)] = true;
             } else {
                 refusedAny = m_conflict = true;
                 reportUnconfirmed(block, answer);
@@ -508,8 +590,8 @@ void frmMakros::sendConflictsAgain()
         m_list->select(0);
         readBack();
     } else {
-        for (int i = m_lstMakroK->count() - 1; i >= 0; --i)
-            if (accepted.contains(m_lstMakroK->item(i)->text()))
+        for (int i = int(accepted.size()) - 1; i >= 0; --i)
+            if (accepted[size_t(i)])
                 delete m_lstMakroK->takeItem(i);
         m_lstMakroK->setCurrentRow(0);
         ShowCurrentBlock(1);

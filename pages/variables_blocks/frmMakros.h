@@ -14,6 +14,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 class QPushButton;
 class QRadioButton;
 
@@ -65,7 +66,12 @@ private:
 
     void showEditorPicture();
     void showConflictPicture();
-    int rowOfName(const QString &bare) const;
+    // The row of the page's blocks a conflict entry stands for (the row the indicator refused, whatever
+    // other row bears its name); -1 when that block is no longer on the page.
+    int conflictRow(const QListWidgetItem *entry) const;
+    void addConflict(int row);
+    // Keeps the conflict entries on their rows when a row of the page's blocks is deleted.
+    void followDeletedRow(int removed);
     // Takes a read or loaded image of the blocks (column 5) or the sealed copies (6) apart into the
     // list or the copies; false (with its block, the column unknown) when it does not parse whole. A
     // loaded image stays in its column as stored.
@@ -96,6 +102,17 @@ private:
     void sendConflictsAgain();
     void onBack();
     void reportUnconfirmed(const images::BlockRow &row, const QVariant &answer);
+    // What the indicator made of one block write.
+    enum class BlockAnswer { NotSent, Taken, Refused, Unconfirmed };
+    static BlockAnswer blockAnswer(const QVariant &answer);
+    // The indicator keeps one block of a name: when the page holds several of a name, the protocol
+    // says which of them the indicator keeps after the writes (answers per row of page).
+    void nameKeptBlocks(const images::BlockTable &page, const std::vector<BlockAnswer> &answers);
+    // kept: a row of page, kIndicatorsOwn (no write of the name was taken) or kKeptUnknown (a write
+    // of the name may or may not have been taken).
+    static constexpr int kIndicatorsOwn = -1;
+    static constexpr int kKeptUnknown = -2;
+    void nameKeptBlock(const images::BlockTable &page, const QString &bare, int kept);
     // After a write that left a frame of ours as a block in the indicator (instead of the read-back,
     // which would take it into the page in place of the user's block): names the indicator's blocks
     // that are neither the page's nor ones the write kept.

@@ -126,6 +126,41 @@ TEST_F(DatabaseTest, TransactionRollsBackUnlessCommitted)
     EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM t")).toInt(), 1);
 }
 
+// A read lock keeps the file in one state for the reads under it: another program's change cannot be
+// committed meanwhile, and is committed once the lock ends. A file another program holds locked fails
+// with the busy kind and the file's name; the connection then holds no transaction.
+TEST_F(DatabaseTest, AReadLockKeepsOneStateOfTheFileAndFailsOnAFileHeldLocked)
+{
+    auto reader = create(QStringLiteral("a.mdb"));
+    auto other = Database::open(path(QStringLiteral("a.mdb")));
+    {
+        const db::ReadLock oneState(reader);
+        other.execScript(QStringLiteral("BEGIN"));
+        other.run(QStringLiteral("INSERT INTO t (id) VALUES (?)"), 1);
+        try {
+            other.execScript(QStringLiteral("COMMIT"));
+            ADD_FAILURE() << "another connection committed under the read lock";
+        } catch (const DbError &e) {
+            EXPECT_EQ(e.kind(), DbError::Kind::Busy);
+        }
+        EXPECT_EQ(reader.scalar(QStringLiteral("SELECT count(*) FROM t")).toInt(), 0);
+    }
+    other.execScript(QStringLiteral("COMMIT"));
+    EXPECT_EQ(reader.scalar(QStringLiteral("SELECT count(*) FROM t")).toInt(), 1);
+
+    other.execScript(QStringLiteral("BEGIN EXCLUSIVE"));
+    try {
+        const db::ReadLock oneState(reader);
+        ADD_FAILURE() << "a read lock on a file another connection holds locked";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.kind(), DbError::Kind::Busy);
+        EXPECT_TRUE(e.message().contains(QStringLiteral("a.mdb"))) << e.message().toStdString();
+    }
+    other.execScript(QStringLiteral("ROLLBACK"));
+    db::Transaction tx(reader); // no transaction of the failed lock is left open
+    tx.commit();
+}
+
 TEST_F(DatabaseTest, AttachReachesASecondKeyedFileAndRefusesAForeignOne)
 {
     {

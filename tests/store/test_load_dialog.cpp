@@ -1,6 +1,8 @@
 #include "store/frmKonfigurationLaden.h"
+#include "tests/BadFiles.h"
 #include "tests/store/StoreTestSupport.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -8,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -411,6 +414,43 @@ TEST_F(LoadDialog, AFailingDeleteRemovesNothing)
     EXPECT_TRUE(ui.messages.at(1).contains(QStringLiteral("locked by test")));
     EXPECT_EQ(rowsOf(QStringLiteral("100001")), rows);
     EXPECT_EQ(listed().size(), 3);
+}
+
+// Another program holds the database locked. One box says why (error number, CR LF, the description
+// naming the file) and that nothing was loaded, and no dialog shows; once the other program lets go, it
+// opens as usual. (Mended: a box for each list it could not read, then the dialog half built, with raw
+// column names, empty search lists and no configurations.)
+TEST_F(LoadDialog, AStoreAnotherProgramHoldsLockedOpensNoDialogButOneBox)
+{
+    state().gblnLoadChosen = true; // an earlier choice: the opening clears it
+    test::HeldLocked locked(dbPath);
+    bool shown = false;
+    QTimer watch; // a dialog that did open is closed again, so the test cannot hang on it
+    QObject::connect(&watch, &QTimer::timeout, [&shown] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            shown = true;
+            modal->close();
+        }
+    });
+    watch.start(20);
+    showLoadDialog(nullptr);
+    watch.stop();
+    locked.release();
+
+    EXPECT_FALSE(shown);
+    EXPECT_FALSE(state().gblnLoadChosen);
+    ASSERT_EQ(ui.messages.size(), 1);
+    const QString box = ui.messages.first();
+    EXPECT_TRUE(box.startsWith(QStringLiteral("5\r\n"))) << box.toStdString();
+    EXPECT_TRUE(box.contains(QStringLiteral("gesperrt")));
+    EXPECT_TRUE(box.contains(QDir::toNativeSeparators(dbPath)));
+    EXPECT_TRUE(box.endsWith(nothingLoadedText()));
+
+    ui.messages.clear();
+    open();
+    EXPECT_TRUE(dialog->listRead());
+    EXPECT_EQ(listed().size(), 3);
+    EXPECT_TRUE(ui.messages.isEmpty());
 }
 
 TEST_F(LoadDialog, DeletingTheLastRowDisablesListSearchAndOk)

@@ -1,6 +1,7 @@
 #include "core/SettingsKeys.h"
 #include "store/ConfigList.h"
 #include "store/frmKonfigurationSpeichern.h"
+#include "tests/BadFiles.h"
 #include "tests/store/StoreTestSupport.h"
 
 #include <QCheckBox>
@@ -70,6 +71,23 @@ protected:
 
     std::unique_ptr<frmKonfigurationSpeichern> dialog;
 };
+
+// A save while another program holds the database locked keeps its box (the save's own, saying that
+// nothing was saved); nothing is stored and the dialog stays open for another try.
+TEST_F(SaveDialog, ASaveWhileAnotherProgramHoldsTheDatabaseLockedKeepsItsBox)
+{
+    open();
+    nr()->setText(QStringLiteral("777777"));
+    test::HeldLocked locked(dbPath);
+    click(ok());
+    locked.release();
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_TRUE(ui.messages.first().contains(QStringLiteral("gesperrt")))
+        << ui.messages.first().toStdString();
+    EXPECT_TRUE(ui.messages.first().contains(QStringLiteral("Es wurde nichts gespeichert.")));
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(headerRows(QStringLiteral("777777")), 0);
+}
 
 TEST_F(SaveDialog, AfterAReadFromTheDeviceOnlyANewSaveIsOffered)
 {

@@ -199,6 +199,102 @@ TEST_P(BlocksLines, ABlockTheIndicatorMadeOfAFrameIsNamedNotReadBackInPlaceOfThe
 INSTANTIATE_TEST_SUITE_P(Lines, BlocksLines, ::testing::Values(test::Line::Tcp, test::Line::Pty),
                          test::lineName);
 
+namespace {
+
+// Whether the indicator takes the block Next sends again, on either line.
+class BlocksOfOneName : public ::testing::TestWithParam<std::tuple<test::Line, bool>>,
+                        public test::CommandBlocksPageBase {
+protected:
+    void SetUp() override { setUpPage(1, std::get<0>(GetParam())); }
+    void TearDown() override { tearDownPage(); }
+    bool refusedAgain() const { return std::get<1>(GetParam()); }
+    qsizetype sent(const QString &value) const { return sim->framesIn().count(value); }
+    MiddleDotEdit *conflictEditor() const { return w<MiddleDotEdit>("txtMakroDatenK"); }
+};
+
+std::string oneNameCase(const ::testing::TestParamInfo<std::tuple<test::Line, bool>> &info)
+{
+    return std::string(std::get<0>(info.param) == test::Line::Tcp ? "Tcp" : "Pty") +
+           (std::get<1>(info.param) ? "RefusedAgain" : "TakenAtNext");
+}
+
+} // namespace
+
+// The page may hold two blocks of one name (the indicator keeps one of a name). Under a closed seal the
+// user adds a block 12 beside the sealed 12; the indicator takes the sealed one unchanged and refuses the
+// new one. The conflict stands for the refused block, not for the first of its name: the conflict
+// picture shows and edits it, Next sends it and nothing else, and the write says which block of the
+// name the indicator keeps. (Mended: the conflict picture showed and edited the first block of the
+// name, Next sent that one again, called the conflict solved, and the refused block vanished unsent.)
+TEST_P(BlocksOfOneName, TheConflictStandsForTheRefusedBlockAndNextSendsIt)
+{
+    closeSeal();
+    sim->setValue(QStringLiteral("48"), test::deviceMemory({test::deviceBlock("1", "12", "A B")}));
+    sim->setValue(QStringLiteral("113"), test::deviceMemory({test::deviceCopy("12", "A B")}));
+    page->KonfigRead();
+    ASSERT_EQ(entries(names()), QStringList{"12"});
+    click("cmdNewMakro");
+    QTest::keyClicks(nameBox(), QStringLiteral("12"));
+    QTest::keyClicks(editor(), QStringLiteral("XY"));
+    ASSERT_EQ(entries(names()), (QStringList{"12", "12"}));
+
+    const QString valueAB = QStringLiteral("12") + kNul4 + QStringLiteral("A B");
+    const QString valueXY = QStringLiteral("12") + kNul4 + QStringLiteral("XY");
+    sim->addFault(sim::Fault(sim::Fault::Refuse, valueXY, 0, {}, 1));
+    sim->clearLog();
+    page->KonfigWrite();
+    SCOPED_TRACE(page->protocolText().toStdString());
+    EXPECT_EQ(sent(valueAB), 1);
+    EXPECT_EQ(sent(valueXY), 1);
+    EXPECT_EQ(sim->value(QStringLiteral("48")), test::deviceMemory({test::deviceBlock("1", "12", "A B")}));
+    ASSERT_EQ(entries(conflicts()), QStringList{"12"});
+    EXPECT_EQ(pictureInFront(), 1);
+    EXPECT_EQ(conflictEditor()->text(), QStringLiteral("XY"));
+    EXPECT_TRUE(page->protocolText().contains(QStringLiteral("Es hält den 1. Befehlsblock der Liste")));
+
+    // An edit on the conflict picture goes into the refused block; the first of the name stays.
+    QTest::keyClick(conflictEditor(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(conflictEditor(), QStringLiteral("Z"));
+    ASSERT_EQ(page->blocks().size(), 2u);
+    EXPECT_EQ(page->blocks()[0].content, QStringLiteral("A") + test::kDot + QStringLiteral("B"));
+    EXPECT_EQ(page->blocks()[1].content, QStringLiteral("XYZ"));
+
+    const QString valueXYZ = QStringLiteral("12") + kNul4 + QStringLiteral("XYZ");
+    if (refusedAgain())
+        sim->addFault(sim::Fault(sim::Fault::Refuse, valueXYZ, 0, {}, 1));
+    sim->clearLog();
+    click("cmdNext");
+    EXPECT_EQ(sent(valueXYZ), 1);
+    EXPECT_EQ(sent(valueAB), 0);
+    if (refusedAgain()) {
+        // The conflict still stands for the refused block; the indicator keeps its own.
+        EXPECT_EQ(entries(conflicts()), QStringList{"12"});
+        EXPECT_TRUE(page->inConflict());
+        EXPECT_EQ(pictureInFront(), 1);
+        EXPECT_EQ(conflictEditor()->text(), QStringLiteral("XYZ"));
+        EXPECT_EQ(sim->value(QStringLiteral("48")),
+                  test::deviceMemory({test::deviceBlock("1", "12", "A B")}));
+        sim->clearLog();
+        click("cmdNext");
+        EXPECT_EQ(sent(valueXYZ), 1);
+        EXPECT_EQ(sent(valueAB), 0);
+    }
+    // Taken: the indicator keeps the user's block, says the protocol, and the page reads back what the
+    // indicator holds.
+    EXPECT_EQ(sim->value(QStringLiteral("48")), test::deviceMemory({test::deviceBlock("1", "12", "XYZ")}));
+    EXPECT_TRUE(page->protocolText().contains(QStringLiteral("Es hält den 2. Befehlsblock der Liste")));
+    EXPECT_FALSE(page->inConflict());
+    EXPECT_EQ(conflicts()->count(), 0);
+    EXPECT_EQ(pictureInFront(), 0);
+    EXPECT_EQ(entries(names()), QStringList{"12"});
+    EXPECT_EQ(editor()->text(), QStringLiteral("XYZ"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, BlocksOfOneName,
+                         ::testing::Combine(::testing::Values(test::Line::Tcp, test::Line::Pty),
+                                            ::testing::Bool()),
+                         oneNameCase);
+
 class BlocksCase : public ::testing::Test, public test::CommandBlocksPageBase {
 protected:
     void SetUp() override { setUpPage(1, test::Line::Tcp); }
@@ -386,3 +482,102 @@ TEST_F(BlocksCase, AWriteAllLeavesThePageOutWhenTheAreaChooserSaysSo)
     page->KonfigWrite();
     EXPECT_TRUE(sim->framesIn().isEmpty());
 }
+
+// A conflict stands for its block while the user works in the editor behind it: a block deleted before
+// it moves it up with its row, a rename renames its entry, and a deleted conflicted block takes its
+// entry along. Next then sends exactly the blocks still in conflict.
+TEST_F(BlocksCase, AConflictFollowsItsBlockThroughDeletesAndRenames)
+{
+    closeSeal();
+    sim->setValue(QStringLiteral("48"), test::deviceMemory({}));
+    sim->setValue(QStringLiteral("113"), test::deviceMemory({}));
+    sim->config().refusedBlocks = {QStringLiteral("8"), QStringLiteral("9")};
+    loadBlocks({test::pageBlock("5", "P"), test::pageBlock("8", "Q"), test::pageBlock("9", "R")});
+    page->KonfigWrite();
+    ASSERT_EQ(entries(conflicts()), (QStringList{"8", "9"}));
+
+    click("cmdLast");
+    names()->setCurrentRow(0);
+    click("cmdDelete");
+    ASSERT_EQ(entries(names()), (QStringList{"8", "9"}));
+    names()->setCurrentRow(0);
+    QTest::keyClicks(nameBox(), QStringLiteral("1"));
+    EXPECT_EQ(entries(conflicts()), (QStringList{"81", "9"}));
+    emit page->tbsBereich->tabBarClicked(0);
+    ASSERT_EQ(pictureInFront(), 1);
+    conflicts()->setCurrentRow(1);
+    EXPECT_EQ(w<MiddleDotEdit>("txtMakroDatenK")->text(), QStringLiteral("R"));
+    conflicts()->setCurrentRow(0);
+    EXPECT_EQ(w<MiddleDotEdit>("txtMakroDatenK")->text(), QStringLiteral("Q"));
+
+    click("cmdLast");
+    names()->setCurrentRow(0);
+    click("cmdDelete");
+    EXPECT_EQ(entries(conflicts()), QStringList{"9"});
+
+    sim->config().refusedBlocks.clear();
+    sim->clearLog();
+    click("cmdNext");
+    QStringList values;
+    const QStringList in = sim->framesIn();
+    for (qsizetype i = 0; i + 1 < in.size(); ++i)
+        if (in[i].startsWith(QLatin1String("<KS0248")))
+            values << in[i + 1];
+    EXPECT_EQ(values, QStringList{"9" + QString(5, QChar(0)) + "R"});
+    EXPECT_FALSE(page->inConflict());
+}
+
+namespace {
+
+struct KeptBlockCase {
+    const char *name;
+    const char *firstAnswer;  // the indicator's answer to the first block of the name; "" as it comes
+    const char *secondAnswer; // to the second
+    const char *said;         // what the write says the indicator keeps
+    const char *held;         // the block the indicator holds then; "" where the write says it is not known
+};
+
+class BlocksKeptOfOneName : public ::testing::TestWithParam<KeptBlockCase>,
+                            public test::CommandBlocksPageBase {
+protected:
+    void SetUp() override { setUpPage(1, test::Line::Tcp); }
+    void TearDown() override { tearDownPage(); }
+};
+
+} // namespace
+
+// Two blocks of one name under a closed seal: each write the indicator takes replaces the block of the
+// name before it, a refused one changes nothing, and one it answers otherwise leaves open which it
+// keeps. The write says which it is.
+TEST_P(BlocksKeptOfOneName, TheWriteSaysWhichBlockOfTheNameTheIndicatorKeeps)
+{
+    const KeptBlockCase &c = GetParam();
+    closeSeal();
+    sim->setValue(QStringLiteral("48"), test::deviceMemory({test::deviceBlock("1", "12", "A")}));
+    sim->setValue(QStringLiteral("113"), test::deviceMemory({test::deviceCopy("12", "A")}));
+    loadBlocks({test::pageBlock("12", "B", "1"), test::pageBlock("12", "C", "1")},
+               {{QString(), "12    ", "A"}});
+    for (const auto &[content, reply] : {std::pair{"B", c.firstAnswer}, std::pair{"C", c.secondAnswer}})
+        if (*reply)
+            sim->addFault(sim::Fault(sim::Fault::Reply, QStringLiteral("12") + kNul4 + QLatin1String(content),
+                                     0, QLatin1String(reply)));
+    page->KonfigWrite();
+    const QString protocol = page->protocolText();
+    EXPECT_TRUE(protocol.contains(QString::fromUtf8(c.said))) << protocol.toStdString();
+    EXPECT_TRUE(protocol.contains(QStringLiteral("Die Seite hält 2 Befehlsblöcke dieses Namens")));
+    if (*c.held) {
+        EXPECT_EQ(sim->value(QStringLiteral("48")),
+                  test::deviceMemory({test::deviceBlock("1", "12", QLatin1String(c.held))}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, BlocksKeptOfOneName,
+    ::testing::Values(KeptBlockCase{"BothTaken", "", "", "Es hält den 2. Befehlsblock der Liste", "C"},
+                      KeptBlockCase{"SecondRefused", "", "<KS?>", "Es hält den 1. Befehlsblock der Liste",
+                                    "B"},
+                      KeptBlockCase{"BothRefused", "<KS?>", "<KS?>", "hält seinen eigenen", "A"},
+                      KeptBlockCase{"SecondUnconfirmed", "", "<KSx>", "hat es nicht bestätigt", ""},
+                      KeptBlockCase{"FirstUnconfirmedSecondTaken", "<KSx>", "",
+                                    "Es hält den 2. Befehlsblock der Liste", "C"}),
+    [](const auto &info) { return std::string(info.param.name); });
