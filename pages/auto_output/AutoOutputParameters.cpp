@@ -36,6 +36,7 @@ ParamDefinition paramOf(const Row &r)
         p.writeFrom = WriteSource::Array;
         break;
     case CommandBlock:
+        p.bind = Bind::Custom; // the box with the output kind's options (aa::commandBlockBinding)
         p.types.all = link::DtNone;
         p.writeFrom = WriteSource::Array;
         p.validates = false;

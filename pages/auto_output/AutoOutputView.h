@@ -12,16 +12,18 @@
 
 namespace sv::aa {
 
-// The main page: separate settings for a stable and an unstable weight.
+// The main page: separate settings for a stable and an unstable weight. A choice the values do not
+// decide (a side whose value is not known) is nothing: neither of its options is chosen.
 struct MainView {
-    bool on = false;                // "Ein"; off: "Aus" with both sides hidden, and nothing else changes
-    bool unstablePermanent = false; // optStateAAU(0), else "Keine Ausgabe"
-    bool unstableFrames = false;    // fraAusgabeAAU, fraSettingsAAU
-    std::optional<bool> unstableBlockBox; // txtBefehlsblockAAU; decided only under "Permanent"
-    bool stableBlockBox = false;          // txtBefehlsblockAAR
-    bool stablePermanent = false;         // optStateAAR(0), else "Duplikate"
-    bool countAndMinimum = false;         // cboAnzAA, txtMinAAR, lblMinAAR
-    bool interval = false;                // txtIntervalAAR, lblIntervaAAR
+    bool on = false; // the sides are shown; off: "Aus" with both sides hidden, and nothing else changes
+    std::optional<bool> switchedOn;        // "Ein" or "Aus"
+    std::optional<bool> unstablePermanent; // optStateAAU(0), else "Keine Ausgabe"
+    bool unstableFrames = false;           // fraAusgabeAAU, fraSettingsAAU
+    std::optional<bool> unstableBlockBox;  // txtBefehlsblockAAU; decided only under "Permanent"
+    bool stableBlockBox = false;           // txtBefehlsblockAAR
+    std::optional<bool> stablePermanent;   // optStateAAR(0), else "Duplikate"
+    bool countAndMinimum = false;          // cboAnzAA, txtMinAAR, lblMinAAR
+    bool interval = false;                 // txtIntervalAAR, lblIntervaAAR
     bool operator==(const MainView &) const = default;
 };
 
@@ -29,14 +31,18 @@ struct MainView {
 MainView mainView(const QVariant &unstable, const QVariant &stable, bool stableCommandBlock,
                   bool unstableCommandBlock, int countIndex);
 
-// The single-setting page: one setting, permanent or a number of outputs at standstill.
+// The single-setting page: one setting, permanent or a number of outputs at standstill. What the
+// values do not decide (a state or command block that is not known) is nothing: the switch grey, no
+// option chosen.
 struct SingleView {
-    enum class Mode { Unchanged, Permanent, AtStandstill };
-    bool on = false; // chktOnOff_AA and the enabled state of every other field; off ends the view
+    // Unknown: the state is not known, and neither mode is chosen.
+    enum class Mode { Unchanged, Permanent, AtStandstill, Unknown };
+    bool on = false;                // the enabled state of every other field; off ends the view
+    std::optional<bool> switchedOn; // chktOnOff_AA
     Mode mode = Mode::Unchanged;
     std::optional<QString> extraCount; // a count above 10: the list gets this item when it lacks it
     std::optional<qint64> count;       // the count to choose
-    bool commandBlock = false;         // optMacroType_AA(1), else the standard print ticket
+    std::optional<bool> commandBlock;  // optMacroType_AA(1), else the standard print ticket
     bool operator==(const SingleView &) const = default;
 };
 

@@ -21,6 +21,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <vector>
+
 namespace sv {
 
 namespace {
@@ -118,17 +120,25 @@ void frmAutoAusgabe::preparePage()
 void frmAutoAusgabe::wireStateOptions()
 {
     // User-only signals: what a load, a read or the view selects is never taken for a choice.
-    auto onClick = [this](const char *name, std::function<void()> act) { aa::onUserClick(*this, name, act); };
-    onClick("optStateAA_0", [this] { onOnOff(false); });
-    onClick("optStateAA_1", [this] { onOnOff(true); });
-    onClick("optStateAAR_0", [this] { onStableState(true); });
-    onClick("optStateAAR_1", [this] { onStableState(false); });
+    // A click on an option that makes a value with other controls (the on/off switch both sides, the
+    // stable side's state its count, an output kind its command block) is refused while that value
+    // is not known.
+    auto onClick = [this](const char *name, std::function<void()> act, std::vector<int> parts = {}) {
+        aa::onUserClick(*this, name, act, [this, parts] { return refusesUnknownState(parts); });
+    };
+    const std::vector<int> bothSides{aa::UnstableColumn, aa::StableColumn};
+    onClick(
+        "optStateAA_0", [this] { onOnOff(false); }, bothSides);
+    onClick(
+        "optStateAA_1", [this] { onOnOff(true); }, bothSides);
+    onClick("optStateAAR_0", [this] { onStableState(true); }, {aa::StableColumn});
+    onClick("optStateAAR_1", [this] { onStableState(false); }, {aa::StableColumn});
     onClick("optStateAAU_0", [this] { onUnstableState(true); });
     onClick("optStateAAU_1", [this] { onUnstableState(false); });
-    onClick("optAusgabeAAR_0", [this] { onOutputKind(true, false); });
-    onClick("optAusgabeAAR_1", [this] { onOutputKind(true, true); });
-    onClick("optAusgabeAAU_0", [this] { onOutputKind(false, false); });
-    onClick("optAusgabeAAU_1", [this] { onOutputKind(false, true); });
+    onClick("optAusgabeAAR_0", [this] { onOutputKind(true, false); }, {aa::CommandBlockColumn});
+    onClick("optAusgabeAAR_1", [this] { onOutputKind(true, true); }, {aa::CommandBlockColumn});
+    onClick("optAusgabeAAU_0", [this] { onOutputKind(false, false); }, {aa::UnstableCommandBlockColumn});
+    onClick("optAusgabeAAU_1", [this] { onOutputKind(false, true); }, {aa::UnstableCommandBlockColumn});
     auto *ports = control<QComboBox>("cboSerSAAR");
     connect(ports, &QComboBox::activated, this, [this, ports] {
         MarkModified();
@@ -136,10 +146,32 @@ void frmAutoAusgabe::wireStateOptions()
     });
 }
 
+bool frmAutoAusgabe::refusesUnknownState(const std::vector<int> &columns)
+{
+    for (int c : columns) {
+        const ParamDefinition *p = definition().paramForColumn(c);
+        if (!p || !refusesUnknownPart(*p))
+            continue;
+        // The option the click chose goes back to what the page knows.
+        if (c == aa::CommandBlockColumn || c == aa::UnstableCommandBlockColumn)
+            showOutputKind(c == aa::CommandBlockColumn);
+        else
+            Contorls_View();
+        return true;
+    }
+    return false;
+}
+
 std::unique_ptr<ValueBinding> frmAutoAusgabe::makeBinding(const ParamDefinition &param)
 {
     if (param.bind != Bind::Custom)
         return AreaPage::makeBinding(param);
+    if (param.column == aa::CommandBlockColumn || param.column == aa::UnstableCommandBlockColumn) {
+        const bool stable = param.column == aa::CommandBlockColumn;
+        return aa::commandBlockBinding(
+            control<QLineEdit>(stable ? "txtBefehlsblockAAR" : "txtBefehlsblockAAU"),
+            [this, stable] { showOutputKind(stable); });
+    }
     // The count shows the stable side's number of outputs.
     return param.column == aa::StableColumn
                ? aa::stateBinding(*this, param.column, control<QComboBox>("cboAnzAA"), true)
@@ -154,14 +186,12 @@ void frmAutoAusgabe::loadColumn(int column, const QVariant &stored)
         storeColumn(column, 0);
         return;
     case aa::CommandBlockColumn:
-    case aa::UnstableCommandBlockColumn: {
-        // No stored command block is the standard print ticket.
-        const QString text = GetText(stored);
-        storeColumn(column, text);
-        loadParam(*definition().paramForColumn(column), text);
+    case aa::UnstableCommandBlockColumn:
+        // An empty command block is the standard print ticket; none stored is not known (and not
+        // written), never the standard ticket.
+        AreaPage::loadColumn(column, stored);
         showOutputKind(column == aa::CommandBlockColumn);
         return;
-    }
     default:
         AreaPage::loadColumn(column, stored);
         break;
@@ -206,10 +236,18 @@ void frmAutoAusgabe::afterRead()
 
 void frmAutoAusgabe::showOutputKind(bool stable)
 {
-    const QVariant v = column(stable ? aa::CommandBlockColumn : aa::UnstableCommandBlockColumn);
-    const bool block = !link::isNullValue(v) && !link::valueText(v).isEmpty();
+    const int c = stable ? aa::CommandBlockColumn : aa::UnstableCommandBlockColumn;
+    const QVariant v = column(c);
     const char *side = stable ? "optAusgabeAAR_%1" : "optAusgabeAAU_%1";
-    findChild<QRadioButton *>(QString::fromLatin1(side).arg(block ? 1 : 0))->setChecked(true);
+    auto *standard = findChild<QRadioButton *>(QString::fromLatin1(side).arg(0));
+    auto *block = findChild<QRadioButton *>(QString::fromLatin1(side).arg(1));
+    if (!knows(c)) {
+        // Neither: the value is not known.
+        resetValueControl(standard);
+        resetValueControl(block);
+        return;
+    }
+    (!link::isNullValue(v) && !link::valueText(v).isEmpty() ? block : standard)->setChecked(true);
 }
 
 void frmAutoAusgabe::showPortList()
@@ -233,18 +271,29 @@ void frmAutoAusgabe::Contorls_View()
                                    control<QRadioButton>("optAusgabeAAR_1")->isChecked(),
                                    control<QRadioButton>("optAusgabeAAU_1")->isChecked(),
                                    control<QComboBox>("cboAnzAA")->currentIndex());
-    control<QRadioButton>(view.on ? "optStateAA_1" : "optStateAA_0")->setChecked(true);
+    // An option pair whose choice the values do not decide shows neither.
+    auto choose = [this](const char *name, const std::optional<bool> &first) {
+        auto *yes = control<QRadioButton>((QByteArray(name) + "_0").constData());
+        auto *no = control<QRadioButton>((QByteArray(name) + "_1").constData());
+        if (!first) {
+            resetValueControl(yes);
+            resetValueControl(no);
+        } else {
+            (*first ? yes : no)->setChecked(true);
+        }
+    };
+    choose("optStateAA", view.switchedOn ? std::optional<bool>(!*view.switchedOn) : std::nullopt);
     control<QWidget>("fraRuhe")->setVisible(view.on);
     control<QWidget>("fraUnruhe")->setVisible(view.on);
     if (!view.on)
         return;
-    control<QRadioButton>(view.unstablePermanent ? "optStateAAU_0" : "optStateAAU_1")->setChecked(true);
+    choose("optStateAAU", view.unstablePermanent);
     control<QWidget>("fraAusgabeAAU")->setVisible(view.unstableFrames);
     control<QWidget>("fraSettingsAAU")->setVisible(view.unstableFrames);
     if (view.unstableBlockBox)
         control<QWidget>("txtBefehlsblockAAU")->setVisible(*view.unstableBlockBox);
     control<QWidget>("txtBefehlsblockAAR")->setVisible(view.stableBlockBox);
-    control<QRadioButton>(view.stablePermanent ? "optStateAAR_0" : "optStateAAR_1")->setChecked(true);
+    choose("optStateAAR", view.stablePermanent);
     for (const char *name : {"cboAnzAA", "txtMinAAR", "lblMinAAR"})
         control<QWidget>(name)->setVisible(view.countAndMinimum);
     setIntervalVisible(view.interval);

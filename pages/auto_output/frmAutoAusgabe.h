@@ -7,6 +7,8 @@
 
 #include "pages/common/AreaPage.h"
 
+#include <vector>
+
 namespace sv {
 
 class frmAutoAusgabe : public AreaPage {
@@ -35,6 +37,9 @@ private:
     void onStableState(bool permanent);
     void onUnstableState(bool permanent);
     void onOutputKind(bool stable, bool commandBlock);
+    // A click that would give a part of one of these columns' values while the page does not know it:
+    // refused with the message, the options shown as the page knows them. True when refused.
+    bool refusesUnknownState(const std::vector<int> &columns);
     // The output-kind option of one side from its column (empty: the standard print ticket).
     void showOutputKind(bool stable);
     void showPortList();

@@ -22,6 +22,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <vector>
+
 namespace sv {
 
 namespace {
@@ -58,7 +60,10 @@ void frmAutoAusgabeOld::buildPictures()
     auto *outer = new QVBoxLayout(addAreaTab(2110));
     auto *all = frame("fraAutoAusgabe");
     auto *lay = new QVBoxLayout(all);
-    lay->addWidget(checkBox("chktOnOff_AA", 2120));
+    // Grey while the state is not known (never "off"); a click never lands on grey.
+    QCheckBox *onOff = checkBox("chktOnOff_AA", 2120);
+    greyWhenUnknown(onOff);
+    lay->addWidget(onOff);
 
     auto *mode = frame("fraAutoOutParam_0");
     auto *modeGrid = new QGridLayout(mode);
@@ -105,20 +110,43 @@ void frmAutoAusgabeOld::preparePage()
 
 void frmAutoAusgabeOld::wireOptions()
 {
-    // User-only signals: what a load, a read or the view sets is never taken for a choice.
-    auto onClick = [this](const char *name, std::function<void()> act) { aa::onUserClick(*this, name, act); };
+    // User-only signals: what a load, a read or the view sets is never taken for a choice. The switch
+    // and the mode set both sides, and an output kind makes the command block's value with its box:
+    // while what they would change is not known, a click is refused.
+    auto onClick = [this](const char *name, std::function<void()> act, std::vector<int> parts) {
+        aa::onUserClick(*this, name, act, [this, parts] { return refusesUnknownState(parts); });
+    };
+    const std::vector<int> bothSides{aa::UnstableColumn, aa::StableColumn};
     auto *onOff = control<QCheckBox>("chktOnOff_AA");
-    onClick("chktOnOff_AA", [this, onOff] { onOnOff(onOff->isChecked()); });
-    onClick("optType_AA_0", [this] { onMode(true); });
-    onClick("optType_AA_1", [this] { onMode(false); });
-    onClick("optMacroType_AA_0", [this] { onOutputKind(false); });
-    onClick("optMacroType_AA_1", [this] { onOutputKind(true); });
+    onClick(
+        "chktOnOff_AA", [this, onOff] { onOnOff(onOff->isChecked()); }, bothSides);
+    onClick(
+        "optType_AA_0", [this] { onMode(true); }, bothSides);
+    onClick(
+        "optType_AA_1", [this] { onMode(false); }, bothSides);
+    onClick("optMacroType_AA_0", [this] { onOutputKind(false); }, {aa::CommandBlockColumn});
+    onClick("optMacroType_AA_1", [this] { onOutputKind(true); }, {aa::CommandBlockColumn});
+}
+
+bool frmAutoAusgabeOld::refusesUnknownState(const std::vector<int> &columns)
+{
+    for (int c : columns) {
+        const ParamDefinition *p = definition().paramForColumn(c);
+        if (!p || !refusesUnknownPart(*p))
+            continue;
+        // The switch and the options the click changed go back to what the page knows.
+        Contorls_View();
+        return true;
+    }
+    return false;
 }
 
 std::unique_ptr<ValueBinding> frmAutoAusgabeOld::makeBinding(const ParamDefinition &param)
 {
     if (param.bind != Bind::Custom)
         return AreaPage::makeBinding(param);
+    if (param.column == aa::CommandBlockColumn)
+        return aa::commandBlockBinding(control<QLineEdit>("txtMacro_AA"), [this] { showOutputKind(); });
     // The count is chosen by the view, not by the stable side's value itself.
     return param.column == aa::StableColumn
                ? aa::stateBinding(*this, param.column, control<QComboBox>("cboCounter_AA"))
@@ -147,7 +175,8 @@ void frmAutoAusgabeOld::loadColumn(int column, const QVariant &stored)
         return;
     }
     case aa::CommandBlockColumn:
-        loadParam(*param, GetText(stored));
+        // None stored is not known, never the standard print ticket: the load names it.
+        loadParam(*param, stored);
         return;
     case aa::PortColumn:
         loadParam(*param, stored);
@@ -239,7 +268,11 @@ void frmAutoAusgabeOld::Contorls_View()
 {
     const auto view =
         aa::singleView(column(aa::UnstableColumn), column(aa::StableColumn), column(aa::CommandBlockColumn));
-    control<QCheckBox>("chktOnOff_AA")->setChecked(view.on);
+    auto *onOff = control<QCheckBox>("chktOnOff_AA");
+    if (view.switchedOn)
+        onOff->setCheckState(*view.switchedOn ? Qt::Checked : Qt::Unchecked);
+    else
+        showGrey({onOff});
     enableAll(view.on);
     if (!view.on)
         return;
@@ -260,11 +293,30 @@ void frmAutoAusgabeOld::Contorls_View()
         if (view.count)
             SelectItemByData(*view.count, count);
         break;
+    case aa::SingleView::Mode::Unknown:
+        // Neither mode: the state is not known.
+        resetValueControl(control<QRadioButton>("optType_AA_0"));
+        resetValueControl(control<QRadioButton>("optType_AA_1"));
+        break;
     case aa::SingleView::Mode::Unchanged:
         break;
     }
-    control<QRadioButton>(view.commandBlock ? "optMacroType_AA_1" : "optMacroType_AA_0")->setChecked(true);
-    control<QWidget>(view.commandBlock ? "cboCom_AA" : "txtMacro_AA")->setEnabled(false);
+    showOutputKind();
+    if (view.commandBlock)
+        control<QWidget>(*view.commandBlock ? "cboCom_AA" : "txtMacro_AA")->setEnabled(false);
+}
+
+void frmAutoAusgabeOld::showOutputKind()
+{
+    auto *standard = control<QRadioButton>("optMacroType_AA_0");
+    auto *block = control<QRadioButton>("optMacroType_AA_1");
+    const QVariant v = column(aa::CommandBlockColumn);
+    if (!knows(aa::CommandBlockColumn)) {
+        resetValueControl(standard);
+        resetValueControl(block);
+        return;
+    }
+    (!link::isNullValue(v) && !link::valueText(v).isEmpty() ? block : standard)->setChecked(true);
 }
 
 void frmAutoAusgabeOld::onOnOff(bool on)

@@ -8,6 +8,8 @@
 
 #include "pages/common/AreaPage.h"
 
+#include <vector>
+
 namespace sv {
 
 class frmAutoAusgabeOld : public AreaPage {
@@ -37,6 +39,12 @@ private:
     void onOnOff(bool on);
     void onMode(bool permanent);
     void onOutputKind(bool commandBlock);
+    // The output kind's options from column 7: neither while it is not known.
+    void showOutputKind();
+    // A click that would give a part of one of these columns' values while the page does not know it:
+    // refused with the message, the switch and options shown as the page knows them. True when
+    // refused.
+    bool refusesUnknownState(const std::vector<int> &columns);
     void enableAll(bool on);
     void enableCountAndMinimum(bool on);
     void enableInterval(bool on);

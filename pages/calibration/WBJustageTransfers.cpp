@@ -32,7 +32,10 @@ void frmWBJustage::readStep(const TransferStep &step)
     if (const ParamDefinition *p = paramOfStep(step))
         if (auto *box = qobject_cast<QLineEdit *>(valueWidget(*p)))
             box->setText(number ? link::numberText(*number) : QString());
-    storeColumn(step.column, number ? QVariant(*number) : QVariant());
+    if (number)
+        storeColumn(step.column, *number);
+    else if (!link::isNullValue(column(step.column)))
+        markUnknown(step.column, Unknown::Unparsable); // an answer that is no number is not known
 }
 
 void frmWBJustage::afterRead()
@@ -47,9 +50,12 @@ void frmWBJustage::afterRead()
 bool frmWBJustage::beforeWrite()
 {
     rtfBeschreibung->setFocus();
+    // A value the page does not know counts as no number, whatever its box shows: a point in use
+    // built from it would be a guess.
+    auto known = [this](QLineEdit *box, int column) { return knows(column) ? box->text() : QString(); };
     std::array<cal::PointTexts, cal::PointCount> texts;
     for (int i = 0; i < cal::PointCount; ++i)
-        texts[size_t(i)] = {weightBox(i)->text(), adBox(i)->text()};
+        texts[size_t(i)] = {known(weightBox(i), cal::weightColumn(i)), known(adBox(i), cal::adColumn(i))};
     const auto points = cal::pointsFromTexts(texts);
     if (const int *bad = std::get_if<int>(&points)) {
         // Nothing goes out: a calibration with a made-up point would weigh wrongly. The protocol

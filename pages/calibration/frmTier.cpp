@@ -23,16 +23,6 @@ namespace sv {
 
 namespace {
 
-// The special ticket: a stored Null is loaded as the empty text, so it is no missing value.
-class TicketBinding final : public TextBinding {
-public:
-    using TextBinding::TextBinding;
-    std::optional<QVariant> toShown(const QVariant &stored) const override
-    {
-        return link::isNullValue(stored) ? QVariant(QString()) : stored;
-    }
-};
-
 // The fields that follow the switch, in the order they are switched.
 const char *const kAnimalFields[] = {"txtTierPr",       "lblDauerTrPr",    "txtMakroTier",
                                      "lblAnzDauerTier", "txtAnzDauerTier", "lblMakroTier"};
@@ -62,9 +52,11 @@ frmTier::frmTier(QWidget *parent) : AreaPage(wf::animalDefinition(), parent)
 
 std::unique_ptr<ValueBinding> frmTier::makeBinding(const ParamDefinition &param)
 {
+    // The special ticket: a text box. None stored is not known: the load names it, and the write
+    // leaves the indicator's own (writeStep).
     if (param.column == wf::AnimalTicketColumn)
         if (auto *box = control<QLineEdit>("txtMakroTier"))
-            return std::make_unique<TicketBinding>(box);
+            return std::make_unique<TextBinding>(box);
     return AreaPage::makeBinding(param);
 }
 

@@ -186,24 +186,23 @@ void frmWBJustage::cboJustagepunkte_Click()
         setAdButtonEnabled(i, linkOpen);
     }
     const int n = chosenPoints();
+    // What the click puts into a box is what a save keeps, as after any other edit. A box it leaves
+    // as it is keeps its column: one whose value is not known stays so, never the empty text.
+    auto set = [this](int i, const QString &text) {
+        weightBox(i)->setText(text);
+        adBox(i)->setText(text);
+        storeColumn(cal::weightColumn(i), text);
+        storeColumn(cal::adColumn(i), text);
+    };
     // A point taken into use starts from 0; one that holds a weight already keeps it. A box that
     // holds no number (after a load that found no row) is left as it is.
-    for (int i = 2; i < n; ++i) {
-        if (cal::marksNotInUse(weightBox(i)->text())) {
-            weightBox(i)->setText(QStringLiteral("0"));
-            adBox(i)->setText(QStringLiteral("0"));
-        }
-    }
+    for (int i = 2; i < n; ++i)
+        if (cal::marksNotInUse(weightBox(i)->text()))
+            set(i, QStringLiteral("0"));
     for (int i = n; i < cal::PointCount; ++i) {
         setRowEnabled(i, false);
         setAdButtonEnabled(i, false);
-        weightBox(i)->setText(cal::NotInUseText);
-        adBox(i)->setText(cal::NotInUseText);
-    }
-    // What the boxes now show is what a save keeps, as after any other edit.
-    for (int i = 2; i < cal::PointCount; ++i) {
-        storeColumn(cal::weightColumn(i), weightBox(i)->text());
-        storeColumn(cal::adColumn(i), adBox(i)->text());
+        set(i, cal::NotInUseText);
     }
 }
 

@@ -357,12 +357,15 @@ void AreaPage::dropWithdrawnValue(const TransferStep &step)
         const ParamDefinition *p = m_definition.paramForColumn(c);
         if (!p) {
             storeColumn(c, QVariant());
-            continue;
+        } else {
+            // The controls as the read's reset left them, then the column as a failed read keeps it.
+            if (ValueBinding *b = binding(*p))
+                b->clear();
+            storeColumn(c, showAnswer(*p, QVariant()));
         }
-        // The controls as the read's reset left them, then the column as a failed read keeps it.
-        if (ValueBinding *b = binding(*p))
-            b->clear();
-        storeColumn(c, showAnswer(*p, QVariant()));
+        // Unknown from here on, so that what a page does after this (its own views) sees it so.
+        if (link::isNullValue(column(c)))
+            m_knowledge.setUnknown(c, Unknown::Withdrawn);
     }
 }
 
@@ -392,6 +395,15 @@ bool AreaPage::refusesUnknown(int index, const QString &caption, bool memory)
         return false;
     uiHost().messageBox(unknownValueText(caption, memory), MsgButtons::Ok, MsgIcon::Warning);
     return true;
+}
+
+bool AreaPage::refusesUnknownPart(const ParamDefinition &param)
+{
+    if (knows(param.column))
+        return false;
+    if (ValueBinding *b = binding(param))
+        b->showUnknown();
+    return refusesUnknown(param.column, paramCaption(param), false);
 }
 
 bool AreaPage::knowsSentValue(const TransferStep &step) const
@@ -528,11 +540,20 @@ void AreaPage::loadParam(const ParamDefinition &param, const QVariant &stored)
         if (b)
             b->show(stored); // stored only: shown as it is, never checked against limits
         // A text the page sends without an address row of its own (the converter script) is named
-        // like any other when the indicator could not receive it.
+        // like any other when the indicator could not receive it, or when the configuration holds
+        // none: the write then leaves the indicator's own as it is.
         if (const TransferStep *step = sendingStep(param.column)) {
-            WidgetControlMark mark(stepMark(&param, *step));
-            link::refuseOffWireValue(state().gvarStatus, stored, link::OpLoadCheck,
-                                     stepCaption(&param, *step), m_protocolSink.get(), &mark, -1);
+            QWidget *marked = stepMark(&param, *step);
+            if (link::isNullValue(stored)) {
+                appendProtocol(
+                    unknownValueBlock(stepCaption(&param, *step), Unknown::NotStored, true, kLoadProcess));
+                if (marked)
+                    sv::setForeColor(marked, link::ColorRed);
+            } else {
+                WidgetControlMark mark(marked);
+                link::refuseOffWireValue(state().gvarStatus, stored, link::OpLoadCheck,
+                                         stepCaption(&param, *step), m_protocolSink.get(), &mark, -1);
+            }
         }
         return;
     }
@@ -890,7 +911,12 @@ void AreaPage::KonfigRead()
     --m_readsRunning;
     keepUntouched(before, known, columns);
     markLostUnderRead(columns);
-    m_gatedByRead = columns.gated;
+    // A column another model's step would have filled is no gated one where this model's step read
+    // it (the joined data line beside Quintor's parts): its failure leaves it unknown.
+    m_gatedByRead.clear();
+    for (int c : columns.gated)
+        if (!columns.touched.count(c) && !columns.lost.count(c))
+            m_gatedByRead.insert(c);
     afterRead();
     endTransfer(std::exchange(m_transferTab, outerTab));
 }
@@ -994,11 +1020,8 @@ void AreaPage::onUserEdit(const ParamDefinition &param)
     ValueBinding *b = binding(param);
     // One part of a value the page does not know would make a whole value of guesses: the click or
     // the typing is taken back, and the value stays unknown (and unwritten) until a read or a load.
-    if (b && b->composite() && !knows(param.column)) {
-        b->showUnknown();
-        refusesUnknown(param.column, paramCaption(param), false);
+    if (b && b->composite() && refusesUnknownPart(param))
         return;
-    }
     MarkModified();
     if (b)
         storeColumn(param.column, b->value());

@@ -213,6 +213,11 @@ protected:
     // Refuses a user's edit of a value the page does not know (a part of a value made of several
     // controls, an entry of a memory): the message says how it becomes known. True when refused.
     bool refusesUnknown(int column, const QString &caption, bool memory);
+    // A user's gesture on one control of a value made of several (the binding's own edit signals, or
+    // a page's handler that stores into the column from several controls): while the page does not
+    // know the value its controls show it unknown again and the gesture is refused with the message,
+    // so that no part of it becomes a whole of guesses. True when refused.
+    bool refusesUnknownPart(const ParamDefinition &param);
     // The control a step marks and the caption it names the parameter by: the step's own where it
     // has them, otherwise the parameter's.
     QWidget *stepMark(const ParamDefinition *param, const TransferStep &step) const;

@@ -468,12 +468,14 @@ bool OctetsBinding::show(const QVariant &stored)
             return false;
         for (auto *box : m_boxes)
             box->clear();
+        m_whole = false;
         return true;
     }
     if (!m_form.fixedFirst.isEmpty())
         m_boxes.first()->setText(m_form.fixedFirst);
     for (int i = 0; i < parts.size(); ++i)
         boxes.at(i)->setText(parts.at(i));
+    m_whole = true;
     return true;
 }
 

@@ -190,6 +190,9 @@ public:
     QList<QWidget *> widgets() const override;
     void onUserEdit(QObject *context, std::function<void()> callback) const override;
     bool composite() const override { return editable().size() > 1; }
+    // A value of another shape that the form keeps stands in the array while no box shows a part of
+    // it: the address is not known in the boxes.
+    bool showsWhole() const override { return m_whole; }
 
     // A box's text as an octet: a whole number 0..255 of at most three digits.
     static std::optional<int> octetOf(const QString &text);
@@ -199,6 +202,7 @@ private:
 
     QList<QLineEdit *> m_boxes;
     OctetsForm m_form;
+    bool m_whole = true; // the boxes show the whole value last shown
 };
 
 // A subnet mask's octet may have a 1 bit only where the octet before it has one.

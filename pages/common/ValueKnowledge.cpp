@@ -143,7 +143,7 @@ QString unknownValueBlock(const QString &caption, Unknown why, bool memory, int 
                                         "geschrieben."),
                          QStringLiteral("; it stays in the indicator as it is and is neither cleared nor "
                                         "written again."))
-        : process == kReadProcess
+        : process == kReadProcess || process == kLoadProcess
             ? textFor(QStringLiteral("; er wird nicht geschrieben, bis er bekannt ist."),
                       QStringLiteral("; it is not written until it is known."))
             : textFor(QStringLiteral("; das Gerät behält seinen Wert, es wurde keiner geschrieben."),

@@ -105,9 +105,11 @@ private:
 
 // The protocol block of a value or memory the page does not know and therefore did not write: the
 // caption, "Null", and the reason in words. A memory's says that it is neither cleared nor written.
-// The process line is the write's, or the read's (kReadProcess) for a value a read left unknown.
+// The process line is the write's, the read's (kReadProcess) for a value a read left unknown, or the
+// load's (kLoadProcess) for one the loaded configuration does not hold.
 inline constexpr int kWriteProcess = 4070;
 inline constexpr int kReadProcess = 3980;
+inline constexpr int kLoadProcess = 3970;
 QString unknownValueBlock(const QString &caption, Unknown why, bool memory, int process = kWriteProcess);
 // The message that refuses an edit of something the page does not know (a memory's entry, one part
 // of a value made of several controls): how it becomes known, and that until then it is not written.

@@ -305,6 +305,10 @@ void frmSchnittstellen::fieldCheck(const ParamDefinition &param)
 
 void frmSchnittstellen::checkSubnetBox(QWidget *box)
 {
+    // A mask the page does not know takes no typing: its empty boxes are passed through, never filled
+    // with 255 (which would be refused as a part of it) nor checked.
+    if (!knows(sst::SubnetColumn))
+        return;
     auto *edit = qobject_cast<QLineEdit *>(box);
     const QString name = edit ? edit->objectName() : QString();
     const int n = name.isEmpty() ? 0 : name.right(1).toInt();

@@ -58,7 +58,11 @@ void frmAnalogAusgang::buildPictures()
     // "Linear" (1) stands above "Exponential" (0).
     grid->addWidget(optionFrame("fraVerhalten", 370, "optVerhalten", {{1, 380}, {0, 390}}), 0, 1);
     grid->addWidget(optionFrame("fraSteigung", 400, "optSteigung", {{0, 410}, {1, 420}}), 1, 1);
-    grid->addWidget(layout::checkBox("chkAbsolut", 430), 3, 1);
+    // Tristate: an Absolut flag the page does not know (a failed read, none stored, a value the box
+    // cannot show) shows grey and is not written, never "off".
+    QCheckBox *absolute = layout::checkBox("chkAbsolut", 430);
+    absolute->setTristate(true);
+    grid->addWidget(absolute, 3, 1);
     grid->addWidget(boxFrame("frmRampe", 440, "txtRampe"), 2, 1);
     grid->setRowStretch(4, 1);
     for (const char *name : {"optBezug_2", "txtSollwert", "txtRampe"})
@@ -91,7 +95,7 @@ void frmAnalogAusgang::loadColumn(int column, const QVariant &stored)
     AreaPage::loadColumn(column, stored);
     if (column != ana::AbsoluteColumn)
         return;
-    // The flag is what the box shows: a grey box is no value.
+    // The flag is what the box shows: a grey box is no value (none stored shows grey too).
     const auto state = control<QCheckBox>("chkAbsolut")->checkState();
     storeColumn(column, state == Qt::PartiallyChecked ? QVariant() : QVariant(state == Qt::Checked ? 1 : 0));
 }

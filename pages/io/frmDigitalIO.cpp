@@ -86,8 +86,11 @@ void frmDigitalIO::buildPictures()
         details << lblWert << lblWertMax << txtWert << cboWert << txtWertMax;
         details << wide(label(n("lblBezug").constData(), 690)) << wide(list(n("cboBezug").constData()))
                 << wide(label(QByteArray("lblVerknüpfung_" + QByteArray::number(i)).constData(), 700))
-                << wide(list(n("cboVerknuepfung").constData()))
-                << wide(checkBox(n("chkAbsolut").constData(), 710));
+                << wide(list(n("cboVerknuepfung").constData()));
+        // Tristate: a flag the page does not know shows grey and is not written, never "off".
+        QCheckBox *absolute = checkBox(n("chkAbsolut").constData(), 710);
+        absolute->setTristate(true);
+        details << wide(absolute);
         grid->setRowStretch(grid->rowCount(), 1);
         for (QWidget *w : details)
             w->hide();
@@ -209,9 +212,13 @@ void frmDigitalIO::takeValueAnswer(int output, const QVariant &answer)
     ValueBinding *flagBinding = binding(flagParam);
     if (!functionCode(output)) {
         // Without a function the answer has no meaning here: it is dropped, and neither column is
-        // known (a 0 in the flag would be written as the indicator's under a function that uses it).
-        storeColumn(listParam.column, QVariant());
-        storeColumn(flagParam.column, QVariant());
+        // known (a 0 in the flag would be written as the indicator's under a function that uses it),
+        // for the reason the function is not.
+        const Unknown why = unknownWhy(dio::functionColumn(output));
+        for (const ParamDefinition *p : {&listParam, &flagParam}) {
+            storeColumn(p->column, QVariant());
+            knowledge().setUnknown(p->column, why);
+        }
         listBinding->clear();
         flagBinding->clear();
         for (const ParamDefinition *p : {&listParam, &flagParam})
@@ -246,11 +253,14 @@ void frmDigitalIO::writeStep(const TransferStep &step)
         return;
     }
     // Under function code 1 the chosen list value, otherwise the Absolut flag as the array keeps it.
+    // Which of the two the indicator's one value is depends on the function: while the page does not
+    // know the function, it does not know the value either, and sends none (whatever a column holds).
     const bool asList = !functionCode(output) || *functionCode(output) == dio::FnList;
     const ParamDefinition &param =
         *definition().paramForColumn(asList ? dio::listValueColumn(output) : dio::absoluteColumn(output));
-    access(link::OpWrite, step.addressId, writeValue(param), paramCaption(param), stateWidget(param),
-           param.timeout, param.types.forWrite());
+    const QVariant value = knows(dio::functionColumn(output)) ? writeValue(param) : QVariant();
+    access(link::OpWrite, step.addressId, value, paramCaption(param), stateWidget(param), param.timeout,
+           param.types.forWrite());
 }
 
 void frmDigitalIO::afterUserEdit(const ParamDefinition &param)

@@ -205,20 +205,29 @@ void frmDruckEinstellungen::connectPrintKey()
 {
     auto *name = control<QLineEdit>("txtName");
     auto *nameLabel = control<QWidget>("lblName");
+    // The options and the name make the print key's value together: while it is not known, a click
+    // on either option is refused (the block option would make the standard ticket of an empty name).
+    auto refused = [this] { return refusesUnknownPart(*definition().paramForColumn(dru::PrintKeyColumn)); };
     // The standard ticket: no block name, and none can be typed.
-    connect(control<QRadioButton>("optDruckTaste_0"), &QRadioButton::clicked, this, [this, name, nameLabel] {
-        MarkModified();
-        storeColumn(dru::PrintKeyColumn, QString());
-        name->clear();
-        name->setEnabled(false);
-        nameLabel->setEnabled(false);
-    });
-    connect(control<QRadioButton>("optDruckTaste_1"), &QRadioButton::clicked, this, [this, name, nameLabel] {
-        MarkModified();
-        name->setEnabled(true);
-        nameLabel->setEnabled(true);
-        storeColumn(dru::PrintKeyColumn, name->text());
-    });
+    connect(control<QRadioButton>("optDruckTaste_0"), &QRadioButton::clicked, this,
+            [this, name, nameLabel, refused] {
+                if (refused())
+                    return;
+                MarkModified();
+                storeColumn(dru::PrintKeyColumn, QString());
+                name->clear();
+                name->setEnabled(false);
+                nameLabel->setEnabled(false);
+            });
+    connect(control<QRadioButton>("optDruckTaste_1"), &QRadioButton::clicked, this,
+            [this, name, nameLabel, refused] {
+                if (refused())
+                    return;
+                MarkModified();
+                name->setEnabled(true);
+                nameLabel->setEnabled(true);
+                storeColumn(dru::PrintKeyColumn, name->text());
+            });
 }
 
 std::unique_ptr<ValueBinding> frmDruckEinstellungen::makeBinding(const ParamDefinition &param)
@@ -244,6 +253,13 @@ std::unique_ptr<ValueBinding> frmDruckEinstellungen::makeBinding(const ParamDefi
         f.widgets = {name};
         f.onUserEdit = [name](QObject *context, std::function<void()> callback) {
             connectEdits({name}, context, callback);
+        };
+        // Not known (after the reset, a withdrawal, a refused edit): no name, and neither option.
+        f.composite = true;
+        f.clear = [this, name] {
+            name->clear();
+            resetValueControl(control<QRadioButton>("optDruckTaste_0"));
+            resetValueControl(control<QRadioButton>("optDruckTaste_1"));
         };
     } else {
         // The data line: one column over three boxes; an edit of any of them rebuilds the column.
@@ -361,6 +377,9 @@ void frmDruckEinstellungen::fieldCheck(const ParamDefinition &param)
             AreaPage::fieldCheck(param);
         break;
     case dru::PrintKeyColumn: {
+        // Passing through the empty box of a print key the page does not know gives it no value.
+        if (!knows(dru::PrintKeyColumn))
+            break;
         // No name left: the standard ticket (the box stays as it is).
         auto *name = control<QLineEdit>("txtName");
         if (name->text().isEmpty())

@@ -122,16 +122,6 @@ PageDefinition makeDefinition()
     return d;
 }
 
-// A command block: a missing stored name is shown as an empty box without a report.
-class CommandBlockBinding final : public TextBinding {
-public:
-    using TextBinding::TextBinding;
-    std::optional<QVariant> toShown(const QVariant &stored) const override
-    {
-        return link::isNullValue(stored) ? QVariant(QString()) : stored;
-    }
-};
-
 // A number box whose edits the page handles itself.
 class NumberBoxBinding final : public TextBinding {
 public:
@@ -260,7 +250,8 @@ std::unique_ptr<ValueBinding> frmStatistik::makeBinding(const ParamDefinition &p
         return std::make_unique<NumberBoxBinding>(edit, [this] { taraEdited(); });
     if (limitBoxOf(param.addressId))
         return std::make_unique<NumberBoxBinding>(edit, [this, &param] { limitEdited(param); });
-    return std::make_unique<CommandBlockBinding>(edit);
+    // A command block's name: none stored is not known, and the load names it.
+    return std::make_unique<TextBinding>(edit);
 }
 
 int frmStatistik::sumKeyValue() const

@@ -102,6 +102,12 @@ void frmWBEinstellungen::UpdateDependentControls()
     if (state().gintIndicatorID == kQuintor) {
         SelectItemByData(0, control<QComboBox>("cboGewichtsEinheit"));
         unitIntoRangeLabels();
+        // The number of ranges follows from the maxima: while one of them is not known, neither is
+        // the number (an empty box would count as 0), and the list shows none.
+        if (!knows(8) || !knows(9)) {
+            ranges->setCurrentIndex(-1);
+            return;
+        }
         // The derived 3 is no entry of this model's list: the list then shows no selection.
         const int derived = *max2 == 0.0 ? 1 : (*max3 == 0.0 ? 2 : 3);
         SelectItemByData(derived, ranges);
@@ -138,29 +144,33 @@ void frmWBEinstellungen::prefillMaxima(int ranges)
     auto *max1 = control<QLineEdit>("txtMaxB1");
     auto *max2 = control<QLineEdit>("txtMaxB2");
     auto *max3 = control<QLineEdit>("txtMaxB3");
-    auto plusOneTenth = [](QLineEdit *from, QLineEdit *to) {
-        // A maximum that is no number leaves the next one as it is.
+    // What a box shows is what its column keeps from now on.
+    auto set = [this](QLineEdit *box, int column, const QString &text) {
+        box->setText(text);
+        storeColumn(column, text);
+    };
+    auto plusOneTenth = [&set](QLineEdit *from, QLineEdit *to, int column) {
+        // A maximum that is no number (or not known: an empty box) leaves the next one as it is, its
+        // column too: an unknown maximum never becomes the empty text.
         if (const auto n = link::parseLocalNumber(from->text()))
-            to->setText(link::numberText(*n + 0.1));
+            set(to, column, link::numberText(*n + 0.1));
     };
     switch (ranges) {
     case 1:
-        max2->setText(QStringLiteral("0"));
-        max3->setText(QStringLiteral("0"));
+        set(max2, 8, QStringLiteral("0"));
+        set(max3, 9, QStringLiteral("0"));
         break;
     case 2:
-        plusOneTenth(max1, max2);
-        max3->setText(QStringLiteral("0"));
+        plusOneTenth(max1, max2, 8);
+        set(max3, 9, QStringLiteral("0"));
         break;
     case 3:
-        plusOneTenth(max1, max2);
-        plusOneTenth(max2, max3);
+        plusOneTenth(max1, max2, 8);
+        plusOneTenth(max2, max3, 9);
         break;
     default:
         return;
     }
-    storeColumn(8, max2->text());
-    storeColumn(9, max3->text());
 }
 
 void frmWBEinstellungen::afterUserEdit(const ParamDefinition &param)
@@ -232,7 +242,9 @@ void frmWBEinstellungen::afterUserEdit(const ParamDefinition &param)
 
 bool frmWBEinstellungen::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusOut && watched == control<QCheckBox>("chkAutoNull")) {
+    // Passing through the box of an auto zeroing the page does not know gives it no value: the box
+    // shows no value then, and a click would have stored one.
+    if (event->type() == QEvent::FocusOut && watched == control<QCheckBox>("chkAutoNull") && knows(24)) {
         const auto *box = control<QCheckBox>("chkAutoNull");
         storeColumn(24, box->checkState() == Qt::Checked ? 1 : (box->checkState() == Qt::Unchecked ? 0 : 2));
     }

@@ -19,14 +19,18 @@ constexpr int kQuintor = 3;
 
 void frmWBEinstellungen::unitIntoRangeLabels()
 {
+    // The unit as the page knows it now: the list's entry, or none ("[]") while it is not known.
     // Everything after the first comma is the unit of the last time; without a comma nothing stays.
-    auto withUnit = [this](const char *name) {
+    // A Quintor weighs in kg whatever it answers for the unit (its list is hidden and shows kg).
+    const QString unit = state().gintIndicatorID == kQuintor
+                             ? QStringLiteral("kg")
+                             : control<QComboBox>("cboGewichtsEinheit")->currentText();
+    auto withUnit = [this, &unit](const char *name) {
         auto *l = control<QLabel>(name);
         const QString text = l->text();
         const int comma = int(text.indexOf(QLatin1Char(',')));
         const QString head = comma < 0 ? QString() : text.left(comma + 1);
-        l->setText(head + QStringLiteral(" [") + control<QComboBox>("cboGewichtsEinheit")->currentText() +
-                   QLatin1Char(']'));
+        l->setText(head + QStringLiteral(" [") + unit + QLatin1Char(']'));
         return l->text();
     };
     const QString max = withUnit("lblMaxB1");
@@ -87,6 +91,8 @@ void frmWBEinstellungen::loadColumn(int column, const QVariant &stored)
 
 void frmWBEinstellungen::afterLoad(bool rowFound)
 {
+    // The range captions name the unit the load left, also when it found no row.
+    unitIntoRangeLabels();
     if (rowFound)
         UpdateDependentControls();
 }
@@ -94,6 +100,8 @@ void frmWBEinstellungen::afterLoad(bool rowFound)
 void frmWBEinstellungen::readStep(const TransferStep &step)
 {
     AreaPage::readStep(step);
+    if (step.column == 5)
+        unitIntoRangeLabels(); // the unit as read, or none when its read failed
     if (step.addressId == QLatin1String("164"))
         FilterControl(); // after the last filter setting, before the conversion time
 }
@@ -101,12 +109,18 @@ void frmWBEinstellungen::readStep(const TransferStep &step)
 void frmWBEinstellungen::dropWithdrawnValue(const TransferStep &step)
 {
     AreaPage::dropWithdrawnValue(step);
-    // The filter fields follow the filter settings the read left.
+    // A withdrawn unit leaves the captions without one; the filter fields follow the filter settings
+    // the read left.
+    if (step.column == 5)
+        unitIntoRangeLabels();
     FilterControl();
 }
 
 void frmWBEinstellungen::afterRead()
 {
+    // The captions follow the unit as the read left it (a line lost before it, or a withdrawal after
+    // the read, included).
+    unitIntoRangeLabels();
     UpdateDependentControls();
 }
 

@@ -7,10 +7,27 @@
 #include "pages/common/PageRegistry.h"
 #include "tests/pages/AreaPageFixture.h"
 
+#include <QAbstractButton>
+#include <QGroupBox>
+#include <QLabel>
+
 #include <map>
 #include <memory>
 
 namespace sv::test {
+
+// The text a control names itself by, as a page's captions take it: a label's or button's text, a
+// frame's title.
+inline QString widgetCaption(const QWidget *w)
+{
+    if (auto *label = qobject_cast<const QLabel *>(w))
+        return label->text();
+    if (auto *button = qobject_cast<const QAbstractButton *>(w))
+        return button->text();
+    if (auto *group = qobject_cast<const QGroupBox *>(w))
+        return group->title();
+    return {};
+}
 
 class RegisteredPageFixture : public LinkFixture {
 public:

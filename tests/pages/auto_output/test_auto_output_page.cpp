@@ -256,12 +256,14 @@ TEST_F(SinglePage, MixedStatesAndMissingValuesShowTheSwitchOnWithoutAMode)
     EXPECT_FALSE(checked("optType_AA_0") || checked("optType_AA_1"));
     EXPECT_TRUE(enabled("cboCounter_AA") && enabled("txtInterval_AA"));
 
-    // The unstable side without the stable one: at standstill without a count, and still the
-    // output kind (no box about it).
+    // The unstable side without the stable one: it may be off, so the switch is grey and no mode is
+    // chosen (mended: it showed "at standstill" without a count, a mode the page did not know), and
+    // still the output kind (no box about it).
     ui.messages.clear();
     loadWorkingCopy(QStringLiteral("tblKon_AutoAusgabe"),
                     QStringLiteral("konUnruhe = 0, konRuhe = NULL, konMakroName = '4'"));
-    EXPECT_TRUE(checked("optType_AA_1"));
+    EXPECT_EQ(w<QCheckBox>("chktOnOff_AA")->checkState(), Qt::PartiallyChecked);
+    EXPECT_FALSE(checked("optType_AA_0") || checked("optType_AA_1"));
     EXPECT_EQ(list("cboCounter_AA")->currentIndex(), -1);
     EXPECT_TRUE(checked("optMacroType_AA_1"));
     EXPECT_FALSE(enabled("cboCom_AA"));

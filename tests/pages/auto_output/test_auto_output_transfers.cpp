@@ -194,9 +194,11 @@ TEST_F(MainCases, ARowTheSingleSettingPageSavedReportsItsMissingUnstableSettings
                                       "Fabrik_Nr = 'Default' AND IndicatorID = 2"));
     page->LoadKonfig(LkDefaults);
     const QString protocol = page->protocolText();
-    // No command block is the standard print ticket; the other three are missing, 195 as well.
-    EXPECT_TRUE(checked("optAusgabeAAU_0"));
-    EXPECT_EQ(protocol.count(QStringLiteral("\t\tNull")), 3) << protocol.toStdString();
+    // All four are missing, 195 as well. Mended: no command block loaded as the standard print
+    // ticket, which a write then sent over the indicator's own; it is not known now, and no output
+    // kind is chosen.
+    EXPECT_FALSE(checked("optAusgabeAAU_0") || checked("optAusgabeAAU_1"));
+    EXPECT_EQ(protocol.count(QStringLiteral("\t\tNull")), 4) << protocol.toStdString();
     EXPECT_TRUE(protocol.contains(QStringLiteral("nur bei Netto größer 5 [d]"))) << protocol.toStdString();
     EXPECT_EQ(foreColor(w("chkNettoAAU_1")), QColor(Qt::red));
     EXPECT_EQ(column(8), QVariant(0));

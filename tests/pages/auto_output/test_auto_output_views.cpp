@@ -23,7 +23,7 @@ TEST(AutoOutputView, TheStateColumnsAndOutputKindsGiveWhatTheMainPageShows)
         int countIndex;
         aa::MainView view;
     };
-    const aa::MainView off{};
+    const aa::MainView off{.switchedOn = false};
     const Row rows[] = {
         // Both sides 0, as text or as number: off, nothing else decided.
         {text0, text0, true, true, 3, off},
@@ -35,6 +35,7 @@ TEST(AutoOutputView, TheStateColumnsAndOutputKindsGiveWhatTheMainPageShows)
          true,
          -1,
          {.on = true,
+          .switchedOn = true,
           .unstablePermanent = true,
           .unstableFrames = true,
           .unstableBlockBox = true,
@@ -47,17 +48,37 @@ TEST(AutoOutputView, TheStateColumnsAndOutputKindsGiveWhatTheMainPageShows)
          false,
          0,
          {.on = true,
+          .switchedOn = true,
           .unstablePermanent = true,
           .unstableFrames = true,
           .unstableBlockBox = false,
           .stableBlockBox = true,
+          .stablePermanent = false,
           .countAndMinimum = true}},
         // Unstable no output, stable 3 duplicates: the interval.
-        {0, QStringLiteral("3"), false, true, 2, {.on = true, .countAndMinimum = true, .interval = true}},
-        // Nothing read: on, no output while unstable, duplicates without a count.
+        {0,
+         QStringLiteral("3"),
+         false,
+         true,
+         2,
+         {.on = true,
+          .switchedOn = true,
+          .unstablePermanent = false,
+          .stablePermanent = false,
+          .countAndMinimum = true,
+          .interval = true}},
+        // Mended: nothing read showed "Ein", "Keine Ausgabe" and "Duplikate", choices the page did not
+        // know. The sides are shown, and no option of what is not known is chosen.
         {null, null, false, false, -1, {.on = true, .countAndMinimum = true}},
-        // Only one side "0" is not off.
-        {text0, null, false, false, -1, {.on = true, .countAndMinimum = true}},
+        // Only one side "0" is not off; with the other not known, neither is on or off.
+        {text0, null, false, false, -1, {.on = true, .unstablePermanent = false, .countAndMinimum = true}},
+        // One side known above 0 is on, whatever the other.
+        {null,
+         text255,
+         false,
+         false,
+         -1,
+         {.on = true, .switchedOn = true, .stablePermanent = true, .interval = true}},
     };
     int i = 0;
     for (const auto &r : rows)
@@ -73,27 +94,42 @@ TEST(AutoOutputView, TheStateColumnsAndCommandBlockGiveWhatTheSingleSettingPageS
         aa::SingleView view;
     };
     const Row rows[] = {
-        {0, text0, QStringLiteral("12"), {}}, // off: nothing else decided
-        {text255, 255, QString(), {.on = true, .mode = M::Permanent}},
+        {0, text0, QStringLiteral("12"), {.switchedOn = false}}, // off: nothing else decided
+        {text255,
+         255,
+         QString(),
+         {.on = true, .switchedOn = true, .mode = M::Permanent, .commandBlock = false}},
         {0,
          QStringLiteral("4"),
          QStringLiteral("12"),
-         {.on = true, .mode = M::AtStandstill, .count = 4, .commandBlock = true}},
+         {.on = true, .switchedOn = true, .mode = M::AtStandstill, .count = 4, .commandBlock = true}},
         // A count above 10 is added to the list and chosen.
         {text0,
          15,
          QString(),
-         {.on = true, .mode = M::AtStandstill, .extraCount = QStringLiteral("15"), .count = 15}},
+         {.on = true,
+          .switchedOn = true,
+          .mode = M::AtStandstill,
+          .extraCount = QStringLiteral("15"),
+          .count = 15,
+          .commandBlock = false}},
         {0,
          255,
          QString(),
-         {.on = true, .mode = M::AtStandstill, .extraCount = QStringLiteral("255"), .count = 255}},
-        // 255 at unstable with a count: on, no mode chosen.
-        {255, 3, null, {.on = true}},
-        // Nothing read: on, no mode, the standard print ticket.
-        {null, null, null, {.on = true}},
-        // The unstable side answered, the stable one not: at standstill without a count.
-        {0, null, QStringLiteral("7"), {.on = true, .mode = M::AtStandstill, .commandBlock = true}},
+         {.on = true,
+          .switchedOn = true,
+          .mode = M::AtStandstill,
+          .extraCount = QStringLiteral("255"),
+          .count = 255,
+          .commandBlock = false}},
+        // 255 at unstable with a count: on, no mode chosen; no command block known, no kind chosen.
+        {255, 3, null, {.on = true, .switchedOn = true}},
+        // Mended: nothing read showed the switch on and the standard print ticket. Neither is known:
+        // the switch grey, no mode and no output kind chosen.
+        {null, null, null, {.on = true, .mode = M::Unknown}},
+        // The unstable side answered, the stable one not: it may be off, and the mode and the count
+        // are not known (it showed "at standstill" without a count).
+        {0, null, QStringLiteral("7"), {.on = true, .mode = M::Unknown, .commandBlock = true}},
     };
     int i = 0;
     for (const auto &r : rows)

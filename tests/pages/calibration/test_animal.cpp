@@ -131,14 +131,16 @@ TEST_P(AnimalLoad, StoredValuesWithNullAndOutOfRangeAndSeal)
     page->LoadKonfig(mode);
 
     const QString protocol = page->protocolText();
-    // A measuring time without a value: its block, red, empty; a special ticket without a value
-    // loads as an empty field without a line.
+    // A measuring time without a value: its block, red, empty. So is a special ticket without a value
+    // (mended: it loaded as an empty field without a line, as if it were a value).
     EXPECT_TRUE(protocol.contains(QStringLiteral("Parameter:\tMesszeit [s]\nWert:\t\tNull")))
         << protocol.toStdString();
     EXPECT_EQ(foreColor(w("lblDauerTrPr")), QColor(Qt::red));
     EXPECT_TRUE(box("txtTierPr")->text().isEmpty());
-    EXPECT_FALSE(protocol.contains(QStringLiteral("Sonderdruckbeleg")));
-    EXPECT_EQ(foreColor(w("lblMakroTier")), QColor(Qt::black));
+    EXPECT_TRUE(protocol.contains(QStringLiteral("Sonderdruckbeleg (Tierverwiegung)\nWert:\t\tNull")))
+        << protocol.toStdString();
+    EXPECT_EQ(foreColor(w("lblMakroTier")), QColor(Qt::red));
+    EXPECT_TRUE(box("txtMakroTier")->text().isEmpty());
     EXPECT_TRUE(column(7).isNull());
     // The switch stored as 2 is grey (and out of range), the fields are on.
     EXPECT_EQ(check("chkTierAktiv")->checkState(), Qt::PartiallyChecked);
@@ -314,7 +316,10 @@ TEST_P(AnimalUnknownTicket, IsNotWrittenAndTheProtocolSaysWhy)
          [&] {
              storeRow(LkWorkingCopy, {{5, 4}, {6, 1}, {7, QVariant()}, {8, 9}});
              page->LoadKonfig(LkWorkingCopy);
-             EXPECT_TRUE(page->protocolText().isEmpty()) << page->protocolText().toStdString();
+             // Mended: the load said nothing of the ticket it did not hold.
+             const QString load = page->protocolText();
+             EXPECT_TRUE(load.contains(QStringLiteral("Sonderdruckbeleg (Tierverwiegung)\nWert:\t\tNull")))
+                 << load.toStdString();
          },
          "in der geladenen Konfiguration nicht gespeichert"},
         {"a read the indicator refused",

@@ -269,6 +269,41 @@ TEST_F(SstPage, LeavingASubnetBoxChecksItsBitsAgainstTheOctetBefore)
     }
 }
 
+// An address the page does not know takes no typing into its boxes, and passing through them is no
+// edit: a mask stored without a value is not filled with 255 when its empty box is left (that 255
+// would be refused as a part of it), nor checked; an address of another length, kept as it came, is
+// not known in its empty boxes either.
+TEST_F(SstPage, AnAddressThePageDoesNotKnowTakesNoTypingAndLeavingItChecksNothing)
+{
+    open(2);
+    loadWorkingCopyWith(QStringLiteral("sstSubMaske = NULL, sstIPAdresse = '19216800101'"));
+    test::showActive(page.get());
+    ASSERT_FALSE(page->knows(sst::SubnetColumn));
+    ASSERT_FALSE(page->knows(sst::IpColumn));
+
+    for (const char *name : {"txtSubMaske_1", "txtSubMaske_2", "txtSubMaske_3"}) {
+        SCOPED_TRACE(name);
+        box(name)->setFocus();
+        QApplication::processEvents();
+        ui.messages.clear();
+        box("txtPortNr")->setFocus();
+        QApplication::processEvents();
+        EXPECT_TRUE(ui.messages.isEmpty()) << ui.messages.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(box(name)->text().isEmpty());
+        EXPECT_TRUE(column(sst::SubnetColumn).isNull());
+    }
+
+    ui.messages.clear();
+    type("txtIP_1", QStringLiteral("7"));
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_TRUE(ui.messages.first().contains(QStringLiteral("ist nicht bekannt")))
+        << ui.messages.first().toStdString();
+    EXPECT_TRUE(box("txtIP_1")->text().isEmpty());
+    // Kept as it came, for the save; still not known, so not written.
+    EXPECT_EQ(column(sst::IpColumn).toString(), QStringLiteral("19216800101"));
+    EXPECT_FALSE(page->knows(sst::IpColumn));
+}
+
 TEST_F(SstPage, PortAndProfibusAreCheckedAgainstTheirLimitsWhenLeft)
 {
     open(1);

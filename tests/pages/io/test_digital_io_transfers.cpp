@@ -141,7 +141,11 @@ TEST_F(DigitalIOCases, TheFunctionCodeDecidesWhetherTheValueParameterIsTheListVa
         EXPECT_EQ(list("cboWert_0")->currentIndex() < 0 ? -1 : list("cboWert_0")->currentData().toInt(),
                   r.listData)
             << at;
-        EXPECT_EQ(w<QCheckBox>("chkAbsolut_0")->isChecked(), r.flag) << at;
+        // A flag the page does not know shows grey (mended: it showed "off", a value it did not know).
+        const Qt::CheckState flagShown = w<QCheckBox>("chkAbsolut_0")->checkState();
+        EXPECT_EQ(flagShown,
+                  r.flagColumn.isNull() ? Qt::PartiallyChecked : (r.flag ? Qt::Checked : Qt::Unchecked))
+            << at;
 
         sim->config().faults.clear();
         sim->clearLog();
