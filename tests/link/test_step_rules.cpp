@@ -42,27 +42,26 @@ struct RuleRun {
     QString framePieceIn; // the parameter the line's loss names as holding a piece of a frame
 };
 
-// How many of the declarations beginning with `head` the indicator acknowledged only after a frame
-// of the program had come in behind them, as the simulator's log shows it: each time it took that
-// frame (or a piece of it) as the value. Whether an acknowledgement meant to come after three
-// time-outs did so depends on how busy the machine was; the rows judge by what happened.
-int declarationsTakingAFrame(const QStringList &log, const QString &head)
+// The values the indicator took for a parameter that are not the one written: each a frame of the
+// program (or its start) that it took as the value, its acknowledgement having come after that frame
+// was on its way. Judged by what the simulator kept, never by the order of its log: an acknowledgement
+// it handed to the line just before the program's frame reached it is logged first, and the frame
+// still went into the value. Whether an acknowledgement meant to come after three time-outs did so
+// depends on how busy the machine was; the rows judge by what happened.
+int framesTakenAsValue(const sim::Simulator &s, const char *id, const char *written)
 {
     int count = 0;
-    for (qsizetype i = 0; i < log.size(); ++i) {
-        if (!log[i].startsWith(QLatin1String("in: ") + head))
-            continue;
-        for (qsizetype j = i + 1; j < log.size(); ++j) {
-            if (log[j].startsWith(QLatin1String("out: "))) {
-                break;
-            }
-            if (log[j].startsWith(QLatin1String("in: "))) {
-                ++count;
-                break;
-            }
-        }
-    }
+    for (const QString &value : s.valuesTaken(QString::fromLatin1(id)))
+        if (value != QLatin1String(written))
+            ++count;
     return count;
+}
+
+// The last value the indicator took for the parameter is the one written.
+bool lastTakenIs(const sim::Simulator &s, const char *id, const char *written)
+{
+    const QStringList taken = s.valuesTaken(QString::fromLatin1(id));
+    return !taken.isEmpty() && taken.last() == QLatin1String(written);
 }
 
 const QString kWrittenAgain = QStringLiteral("der Parameter wird noch einmal geschrieben");
@@ -116,8 +115,7 @@ const RuleRow kRuleRows[] = {
      {{"903", OpWrite, "150"}, {"900", OpRead, nullptr}},
      [](const RuleRun &r, sim::Simulator &s) {
          EXPECT_EQ(s.value(QStringLiteral("903")), QStringLiteral("150"));
-         EXPECT_EQ(r.protocol.contains(kWrittenAgain),
-                   declarationsTakingAFrame(s.log(), QStringLiteral("<KS0903")) > 0);
+         EXPECT_EQ(r.protocol.contains(kWrittenAgain), framesTakenAsValue(s, "903", "150") > 0);
      }},
     // Late past three time-outs and in two pieces, with a copy of an earlier answer between them:
     // still the acknowledgement, and the parameter is written again.
@@ -131,8 +129,7 @@ const RuleRow kRuleRows[] = {
      {{"2", OpRead, nullptr}, {"903", OpWrite, "150"}, {"900", OpRead, nullptr}},
      [](const RuleRun &r, sim::Simulator &s) {
          EXPECT_EQ(s.value(QStringLiteral("903")), QStringLiteral("150"));
-         EXPECT_EQ(r.protocol.contains(kWrittenAgain),
-                   declarationsTakingAFrame(s.log(), QStringLiteral("<KS0903")) > 0);
+         EXPECT_EQ(r.protocol.contains(kWrittenAgain), framesTakenAsValue(s, "903", "150") > 0);
      }},
     // An indicator that acknowledges this declaration later than three time-outs every time: the
     // rewrite meets the same fate, and the parameter is named as holding a piece of a frame, in its
@@ -148,25 +145,25 @@ const RuleRow kRuleRows[] = {
          EXPECT_EQ(s.value(QStringLiteral("900")), QStringLiteral("42"));
          EXPECT_FALSE(r.protocol.contains(QStringLiteral("nicht sicher diesem Parameter zuordnen")));
          const QString framePiece = QStringLiteral("einen Teil eines Telegramms als Wert übernommen");
-         switch (declarationsTakingAFrame(s.log(), QStringLiteral("<KS0903"))) {
-         case 0: // every acknowledgement came within the three time-outs
+         // What the indicator took decides, not the order of the simulator's log: the program's
+         // proof may leave just before the late acknowledgement reaches it, and the indicator then
+         // takes the proof's start as the value although its log shows the acknowledgement first.
+         if (lastTakenIs(s, "903", "150")) {
+             // Every acknowledgement came within the three time-outs, or the rewrite went right.
              EXPECT_EQ(s.value(QStringLiteral("903")), QStringLiteral("150"));
-             break;
-         case 1: // written again, and the rewrite went right
-             EXPECT_TRUE(r.protocol.contains(kWrittenAgain));
-             EXPECT_EQ(s.value(QStringLiteral("903")), QStringLiteral("150"));
-             break;
-         default:
-             // The rewrite met the same fate: named as holding a piece of a frame, in its block and in
-             // one message, never as an invalid value.
-             EXPECT_EQ(r.calls[1].status, StDeclNak);
-             EXPECT_EQ(r.protocol.count(framePiece), 1) << r.protocol.toStdString();
-             EXPECT_FALSE(r.protocol.section(kWrittenAgain, 1).contains(QStringLiteral("Unzulässiger")));
-             ASSERT_EQ(r.messages.size(), 1);
-             EXPECT_TRUE(r.messages.first().contains(QStringLiteral("\"Cap\"")))
-                 << r.messages.first().toStdString();
-             break;
+             EXPECT_EQ(r.protocol.contains(kWrittenAgain), framesTakenAsValue(s, "903", "150") > 0);
+             EXPECT_EQ(r.protocol.count(framePiece), 0) << r.protocol.toStdString();
+             return;
          }
+         // The rewrite met the same fate: named as holding a piece of a frame, in its block and in
+         // one message, never as an invalid value.
+         EXPECT_EQ(framesTakenAsValue(s, "903", "150"), 2);
+         EXPECT_EQ(r.calls[1].status, StDeclNak);
+         EXPECT_EQ(r.protocol.count(framePiece), 1) << r.protocol.toStdString();
+         EXPECT_FALSE(r.protocol.section(kWrittenAgain, 1).contains(QStringLiteral("Unzulässiger")));
+         ASSERT_EQ(r.messages.size(), 1);
+         EXPECT_TRUE(r.messages.first().contains(QStringLiteral("\"Cap\"")))
+             << r.messages.first().toStdString();
      }},
     // The acknowledgement comes past three time-outs, and the indicator refuses the rewrite: it
     // keeps the piece of a frame it took, which is named as such, never only as a refusal.
@@ -182,7 +179,7 @@ const RuleRow kRuleRows[] = {
      },
      {{"903", OpWrite, "150"}, {"900", OpRead, nullptr}},
      [](const RuleRun &r, sim::Simulator &s) {
-         if (declarationsTakingAFrame(s.log(), QStringLiteral("<KS0903")) == 0) {
+         if (framesTakenAsValue(s, "903", "150") == 0) {
              // The acknowledgement came within the three time-outs: the value went and stands.
              EXPECT_EQ(s.value(QStringLiteral("903")), QStringLiteral("150"));
              return;
@@ -242,7 +239,7 @@ const RuleRow kRuleRows[] = {
      {{"903", OpWrite, "150"}},
      [](const RuleRun &r, sim::Simulator &s) {
          EXPECT_EQ(r.calls[0].status, StLineLost);
-         if (declarationsTakingAFrame(s.log(), QStringLiteral("<KS0903")) > 0) {
+         if (framesTakenAsValue(s, "903", "150") > 0) {
              EXPECT_TRUE(r.protocol.contains(QStringLiteral("Teil eines Telegramms")));
              EXPECT_EQ(r.framePieceIn, QStringLiteral("Cap"));
          }
