@@ -235,10 +235,12 @@ Collected collect(const QPointer<Link> &link, int mode, AnswerKind kind, const Q
         return c;
     }
     // A raw frame expects whatever comes; any other frame's answer cannot come before the frame.
-    if (kind == AnswerKind::Raw)
+    if (kind == AnswerKind::Raw) {
         c.received = stray;
-    else
+    } else {
         c.strayWhileSending = !stray.isEmpty();
+        c.stray = stray;
+    }
     logOut(frame);
 
     QElapsedTimer clock;

@@ -4,10 +4,12 @@
 // answer can stand for, and a lost line proves nothing. Whatever the indicator does, every value left
 // standing is its own, and every parameter it holds is the one written, the one it held, or one the
 // program named.
+#include "core/link/BusyGate.h"
 #include "core/link/TakenValues.h"
 #include "tests/link/LinkFixture.h"
 
 #include <QElapsedTimer>
+#include <QTest>
 
 #include <functional>
 
@@ -65,6 +67,16 @@ bool lastTakenIs(const sim::Simulator &s, const char *id, const char *written)
 }
 
 const QString kWrittenAgain = QStringLiteral("der Parameter wird noch einmal geschrieben");
+
+// B48's answer comes again 20 ms after it and stands in for B49's, which answers what a known-answer
+// command answers and is still owed when the proof is asked.
+void owedCommandAnswer(sim::Simulator &s, const QString &known)
+{
+    s.config().commandData.insert(QStringLiteral("B48"), QStringLiteral("12.12.2026"));
+    s.config().commandData.insert(QStringLiteral("B49"), known);
+    s.setValue(QStringLiteral("900"), QStringLiteral("12"));
+    s.addFault(Fault(Fault::Twice, QStringLiteral("<KB48>"), 20, {}, 1));
+}
 
 struct RuleRow {
     const char *name;
@@ -208,6 +220,36 @@ const RuleRow kRuleRows[] = {
      // What shows it depends on where the copy lands; whatever it is, no value taken from another
      // frame's answer may stand (the check every row gets).
      [](const RuleRun &, sim::Simulator &) {}},
+    // A transfer of reads and commands: a copy of the first read's answer stands in for the last
+    // read's, whose own answer (the factory number) is still owed when the proof is asked. No read
+    // may prove the transfer alone, nor a command alone (a command's owed answer could be the
+    // type's), so the proof asks one of each kind.
+    {"OwedReadAnswerEqualsTheFactoryNumberAfterReadsAndCommands",
+     40,
+     [](sim::Simulator &s) {
+         s.config().commandData.insert(QStringLiteral("B48"), QStringLiteral("12.12.2026"));
+         s.setValue(QStringLiteral("900"), QStringLiteral("12"));
+         s.setValue(QStringLiteral("164"), s.value(QStringLiteral("2")));
+         s.addFault(Fault(Fault::Twice, QStringLiteral("<KL0900>"), 20, {}, 1));
+     },
+     {{"B48", OpCommand, nullptr}, {"900", OpRead, nullptr}, {"164", OpRead, nullptr}},
+     [](const RuleRun &, sim::Simulator &) {}},
+    // The same with a command's answer owed, equal to the type's, the firmware's, the board's.
+    {"OwedCommandAnswerEqualsTheTypeAfterReadsAndCommands",
+     40,
+     [](sim::Simulator &s) { owedCommandAnswer(s, sim::typeCodeOf(s.config().model)); },
+     {{"900", OpRead, nullptr}, {"B48", OpCommand, nullptr}, {"B49", OpCommand, nullptr}},
+     [](const RuleRun &, sim::Simulator &) {}},
+    {"OwedCommandAnswerEqualsTheFirmwareAfterReadsAndCommands",
+     40,
+     [](sim::Simulator &s) { owedCommandAnswer(s, s.config().firmware); },
+     {{"900", OpRead, nullptr}, {"B48", OpCommand, nullptr}, {"B49", OpCommand, nullptr}},
+     [](const RuleRun &, sim::Simulator &) {}},
+    {"OwedCommandAnswerEqualsTheBoardAfterReadsAndCommands",
+     40,
+     [](sim::Simulator &s) { owedCommandAnswer(s, s.config().boardNumber); },
+     {{"900", OpRead, nullptr}, {"B48", OpCommand, nullptr}, {"B49", OpCommand, nullptr}},
+     [](const RuleRun &, sim::Simulator &) {}},
     // The regain's known answer comes between the two pieces of another answer: the first piece
     // stands before it, the rest follows. That rest must not pass for the beginning of the next
     // command's text (the proof frame is the factory number's, the regain's first try here).
@@ -326,6 +368,113 @@ INSTANTIATE_TEST_SUITE_P(Rows, StepRules,
                                             ::testing::Values(Line::Tcp, Line::Pty)),
                          [](const ::testing::TestParamInfo<std::tuple<int, Line>> &info) {
                              return std::string(kRuleRows[std::get<0>(info.param)].name) +
+                                    (std::get<1>(info.param) == Line::Tcp ? "Tcp" : "Pty");
+                         });
+
+// An answer held back past the proof that passed its transfer: 84's answer comes again 5 ms after
+// it and stands in for 85's, whose own answer comes 300 ms late, out of order, after the proof. It is
+// owed to no frame when it comes: it reopens the read. A write of 85 that the page chose from the read
+// sends nothing when the answer came before it; one that went out before the answer came is named as
+// perhaps holding another parameter's value, in its block and in one message.
+struct ReopenRow {
+    const char *name;
+    bool answerBeforeTheWrite;
+};
+const ReopenRow kReopenRows[] = {{"HeldBackAnswerBeforeTheWrite", true},
+                                 {"HeldBackAnswerWhileTheWriteRuns", false}};
+
+class ProofReopened : public StepRules {};
+
+TEST_P(ProofReopened, ByAnAnswerOwedToNoFrame)
+{
+    const ReopenRow &row = kReopenRows[std::get<0>(GetParam())];
+    SCOPED_TRACE(row.name);
+    constexpr int kHeldBackMs = 300;
+    sim->setValue(QStringLiteral("84"), QStringLiteral("0"));
+    sim->setValue(QStringLiteral("85"), QStringLiteral("1"));
+    sim->addFault(Fault(Fault::Twice, QStringLiteral("<KL0084>"), 5, {}, 1));
+    sim->addFault(Fault(Fault::Detached, QStringLiteral("<KL0085>"), kHeldBackMs, {}, 1));
+    QHash<quint64, QString> standing; // serial -> parameter
+    QStringList named;
+    setTakenObserver([&](const TakenEvent &e) {
+        if (e.kind == TakenEvent::Taken && e.process != 4070)
+            standing.insert(e.serial, e.addressId + QLatin1Char('=') + e.value);
+        else if (e.kind == TakenEvent::Withdrawn)
+            standing.remove(e.serial);
+        else if (e.kind == TakenEvent::OtherValue)
+            named << e.addressId;
+    });
+    QString read85;
+    {
+        // One transfer, as a page's read holds the busy gate for its whole run.
+        link::BusyGate::Hold read;
+        EXPECT_EQ(call("84", {}, OpRead, 2).toString(), QStringLiteral("0"));
+        read85 = call("85", {}, OpRead, 2).toString();
+        // The copy stood in for 85's answer, and the proof's own answer came first and whole.
+        ASSERT_TRUE(proveStep());
+    }
+    auto heldBackCame = [&] {
+        const auto events = sim->events();
+        return std::any_of(events.begin(), events.end(), [&](const sim::LogEvent &e) {
+            return e.kind == sim::LogEvent::Out && e.meantMs >= kHeldBackMs;
+        });
+    };
+    if (row.answerBeforeTheWrite) {
+        ASSERT_TRUE(QTest::qWaitFor(heldBackCame, 10000));
+    } else {
+        // Every answer 60 ms after its frame: the held-back one comes while the writes run.
+        sim->config().turnaroundMs = 60;
+    }
+    page.text.clear();
+    QVariant written;
+    int status85 = 0;
+    {
+        // The write is a transfer of its own: the read's proof lies before it.
+        link::BusyGate::Hold write;
+        written = call("85", read85, OpWrite, 2);
+        status85 = status();
+        for (const char *id : {"900", "903", "900", "903"})
+            call(QString::fromLatin1(id), QString::fromLatin1(id[2] == '0' ? "42" : "150"), OpWrite, 2);
+        ASSERT_TRUE(QTest::qWaitFor(heldBackCame, 10000));
+        proveStep();
+    }
+    QCoreApplication::processEvents();
+    SCOPED_TRACE("protocol: " + page.text.toStdString());
+    SCOPED_TRACE("wire: " + sim->log().join(QLatin1Char(' ')).toStdString());
+    // Nothing read from another frame's answer stands.
+    for (const QString &v : std::as_const(standing)) {
+        const QString id = v.section(QLatin1Char('='), 0, 0);
+        EXPECT_EQ(v.section(QLatin1Char('='), 1),
+                  id == QLatin1String("85") ? QStringLiteral("1") : sim->value(id))
+            << v.toStdString();
+    }
+    if (read85 == QLatin1String("1"))
+        return; // the machine was too slow for the copy to stand in: 85 read its own answer
+    if (row.answerBeforeTheWrite) {
+        // Withdrawn before anything of it was written: nothing went out, and the block says why.
+        EXPECT_EQ(status85, StNullValue);
+        EXPECT_TRUE(written.isNull());
+        EXPECT_TRUE(page.text.contains(QStringLiteral("Nicht gesendet"))) << page.text.toStdString();
+        EXPECT_EQ(sim->value(QStringLiteral("85")), QStringLiteral("1"));
+        EXPECT_TRUE(named.isEmpty());
+        return;
+    }
+    if (sim->value(QStringLiteral("85")) == QLatin1String("1"))
+        return; // the held-back answer came before 85's write: nothing of the read went out
+    // The write sent the read's value before the held-back answer came: named, in its block and in
+    // one message.
+    EXPECT_EQ(named, QStringList{QStringLiteral("85")});
+    EXPECT_EQ(page.text.count(QStringLiteral("Wert eines anderen Parameters")), 1) << page.text.toStdString();
+    ASSERT_EQ(host.messages.size(), 1);
+    EXPECT_TRUE(host.messages.first().contains(QStringLiteral("\"Cap\"")))
+        << host.messages.first().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ProofReopened,
+                         ::testing::Combine(::testing::Range(0, int(std::size(kReopenRows))),
+                                            ::testing::Values(Line::Tcp, Line::Pty)),
+                         [](const ::testing::TestParamInfo<std::tuple<int, Line>> &info) {
+                             return std::string(kReopenRows[std::get<0>(info.param)].name) +
                                     (std::get<1>(info.param) == Line::Tcp ? "Tcp" : "Pty");
                          });
 
