@@ -15,6 +15,8 @@
 
 #include <functional>
 #include <map>
+#include <utility>
+#include <vector>
 
 namespace sv::test {
 
@@ -60,6 +62,17 @@ public:
         std::map<QString, QString> values;  // by parameter
         std::map<QString, QString> answers; // by command
         bool converterOn = true;
+        // Every value the indicator took, in order: the parameter (or the lower-case command) and
+        // the characters it kept. What it made of the bytes, not the order its log shows them in.
+        std::vector<std::pair<QString, QString>> taken;
+        QStringList takenFor(const QString &id) const
+        {
+            QStringList values;
+            for (const auto &[key, value] : taken)
+                if (key == id)
+                    values << value;
+            return values;
+        }
     };
     State state()
     {
@@ -74,6 +87,8 @@ public:
                 s.answers[key] = text;
             else if (kind == QLatin1String("converter"))
                 s.converterOn = key == QLatin1String("on");
+            else if (kind == QLatin1String("took"))
+                s.taken.emplace_back(key, text);
         }
         return s;
     }

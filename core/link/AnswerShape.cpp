@@ -3,6 +3,7 @@
 #include "core/Helpers.h"
 #include "core/link/Transport.h"
 
+#include <algorithm>
 #include <array>
 
 namespace sv::link {
@@ -105,6 +106,22 @@ QString withoutWholeAnswers(const QString &text, const QString &keep)
 bool holdsAnotherAnswer(const QString &text)
 {
     return text.contains(QLatin1String("<KB>")) || withoutWholeAnswers(text) != text;
+}
+
+int wholeAnswers(const QString &text)
+{
+    static const QString commandEnd = QStringLiteral("<KB>");
+    int count = 0;
+    for (qsizetype i = text.indexOf(QLatin1Char('<')); i >= 0;) {
+        const QString from = text.mid(i);
+        qsizetype length = leadingAnswerLength(from);
+        if (length == 0 && from.startsWith(commandEnd))
+            length = commandEnd.size();
+        if (length > 0)
+            ++count;
+        i = text.indexOf(QLatin1Char('<'), i + std::max<qsizetype>(length, 1));
+    }
+    return count;
 }
 
 bool leavesFrameOpen(const QString &text)

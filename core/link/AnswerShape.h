@@ -59,6 +59,10 @@ bool holdsAcknowledgement(const QString &text, const QString &acknowledgement);
 // "<KB>" stands somewhere in the text: it holds another frame's answer.
 bool holdsAnotherAnswer(const QString &text);
 
+// How many whole answers the text holds: read answers, acknowledgements, refusals, and commands'
+// answers, each counted by its closing "<KB>". Bytes that make no whole answer count for none.
+int wholeAnswers(const QString &text);
+
 // The text leaves a frame open: beside its whole answers it holds a "<" that no ">" follows, the
 // first piece of an answer whose rest is still on its way.
 bool leavesFrameOpen(const QString &text);

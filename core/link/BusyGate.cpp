@@ -10,6 +10,7 @@ namespace sv::link {
 namespace {
 int g_holdDepth = 0;
 int g_pumpDepth = 0;
+quint64 g_runs = 0;
 std::vector<std::function<void()>> g_waiting;
 
 void runWaiting()
@@ -26,7 +27,8 @@ BusyGate::Hold::Hold()
     if (g_holdDepth > 0 && g_pumpDepth > 0)
         return;
     m_acquired = true;
-    ++g_holdDepth;
+    if (g_holdDepth++ == 0)
+        ++g_runs;
 }
 
 BusyGate::Hold::~Hold()
@@ -50,6 +52,11 @@ BusyGate::Hold::~Hold()
 bool BusyGate::isBusy()
 {
     return g_holdDepth > 0;
+}
+
+quint64 BusyGate::runs()
+{
+    return g_runs;
 }
 
 bool BusyGate::inEventPump()

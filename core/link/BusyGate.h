@@ -31,6 +31,9 @@ public:
 
     // Something holds the gate.
     static bool isBusy();
+    // How many times the gate has been taken while it was free: each a run of its own (a page's
+    // read or write, a read-all, a connect), whatever runs nested inside it.
+    static quint64 runs();
     // Code runs inside the event pump of a holder (an event handler during a wait).
     static bool inEventPump();
     // Processes pending events as QCoreApplication::processEvents does, marked as the holder's pump.

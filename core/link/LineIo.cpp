@@ -69,9 +69,10 @@ bool passEnds(int mode, AnswerKind kind, const QString &frame, const QString &te
     }
     // A lower-case value ends when the indicator's line goes quiet: it answers only then, and until
     // its answer has come a frame of ours would run into the value. Its exchange runs to its time-out
-    // (or the completion of its mode), whatever comes meanwhile.
+    // whatever comes meanwhile: the completion of its mode is the upper-case acknowledgement's, which
+    // only another frame's answer (a stray "<KS&>" behind a copied acknowledgement) can meet.
     if (kind == AnswerKind::LowerValue)
-        return done == Completion::Complete;
+        return false;
     switch (readAnswer(kind, frame, text).verdict) {
     case Verdict::WrongKind:
     case Verdict::Beyond:
@@ -235,10 +236,12 @@ Collected collect(const QPointer<Link> &link, int mode, AnswerKind kind, const Q
         return c;
     }
     // A raw frame expects whatever comes; any other frame's answer cannot come before the frame.
-    if (kind == AnswerKind::Raw)
+    if (kind == AnswerKind::Raw) {
         c.received = stray;
-    else
+    } else {
         c.strayWhileSending = !stray.isEmpty();
+        c.stray = stray;
+    }
     logOut(frame);
 
     QElapsedTimer clock;

@@ -54,6 +54,7 @@ struct Collected {
     Reading reading;
     bool invalid = false;           // a read answer whose length field is no number
     bool strayWhileSending = false; // input came while the frame went out
+    QString stray;                  // what came while the frame went out (not for a raw frame)
 
     // What the caller gets as the answer: an acknowledgement with stray bytes behind it is the
     // acknowledgement alone; anything else as it came.

@@ -131,6 +131,21 @@ struct Call {
                                     "after further frames had gone out and took one of them as the "
                                     "value; the parameter is written again."))});
     }
+    // An answer owed to no frame came just before this value was to go out, and took back values
+    // of the page it may rest on: nothing was sent.
+    QString withdrawnBeforeSentBlock(const QString &x) const
+    {
+        return block(
+            {t(4070), t(3990) + caption, t(4000) + x,
+             textFor(
+                 QStringLiteral("Beschreibung:\tNicht gesendet: Eine Antwort kam, für die kein Telegramm "
+                                "offen war; Werte dieser Seite, auf denen der Schreibvorgang beruht, ließen "
+                                "sich damit nicht mehr sicher ihren Parametern zuordnen und wurden "
+                                "verworfen."),
+                 QStringLiteral("Description:\tNot sent: an answer came that no frame was owed; values of "
+                                "this page the write rests on could no longer be proven to belong to their "
+                                "parameters and were discarded."))});
+    }
     // A control character shows as its code: a raw frame in a block must not break its lines.
     static QString printableAnswer(const QString &text)
     {
@@ -340,6 +355,7 @@ public:
 
     QVariant run()
     {
+        m_callStart = withdrawalCount();
         switch (m_operation) {
         case OpLoadCheck:
             return loadCheck();
@@ -387,6 +403,25 @@ private:
 
     // The value a call took from an answer: it counts once the line has proven its step after it.
     void taken(int process, const QString &text) { noteTaken(form, process, addressId, caption, text); }
+
+    // Before a value goes out: what waits on the line is taken first. When that took back a value
+    // this page had read (an answer owed to no frame reopened what the last proof passed), the page
+    // chose what it sends before it knew: nothing is sent, and the block says why. False: nothing
+    // may go out.
+    bool valueMayGo(const QString &shown)
+    {
+        const quint64 before = withdrawalCount();
+        lineReadyForValue();
+        if (state().gblnLineLost) {
+            status = int(StLineLost);
+            return false;
+        }
+        if (!readWithdrawnSince(before, form))
+            return true;
+        fail(StNullValue, withdrawnBeforeSentBlock(shown));
+        red();
+        return false;
+    }
 
     // One exchange of this call; nothing when the line was lost under it.
     std::optional<Exchanged> exchange(int mode, const QString &frame)
@@ -484,7 +519,7 @@ private:
             red();
             return {};
         }
-        if (refusedOffWire())
+        if (refusedOffWire() || !valueMayGo(valueText(m_value)))
             return {};
         QString text = valueText(m_value);
         const QString declaration = QStringLiteral("<KS") + m_adr +
@@ -518,7 +553,8 @@ private:
 
     QVariant writeLower()
     {
-        if (refusedFirmware(StWriteLowerFirmware, 3980) || refusedOffWire())
+        if (refusedFirmware(StWriteLowerFirmware, 3980) || refusedOffWire() ||
+            !valueMayGo(valueText(m_value)))
             return {};
         // No completion mode matches the lower-case acknowledgement of the value: its exchange runs to
         // its time-out, and the answer is taken when it is exactly the acknowledgement, alone.
@@ -568,6 +604,15 @@ private:
                 pieceStands = true;
                 continue;
             }
+            // The value went out. An answer owed to no frame that came while this write ran may have
+            // taken back the read it came from: then the indicator may now hold another parameter's
+            // value, and the write says so.
+            noteSent(form, addressId, caption, text);
+            const bool otherValue = readWithdrawnSince(m_callStart, form, addressId, text);
+            if (otherValue) {
+                nameOtherValue(form, addressId, caption, text);
+                red();
+            }
             const Exchanged &sent = outcome.value;
             if (!sent.proven() || sent.answer != valueAcknowledgement) {
                 if (pieceStands) {
@@ -582,7 +627,7 @@ private:
                 }
                 return sent.answer;
             }
-            if (!pieceStands)
+            if (!pieceStands && !otherValue)
                 taken(4070, text);
             return sent.answer;
         }
@@ -610,7 +655,7 @@ private:
     {
         if (refusedFirmware(withValue ? StCmdValueFirmware : StCmdFirmware, 3980))
             return {};
-        if (withValue && refusedOffWire())
+        if (withValue && (refusedOffWire() || !valueMayGo(valueText(m_value))))
             return {};
         const QString frame = withValue ? m_adr + valueText(m_value) + QLatin1Char('>') : m_adr;
         const auto exchanged = exchange(GsrCmdAck, frame);
@@ -652,6 +697,7 @@ private:
     const int m_dataType;
     const QString m_adr;
     const bool m_firmwareTooOld;
+    quint64 m_callStart = 0; // the withdrawals counted when the call began
 };
 
 } // namespace

@@ -45,11 +45,6 @@ AnswerKind kindOfKnown(const KnownAnswer &known)
     return answerKindOf(modeOfKnown(known), known.frame);
 }
 
-unsigned bitOf(AnswerKind kind)
-{
-    return 1u << unsigned(kind);
-}
-
 // The known answer closes the text, and it stands alone: a command's answer has no head of its own,
 // so what stands before it must be the end of another answer, not text it could be the tail of.
 bool endsWithKnownAnswer(const QString &text, const KnownAnswer &known)
@@ -121,6 +116,8 @@ StepKeeper &StepKeeper::active()
         const int stream = keeper.m_stream;
         keeper = StepKeeper();
         keeper.m_line = line;
+        // What the last line proved is beyond any answer of this one.
+        forgetProvenValues();
         keeper.m_unevaluated = unevaluated;
         keeper.m_stream = stream;
     }
@@ -132,13 +129,26 @@ void StepKeeper::setKnownAnswers(const QList<KnownAnswer> &answers)
     m_known = answers;
 }
 
-void StepKeeper::sign()
+void StepKeeper::sign(bool reopen)
 {
     m_inStep = false;
     m_doubt = false;
     m_signAfterValue = false;
+    m_reopenAfterValue = false;
     m_halfProof.clear();
-    withdrawTakenValues();
+    if (reopen)
+        reopenProvenValues();
+    else
+        withdrawTakenValues();
+}
+
+bool StepKeeper::answersCame(const QString &text, int own, int asked)
+{
+    const int others = std::max(0, wholeAnswers(text) - own);
+    // The answers owed from before may come now, late; one beyond them is owed to no frame.
+    const bool unowed = others > m_owed;
+    m_owed = std::max(0, m_owed - others) + std::max(0, asked - own);
+    return unowed;
 }
 
 void StepKeeper::doubt()
@@ -155,24 +165,36 @@ void StepKeeper::proofPoint()
     m_needsProof = false;
     m_halfProof.clear();
     m_heard.clear();
-    m_kindsSinceProof = 0;
+    m_sentSinceProof.clear();
+    m_owed = 0;
     provenTakenValues();
 }
 
-void StepKeeper::knownAnswerCame(const KnownAnswer &known, bool standsAlone)
+void StepKeeper::knownAnswerCame(const KnownAnswer &known, bool clear)
 {
     // With a single known answer there is no second one to complete half a proof: it has to do.
-    if (standsAlone || m_known.size() < 2 || (!m_halfProof.isEmpty() && m_halfProof != known.frame)) {
+    if (clear || m_known.size() < 2 || completesHalfProof(known)) {
         proofPoint();
         return;
     }
     m_halfProof = known.frame;
 }
 
+bool StepKeeper::completesHalfProof(const KnownAnswer &known) const
+{
+    if (m_halfProof.isEmpty() || m_halfProof == known.frame)
+        return false;
+    // An answer still owed can stand for one known answer, its own then owed in its place: a second
+    // of the other kind cannot be stood for by either.
+    const KnownAnswer *half = knownFor(m_halfProof);
+    return !knowsBothKinds() || !half || kindOfKnown(*half) != kindOfKnown(known);
+}
+
 void StepKeeper::sent(const QString &frame, AnswerKind kind)
 {
     m_lastSent.insert(frame, ++m_sends);
-    m_kindsSinceProof |= bitOf(kind);
+    if (kind != AnswerKind::Raw)
+        m_sentSinceProof.insert(frame, kind);
 }
 
 void StepKeeper::heard(const QString &frame, const QString &text)
@@ -204,20 +226,56 @@ const KnownAnswer *StepKeeper::knownFor(const QString &frame) const
     return nullptr;
 }
 
+bool StepKeeper::couldBeOwed(const KnownAnswer &known) const
+{
+    // An answer owed to a frame since the last proof (late, held back, or the one a copy stood in
+    // for) can stand for a known answer only when it is of the same kind: a read's answer never
+    // passes for a command's. Not yet heard, it counts as any answer its frame could give; only a
+    // known frame's answer is known to be another.
+    const AnswerKind kind = kindOfKnown(known);
+    for (auto it = m_sentSinceProof.cbegin(); it != m_sentSinceProof.cend(); ++it) {
+        if (it.value() != kind)
+            continue;
+        const KnownAnswer *other = knownFor(it.key());
+        if (!other || other->answer == known.answer)
+            return true;
+    }
+    return false;
+}
+
+bool StepKeeper::knowsBothKinds() const
+{
+    bool read = false, command = false;
+    for (const KnownAnswer &k : m_known)
+        (kindOfKnown(k) == AnswerKind::Read ? read : command) = true;
+    return read && command;
+}
+
 QList<KnownAnswer> StepKeeper::probesInOrder() const
 {
-    // An answer owed to a frame since the last proof (late, or a copy) can stand for a known answer
-    // only when it is of the same kind and text: a read's answer never passes for a command's. So a
-    // probe whose kind the frames since then were not answered with can be fooled by none of them;
-    // and the one asked longest ago cannot be fooled by a copy or a late answer of a recent question.
-    auto key = [this](const KnownAnswer &k) {
-        return std::make_tuple(!standsAlone(k), (m_kindsSinceProof & bitOf(kindOfKnown(k))) != 0,
-                               m_lastSent.value(k.frame));
-    };
+    // A clear probe can be fooled by no answer of the frames since the last proof, heard or owed; of
+    // those, the one asked longest ago cannot be fooled by a copy or a late answer of a recent
+    // question either.
+    auto key = [this](const KnownAnswer &k) { return std::make_tuple(!clear(k), m_lastSent.value(k.frame)); };
     QList<KnownAnswer> probes = m_known;
     std::stable_sort(probes.begin(), probes.end(),
                      [&](const KnownAnswer &a, const KnownAnswer &b) { return key(a) < key(b); });
-    return probes;
+    if (probes.isEmpty() || clear(probes.first()) || !knowsBothKinds())
+        return probes;
+    // None is clear: two proofs of different kinds. The kinds alternate, the one asked longest ago
+    // first, so that the second try of a regain is of the other kind too.
+    QList<KnownAnswer> same, other;
+    const AnswerKind first = kindOfKnown(probes.first());
+    for (const KnownAnswer &k : std::as_const(probes))
+        (kindOfKnown(k) == first ? same : other) << k;
+    QList<KnownAnswer> alternating;
+    for (qsizetype i = 0; i < std::max(same.size(), other.size()); ++i) {
+        if (i < same.size())
+            alternating << same.at(i);
+        if (i < other.size())
+            alternating << other.at(i);
+    }
+    return alternating;
 }
 
 bool StepKeeper::beforeFrame(const QPointer<Link> &link, AnswerKind kind, bool regainFirst)
@@ -230,7 +288,7 @@ bool StepKeeper::beforeFrame(const QPointer<Link> &link, AnswerKind kind, bool r
         return true;
     if (!waiting.isEmpty() && !(kind == AnswerKind::Raw && m_stream > 0)) {
         heard({}, waiting);
-        sign();
+        sign(answersCame(waiting, 0, 0));
     }
     if (!m_inStep && regainFirst && kind != AnswerKind::Raw)
         return regain(link, nullptr);
@@ -243,18 +301,26 @@ Verdict StepKeeper::afterExchange(const QString &frame, AnswerKind kind, const i
     if (m_unevaluated > 0)
         return c.invalid ? Verdict::Incomplete : c.reading.verdict;
     const KnownAnswer *known = knownFor(frame);
-    // Whether an answer since the last proof could stand for the known one: before this one counts.
-    const bool knownStandsAlone = known && standsAlone(*known);
+    // Whether an answer since the last proof, heard or owed, could stand for the known one: before
+    // this one counts.
+    const bool knownClear = known && clear(*known);
     sent(frame, kind);
+    heard({}, c.stray);
     heard(frame, c.received);
     if (kind == AnswerKind::Raw)
         return Verdict::Incomplete;
     m_needsProof = true;
+    // The frame's own answer is among what came when it came whole at its head (an answer of the
+    // wrong kind, or none, is not).
+    const Verdict head = c.reading.verdict;
+    const bool own = !c.invalid && (head == Verdict::Answer || head == Verdict::Refused ||
+                                    head == Verdict::AckWithStray || head == Verdict::Beyond);
+    const bool unowed = answersCame(c.stray + c.received, own ? 1 : 0, 1);
     if (c.invalid) {
         // The rest of the broken answer may still be on its way; and what it holds may be another
         // frame's.
         m_failedTimeOutMs = 0;
-        sign();
+        sign(unowed);
         return Verdict::Incomplete;
     }
     Verdict verdict = c.reading.verdict;
@@ -267,24 +333,26 @@ Verdict StepKeeper::afterExchange(const QString &frame, AnswerKind kind, const i
     case Verdict::AckWithStray:
         // The indicator waits for the value: it goes out first, then the stray bytes count.
         m_signAfterValue = true;
+        m_reopenAfterValue = unowed;
         break;
     case Verdict::Incomplete:
         m_failedTimeOutMs = timeOutMs;
-        if (!c.received.isEmpty())
-            sign();
+        // Input while the frame went out is a sign as much as a piece of an answer is.
+        if (!c.received.isEmpty() || !c.stray.isEmpty())
+            sign(unowed);
         else if (kind != AnswerKind::Declaration && kind != AnswerKind::LowerDeclaration)
             doubt(); // a declaration's acknowledgement is waited for (settle)
         break;
     case Verdict::WrongKind:
     case Verdict::Beyond:
-        sign();
+        sign(unowed);
         break;
     }
     if (known && m_inStep) {
         // A frame whose answer is known proves the line's step when it brings exactly that answer;
         // any other answer shows the line out of step.
         if (verdict == Verdict::Answer && c.reading.answer == known->answer && !m_signAfterValue)
-            knownAnswerCame(*known, knownStandsAlone);
+            knownAnswerCame(*known, knownClear);
         else
             sign();
     }
@@ -294,7 +362,7 @@ Verdict StepKeeper::afterExchange(const QString &frame, AnswerKind kind, const i
 void StepKeeper::afterValue()
 {
     if (m_signAfterValue)
-        sign();
+        sign(m_reopenAfterValue);
 }
 
 bool StepKeeper::prove(const QPointer<Link> &link)
@@ -307,6 +375,10 @@ bool StepKeeper::prove(const QPointer<Link> &link)
     // The values count unless this proof withdraws them.
     const quint64 withdrawnBefore = withdrawnSerial();
     auto stand = [&] { return withdrawnSerial() == withdrawnBefore && m_inStep && !io::lineGone(link); };
+    // What waits on the line came after the last exchange: an answer owed to no frame reopens what the
+    // last proof passed before anything is decided or written on it.
+    if (!beforeFrame(link, AnswerKind::Read, false))
+        return false;
     if (!m_inStep) {
         // After a sign the values are gone already; after an exchange without any answer the
         // regain shows whether the indicator still owed one, before the transfer hands them over.
@@ -318,8 +390,11 @@ bool StepKeeper::prove(const QPointer<Link> &link)
     // One proof, or two when every known answer could be stood for by one that came since the last.
     for (int proof = 0; proof < 2 && m_needsProof && m_inStep; ++proof) {
         const QList<KnownAnswer> probes = probesInOrder();
-        const auto next = std::find_if(probes.begin(), probes.end(),
-                                       [this](const KnownAnswer &k) { return k.frame != m_halfProof; });
+        // The second of two is one the first's answer, or one owed, cannot stand for: of the other
+        // kind.
+        const auto next = std::find_if(probes.begin(), probes.end(), [this](const KnownAnswer &k) {
+            return k.frame != m_halfProof && (m_halfProof.isEmpty() || clear(k) || completesHalfProof(k));
+        });
         if (next == probes.end())
             break;
         const KnownAnswer probe = *next;
@@ -351,9 +426,10 @@ bool StepKeeper::settleQuietly(const QPointer<Link> &link)
     // line that stayed quiet owed nothing, but without a known answer nothing is proven either.
     heard({}, arrived);
     if (!arrived.isEmpty())
-        sign();
+        sign(answersCame(arrived, 0, 0));
     m_inStep = true;
     m_doubt = false;
+    m_owed = 0;
     return true;
 }
 
@@ -367,10 +443,15 @@ bool StepKeeper::regain(const QPointer<Link> &link, Pending *pending)
     // Nothing came so far that belongs to no frame: what the tries before brought was a half proof,
     // or the pending declaration's own acknowledgement and the answer to the value it took.
     bool cleanSoFar = true;
+    // An answer came that no frame was owed, and the values the last proof passed are not yet
+    // reopened.
+    bool unowedSoFar = false;
     for (int i = 0; i < count; ++i) {
         const KnownAnswer &probe = probes.at(i);
         if (pending && pending->open) {
-            pending->seen += io::takeArrived(link);
+            const QString arrived = io::takeArrived(link);
+            pending->seen += arrived;
+            unowedSoFar = answersCame(arrived, 0, 0) || unowedSoFar;
             if (pending->sentSince == 0 && pending->acknowledged()) {
                 // The indicator waits for the value and nothing has gone out since: it gets it.
                 pending->open = false;
@@ -382,7 +463,7 @@ bool StepKeeper::regain(const QPointer<Link> &link, Pending *pending)
         const QString before = io::takeArrived(link);
         heard({}, before);
         const bool cleanBefore = m_doubt && before.isEmpty() && cleanSoFar;
-        const bool alone = standsAlone(probe);
+        const bool probeClear = clear(probe);
         QString stray;
         if (!io::sendFrame(link, probe.frame, stray, quietMs))
             return false;
@@ -429,6 +510,9 @@ bool StepKeeper::regain(const QPointer<Link> &link, Pending *pending)
         heard(probe.frame, stray + received);
         if (g == io::Gathered::Lost)
             return false;
+        unowedSoFar = answersCame(before + stray + received,
+                                  endsWithKnownAnswer(received, probe) || taken ? 1 : 0, 1) ||
+                      unowedSoFar;
         cleanSoFar =
             cleanSoFar && stray.isEmpty() && (taken ? pending->explains(received) : received == probe.answer);
         if (endsWithKnownAnswer(received, probe)) {
@@ -436,8 +520,10 @@ bool StepKeeper::regain(const QPointer<Link> &link, Pending *pending)
             // the indicator owed nothing, and the values before stand. Anything before it was owed
             // from before, and what was taken since the last proof may be another frame's.
             const QString halfBefore = m_halfProof;
-            if (received != probe.answer || !stray.isEmpty() || !cleanBefore)
-                sign();
+            if (received != probe.answer || !stray.isEmpty() || !cleanBefore) {
+                sign(unowedSoFar);
+                unowedSoFar = false;
+            }
             // The first piece of an answer stands before it, its rest not yet come: that rest would
             // run into the next frame's answer. The next try asks again, and its answer comes
             // behind that rest.
@@ -446,12 +532,15 @@ bool StepKeeper::regain(const QPointer<Link> &link, Pending *pending)
             // A known answer that an answer since the last proof could stand for is half a proof:
             // the next try's completes it.
             m_halfProof = halfBefore;
-            knownAnswerCame(probe, alone);
+            knownAnswerCame(probe, probeClear);
             if (m_halfProof.isEmpty())
                 return true;
             m_inStep = false;
         }
     }
+    // An answer came that no frame was owed: what the last proof passed goes with the line.
+    if (unowedSoFar)
+        reopenProvenValues();
     // Given up while a declaration was open and frames went out, or after the indicator took frames
     // as its value: the parameter keeps a piece of one, and is not written again.
     if (pending && pending->framesMayBeValue()) {
@@ -489,7 +578,7 @@ bool StepKeeper::staysQuiet(const QPointer<Link> &link)
         return true;
     if (arrived.isEmpty())
         return true;
-    sign();
+    sign(answersCame(arrived, 0, 0));
     return false;
 }
 
@@ -500,6 +589,9 @@ DeclarationOutcome StepKeeper::settle(const QPointer<Link> &link, const PendingD
     Pending pending;
     pending.declaration = declaration;
     pending.seen = declaration.received;
+    // More came than the frames since the last proof were owed (the declaration's exchange counted
+    // what it brought).
+    bool unowed = false;
     // The indicator may be slow to take the declaration: wait for its acknowledgement, sending
     // nothing, up to the declaration's time-outs. An answer it owed from before may come first. A
     // refusal may be a copy of an earlier one, with the declaration's own acknowledgement behind
@@ -521,13 +613,14 @@ DeclarationOutcome StepKeeper::settle(const QPointer<Link> &link, const PendingD
         io::logIn(arrived);
         if (g == io::Gathered::Lost)
             return {DeclarationFate::LineLost, {}, {}};
+        unowed = answersCame(arrived, 0, 0);
     }
     if (pending.acknowledged()) {
         // Anything before the acknowledgement, or behind it, was owed from before or belongs to no
         // frame: a sign. The value goes at once all the same: the indicator takes the next
         // characters as the value.
         if (pending.seen != declaration.acknowledgement)
-            sign();
+            sign(unowed);
         if (!sendDeclaredValue(link, pending))
             return {DeclarationFate::LineLost, {}, {}};
         afterValue();
@@ -539,7 +632,7 @@ DeclarationOutcome StepKeeper::settle(const QPointer<Link> &link, const PendingD
     if (pending.seen.isEmpty() || (declaration.refused && pending.seen == declaration.received))
         doubt();
     else
-        sign();
+        sign(unowed);
     if (!regain(link, &pending) || io::lineGone(link)) {
         // Lost while the regain's frames went out: the parameter is named as for a regain given up.
         if (io::lineGone(link) && pending.framesMayBeValue())

@@ -20,9 +20,16 @@
 // - any acknowledgement (or an answer to a value) that comes after frames went out while a
 //   declaration was pending means the indicator took a frame of ours as the value: the parameter is
 //   written again once in step;
-// - a proof's known answer is one that no answer owed since the last proof can stand for: one of a
-//   kind the frames since then were not answered with, and never one that came for another frame;
-//   when none is left, two proofs.
+// - a proof's known answer is one that no answer of the frames since the last proof can stand for:
+//   an answer not yet heard counts as any answer its frame could give (any of its kind, but a known
+//   frame's own), so the probe is one of a kind none of those frames is answered with, or a known
+//   frame whose answer none of them gives, and never one whose answer came for another frame; when
+//   none is left (a transfer of reads and commands), two proofs of different kinds: an answer still
+//   owed can stand for one of them, never for both;
+// - the line counts the answers it is owed (frames since the last proof whose answer has not come
+//   whole). An answer beyond them, after a proof, is owed to no frame: one of the exchanges that proof
+//   passed took another frame's answer, its own held back past the proof. The values that proof made
+//   count are withdrawn as well (TakenValues.h: reopenProvenValues).
 // Answers that come whole and alone in their time are taken at once and cost nothing.
 #pragma once
 
@@ -117,22 +124,38 @@ private:
         QString frame;
         QString text;
     };
-    // Something came that belongs to no frame of ours: every value since the last proof is withdrawn.
-    void sign();
+    // Something came that belongs to no frame of ours: every value since the last proof is withdrawn;
+    // reopen: an answer came that no frame was owed, and so are the values the last proof passed.
+    void sign(bool reopen = false);
+    // Whole answers came in text: `own` of them (0 or 1) answered the frame just asked (`asked` 1),
+    // the others pay what earlier frames still owe. True when more came than was owed: an answer
+    // that no frame of ours was owed.
+    bool answersCame(const QString &text, int own, int asked);
     // An exchange went without any answer: the line is out of step until a regain shows whether
     // the indicator still owed something (then the values go) or not (then they count).
     void doubt();
     void proofPoint();
-    // The known answer came for its frame: a proof when no answer owed since the last proof can
-    // stand for it, otherwise half of one, which a second known frame's answer completes.
-    void knownAnswerCame(const KnownAnswer &known, bool standsAlone);
+    // The known answer came for its frame: a proof when no answer of the frames since the last proof
+    // can stand for it (clear), otherwise half of one, which a second known frame's answer of the other
+    // kind completes.
+    void knownAnswerCame(const KnownAnswer &known, bool clear);
     void sent(const QString &frame, AnswerKind kind);
     void heard(const QString &frame, const QString &text);
     const KnownAnswer *knownFor(const QString &frame) const;
     // No answer that came since the last proof holds this known answer, but its own frame's once.
     bool standsAlone(const KnownAnswer &known) const;
-    // The known-answer frames in the order a proof or a regain asks them: those that stand alone,
-    // of a kind no frame since the last proof was answered with, the one asked longest ago.
+    // A frame sent since the last proof could give this known answer: one of its kind that is not a
+    // known frame with another answer. Its answer, not yet heard, may be owed still.
+    bool couldBeOwed(const KnownAnswer &known) const;
+    // Neither an answer heard nor one still owed can stand for this known answer: it proves alone.
+    bool clear(const KnownAnswer &known) const { return standsAlone(known) && !couldBeOwed(known); }
+    // The known frames hold a read's answer and a command's: two proofs can be of different kinds.
+    bool knowsBothKinds() const;
+    // A second proof completes the half one: of the other kind, where the line knows both.
+    bool completesHalfProof(const KnownAnswer &known) const;
+    // The known-answer frames in the order a proof or a regain asks them: the clear ones first, the
+    // one asked longest ago first; without a clear one, the kinds alternate from the one asked
+    // longest ago, so that the second of two is of the other kind.
     QList<KnownAnswer> probesInOrder() const;
     bool regain(const QPointer<Link> &link, Pending *pending);
     // The value of a declaration the indicator acknowledged, at once: it takes the next characters
@@ -145,13 +168,15 @@ private:
     bool m_doubt = false;      // out of step by an exchange without any answer, nothing withdrawn yet
     bool m_needsProof = false; // values or answers came since the last proof
     bool m_signAfterValue = false;
+    bool m_reopenAfterValue = false; // the stray answers behind the acknowledgement were owed nowhere
     qint64 m_failedTimeOutMs = 0;
     QList<KnownAnswer> m_known;
     QHash<QString, quint64> m_lastSent; // known frame -> when it last went out
     quint64 m_sends = 0;
-    QList<Heard> m_heard;           // since the last proof
-    unsigned m_kindsSinceProof = 0; // a bit per AnswerKind of the frames sent since the last proof
-    QString m_halfProof;            // the known frame whose answer made half a proof; empty: none
+    QList<Heard> m_heard;                        // since the last proof
+    QHash<QString, AnswerKind> m_sentSinceProof; // the frames sent since the last proof, by kind
+    int m_owed = 0;      // frames since the last proof whose answer has not come whole
+    QString m_halfProof; // the known frame whose answer made half a proof; empty: none
     int m_unevaluated = 0;
     int m_stream = 0;
 };

@@ -1,8 +1,16 @@
 #include "core/link/TakenValues.h"
 
 #include "core/Texts.h"
+#include "core/UiHost.h"
+#include "core/link/BusyGate.h"
 #include "core/link/ParameterAccess.h"
 
+#include <QStringList>
+
+#include <utility>
+
+#include <algorithm>
+#include <deque>
 #include <vector>
 
 namespace sv::link {
@@ -19,9 +27,39 @@ struct Taken {
     QString judged; // the block the call gave the value
 };
 
-std::vector<Taken> g_taken;
+// A write's value that went out.
+struct Sent {
+    ProtocolSink *sink = nullptr;
+    QString addressId;
+    QString caption;
+    QString value;
+    quint64 after = 0; // the last value taken before it went out
+};
+
+// A value a reopening withdrew, as a call that began before it asks after it.
+struct Gone {
+    quint64 count = 0;
+    ProtocolSink *sink = nullptr;
+    bool read = false;
+    QString addressId;
+    QString value;
+};
+
+std::vector<Taken> g_taken; // since the last proof
+// What the proofs made count, within reach of a reopening: those of this run of the busy gate (a
+// page's read or write with the identification before it, a read-all, a write-all, a connect), and
+// those of the last run before it that proved anything. The run is the transfer as the user started
+// it; the proofs inside it (the identification's, each page's, a decision's) do not end it.
+std::vector<Taken> g_provenEarlier, g_provenNow;
+// The writes' values sent in the same runs.
+std::vector<Sent> g_sentEarlier, g_sentNow;
+quint64 g_run = 0;
+// The latest withdrawals by a reopening: a call asks only about those during it.
+std::deque<Gone> g_gone;
+constexpr size_t kGoneKept = 1024;
 quint64 g_takenSerial = 0;
 quint64 g_withdrawn = 0;
+quint64 g_withdrawals = 0;
 std::function<void(const TakenEvent &)> g_observer;
 
 const QString kCrLf = QStringLiteral("\r\n");
@@ -35,6 +73,20 @@ void tell(TakenEvent::Kind kind, const Taken &taken)
 {
     if (g_observer)
         g_observer(TakenEvent{kind, taken.serial, taken.process, taken.addressId, taken.value});
+}
+
+// A value as two calls may spell it: a decimal comma or point.
+QString comparable(QString value)
+{
+    return value.replace(QLatin1Char(','), QLatin1Char('.'));
+}
+
+QString block(const QStringList &lines)
+{
+    QString text;
+    for (const QString &line : lines)
+        text += line + kCrLf;
+    return text + protocolRule() + kCrLf;
 }
 
 QString withdrawalBlock(const Taken &taken)
@@ -53,10 +105,87 @@ QString withdrawalBlock(const Taken &taken)
                                      "zuordnen; der Wert wurde verworfen."),
                       QStringLiteral("Description:\tThe answer could not be proven to belong to this "
                                      "parameter; the value was discarded."));
-    QString text;
-    for (const QString &line : {t(taken.process), t(3990) + taken.caption, what + taken.value, description})
-        text += line + kCrLf;
-    return text + protocolRule() + kCrLf;
+    return block({t(taken.process), t(3990) + taken.caption, what + taken.value, description});
+}
+
+// A write sent a value that came from an answer a later one showed could have been another frame's.
+QString otherValueBlock(const QString &caption, const QString &value)
+{
+    return block(
+        {t(4070), t(3990) + caption, t(4000) + value,
+         textFor(QStringLiteral("Beschreibung:\tDer gesendete Wert stammte aus einer Antwort, die sich "
+                                "nachträglich nicht sicher diesem Parameter zuordnen ließ; das Gerät hält "
+                                "womöglich den Wert eines anderen Parameters. Der Parameter muss neu gelesen "
+                                "und geschrieben werden."),
+                 QStringLiteral("Description:\tThe value sent came from an answer that afterwards could not "
+                                "be proven to belong to this parameter; the indicator may hold another "
+                                "parameter's value. The parameter has to be read and written again."))});
+}
+
+// The parameters that may hold another parameter's value: one message names them once the running
+// transfer has ended.
+void announceOtherValue(const QString &caption)
+{
+    static QStringList pending;
+    pending << caption;
+    if (pending.size() > 1)
+        return;
+    BusyGate::whenFree([] {
+        QStringList names;
+        names.swap(pending);
+        names.removeDuplicates();
+        const QString list = QLatin1Char('"') + names.join(QStringLiteral("\", \"")) + QLatin1Char('"');
+        uiHost().messageBox(
+            textFor(
+                QStringLiteral("Das Gerät hält womöglich den Wert eines anderen Parameters in %1: der "
+                               "geschriebene Wert stammte aus einer Antwort, die sich nachträglich nicht "
+                               "sicher ihrem Parameter zuordnen ließ.\r\n"
+                               "Bitte diese Parameter neu lesen, prüfen und neu schreiben."),
+                QStringLiteral("The indicator may hold another parameter's value in %1: the value written "
+                               "came from an answer that afterwards could not be proven to belong to its "
+                               "parameter.\r\n"
+                               "Please read, check and write these parameters again."))
+                .arg(list),
+            MsgButtons::Ok, MsgIcon::Warning);
+    });
+}
+
+void withdrawOne(const Taken &taken, const QString &text, bool reopened)
+{
+    g_withdrawn = std::max(g_withdrawn, taken.serial);
+    ++g_withdrawals;
+    if (reopened) {
+        g_gone.push_back(
+            Gone{g_withdrawals, taken.sink, taken.process != 4070, taken.addressId, taken.value});
+        if (g_gone.size() > kGoneKept)
+            g_gone.pop_front();
+    }
+    tell(TakenEvent::Withdrawn, taken);
+    if (!taken.sink)
+        return;
+    if (!taken.judged.isEmpty())
+        taken.sink->retractProtocol(taken.judged);
+    taken.sink->withdrawTaken(taken.serial, text);
+}
+
+// A new run of the busy gate has begun: what the last one that proved or sent anything keeps within
+// reach, and only that.
+void followRun()
+{
+    const quint64 run = BusyGate::runs();
+    if (run == g_run)
+        return;
+    g_run = run;
+    if (g_provenNow.empty() && g_sentNow.empty())
+        return;
+    g_provenEarlier = std::exchange(g_provenNow, {});
+    g_sentEarlier = std::exchange(g_sentNow, {});
+}
+
+void tellOtherValue(const QString &addressId, const QString &value)
+{
+    if (g_observer)
+        g_observer(TakenEvent{TakenEvent::OtherValue, 0, 4070, addressId, value});
 }
 
 } // namespace
@@ -69,10 +198,18 @@ quint64 noteTaken(ProtocolSink *sink, int process, const QString &addressId, con
     return g_takenSerial;
 }
 
+void noteSent(ProtocolSink *sink, const QString &addressId, const QString &caption, const QString &value)
+{
+    followRun();
+    g_sentNow.push_back(Sent{sink, addressId, caption, value, g_takenSerial});
+}
+
 void provenTakenValues()
 {
+    followRun();
     for (const Taken &taken : g_taken)
         tell(TakenEvent::Proven, taken);
+    g_provenNow.insert(g_provenNow.end(), g_taken.begin(), g_taken.end());
     g_taken.clear();
 }
 
@@ -80,22 +217,112 @@ void withdrawTakenValues()
 {
     std::vector<Taken> doubtful;
     doubtful.swap(g_taken);
-    for (const Taken &taken : doubtful) {
-        g_withdrawn = taken.serial;
-        tell(TakenEvent::Withdrawn, taken);
-        if (!taken.sink)
-            continue;
-        if (!taken.judged.isEmpty())
-            taken.sink->retractProtocol(taken.judged);
-        taken.sink->withdrawTaken(taken.serial, withdrawalBlock(taken));
+    for (const Taken &taken : doubtful)
+        withdrawOne(taken, withdrawalBlock(taken), false);
+}
+
+void reopenProvenValues()
+{
+    followRun();
+    std::vector<Taken> reopened = std::exchange(g_provenEarlier, {});
+    reopened.insert(reopened.end(), g_provenNow.begin(), g_provenNow.end());
+    g_provenNow.clear();
+    std::vector<Sent> sents = std::exchange(g_sentEarlier, {});
+    sents.insert(sents.end(), g_sentNow.begin(), g_sentNow.end());
+    g_sentNow.clear();
+    std::vector<Taken> doubtful;
+    doubtful.swap(g_taken);
+    // The writes that sent a value read before them that goes now: the indicator may hold another
+    // parameter's value there.
+    std::vector<Sent> carriers;
+    for (const Sent &sent : sents) {
+        const bool carries = sent.sink && std::any_of(reopened.begin(), reopened.end(), [&](const Taken &r) {
+                                 return r.process != 4070 && r.serial <= sent.after && r.sink == sent.sink &&
+                                        r.addressId == sent.addressId &&
+                                        comparable(r.value) == comparable(sent.value);
+                             });
+        if (carries)
+            carriers.push_back(sent);
     }
+    auto carrierOf = [&](const Taken &ack) {
+        return std::find_if(carriers.begin(), carriers.end(), [&](const Sent &sent) {
+            return ack.process == 4070 && ack.sink == sent.sink && ack.addressId == sent.addressId &&
+                   comparable(ack.value) == comparable(sent.value);
+        });
+    };
+    std::vector<bool> told(carriers.size(), false);
+    for (const Taken &taken : reopened)
+        withdrawOne(taken, withdrawalBlock(taken), true);
+    for (const Taken &taken : doubtful) {
+        const auto carrier = carrierOf(taken);
+        if (carrier == carriers.end()) {
+            withdrawOne(taken, withdrawalBlock(taken), true);
+            continue;
+        }
+        told[size_t(carrier - carriers.begin())] = true;
+        withdrawOne(taken, otherValueBlock(taken.caption, taken.value), true);
+    }
+    for (size_t i = 0; i < carriers.size(); ++i) {
+        const Sent &sent = carriers[i];
+        // A write whose acknowledgement was not taken has its own block already; this one says what
+        // the indicator may hold.
+        if (!told[i])
+            sent.sink->appendProtocol(otherValueBlock(sent.caption, sent.value));
+        tellOtherValue(sent.addressId, sent.value);
+        announceOtherValue(sent.caption);
+    }
+}
+
+void forgetProvenValues()
+{
+    g_provenEarlier.clear();
+    g_provenNow.clear();
+    g_sentEarlier.clear();
+    g_sentNow.clear();
 }
 
 void forgetTakenSink(ProtocolSink *sink)
 {
-    for (Taken &taken : g_taken)
-        if (taken.sink == sink)
-            taken.sink = nullptr;
+    for (auto *list : {&g_taken, &g_provenEarlier, &g_provenNow})
+        for (Taken &taken : *list)
+            if (taken.sink == sink)
+                taken.sink = nullptr;
+    for (auto *list : {&g_sentEarlier, &g_sentNow})
+        for (Sent &sent : *list)
+            if (sent.sink == sink)
+                sent.sink = nullptr;
+    for (Gone &gone : g_gone)
+        if (gone.sink == sink)
+            gone.sink = nullptr;
+}
+
+quint64 withdrawalCount()
+{
+    return g_withdrawals;
+}
+
+bool readWithdrawnSince(quint64 since, ProtocolSink *sink)
+{
+    return sink && std::any_of(g_gone.begin(), g_gone.end(), [&](const Gone &gone) {
+               return gone.count > since && gone.read && gone.sink == sink;
+           });
+}
+
+bool readWithdrawnSince(quint64 since, ProtocolSink *sink, const QString &addressId, const QString &value)
+{
+    return sink && std::any_of(g_gone.begin(), g_gone.end(), [&](const Gone &gone) {
+               return gone.count > since && gone.read && gone.sink == sink && gone.addressId == addressId &&
+                      comparable(gone.value) == comparable(value);
+           });
+}
+
+void nameOtherValue(ProtocolSink *sink, const QString &addressId, const QString &caption,
+                    const QString &value)
+{
+    if (sink)
+        sink->appendProtocol(otherValueBlock(caption, value));
+    tellOtherValue(addressId, value);
+    announceOtherValue(caption);
 }
 
 void noteFailed(const QString &addressId, int status)

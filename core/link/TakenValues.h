@@ -1,7 +1,12 @@
 // The values the parameter access took from answers since the line last proved its step, and who
 // took them. A proof of step makes them count; a sign of lost step withdraws every one of them: an
 // answer carries no address, and a line that ran behind its frames gave each of them another
-// frame's answer.
+// frame's answer. The values the proofs made count stay within reach for a while: an answer that
+// comes after a proof where no frame is owed shows that one of the exchanges a proof passed took
+// another frame's answer (its own answer was held back past the proof), and reopens them. Within
+// reach are the values proven in the running transfer as the user started it (a run of the busy
+// gate: a page's read or write with the identification before it, a read-all, a write-all, a
+// connect), and those of the last one before it that proved anything.
 #pragma once
 
 #include <QString>
@@ -18,18 +23,46 @@ class ProtocolSink;
 // a value that was not proven to be.
 quint64 noteTaken(ProtocolSink *sink, int process, const QString &addressId, const QString &caption,
                   const QString &value, const QString &judged = {});
-// The line proved its step after them: they count.
+// A write's value went out to the indicator (its declaration acknowledged): what a reopening looks
+// for among the values it withdraws. The value as the page holds it.
+void noteSent(ProtocolSink *sink, const QString &addressId, const QString &caption, const QString &value);
+// The line proved its step after them: they count, within reach of a reopening until a later run
+// has proven something.
 void provenTakenValues();
 // A sign of lost step: each is withdrawn with its block (ProtocolSink::withdrawTaken).
 void withdrawTakenValues();
+// An answer came for which no frame was owed: one of the exchanges a proof passed took another
+// frame's answer. The values taken since the last proof are withdrawn, and so are those within
+// reach, wherever they still stand; a write that sent one of them after it was read names its
+// parameter as perhaps holding another parameter's value (its block, and one message once the
+// transfer ended).
+void reopenProvenValues();
+// A new line: what the last one proved is beyond any answer of this one.
+void forgetProvenValues();
 // The sink goes away: its values are still withdrawn if need be, without telling it.
 void forgetTakenSink(ProtocolSink *sink);
+
+// Every value withdrawn is counted: a call notes the count, and asks afterwards what went meanwhile.
+quint64 withdrawalCount();
+// Since the count was `since`, a reopening withdrew a value this sink had read (not a write's
+// acknowledgement): what the page decided to send may rest on it.
+bool readWithdrawnSince(quint64 since, ProtocolSink *sink);
+// Since the count was `since`, a reopening withdrew the value this sink had read for the parameter,
+// and it was `value`: a write of it sent another frame's answer, perhaps.
+bool readWithdrawnSince(quint64 since, ProtocolSink *sink, const QString &addressId, const QString &value);
+// The call's write sent a value whose answer turned out not to be provably the parameter's: the
+// parameter is named as perhaps holding another parameter's value, in a block of the sink and in
+// one message once the running transfer has ended.
+void nameOtherValue(ProtocolSink *sink, const QString &addressId, const QString &caption,
+                    const QString &value);
 
 // What a test watches: every value taken and every one withdrawn.
 struct TakenEvent {
     // FramePiece: the indicator may keep a piece of a frame as the parameter's value (named so in
-    // its block); a Failed call leaves it as it was or as written.
-    enum Kind { Taken, Withdrawn, Proven, Failed, FramePiece } kind;
+    // its block); OtherValue: it may keep another parameter's value, sent by a write whose value came
+    // from an answer a reopening withdrew (named so in its block); a Failed call leaves it as it was
+    // or as written.
+    enum Kind { Taken, Withdrawn, Proven, Failed, FramePiece, OtherValue } kind;
     quint64 serial;
     int process;
     QString addressId;

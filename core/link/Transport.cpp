@@ -155,6 +155,17 @@ bool proveStep()
     return askStepKeeper(&StepKeeper::prove, false);
 }
 
+bool lineReadyForValue()
+{
+    BusyGate::Hold hold;
+    if (!hold)
+        return false;
+    const QPointer<Link> link = activeLink();
+    if (io::lineGone(link))
+        return false;
+    return StepKeeper::active().beforeFrame(link, AnswerKind::Declaration, true) && !io::lineGone(link);
+}
+
 bool lineStaysQuiet()
 {
     return askStepKeeper(&StepKeeper::staysQuiet, true);

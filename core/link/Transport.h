@@ -74,6 +74,12 @@ WriteOutcome exchangeWrite(const WriteExchange &write);
 // prove them with); false when they were withdrawn, or the line was lost (which withdrew them).
 bool proveStep();
 
+// Before a value goes out (a write, a command with a value): what waits on the line is taken now and
+// an out-of-step line regains step. An answer owed to no frame reopens what the last proof passed,
+// so that a page's value resting on it is withdrawn before the value is sent. False when the line is
+// lost (or step could not be regained, which loses it).
+bool lineReadyForValue();
+
 // Before a decision against the indicator on its last answer, where no frame may follow (a failed
 // identification): true when nothing more comes while the line stays quiet for the time the
 // indicator may take; false when something came, a sign of lost step (the values since the last

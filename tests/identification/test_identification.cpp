@@ -33,11 +33,13 @@ QStringList framesUpToPassword(int model, const QString &password)
     return frames;
 }
 
-// Deliberately more than the sequence: the line proves its step with a frame whose answer the run
-// has just fixed, the one asked longest ago (the firmware query), before the run's values count; and
-// before a refused password opens the dialog, so that the dialog never asks because of an answer
-// that was another query's.
-const QString kProof = QStringLiteral("<KB44>");
+// Deliberately more than the sequence: the line proves its step with frames whose answers the run
+// has just fixed before the run's values count, and before a refused password opens the dialog, so
+// that the dialog never asks because of an answer that was another query's. The run asked reads and
+// commands, so it asks two, one of each kind (a deliberate change from one): the one asked longest
+// ago (the firmware query), then the factory number. An answer a command still owed could be the
+// firmware's, one a read owed the factory number's; none can be both.
+const QStringList kProofs = {QStringLiteral("<KB44>"), QStringLiteral("<KL0002>")};
 
 // The display after every run, successful or not.
 void expectDisplayReset(const HeadlessUiHost &host)
@@ -72,7 +74,7 @@ TEST_P(IdentifyModel, SendsTheSequenceAndFillsTheDeviceData)
 
     ASSERT_TRUE(IdentifyIndicator());
 
-    EXPECT_EQ(sim->framesIn(), framesUpToPassword(model, "654321") + optionFrames() + QStringList{kProof});
+    EXPECT_EQ(sim->framesIn(), framesUpToPassword(model, "654321") + optionFrames() + kProofs);
     EXPECT_EQ(s.gstrFirmware, "V1.02.07");
     EXPECT_EQ(s.glngFirmwareNr, 10207);
     EXPECT_EQ(s.gbytRevision, 12);
@@ -176,7 +178,7 @@ TEST_P(Identify, RefusedPasswordAndCancelStillReadsTheOptionCards)
     EXPECT_FALSE(IdentifyIndicator());
 
     EXPECT_EQ(prompts, 1);
-    EXPECT_EQ(sim->framesIn(), framesUpToPassword(4, "123456") + QStringList{kProof} + optionFrames());
+    EXPECT_EQ(sim->framesIn(), framesUpToPassword(4, "123456") + kProofs + optionFrames());
     expectNoClosingFrames();
     EXPECT_EQ(state().gbytOptAlibi, 1);
     EXPECT_TRUE(host.messages.isEmpty());
@@ -202,7 +204,7 @@ TEST_P(Identify, PasswordReplacedInTheDialogIsKeptForTheNextRun)
     ASSERT_TRUE(IdentifyIndicator());
     // The proof at the end asks a known frame of a kind nothing since the last proof (the firmware,
     // just before the dialog) was answered with: only commands went since, so the factory number.
-    const QStringList sent = framesUpToPassword(1, "123456") + QStringList{kProof, "<KB4542    >"} +
+    const QStringList sent = framesUpToPassword(1, "123456") + kProofs + QStringList{"<KB4542    >"} +
                              optionFrames() + QStringList{"<KL0002>"};
     EXPECT_EQ(sim->framesIn(), sent);
     EXPECT_TRUE(sim->configurationMode());
@@ -210,7 +212,7 @@ TEST_P(Identify, PasswordReplacedInTheDialogIsKeptForTheNextRun)
     sim->clearLog();
     ASSERT_TRUE(IdentifyIndicator());
     EXPECT_EQ(prompts, 1);
-    EXPECT_EQ(sim->framesIn(), framesUpToPassword(1, "42    ") + optionFrames() + QStringList{kProof});
+    EXPECT_EQ(sim->framesIn(), framesUpToPassword(1, "42    ") + optionFrames() + kProofs);
 }
 
 TEST_P(Identify, UnansweredPasswordCountsAsAccepted)
@@ -221,7 +223,7 @@ TEST_P(Identify, UnansweredPasswordCountsAsAccepted)
     EXPECT_TRUE(IdentifyIndicator());
     // The unanswered password put the line in doubt: before the option cards it waited for quiet,
     // nothing came, and the values before it stand.
-    EXPECT_EQ(sim->framesIn(), framesUpToPassword(2, "123456") + optionFrames() + QStringList{kProof});
+    EXPECT_EQ(sim->framesIn(), framesUpToPassword(2, "123456") + optionFrames() + kProofs);
 }
 
 // The type's answer comes again inside the next query's exchange, a read: another frame's answer where

@@ -154,11 +154,14 @@ public:
                                 timeOut, dataType);
     }
     // One undisturbed exchange, before which a line that an earlier case left out of step regains
-    // step. The simulator's faults are cleared.
+    // step, and the proof that makes what the case took count (after reads a single read of the
+    // factory number proves nothing: an answer a read still owes could be its answer). The
+    // simulator's faults are cleared.
     void bringInStep()
     {
         sim->config().faults.clear();
         link::Get_SendReceive(link::GsrLength, QStringLiteral("<KL0002>"), 2, QString());
+        link::proveStep();
     }
     int status() const { return state().gvarStatus.toInt(); }
     QString fileText(const QString &name) const

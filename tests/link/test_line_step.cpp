@@ -443,8 +443,13 @@ TEST_P(LineStep, NoValueIsTakenFromAnotherFramesAnswer)
     for (const Call &call : calls)
         expected << framesOf(call);
 
-    // Undisturbed: the calls' frames, then the one frame that proves the line's step (a deliberate
-    // addition), and nothing else. It is the reference only as it was meant: every answer in time.
+    // Undisturbed: the calls' frames, then the frame that proves the line's step (a deliberate
+    // addition), and nothing else. A transfer of reads and commands ends with two of them, one of
+    // each kind (deliberate as well): an answer a read still owed could be the factory number's, one
+    // a command owed the type's; no owed answer can stand for both. It is the reference only as it
+    // was meant: every answer in time.
+    const bool readsAndCommands = c.after == After::B55 || c.after == After::B31 || c.after == After::B48;
+    const qsizetype proofs = readsAndCommands ? 2 : 1;
     std::optional<PlayedCalls> reference;
     for (int attempt = 1; attempt <= kAttempts && !reference && !state().gblnLineLost; ++attempt) {
         if (attempt > 1)
@@ -460,9 +465,14 @@ TEST_P(LineStep, NoValueIsTakenFromAnotherFramesAnswer)
             ASSERT_EQ(r.outcomes[i].status, StOk)
                 << calls[i].id.toStdString() << ": " << r.outcomes[i].sink->text.toStdString();
         }
-        ASSERT_FALSE(r.wire.isEmpty());
-        EXPECT_TRUE(kKnownFrames.contains(r.wire.last())) << r.wire.last().toStdString();
-        EXPECT_EQ(r.wire.mid(0, r.wire.size() - 1), expected);
+        ASSERT_GE(r.wire.size(), proofs);
+        for (const QString &proof : r.wire.mid(r.wire.size() - proofs)) {
+            EXPECT_TRUE(kKnownFrames.contains(proof)) << proof.toStdString();
+        }
+        if (proofs == 2) {
+            EXPECT_NE(r.wire.at(r.wire.size() - 1).left(3), r.wire.at(r.wire.size() - 2).left(3));
+        }
+        EXPECT_EQ(r.wire.mid(0, r.wire.size() - proofs), expected);
         reference = std::move(r);
     }
     if (!reference)

@@ -4,10 +4,12 @@
 // answer can stand for, and a lost line proves nothing. Whatever the indicator does, every value left
 // standing is its own, and every parameter it holds is the one written, the one it held, or one the
 // program named.
+#include "core/link/BusyGate.h"
 #include "core/link/TakenValues.h"
 #include "tests/link/LinkFixture.h"
 
 #include <QElapsedTimer>
+#include <QTest>
 
 #include <functional>
 
@@ -42,30 +44,39 @@ struct RuleRun {
     QString framePieceIn; // the parameter the line's loss names as holding a piece of a frame
 };
 
-// How many of the declarations beginning with `head` the indicator acknowledged only after a frame
-// of the program had come in behind them, as the simulator's log shows it: each time it took that
-// frame (or a piece of it) as the value. Whether an acknowledgement meant to come after three
-// time-outs did so depends on how busy the machine was; the rows judge by what happened.
-int declarationsTakingAFrame(const QStringList &log, const QString &head)
+// The values the indicator took for a parameter that are not the one written: each a frame of the
+// program (or its start) that it took as the value, its acknowledgement having come after that frame
+// was on its way. Judged by what the simulator kept, never by the order of its log: an acknowledgement
+// it handed to the line just before the program's frame reached it is logged first, and the frame
+// still went into the value. Whether an acknowledgement meant to come after three time-outs did so
+// depends on how busy the machine was; the rows judge by what happened.
+int framesTakenAsValue(const sim::Simulator &s, const char *id, const char *written)
 {
     int count = 0;
-    for (qsizetype i = 0; i < log.size(); ++i) {
-        if (!log[i].startsWith(QLatin1String("in: ") + head))
-            continue;
-        for (qsizetype j = i + 1; j < log.size(); ++j) {
-            if (log[j].startsWith(QLatin1String("out: "))) {
-                break;
-            }
-            if (log[j].startsWith(QLatin1String("in: "))) {
-                ++count;
-                break;
-            }
-        }
-    }
+    for (const QString &value : s.valuesTaken(QString::fromLatin1(id)))
+        if (value != QLatin1String(written))
+            ++count;
     return count;
 }
 
+// The last value the indicator took for the parameter is the one written.
+bool lastTakenIs(const sim::Simulator &s, const char *id, const char *written)
+{
+    const QStringList taken = s.valuesTaken(QString::fromLatin1(id));
+    return !taken.isEmpty() && taken.last() == QLatin1String(written);
+}
+
 const QString kWrittenAgain = QStringLiteral("der Parameter wird noch einmal geschrieben");
+
+// B48's answer comes again 20 ms after it and stands in for B49's, which answers what a known-answer
+// command answers and is still owed when the proof is asked.
+void owedCommandAnswer(sim::Simulator &s, const QString &known)
+{
+    s.config().commandData.insert(QStringLiteral("B48"), QStringLiteral("12.12.2026"));
+    s.config().commandData.insert(QStringLiteral("B49"), known);
+    s.setValue(QStringLiteral("900"), QStringLiteral("12"));
+    s.addFault(Fault(Fault::Twice, QStringLiteral("<KB48>"), 20, {}, 1));
+}
 
 struct RuleRow {
     const char *name;
@@ -116,8 +127,7 @@ const RuleRow kRuleRows[] = {
      {{"903", OpWrite, "150"}, {"900", OpRead, nullptr}},
      [](const RuleRun &r, sim::Simulator &s) {
          EXPECT_EQ(s.value(QStringLiteral("903")), QStringLiteral("150"));
-         EXPECT_EQ(r.protocol.contains(kWrittenAgain),
-                   declarationsTakingAFrame(s.log(), QStringLiteral("<KS0903")) > 0);
+         EXPECT_EQ(r.protocol.contains(kWrittenAgain), framesTakenAsValue(s, "903", "150") > 0);
      }},
     // Late past three time-outs and in two pieces, with a copy of an earlier answer between them:
     // still the acknowledgement, and the parameter is written again.
@@ -131,8 +141,7 @@ const RuleRow kRuleRows[] = {
      {{"2", OpRead, nullptr}, {"903", OpWrite, "150"}, {"900", OpRead, nullptr}},
      [](const RuleRun &r, sim::Simulator &s) {
          EXPECT_EQ(s.value(QStringLiteral("903")), QStringLiteral("150"));
-         EXPECT_EQ(r.protocol.contains(kWrittenAgain),
-                   declarationsTakingAFrame(s.log(), QStringLiteral("<KS0903")) > 0);
+         EXPECT_EQ(r.protocol.contains(kWrittenAgain), framesTakenAsValue(s, "903", "150") > 0);
      }},
     // An indicator that acknowledges this declaration later than three time-outs every time: the
     // rewrite meets the same fate, and the parameter is named as holding a piece of a frame, in its
@@ -148,25 +157,25 @@ const RuleRow kRuleRows[] = {
          EXPECT_EQ(s.value(QStringLiteral("900")), QStringLiteral("42"));
          EXPECT_FALSE(r.protocol.contains(QStringLiteral("nicht sicher diesem Parameter zuordnen")));
          const QString framePiece = QStringLiteral("einen Teil eines Telegramms als Wert übernommen");
-         switch (declarationsTakingAFrame(s.log(), QStringLiteral("<KS0903"))) {
-         case 0: // every acknowledgement came within the three time-outs
+         // What the indicator took decides, not the order of the simulator's log: the program's
+         // proof may leave just before the late acknowledgement reaches it, and the indicator then
+         // takes the proof's start as the value although its log shows the acknowledgement first.
+         if (lastTakenIs(s, "903", "150")) {
+             // Every acknowledgement came within the three time-outs, or the rewrite went right.
              EXPECT_EQ(s.value(QStringLiteral("903")), QStringLiteral("150"));
-             break;
-         case 1: // written again, and the rewrite went right
-             EXPECT_TRUE(r.protocol.contains(kWrittenAgain));
-             EXPECT_EQ(s.value(QStringLiteral("903")), QStringLiteral("150"));
-             break;
-         default:
-             // The rewrite met the same fate: named as holding a piece of a frame, in its block and in
-             // one message, never as an invalid value.
-             EXPECT_EQ(r.calls[1].status, StDeclNak);
-             EXPECT_EQ(r.protocol.count(framePiece), 1) << r.protocol.toStdString();
-             EXPECT_FALSE(r.protocol.section(kWrittenAgain, 1).contains(QStringLiteral("Unzulässiger")));
-             ASSERT_EQ(r.messages.size(), 1);
-             EXPECT_TRUE(r.messages.first().contains(QStringLiteral("\"Cap\"")))
-                 << r.messages.first().toStdString();
-             break;
+             EXPECT_EQ(r.protocol.contains(kWrittenAgain), framesTakenAsValue(s, "903", "150") > 0);
+             EXPECT_EQ(r.protocol.count(framePiece), 0) << r.protocol.toStdString();
+             return;
          }
+         // The rewrite met the same fate: named as holding a piece of a frame, in its block and in
+         // one message, never as an invalid value.
+         EXPECT_EQ(framesTakenAsValue(s, "903", "150"), 2);
+         EXPECT_EQ(r.calls[1].status, StDeclNak);
+         EXPECT_EQ(r.protocol.count(framePiece), 1) << r.protocol.toStdString();
+         EXPECT_FALSE(r.protocol.section(kWrittenAgain, 1).contains(QStringLiteral("Unzulässiger")));
+         ASSERT_EQ(r.messages.size(), 1);
+         EXPECT_TRUE(r.messages.first().contains(QStringLiteral("\"Cap\"")))
+             << r.messages.first().toStdString();
      }},
     // The acknowledgement comes past three time-outs, and the indicator refuses the rewrite: it
     // keeps the piece of a frame it took, which is named as such, never only as a refusal.
@@ -182,7 +191,7 @@ const RuleRow kRuleRows[] = {
      },
      {{"903", OpWrite, "150"}, {"900", OpRead, nullptr}},
      [](const RuleRun &r, sim::Simulator &s) {
-         if (declarationsTakingAFrame(s.log(), QStringLiteral("<KS0903")) == 0) {
+         if (framesTakenAsValue(s, "903", "150") == 0) {
              // The acknowledgement came within the three time-outs: the value went and stands.
              EXPECT_EQ(s.value(QStringLiteral("903")), QStringLiteral("150"));
              return;
@@ -210,6 +219,36 @@ const RuleRow kRuleRows[] = {
      {{"903", OpRead, nullptr}, {"900", OpRead, nullptr}},
      // What shows it depends on where the copy lands; whatever it is, no value taken from another
      // frame's answer may stand (the check every row gets).
+     [](const RuleRun &, sim::Simulator &) {}},
+    // A transfer of reads and commands: a copy of the first read's answer stands in for the last
+    // read's, whose own answer (the factory number) is still owed when the proof is asked. No read
+    // may prove the transfer alone, nor a command alone (a command's owed answer could be the
+    // type's), so the proof asks one of each kind.
+    {"OwedReadAnswerEqualsTheFactoryNumberAfterReadsAndCommands",
+     40,
+     [](sim::Simulator &s) {
+         s.config().commandData.insert(QStringLiteral("B48"), QStringLiteral("12.12.2026"));
+         s.setValue(QStringLiteral("900"), QStringLiteral("12"));
+         s.setValue(QStringLiteral("164"), s.value(QStringLiteral("2")));
+         s.addFault(Fault(Fault::Twice, QStringLiteral("<KL0900>"), 20, {}, 1));
+     },
+     {{"B48", OpCommand, nullptr}, {"900", OpRead, nullptr}, {"164", OpRead, nullptr}},
+     [](const RuleRun &, sim::Simulator &) {}},
+    // The same with a command's answer owed, equal to the type's, the firmware's, the board's.
+    {"OwedCommandAnswerEqualsTheTypeAfterReadsAndCommands",
+     40,
+     [](sim::Simulator &s) { owedCommandAnswer(s, sim::typeCodeOf(s.config().model)); },
+     {{"900", OpRead, nullptr}, {"B48", OpCommand, nullptr}, {"B49", OpCommand, nullptr}},
+     [](const RuleRun &, sim::Simulator &) {}},
+    {"OwedCommandAnswerEqualsTheFirmwareAfterReadsAndCommands",
+     40,
+     [](sim::Simulator &s) { owedCommandAnswer(s, s.config().firmware); },
+     {{"900", OpRead, nullptr}, {"B48", OpCommand, nullptr}, {"B49", OpCommand, nullptr}},
+     [](const RuleRun &, sim::Simulator &) {}},
+    {"OwedCommandAnswerEqualsTheBoardAfterReadsAndCommands",
+     40,
+     [](sim::Simulator &s) { owedCommandAnswer(s, s.config().boardNumber); },
+     {{"900", OpRead, nullptr}, {"B48", OpCommand, nullptr}, {"B49", OpCommand, nullptr}},
      [](const RuleRun &, sim::Simulator &) {}},
     // The regain's known answer comes between the two pieces of another answer: the first piece
     // stands before it, the rest follows. That rest must not pass for the beginning of the next
@@ -242,7 +281,7 @@ const RuleRow kRuleRows[] = {
      {{"903", OpWrite, "150"}},
      [](const RuleRun &r, sim::Simulator &s) {
          EXPECT_EQ(r.calls[0].status, StLineLost);
-         if (declarationsTakingAFrame(s.log(), QStringLiteral("<KS0903")) > 0) {
+         if (framesTakenAsValue(s, "903", "150") > 0) {
              EXPECT_TRUE(r.protocol.contains(QStringLiteral("Teil eines Telegramms")));
              EXPECT_EQ(r.framePieceIn, QStringLiteral("Cap"));
          }
@@ -329,6 +368,113 @@ INSTANTIATE_TEST_SUITE_P(Rows, StepRules,
                                             ::testing::Values(Line::Tcp, Line::Pty)),
                          [](const ::testing::TestParamInfo<std::tuple<int, Line>> &info) {
                              return std::string(kRuleRows[std::get<0>(info.param)].name) +
+                                    (std::get<1>(info.param) == Line::Tcp ? "Tcp" : "Pty");
+                         });
+
+// An answer held back past the proof that passed its transfer: 84's answer comes again 5 ms after
+// it and stands in for 85's, whose own answer comes 300 ms late, out of order, after the proof. It is
+// owed to no frame when it comes: it reopens the read. A write of 85 that the page chose from the read
+// sends nothing when the answer came before it; one that went out before the answer came is named as
+// perhaps holding another parameter's value, in its block and in one message.
+struct ReopenRow {
+    const char *name;
+    bool answerBeforeTheWrite;
+};
+const ReopenRow kReopenRows[] = {{"HeldBackAnswerBeforeTheWrite", true},
+                                 {"HeldBackAnswerWhileTheWriteRuns", false}};
+
+class ProofReopened : public StepRules {};
+
+TEST_P(ProofReopened, ByAnAnswerOwedToNoFrame)
+{
+    const ReopenRow &row = kReopenRows[std::get<0>(GetParam())];
+    SCOPED_TRACE(row.name);
+    constexpr int kHeldBackMs = 300;
+    sim->setValue(QStringLiteral("84"), QStringLiteral("0"));
+    sim->setValue(QStringLiteral("85"), QStringLiteral("1"));
+    sim->addFault(Fault(Fault::Twice, QStringLiteral("<KL0084>"), 5, {}, 1));
+    sim->addFault(Fault(Fault::Detached, QStringLiteral("<KL0085>"), kHeldBackMs, {}, 1));
+    QHash<quint64, QString> standing; // serial -> parameter
+    QStringList named;
+    setTakenObserver([&](const TakenEvent &e) {
+        if (e.kind == TakenEvent::Taken && e.process != 4070)
+            standing.insert(e.serial, e.addressId + QLatin1Char('=') + e.value);
+        else if (e.kind == TakenEvent::Withdrawn)
+            standing.remove(e.serial);
+        else if (e.kind == TakenEvent::OtherValue)
+            named << e.addressId;
+    });
+    QString read85;
+    {
+        // One transfer, as a page's read holds the busy gate for its whole run.
+        link::BusyGate::Hold read;
+        EXPECT_EQ(call("84", {}, OpRead, 2).toString(), QStringLiteral("0"));
+        read85 = call("85", {}, OpRead, 2).toString();
+        // The copy stood in for 85's answer, and the proof's own answer came first and whole.
+        ASSERT_TRUE(proveStep());
+    }
+    auto heldBackCame = [&] {
+        const auto events = sim->events();
+        return std::any_of(events.begin(), events.end(), [&](const sim::LogEvent &e) {
+            return e.kind == sim::LogEvent::Out && e.meantMs >= kHeldBackMs;
+        });
+    };
+    if (row.answerBeforeTheWrite) {
+        ASSERT_TRUE(QTest::qWaitFor(heldBackCame, 10000));
+    } else {
+        // Every answer 60 ms after its frame: the held-back one comes while the writes run.
+        sim->config().turnaroundMs = 60;
+    }
+    page.text.clear();
+    QVariant written;
+    int status85 = 0;
+    {
+        // The write is a transfer of its own: the read's proof lies before it.
+        link::BusyGate::Hold write;
+        written = call("85", read85, OpWrite, 2);
+        status85 = status();
+        for (const char *id : {"900", "903", "900", "903"})
+            call(QString::fromLatin1(id), QString::fromLatin1(id[2] == '0' ? "42" : "150"), OpWrite, 2);
+        ASSERT_TRUE(QTest::qWaitFor(heldBackCame, 10000));
+        proveStep();
+    }
+    QCoreApplication::processEvents();
+    SCOPED_TRACE("protocol: " + page.text.toStdString());
+    SCOPED_TRACE("wire: " + sim->log().join(QLatin1Char(' ')).toStdString());
+    // Nothing read from another frame's answer stands.
+    for (const QString &v : std::as_const(standing)) {
+        const QString id = v.section(QLatin1Char('='), 0, 0);
+        EXPECT_EQ(v.section(QLatin1Char('='), 1),
+                  id == QLatin1String("85") ? QStringLiteral("1") : sim->value(id))
+            << v.toStdString();
+    }
+    if (read85 == QLatin1String("1"))
+        return; // the machine was too slow for the copy to stand in: 85 read its own answer
+    if (row.answerBeforeTheWrite) {
+        // Withdrawn before anything of it was written: nothing went out, and the block says why.
+        EXPECT_EQ(status85, StNullValue);
+        EXPECT_TRUE(written.isNull());
+        EXPECT_TRUE(page.text.contains(QStringLiteral("Nicht gesendet"))) << page.text.toStdString();
+        EXPECT_EQ(sim->value(QStringLiteral("85")), QStringLiteral("1"));
+        EXPECT_TRUE(named.isEmpty());
+        return;
+    }
+    if (sim->value(QStringLiteral("85")) == QLatin1String("1"))
+        return; // the held-back answer came before 85's write: nothing of the read went out
+    // The write sent the read's value before the held-back answer came: named, in its block and in
+    // one message.
+    EXPECT_EQ(named, QStringList{QStringLiteral("85")});
+    EXPECT_EQ(page.text.count(QStringLiteral("Wert eines anderen Parameters")), 1) << page.text.toStdString();
+    ASSERT_EQ(host.messages.size(), 1);
+    EXPECT_TRUE(host.messages.first().contains(QStringLiteral("\"Cap\"")))
+        << host.messages.first().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ProofReopened,
+                         ::testing::Combine(::testing::Range(0, int(std::size(kReopenRows))),
+                                            ::testing::Values(Line::Tcp, Line::Pty)),
+                         [](const ::testing::TestParamInfo<std::tuple<int, Line>> &info) {
+                             return std::string(kReopenRows[std::get<0>(info.param)].name) +
                                     (std::get<1>(info.param) == Line::Tcp ? "Tcp" : "Pty");
                          });
 

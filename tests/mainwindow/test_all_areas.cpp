@@ -130,7 +130,10 @@ protected:
     // first (it ends with the Profibus card's query).
     // The frames after the identification's queries. Each transfer (the identification, then each
     // page) ends with one frame that proves the line's step, deliberately: the known-answer frame
-    // asked longest ago (firmware, type, factory number, board in turn).
+    // asked longest ago (firmware, type, factory number, board in turn) among those no frame of the
+    // transfer can answer alike. The identification asked reads and commands: it ends with two, one of
+    // each kind (a deliberate change from one), since an answer a read still owed could be the
+    // factory number's and one a command owed the firmware's.
     QStringList transferFrames() const
     {
         const QStringList in = sim->framesIn();
@@ -155,7 +158,8 @@ TEST_P(AllAreasTest, ReadAllWalksThePagesAndEndsWithTheSuccessBox)
     window->toolbarClicked(QStringLiteral("PCIN"));
     EXPECT_EQ(sim->framesIn().mid(0, 2), (QStringList{QString(QChar(27)), QStringLiteral("<KB40>")}));
     // Each page's reads are proven by a command's known answer, which no read's answer can stand for.
-    EXPECT_EQ(transferFrames(), (QStringList{"<KB44>", "<KL0060>", "<KB42>", "<KL0165>", "<KB43>"}));
+    EXPECT_EQ(transferFrames(),
+              (QStringList{"<KB44>", "<KL0002>", "<KL0060>", "<KB42>", "<KL0165>", "<KB43>"}));
     EXPECT_EQ(page("frmLicht")->edit->text(), QStringLiteral("4"));
     EXPECT_EQ(page("frmWBJustage")->edit->text(), QStringLiteral("7"));
     EXPECT_EQ(answers.messages.last(), uiText(4180));
@@ -185,7 +189,8 @@ TEST_P(AllAreasTest, WriteAllLeavesOutWhatTheChooserExcludedWithoutItsProtocol)
     answers.answers = {MsgAnswer::Ok};
     window->toolbarClicked(QStringLiteral("PCOUT"));
     // A page that sent a command is proven by a read's known answer, which no command's can stand for.
-    EXPECT_EQ(transferFrames(), (QStringList{"<KB44>", "<KS01650001>", "3", "<KB09>", "<KL0002>"}));
+    EXPECT_EQ(transferFrames(),
+              (QStringList{"<KB44>", "<KL0002>", "<KS01650001>", "3", "<KB09>", "<KL0002>"}));
     EXPECT_TRUE(protocols.isEmpty()); // the excluded page's old protocol is not gathered
     EXPECT_EQ(answers.messages.last(), uiText(4190));
     // ... nor left standing on its tab beside this write-all.
@@ -273,8 +278,8 @@ TEST_P(AllAreasTest, ALineLostInTheMiddleStopsTheCommandAtOnceWithOneMessage)
         // A silent indicator costs 2 s per frame; a lost line costs nothing.
         EXPECT_LT(clock.sleptMs(), 1500);
         EXPECT_TRUE(lostLineMessageShown());
-        EXPECT_EQ(transferFrames(),
-                  (QStringList{QStringLiteral("<KB44>"), QString::fromLatin1(c.lastFrame)}));
+        EXPECT_EQ(transferFrames(), (QStringList{QStringLiteral("<KB44>"), QStringLiteral("<KL0002>"),
+                                                 QString::fromLatin1(c.lastFrame)}));
         EXPECT_EQ(answers.messages, (QStringList{uiText(c.question), Connection::lineLostMessage()}));
         EXPECT_TRUE(protocols.isEmpty());
         EXPECT_TRUE(state().gblnLineLost);

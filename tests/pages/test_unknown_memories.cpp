@@ -247,13 +247,17 @@ TEST_P(ScriptDecision, IsTakenOnAProvenB47AnswerAndASignAfterTheScriptStillSends
     SCOPED_TRACE(page->protocolText().toStdString());
     SCOPED_TRACE("frames: " + sim->log().join(QLatin1Char(' ')).toStdString());
     // The script is decided on B47's answer once the line has proven it: a known question goes
-    // between B47 and the script's declaration, so the sign after it does not reach B47's answer.
+    // between B47 and the script's declaration, so the decision rests on a proven answer.
     const QStringList in = sim->framesIn();
     const qsizetype b47 = in.indexOf(QStringLiteral("<KB47>"));
     ASSERT_GE(b47, 0);
     const QStringList log = sim->log();
     EXPECT_TRUE(log.join(QLatin1Char(' ')).contains(QStringLiteral("in: <KB47> out: 1<KB> in: <KL0998>")));
-    EXPECT_FALSE(page->protocolText().contains(QStringLiteral("RS232 Nummer")));
+    // The copy is an answer no frame was owed: an exchange the proof passed may have taken another
+    // frame's answer, so it reaches back to B47's answer too, whose block says it was withdrawn (a
+    // deliberate change: before, a sign reached no further than the last proof). The decision taken on
+    // the proven answer stands for the rest of the write.
+    EXPECT_TRUE(page->protocolText().contains(QStringLiteral("RS232 Nummer")));
     // The script's own acknowledgement came among the copy: the script is marked uncertain, not
     // refused.
     EXPECT_TRUE(page->protocolText().contains(QStringLiteral("Skript")));

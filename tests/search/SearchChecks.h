@@ -42,6 +42,7 @@ struct Ledger {
     QMap<quint64, Value> values;
     QHash<QString, int> failed; // parameter -> status of its failure
     QSet<QString> framePieces;  // parameters named as perhaps holding a piece of a frame
+    QSet<QString> otherValues;  // parameters named as perhaps holding another parameter's value
     std::vector<Event> timeline;
     // What the indicator holds for a parameter (or answers to a command) now, when that is known.
     std::function<std::optional<QString>(const QString &id)> indicatorNow;
@@ -70,6 +71,9 @@ struct Ledger {
             case link::TakenEvent::FramePiece:
                 framePieces.insert(e.addressId);
                 break;
+            case link::TakenEvent::OtherValue:
+                otherValues.insert(e.addressId);
+                break;
             }
         });
     }
@@ -80,10 +84,14 @@ struct Ledger {
         values.clear();
         failed.clear();
         framePieces.clear();
+        otherValues.clear();
         timeline.clear();
     }
     // The call named the parameter as holding a piece of a frame.
     bool framePieceNamed(const QString &id) const { return framePieces.contains(id); }
+    // A write of the parameter sent a value a later answer showed could have been another frame's:
+    // the call named it as perhaps holding another parameter's value.
+    bool otherValueNamed(const QString &id) const { return otherValues.contains(id); }
 };
 
 // What a page shows and holds.

@@ -160,8 +160,10 @@ bool Simulator::writeTextMemory(const QString &frame, const QString &adresse, co
         return false;
     // The memory changes only when the acknowledgement goes out as planned (a fault may replace it).
     if (answer(frame, write->reply) == write->reply && write->reply == QLatin1String("<KS>") &&
-        !write->id.isEmpty())
+        !write->id.isEmpty()) {
         setValue(write->id, write->value);
+        m_taken << TakenValue{m_idOfAddress.value(adresse), value};
+    }
     return true;
 }
 
@@ -307,6 +309,16 @@ void Simulator::clearLog()
     m_in.clear();
     m_out.clear();
     m_events.clear();
+    m_taken.clear();
+}
+
+QStringList Simulator::valuesTaken(const QString &id) const
+{
+    QStringList values;
+    for (const TakenValue &taken : m_taken)
+        if (taken.id == id)
+            values << taken.value;
+    return values;
 }
 
 void Simulator::resetParser()
@@ -370,8 +382,10 @@ void Simulator::process()
             recordIn(value);
             if (writeTextMemory(value, m_valueAddress, value))
                 continue;
-            if (answer(value, QStringLiteral("<KS>")) == QLatin1String("<KS>"))
+            if (answer(value, QStringLiteral("<KS>")) == QLatin1String("<KS>")) {
                 m_values.insert(m_valueAddress, value);
+                m_taken << TakenValue{m_idOfAddress.value(m_valueAddress), value};
+            }
             continue;
         }
         if (m_lowerPending) {
@@ -419,8 +433,10 @@ void Simulator::finishLowerValue()
     const QString value = m_lowerValue;
     m_lowerValue.clear();
     recordIn(value);
-    if (answer(value, QStringLiteral("<Ks>")) == QLatin1String("<Ks>"))
+    if (answer(value, QStringLiteral("<Ks>")) == QLatin1String("<Ks>")) {
         keepLowerValue(m_lowerId, value);
+        m_taken << TakenValue{m_lowerId, value};
+    }
     process();
 }
 

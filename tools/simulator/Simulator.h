@@ -141,6 +141,17 @@ public:
     // The same with when each happened, the frame each belongs to and what each answer was meant to
     // take (FrameLog.h).
     QList<LogEvent> events() const { return m_events; }
+    // Every value the indicator took, in order: the parameter's ID (the lower-case command's for its
+    // value) and the characters it kept as the value. What the indicator made of the bytes, whatever
+    // the order in which the log shows them: an acknowledgement handed to the line just before a
+    // frame of the program reached the indicator still leaves that frame (or its start) as the value.
+    struct TakenValue {
+        QString id;
+        QString value;
+    };
+    QList<TakenValue> valuesTaken() const { return m_taken; }
+    // The same for one parameter.
+    QStringList valuesTaken(const QString &id) const;
     void clearLog();
     // Every logged line is also handed here (the tests watch them), and every event (the program
     // prints them with their times).
@@ -258,6 +269,7 @@ private:
 
     QStringList m_log, m_in, m_out;
     QList<LogEvent> m_events;
+    QList<TakenValue> m_taken;
     std::function<void(const QString &)> m_sink;
     std::function<void(const LogEvent &)> m_eventSink;
 };

@@ -104,7 +104,9 @@ std::optional<Fault> faultOf(const QString &option, const QString &value)
 //   set ID TEXT          the value of parameter ID (TEXT percent-encoded)
 //   answer ID TEXT       what command ID answers before its acknowledgement (TEXT percent-encoded)
 //   dump                 "value ID TEXT" for every parameter, "answer ID TEXT" for every command
-//                        answer set (TEXT percent-encoded), and "converter on|off"
+//                        answer set (TEXT percent-encoded), "converter on|off", and "took ID TEXT"
+//                        for every value the indicator took, in order (the bytes it kept as a
+//                        parameter's value, whatever the log's order says)
 //   pty                  a fresh pseudo-terminal (after a dropped line): "PTY: PATH"
 class ControlChannel : public QObject {
 public:
@@ -170,6 +172,8 @@ private:
                 reply(QStringLiteral("answer %1 %2").arg(it.key(), encoded(it.value())));
             reply(QStringLiteral("converter ") +
                   (m_sim.converterOn() ? QLatin1String("on") : QLatin1String("off")));
+            for (const auto &taken : m_sim.valuesTaken())
+                reply(QStringLiteral("took %1 %2").arg(taken.id, encoded(taken.value)));
         } else if (command == QLatin1String("pty")) {
             const QString path = m_sim.openPty();
             if (path.isEmpty())

@@ -4,9 +4,7 @@
 // the pages' own time-outs. Each row ends with the indicator right or the parameter named in the
 // protocol or the message, and nothing unproven standing on a page.
 #include "core/images/VariablesImage.h"
-#include "tests/SimulatorProcess.h"
-#include "tests/search/SearchChecks.h"
-#include "tests/search/SearchProgram.h"
+#include "tests/search/IndicatorRun.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -14,162 +12,17 @@
 namespace sv::test {
 namespace {
 
-// The frame-piece wording of the protocol and the message.
-bool namesAFramePiece(const QString &text)
-{
-    return text.contains(QStringLiteral("Teil eines Telegramms")) ||
-           text.contains(QStringLiteral("piece of a frame"));
-}
-
-// One row's run: the program with its model's pages, the row's indicator behind the line, and what
-// the row's checks need.
-class IssueRun {
-public:
-    IssueRun(int model, const char *form, Line line, const QStringList &arguments) : m_line(line)
-    {
-        Plan plan;
-        plan.model = model;
-        plan.form = QString::fromLatin1(form);
-        program = std::make_unique<SearchProgram>(plan, line, LineScale{1.0, 2000});
-        if (!program->started())
-            return;
-        const QString where = indicator.start(
-            line,
-            QStringList{"--model", QString::number(model), "--db", SettingsStore::value(key::DB_Path)} +
-                arguments,
-            program->installation->dir.filePath(QStringLiteral("sim.log")));
-        if (where.isEmpty()) {
-            ADD_FAILURE() << "the simulator did not start";
-            return;
-        }
-        // The indicator's clock stands still, as the search's does: a read on each side of a minute's
-        // (or a day's) turn would otherwise differ from the undisturbed one.
-        indicator.command(QStringLiteral("answer B48 12.12.2026"));
-        indicator.command(QStringLiteral("answer B49 10:30"));
-        program->useIndicatorAt(where);
-        if (!program->connect()) {
-            ADD_FAILURE() << "no connection: "
-                          << program->messages.messages.join(QLatin1Char('\n')).toStdString();
-            return;
-        }
-        ledger.watch();
-    }
-    ~IssueRun() { Ledger::stop(); }
-    bool ready() const { return state().gblnOnline && !::testing::Test::HasFatalFailure(); }
-    AreaPage *page() const { return program->page(); }
-
-    void run(Op op)
-    {
-        ledger.clear();
-        messagesFrom = program->messages.messages.size();
-        program->run(op, 1);
-    }
-    void fault(const QString &text) { indicator.command(QStringLiteral("fault ") + text); }
-    void set(const QString &id, const QString &value)
-    {
-        indicator.command(
-            QStringLiteral("set %1 %2").arg(id, QString::fromUtf8(QUrl::toPercentEncoding(value))));
-    }
-    // The parameters the page's write sends on this model.
-    QStringList writtenIds() const
-    {
-        QStringList ids;
-        for (const TransferStep &step : page()->writePlan())
-            if (step.op == StepOp::Write && step.forModel(state().gintIndicatorID) &&
-                !ids.contains(step.addressId))
-                ids << step.addressId;
-        return ids;
-    }
-    // Every parameter of the list changed in the indicator, so that a write that does not reach one
-    // shows.
-    void changeInIndicator(const QStringList &ids)
-    {
-        const auto values = indicator.state().values;
-        for (const QString &id : ids)
-            if (values.count(id))
-                set(id, values.at(id) + QStringLiteral("9"));
-    }
-    // What the pages, the protocols and the messages say since the last step began.
-    QString said() const
-    {
-        QString text = program->messages.messages.mid(messagesFrom).join(QLatin1Char('\n'));
-        for (AreaPage *p : openPages())
-            text += p->protocolText();
-        return text + program->protocols.join(QLatin1Char('\n'));
-    }
-    QString frames() const { return indicator.framesIn().join(QLatin1Char(' ')); }
-
-    // Each parameter holds what it should, or the program named it: as a piece of a frame when it
-    // holds one.
-    void expectRightOrNamed(const std::map<QString, QString> &wanted)
-    {
-        const auto now = indicator.state().values;
-        for (const auto &[id, value] : wanted) {
-            const QString held = now.count(id) ? now.at(id) : QString();
-            if (held == value)
-                continue;
-            if (looksLikeFramePiece(held)) {
-                EXPECT_TRUE(ledger.framePieceNamed(id) || namesAFramePiece(said()))
-                    << "parameter " << id.toStdString() << " holds the frame piece \""
-                    << printableFrame(held).toStdString() << "\", not named as such\n"
-                    << said().toStdString();
-            } else {
-                EXPECT_TRUE(ledger.failed.contains(id))
-                    << "parameter " << id.toStdString() << " holds \"" << printableFrame(held).toStdString()
-                    << "\" instead of \"" << value.toStdString() << "\", not named\n"
-                    << said().toStdString();
-            }
-        }
-    }
-    // Every column of the page is what an undisturbed read showed, or Null with a protocol block;
-    // every value taken and left standing is the indicator's.
-    void expectNothingUnprovenStands(const ProgramState &undisturbed, const QStringList &forms)
-    {
-        for (const QString &form : forms) {
-            AreaPage *p = findPage(form);
-            if (!p || !undisturbed.count(form))
-                continue;
-            const PageState now = capturePage(p);
-            for (const ParamDefinition &param : p->definition().params) {
-                const QVariant value = now.values.value(param.column);
-                const QVariant wanted = undisturbed.at(form).values.value(param.column);
-                if (sameValue(value, wanted))
-                    continue;
-                EXPECT_TRUE(isNull(value))
-                    << form.toStdString() << " column " << param.column << " ("
-                    << param.addressId.toStdString() << ") holds " << shown(value).toStdString()
-                    << ", the indicator's is " << shown(wanted).toStdString();
-                EXPECT_FALSE(now.protocol.isEmpty()) << form.toStdString() << " column " << param.column;
-            }
-        }
-        const auto held = indicator.state();
-        for (const Ledger::Value &v : std::as_const(ledger.values)) {
-            if (v.withdrawn || v.write || !held.values.count(v.addressId))
-                continue;
-            EXPECT_EQ(v.value, held.values.at(v.addressId)) << "taken as " << v.addressId.toStdString();
-        }
-    }
-
-    std::unique_ptr<SearchProgram> program;
-    SimulatorProcess indicator;
-    Ledger ledger;
-    qsizetype messagesFrom = 0;
-
-private:
-    Line m_line;
-};
-
-struct IssueRow {
+struct UnknownRow {
     const char *name;
     int model;
     const char *form;
     QStringList arguments; // the simulator's, besides its model and database
-    std::function<void(IssueRun &)> body;
+    std::function<void(IndicatorRun &)> body;
 };
 
 // A write of the weighing range page over values changed in the indicator, with the indicator's faults
 // set after the page has read them.
-void writeOverChangedValues(IssueRun &r, const QStringList &faults)
+void writeOverChangedValues(IndicatorRun &r, const QStringList &faults)
 {
     r.run(Op::Read);
     const QStringList ids = r.writtenIds();
@@ -188,7 +41,7 @@ void writeOverChangedValues(IssueRun &r, const QStringList &faults)
 
 // The interface page writes the converter script over another one: the indicator ends with the page's
 // script and the converter out of script mode, or the script is named as holding a piece of a frame.
-void writeScript(IssueRun &r, const QStringList &faults)
+void writeScript(IndicatorRun &r, const QStringList &faults)
 {
     r.indicator.command(QStringLiteral("answer B47 1"));
     r.indicator.command(QStringLiteral("answer B55 SKRIPT%201"));
@@ -212,7 +65,7 @@ void writeScript(IssueRun &r, const QStringList &faults)
 // A text memory the page has read, changed in the indicator; its clear is refused or unanswered: the
 // memory ends as it was or as the page holds it, never the old entries with the new ones, and the
 // protocol says so.
-void clearFails(IssueRun &r, const QString &memory, const QString &pageImage, const QString &changed,
+void clearFails(IndicatorRun &r, const QString &memory, const QString &pageImage, const QString &changed,
                 const QString &fault)
 {
     r.set(memory, pageImage);
@@ -232,7 +85,8 @@ void clearFails(IssueRun &r, const QString &memory, const QString &pageImage, co
 
 // The variables page does not know the indicator's variables (their read failed or was withdrawn);
 // the user acts on the page, then writes it: the indicator keeps its variables, nothing clears them.
-void variablesUnknown(IssueRun &r, const QString &fault, const std::function<void(IssueRun &)> &userAction)
+void variablesUnknown(IndicatorRun &r, const QString &fault,
+                      const std::function<void(IndicatorRun &)> &userAction)
 {
     const QString variables = QStringLiteral("002") + variableRecord(1, QStringLiteral("Art.1")) +
                               variableRecord(2, QStringLiteral("Kunde"));
@@ -251,12 +105,12 @@ void variablesUnknown(IssueRun &r, const QString &fault, const std::function<voi
     EXPECT_FALSE(r.page()->protocolText().isEmpty());
 }
 
-void clickAutoQuery(IssueRun &r)
+void clickAutoQuery(IndicatorRun &r)
 {
     r.run(Op::AutoQuery);
 }
 
-void typeAName(IssueRun &r)
+void typeAName(IndicatorRun &r)
 {
     r.program->typedInto = QStringLiteral("txtVarName");
     r.program->typed = QStringLiteral("Neu");
@@ -265,7 +119,7 @@ void typeAName(IssueRun &r)
 
 // Quintor's printer page: the data line (190, 198, 199) is not known after the read; its write, or a
 // write-all, leaves the indicator's own.
-void dataLineUnknown(IssueRun &r, const QString &fault, Op write)
+void dataLineUnknown(IndicatorRun &r, const QString &fault, Op write)
 {
     r.set(QStringLiteral("190"), QStringLiteral("002"));
     r.set(QStringLiteral("198"), QStringLiteral("12"));
@@ -278,39 +132,39 @@ void dataLineUnknown(IssueRun &r, const QString &fault, Op write)
     r.expectRightOrNamed({{"190", "002"}, {"198", "12"}, {"199", "7"}});
 }
 
-const IssueRow kIssueRows[] = {
+const UnknownRow kUnknownRows[] = {
     {"RefusalSentTwiceBeforeTheNextDeclaration",
      2,
      "frmWBEinstellungen",
      {"--turnaround", "250"},
-     [](IssueRun &r) {
+     [](IndicatorRun &r) {
          writeOverChangedValues(r, {"refuse <KS0035#1", "twice 100:<KS0035#1"});
      }},
     {"DeclarationAcknowledgedOutOfOrderAfterThreeTimeOuts",
      2,
      "frmWBEinstellungen",
      {},
-     [](IssueRun &r) { writeOverChangedValues(r, {"detached 7000:<KS0160#1"}); }},
+     [](IndicatorRun &r) { writeOverChangedValues(r, {"detached 7000:<KS0160#1"}); }},
     {"DeclarationAcknowledgementSplitAroundAnotherAnswer",
      2,
      "frmWBEinstellungen",
      {},
-     [](IssueRun &r) { writeOverChangedValues(r, {"split-with 400:<KS0160#1=<KS>"}); }},
+     [](IndicatorRun &r) { writeOverChangedValues(r, {"split-with 400:<KS0160#1=<KS>"}); }},
     {"ScriptDeclarationAcknowledgedOutOfOrderAfterThreeTimeOuts",
      2,
      "frmSchnittstellen",
      {},
-     [](IssueRun &r) { writeScript(r, {"detached 7000:<Ks58>#1"}); }},
+     [](IndicatorRun &r) { writeScript(r, {"detached 7000:<Ks58>#1"}); }},
     {"DeclarationAcknowledgedAfterThreeTimeOutsEveryTime",
      2,
      "frmWBEinstellungen",
      {},
-     [](IssueRun &r) { writeOverChangedValues(r, {"late 6500:<KS0008"}); }},
+     [](IndicatorRun &r) { writeOverChangedValues(r, {"late 6500:<KS0008"}); }},
     {"CopiedAnswerEqualToTheFactoryNumbersKnownAnswer",
      2,
      "frmWBJustage",
      {"--factory", "777"},
-     [](IssueRun &r) {
+     [](IndicatorRun &r) {
          r.set(QStringLiteral("129"), QStringLiteral("777"));
          r.program->messages.answers = {MsgAnswer::Ok};
          r.run(Op::ReadAll);
@@ -325,7 +179,7 @@ const IssueRow kIssueRows[] = {
      2,
      "frmWBEinstellungen",
      {},
-     [](IssueRun &r) {
+     [](IndicatorRun &r) {
          r.run(Op::Read);
          const ProgramState undisturbed = captureProgram({QStringLiteral("frmWBEinstellungen")});
          r.indicator.command(QStringLiteral("turnaround 20"));
@@ -351,7 +205,7 @@ const IssueRow kIssueRows[] = {
      2,
      "frmVariablen",
      {},
-     [](IssueRun &r) {
+     [](IndicatorRun &r) {
          QString variables = QStringLiteral("005");
          for (int i = 1; i <= 5; ++i)
              variables += variableRecord(i, QStringLiteral("Art.%1").arg(i));
@@ -374,17 +228,17 @@ const IssueRow kIssueRows[] = {
      2,
      "frmSchnittstellen",
      {},
-     [](IssueRun &r) { writeScript(r, {"twice 5:<Ks58>#1"}); }},
+     [](IndicatorRun &r) { writeScript(r, {"twice 5:<Ks58>#1"}); }},
     {"QuintorDataLineLengthFieldNoNumberThenWrite",
      3,
      "frmDruckEinstellungen",
      {},
-     [](IssueRun &r) { dataLineUnknown(r, QStringLiteral("reply <KL0198>#1=<KLxx0102>"), Op::Write); }},
+     [](IndicatorRun &r) { dataLineUnknown(r, QStringLiteral("reply <KL0198>#1=<KLxx0102>"), Op::Write); }},
     {"QuintorDataLineWithdrawnThenWriteAll",
      3,
      "frmDruckEinstellungen",
      {},
-     [](IssueRun &r) {
+     [](IndicatorRun &r) {
          r.program->messages.answers = {MsgAnswer::Ok};
          dataLineUnknown(r, QStringLiteral("stray <KL0073>#1=#y"), Op::WriteAll);
      }},
@@ -392,7 +246,7 @@ const IssueRow kIssueRows[] = {
      2,
      "frmKopfFusstexte",
      {},
-     [](IssueRun &r) {
+     [](IndicatorRun &r) {
          clearFails(r, QStringLiteral("41"), QStringLiteral("01") + memoryEntry(QStringLiteral("103Kopf")),
                     QStringLiteral("01") + memoryEntry(QStringLiteral("1027")),
                     QStringLiteral("refuse <KS0042#1"));
@@ -401,7 +255,7 @@ const IssueRow kIssueRows[] = {
      2,
      "frmKopfFusstexte",
      {},
-     [](IssueRun &r) {
+     [](IndicatorRun &r) {
          clearFails(r, QStringLiteral("43"), QStringLiteral("01") + memoryEntry(QStringLiteral("101Fuss")),
                     QStringLiteral("01") + memoryEntry(QStringLiteral("1017")),
                     QStringLiteral("silence <KS0044#1"));
@@ -410,7 +264,7 @@ const IssueRow kIssueRows[] = {
      2,
      "frmVariablen",
      {},
-     [](IssueRun &r) {
+     [](IndicatorRun &r) {
          clearFails(r, QStringLiteral("45"),
                     QStringLiteral("001") + variableRecord(1, QStringLiteral("Art.1")),
                     QStringLiteral("001") + variableRecord(1, QStringLiteral("Kunde")),
@@ -420,41 +274,41 @@ const IssueRow kIssueRows[] = {
      2,
      "frmVariablen",
      {},
-     [](IssueRun &r) { variablesUnknown(r, QStringLiteral("refuse <KL0045#1"), clickAutoQuery); }},
+     [](IndicatorRun &r) { variablesUnknown(r, QStringLiteral("refuse <KL0045#1"), clickAutoQuery); }},
     {"VariablesWithdrawnThenANameTyped",
      2,
      "frmVariablen",
      {},
-     [](IssueRun &r) { variablesUnknown(r, QStringLiteral("twice 10:<KL0045#1"), typeAName); }},
+     [](IndicatorRun &r) { variablesUnknown(r, QStringLiteral("twice 10:<KL0045#1"), typeAName); }},
 };
 
-struct IssueCase {
+struct UnknownCase {
     int row;
     Line line;
 };
 
-class IssueTable : public ::testing::TestWithParam<IssueCase> {};
+class NothingUnknownStands : public ::testing::TestWithParam<UnknownCase> {};
 
-TEST_P(IssueTable, EndsRightOrNamed)
+TEST_P(NothingUnknownStands, EndsRightOrNamed)
 {
-    const IssueRow &row = kIssueRows[GetParam().row];
-    IssueRun run(row.model, row.form, GetParam().line, row.arguments);
+    const UnknownRow &row = kUnknownRows[GetParam().row];
+    IndicatorRun run(row.model, row.form, GetParam().line, row.arguments);
     ASSERT_TRUE(run.ready());
     row.body(run);
 }
 
-std::vector<IssueCase> issueCases()
+std::vector<UnknownCase> unknownCases()
 {
-    std::vector<IssueCase> cases;
-    for (int i = 0; i < int(std::size(kIssueRows)); ++i)
+    std::vector<UnknownCase> cases;
+    for (int i = 0; i < int(std::size(kUnknownRows)); ++i)
         for (Line line : {Line::Tcp, Line::Pty})
             cases.push_back({i, line});
     return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, IssueTable, ::testing::ValuesIn(issueCases()),
-                         [](const ::testing::TestParamInfo<IssueCase> &info) {
-                             return std::string(kIssueRows[info.param.row].name) +
+INSTANTIATE_TEST_SUITE_P(Rows, NothingUnknownStands, ::testing::ValuesIn(unknownCases()),
+                         [](const ::testing::TestParamInfo<UnknownCase> &info) {
+                             return std::string(kUnknownRows[info.param.row].name) +
                                     (info.param.line == Line::Tcp ? "Tcp" : "Pty");
                          });
 

@@ -1,0 +1,248 @@
+// Indicators whose answers stand in for other frames' where the line cannot see it at once: a read's
+// answer copied into the next read, its own answer still owed and equal to a known answer; an answer
+// copied into the next exchange while that exchange's own answer is held back past the proof; copies
+// and stray acknowledgements in front of the converter script's own. Played through the real pages
+// against the simulator program, over both lines, at the pages' own time-outs. Each row ends with the
+// indicator right (or the parameter named), nothing unproven standing on a page, and every block
+// true.
+#include "tests/search/IndicatorRun.h"
+
+namespace sv::test {
+namespace {
+
+struct OwnAnswerRow {
+    const char *name;
+    int model;
+    const char *form;
+    QStringList arguments; // the simulator's, besides its model and database
+    std::function<void(IndicatorRun &)> body;
+};
+
+// A read of the page, undisturbed, then again with the faults: every value of the second read is
+// the indicator's or Null with its block.
+void readTwice(IndicatorRun &r, const std::map<QString, QString> &values, const QStringList &faults,
+               int turnaroundMs, Op op = Op::Read)
+{
+    for (const auto &[id, value] : values)
+        r.set(id, value);
+    if (op == Op::ReadAll)
+        r.program->messages.answers = {MsgAnswer::Ok};
+    r.run(op);
+    const QStringList forms = op == Op::ReadAll ? transferPages() : QStringList{r.page()->objectName()};
+    const ProgramState undisturbed = captureProgram(forms);
+    r.indicator.command(QStringLiteral("turnaround %1").arg(turnaroundMs));
+    for (const QString &f : faults)
+        r.fault(f);
+    r.run(op);
+    SCOPED_TRACE("frames: " + r.frames().toStdString());
+    r.expectNothingUnprovenStands(undisturbed, forms);
+    r.expectBlocksTrue(forms);
+}
+
+// The page's read with a copy shifting its answers by one, the answer it then still owes held back
+// out of order until after the transfer's proof; then its write. The held-back answer reopens the
+// read before anything of it is written, or (when it comes while the write runs) names what the
+// write sent of it. The indicator ends with its own values, or the parameter named.
+void heldBackPastTheProof(IndicatorRun &r, const std::map<QString, QString> &values,
+                          const QStringList &faults, int heldBackMs, int turnaroundMs, bool waitForIt)
+{
+    for (const auto &[id, value] : values)
+        r.set(id, value);
+    r.run(Op::Read);
+    const QStringList forms = {r.page()->objectName()};
+    const ProgramState undisturbed = captureProgram(forms);
+    r.indicator.command(QStringLiteral("turnaround %1").arg(turnaroundMs));
+    for (const QString &f : faults)
+        r.fault(f);
+    r.run(Op::Read);
+    // The read's proof passed: its own answer came in time. The answer held back comes after it.
+    if (waitForIt) {
+        ASSERT_TRUE(r.waitForAnswerMeantAfter(heldBackMs));
+    }
+    r.run(Op::Write);
+    const qsizetype writeEnd = r.indicator.logLines().size();
+    ASSERT_TRUE(r.waitForAnswerMeantAfter(heldBackMs));
+    // What came after the write is taken as the next transfer would take it.
+    link::proveStep();
+    r.program->settle();
+    r.indicator.command(QStringLiteral("turnaround 0"));
+    SCOPED_TRACE("frames: " + r.frames().toStdString());
+    if (!r.answerMeantAfterCameBefore(heldBackMs, writeEnd)) {
+        // Held back past the write's proof as well, two proofs: no answer tells which transfer took
+        // another frame's answer (the README names it). The machine was too slow for the row.
+        GTEST_SKIP() << "the held-back answer came only after the write had ended";
+    }
+    r.expectRightOrNamed(values);
+    r.expectNothingUnprovenStands(undisturbed, forms);
+    r.expectBlocksTrue(forms);
+}
+
+// The interface page writes the converter script with the indicator's acknowledgements disturbed:
+// the indicator ends with the page's script and the converter out of script mode, or the script is
+// named as holding a piece of a frame. Nothing of the program's runs into the script.
+void writeTheScript(IndicatorRun &r, const QStringList &faults)
+{
+    r.indicator.command(QStringLiteral("answer B47 1"));
+    r.indicator.command(QStringLiteral("answer B55 A%20B"));
+    r.run(Op::Read);
+    r.indicator.command(QStringLiteral("answer B55 ALT"));
+    for (const QString &f : faults)
+        r.fault(f);
+    r.run(Op::Write);
+    SCOPED_TRACE("frames: " + r.frames().toStdString());
+    const auto after = r.indicator.state();
+    // What the indicator took as the script: the page's, framed, never with a frame of ours in it.
+    for (const QString &script : after.takenFor(QStringLiteral("B58"))) {
+        EXPECT_FALSE(script.contains(QChar(27))) << printableFrame(script).toStdString();
+        EXPECT_FALSE(script.contains(QLatin1Char('<'))) << printableFrame(script).toStdString();
+    }
+    const QString script =
+        after.answers.count(QStringLiteral("B55")) ? after.answers.at(QStringLiteral("B55")) : QString();
+    if (script == QLatin1String("A B") && !after.converterOn)
+        return;
+    EXPECT_TRUE(namesAFramePiece(r.said()))
+        << "the script is \"" << printableFrame(script).toStdString() << "\", the converter "
+        << (after.converterOn ? "on" : "off") << ", and nothing names a piece of a frame\n"
+        << r.said().toStdString();
+}
+
+const OwnAnswerRow kOwnAnswerRows[] = {
+    // The clock page reads B48 B49 84 85. The answer of 84 comes again 60 ms after it and stands in
+    // for 85's, whose own answer (1) is still owed when the proof is asked: equal to the factory
+    // number's known answer, it must not pass for the factory number's.
+    {"ClockLastReadOwedEqualsTheFactoryNumber",
+     2,
+     "frmClock",
+     {"--factory", "1"},
+     [](IndicatorRun &r) {
+         readTwice(r, {{"84", "0"}, {"85", "1"}}, {QStringLiteral("twice 60:<KL0084>#1")}, 100);
+     }},
+    // The alibi memory page reads 152 B31 153 154 155 197: 155's answer stands in for 197's, which
+    // owes "Min." (1), the factory number.
+    {"AlibiLastReadOwedEqualsTheFactoryNumber",
+     2,
+     "frmAlibiSp",
+     {"--factory", "1"},
+     [](IndicatorRun &r) {
+         readTwice(r, {{"155", "0"}, {"197", "1"}}, {QStringLiteral("twice 60:<KL0155>#1")}, 100);
+     }},
+    // The same in a read-all, every page at once, the clock page among them.
+    {"ReadAllLastReadOwedEqualsTheFactoryNumber",
+     2,
+     "frmClock",
+     {"--factory", "1"},
+     [](IndicatorRun &r) {
+         readTwice(r, {{"84", "0"}, {"85", "1"}},
+                   {QStringLiteral("twice 60:<KL0084>#1"), QStringLiteral("late 100:<KL0085>#1")}, 0,
+                   Op::ReadAll);
+     }},
+    // The same on the other models, where the factory number is a six-digit one: the last read of
+    // the weighing range page's filter settings holds it.
+    {"WeighingRangeOwedEqualsTheFactoryNumber",
+     4,
+     "frmWBEinstellungen",
+     {},
+     [](IndicatorRun &r) {
+         readTwice(r, {{"163", "7"}, {"164", "123456"}}, {QStringLiteral("twice 60:<KL0163>#1")}, 100);
+     }},
+    // Quintor's printer page: 75's answer copied into 76's exchange, 76's own held back 2.3 s, past
+    // the read's proof; the write follows once it has come.
+    {"PrinterCopyAndHeldBackAnswerBeforeTheWrite",
+     3,
+     "frmDruckEinstellungen",
+     {},
+     [](IndicatorRun &r) {
+         heldBackPastTheProof(
+             r, {{"75", "EMPH"}, {"76", "NORM"}},
+             {QStringLiteral("twice 5:<KL0075>#1"), QStringLiteral("detached 2300:<KL0076>#1")}, 2300, 0,
+             true);
+     }},
+    // The same, the held-back answer coming while the write runs: what the write already sent of the
+    // read is named as perhaps another parameter's value.
+    {"PrinterCopyAndHeldBackAnswerDuringTheWrite",
+     3,
+     "frmDruckEinstellungen",
+     {},
+     [](IndicatorRun &r) {
+         heldBackPastTheProof(
+             r, {{"75", "EMPH"}, {"76", "NORM"}},
+             {QStringLiteral("twice 5:<KL0075>#1"), QStringLiteral("detached 2300:<KL0076>#1")}, 2300, 40,
+             false);
+     }},
+    // The data line's start character copied right behind its answer, 71's answer 300 ms out of
+    // order: every value from 198 to 70 shifted by one.
+    {"PrinterDataLineCopiedAnd71OutOfOrder",
+     3,
+     "frmDruckEinstellungen",
+     {},
+     [](IndicatorRun &r) {
+         heldBackPastTheProof(
+             r, {{"190", "002"}, {"198", "12"}, {"199", "7"}, {"70", "2"}, {"71", "1"}},
+             {QStringLiteral("twice 0:<KL0190>#1"), QStringLiteral("detached 300:<KL0071>#1")}, 300, 0, true);
+     }},
+    // The header texts' answer copied 110 ms after it into the footer texts' exchange, whose own
+    // answer comes 2.3 s late: the footer memory must not be written with the header's entry.
+    {"HeaderCopiedIntoTheFootersExchangeFootersHeldBack",
+     2,
+     "frmKopfFusstexte",
+     {},
+     [](IndicatorRun &r) {
+         heldBackPastTheProof(
+             r,
+             {{"41", QStringLiteral("01") + memoryEntry(QStringLiteral("103Kopf"))},
+              {"43", QStringLiteral("01") + memoryEntry(QStringLiteral("101Fuss"))}},
+             {QStringLiteral("twice 110:<KL0041>#1"), QStringLiteral("detached 2300:<KL0043>#1")}, 2300, 100,
+             true);
+     }},
+    // The script's declaration: a copy of an earlier acknowledgement of it comes first, alone, then a
+    // stray declaration's acknowledgement, then its own. The value went out behind the copy; nothing
+    // may run into it behind the stray one.
+    {"ScriptCopiedAcknowledgementAndAStrayOneBeforeItsOwn",
+     2,
+     "frmSchnittstellen",
+     {},
+     [](IndicatorRun &r) {
+         writeTheScript(r, {QStringLiteral("stray-before <Ks58>#1=<Ks&>"),
+                            QStringLiteral("split-with 100:<Ks58>#1=<KS&>")});
+     }},
+    // A copy of an earlier acknowledgement and a stray declaration's acknowledgement in front of the
+    // script's own, all in one piece.
+    {"ScriptAcknowledgementBehindACopyAndAStrayOne",
+     2,
+     "frmSchnittstellen",
+     {},
+     [](IndicatorRun &r) { writeTheScript(r, {QStringLiteral("stray-before <Ks58>#1=<KS><KS&>")}); }},
+};
+
+struct OwnAnswerCase {
+    int row;
+    Line line;
+};
+
+class AnswersNotTheirOwn : public ::testing::TestWithParam<OwnAnswerCase> {};
+
+TEST_P(AnswersNotTheirOwn, LeaveNothingUnprovenStanding)
+{
+    const OwnAnswerRow &row = kOwnAnswerRows[GetParam().row];
+    IndicatorRun run(row.model, row.form, GetParam().line, row.arguments);
+    ASSERT_TRUE(run.ready());
+    row.body(run);
+}
+
+std::vector<OwnAnswerCase> ownAnswerCases()
+{
+    std::vector<OwnAnswerCase> cases;
+    for (int i = 0; i < int(std::size(kOwnAnswerRows)); ++i)
+        for (Line line : {Line::Tcp, Line::Pty})
+            cases.push_back({i, line});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, AnswersNotTheirOwn, ::testing::ValuesIn(ownAnswerCases()),
+                         [](const ::testing::TestParamInfo<OwnAnswerCase> &info) {
+                             return std::string(kOwnAnswerRows[info.param.row].name) +
+                                    (info.param.line == Line::Tcp ? "Tcp" : "Pty");
+                         });
+
+} // namespace
+} // namespace sv::test
