@@ -338,6 +338,9 @@ public:
     // The values of the small alphabet within a parameter's limits.
     QStringList alphabetWithin(const QString &id) const
     {
+        // An indicator of another process: its limits are not at hand.
+        if (!sim)
+            return {};
         bool minOk = false, maxOk = false;
         const double min = sim->minimumOf(id).toDouble(&minOk);
         const double max = sim->maximumOf(id).toDouble(&maxOk);

@@ -353,7 +353,7 @@ private:
                                step);
                 checkIndicator(ledger, held, m_reference[i].indicatorAfter, before, *program.sim, messages,
                                step, lost);
-                for (const QString &d : unprovenDecisions(ledger))
+                for (const QString &d : unprovenDecisions(ledger, op == Op::Write))
                     violation(QStringLiteral("decision"), step + QStringLiteral(": ") + d);
                 if (op == Op::Save)
                     checkStored(
@@ -498,10 +498,13 @@ private:
                 // A text memory the page did not know stays unknown whatever the user does to the
                 // page's controls (only a read, a load or the standard values make it known), and so
                 // does a value made of several controls that the user set only in part: the rest of it
-                // would be guesses. The undisturbed run is no measure here: after a load of the same
-                // Nulls it clicked the same controls.
-                if (actsOnControls && isNull(pre.values.value(c)) && !isNull(value) &&
-                    (isTextMemory(p.addressId) ||
+                // would be guesses. Nor does a value become known as the empty text by the user's
+                // action on other controls (the user's own choice of an empty value, the standard print
+                // ticket, is made on its controls): it would be written. Known is what the page writes
+                // and saves. The undisturbed run is no measure here: after a load of the same Nulls it
+                // clicked the same controls.
+                if (actsOnControls && !pre.known.value(c) && now.known.value(c) &&
+                    (isTextMemory(p.addressId) || (value.toString().isEmpty() && !actedOnAny(page, p)) ||
                      (madeOfSeveralControls(page, p) && !actedOnEvery(page, p)))) {
                     violation(QStringLiteral("known by a click"),
                               where + QStringLiteral(" was not known and holds %1 after the user acted on %2")
@@ -522,10 +525,12 @@ private:
                     leftovers[form].insert(c);
                     continue;
                 }
-                // The user's doing: a value the user set on its own controls, or a known value the
-                // page's own rules changed with the user's choice; either way what its controls show.
-                if (actsOnControls && !isNull(value) &&
-                    (actedOnAny(page, p) || !isNull(pre.values.value(c))) && showsItsValue(page, p, value)) {
+                // The user's doing: a value the user set on its own controls, or one the page's own
+                // rules set or changed with the user's choice (the maxima a number of ranges fills);
+                // either way what its controls show. A text memory or a value of several controls the
+                // page did not know is judged above.
+                if (actsOnControls && !isNull(value) && !m_actedNow.isEmpty() &&
+                    showsItsValue(page, p, value)) {
                     leftovers[form].insert(c);
                     continue;
                 }
@@ -613,9 +618,6 @@ private:
     }
     bool actedOnAny(AreaPage *page, const ParamDefinition &p) const
     {
-        // The editors of a text memory's entries are no control of its column, but edit it.
-        if (isTextMemory(p.addressId))
-            return !m_actedNow.isEmpty();
         const QStringList controls = controlsOf(page, p);
         return std::any_of(controls.begin(), controls.end(),
                            [this](const QString &c) { return m_actedNow.contains(c); });

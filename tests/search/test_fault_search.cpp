@@ -333,6 +333,10 @@ const KeptSchedule kKeptSchedules[] = {
     // first stands, named by the refusal (the search's judgement of the page's blanks and dots against
     // the indicator's NULs).
     {"BlockOfTheSameNameRefusedUnderTheSeal", 31279},
+    // Weighing range page, the widened draw: a withdrawn read, then every control clicked; the number
+    // of ranges the user chose filled the second maximum the read had left unknown (the search's
+    // judgement of what a page's rule derives from the user's choice).
+    {"MaximumFilledFromTheUsersNumberOfRanges", 46238, Draw::Widened},
 };
 
 class KeptSchedules : public ::testing::TestWithParam<std::tuple<int, Line>> {};
