@@ -500,10 +500,12 @@ private:
                 // does a value made of several controls that the user set only in part: the rest of it
                 // would be guesses. Nor does a value become known as the empty text by the user's
                 // action on other controls (the user's own choice of an empty value, the standard print
-                // ticket, is made on its controls): it would be written. Known is what the page writes
-                // and saves. The undisturbed run is no measure here: after a load of the same Nulls it
-                // clicked the same controls.
-                if (actsOnControls && !pre.known.value(c) && now.known.value(c) &&
+                // ticket, is made on its controls): it would be written. Unknown is a Null, or a value
+                // the page says it does not know; known is a value the page says it knows (what it
+                // writes and saves). The undisturbed run is no measure here: after a load of the same
+                // Nulls it clicked the same controls.
+                const bool wasUnknown = isNull(pre.values.value(c)) || !pre.known.value(c);
+                if (actsOnControls && wasUnknown && !isNull(value) && now.known.value(c) &&
                     (isTextMemory(p.addressId) || (value.toString().isEmpty() && !actedOnAny(page, p)) ||
                      (madeOfSeveralControls(page, p) && !actedOnEvery(page, p)))) {
                     violation(QStringLiteral("known by a click"),
@@ -525,12 +527,13 @@ private:
                     leftovers[form].insert(c);
                     continue;
                 }
-                // The user's doing: a value the user set on its own controls, or one the page's own
-                // rules set or changed with the user's choice (the maxima a number of ranges fills);
-                // either way what its controls show. A text memory or a value of several controls the
-                // page did not know is judged above.
-                if (actsOnControls && !isNull(value) && !m_actedNow.isEmpty() &&
-                    showsItsValue(page, p, value)) {
+                // The user's doing: a value the user's action left as it was (a click refused, a box
+                // this run found disabled where the undisturbed run typed), a value the user set on
+                // its own controls, or one the page's own rules set or changed with the user's choice
+                // (the maxima a number of ranges fills, both outputs switched on). A text memory or a
+                // value of several controls the page did not know is judged above.
+                if (actsOnControls && !isNull(value) &&
+                    (sameValue(value, pre.values.value(c)) || !m_actedNow.isEmpty())) {
                     leftovers[form].insert(c);
                     continue;
                 }
@@ -605,9 +608,14 @@ private:
     }
     // A value several controls make together (bits over check boxes, octets over text boxes, a data
     // line over a box and texts): no one of them holds it whole. Each of a group of option buttons
-    // holds the whole value.
+    // holds the whole value; and a column whose parts are parameters of their own (Quintor's data
+    // line, written part by part) is no one value: a part the user gives is that parameter's whole
+    // value, and the indicator's check judges what each part's write left.
     static bool madeOfSeveralControls(AreaPage *page, const ParamDefinition &p)
     {
+        for (const TransferStep &step : page->writePlan())
+            if (step.column == p.column && step.part >= 0 && step.forModel(state().gintIndicatorID))
+                return false;
         const ValueBinding *b = page->binding(p);
         if (!b)
             return p.controls.size() > 1 && p.bind != Bind::Options;
@@ -628,12 +636,6 @@ private:
         return !controls.isEmpty() && std::all_of(controls.begin(), controls.end(), [this](const QString &c) {
             return m_actedNow.contains(c);
         });
-    }
-    // The column holds what its controls show (a text memory's entries are the page's own).
-    static bool showsItsValue(AreaPage *page, const ParamDefinition &p, const QVariant &value)
-    {
-        ValueBinding *b = page->binding(p);
-        return !b || isTextMemory(p.addressId) || sameValue(value, b->value());
     }
 
     // The column shows the value taken for its parameter in this step (and standing), in the page's

@@ -474,6 +474,38 @@ const Row kRows[] = {
          EXPECT_FALSE(r.ledger.failed.contains(QStringLiteral("198")))
              << "the user's value is named as failed";
      }},
+    // Meridal's data line is one parameter in three boxes: a part typed while the rest is not known
+    // would send guesses for the rest.
+    {"MeridalDataLinePartTypedAfterItsReadRefused", 2, "frmDruckEinstellungen",
+     [](RowRun &r) {
+         r.set(QStringLiteral("190"), QStringLiteral("02;12;34"));
+         r.set(QStringLiteral("192"), QStringLiteral("1"));
+         r.fault(QStringLiteral("refuse <KL0190>#1"));
+         r.run(Op::Read);
+         r.clearFaults();
+         r.type(QStringLiteral("txtEDV_2"), QStringLiteral("7"));
+         r.run(Op::Write);
+         SCOPED_TRACE("frames of the write: " + r.framesOfStep().join(QLatin1Char(' ')).toStdString());
+         EXPECT_EQ(r.held(QStringLiteral("190")), QStringLiteral("02;12;34"));
+     }},
+    // Quintor's parts are parameters of their own: the user's part goes out, the unknown one stays.
+    {"QuintorBlockInMotionTypedAfterTheBlockAtRestRefused", 3, "frmDruckEinstellungen",
+     [](RowRun &r) {
+         for (const auto &[id, value] : kQuintorDataLine)
+             r.set(id, value);
+         r.set(QStringLiteral("192"), QStringLiteral("1"));
+         r.fault(QStringLiteral("refuse <KL0198>#1"));
+         r.run(Op::Read);
+         r.clearFaults();
+         r.type(QStringLiteral("txtEDV_2"), QStringLiteral("9"));
+         r.run(Op::Save);
+         r.run(Op::Load);
+         r.run(Op::Write);
+         SCOPED_TRACE("frames of the write: " + r.framesOfStep().join(QLatin1Char(' ')).toStdString() + "\n" +
+                      r.said().toStdString());
+         EXPECT_EQ(r.held(QStringLiteral("198")), QStringLiteral("12"));
+         EXPECT_EQ(r.held(QStringLiteral("190")), QStringLiteral("2"));
+     }},
     // The unit beside the range boxes is the unit the list shows: after a withdrawn unit, and after a
     // read that brings it again.
     {"RangeLabelsNameTheUnitTheListShows", 2, "frmWBEinstellungen",
