@@ -57,6 +57,14 @@ public:
     }
     // A fresh pseudo-terminal, after a dropped line closed the last one.
     QString newPty() { return where(command(QStringLiteral("pty"))); }
+    // Ends the simulator as a technician closes it (its standard input closed): its line goes with it.
+    void end()
+    {
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(kChildDeadlineMs))
+            m_process.kill();
+        m_process.waitForFinished(kChildDeadlineMs);
+    }
 
     struct State {
         std::map<QString, QString> values;  // by parameter

@@ -99,6 +99,7 @@ struct PageState {
     ValueArray values;
     QHash<int, QString> boxes; // column -> the text of its box
     QHash<int, bool> red;      // column -> the control that names it is red
+    QHash<int, bool> known;    // column -> the page knows its value (it writes and saves it)
     QString protocol;
 };
 using ProgramState = std::map<QString, PageState>;
@@ -112,6 +113,7 @@ inline PageState capturePage(AreaPage *page)
         return name.isEmpty() ? nullptr : page->named<QWidget>(name);
     };
     for (const ParamDefinition &p : page->definition().params) {
+        s.known.insert(p.column, page->knows(p.column));
         if (auto *box = qobject_cast<QLineEdit *>(widget(p.valueControl)))
             s.boxes.insert(p.column, box->text());
         // The controls that may name the parameter: its own, and those its read steps name.
@@ -259,23 +261,23 @@ inline bool looksLikeFramePiece(const QString &value)
 struct Decision {
     QString frameStart;
     QStringList inputs;
+    bool ownWriteOnly = true; // the budget: a write-all clears and writes without it
 };
 inline const std::vector<Decision> &decisions()
 {
     static const std::vector<Decision> list = {
-        {QStringLiteral("<KS0046"), {"48", "41", "43"}},
-        {QStringLiteral("<KS0045"), {"48", "41", "43"}},
-        {QStringLiteral("<KS0042"), {"48", "45"}},
-        {QStringLiteral("<KS0044"), {"48", "45"}},
-        {QStringLiteral("<KS0041"), {"48", "45"}},
-        {QStringLiteral("<KS0043"), {"48", "45"}},
-        {QStringLiteral("<Ks58>"), {"B47"}},
+        {QStringLiteral("<KS0046"), {"48", "41", "43"}}, {QStringLiteral("<KS0045"), {"48", "41", "43"}},
+        {QStringLiteral("<KS0042"), {"48", "45"}},       {QStringLiteral("<KS0044"), {"48", "45"}},
+        {QStringLiteral("<KS0041"), {"48", "45"}},       {QStringLiteral("<KS0043"), {"48", "45"}},
+        {QStringLiteral("<Ks58>"), {"B47"}, false},
     };
     return list;
 }
 
 // Every decision frame went out only after the values of its inputs taken in the step were proven.
-inline QStringList unprovenDecisions(const Ledger &ledger)
+// ownWrite: the step is a page's own write (the memory budget decides only there; in a write-all the
+// text memories' counts a clear's proof asks are no input of a later page's clear).
+inline QStringList unprovenDecisions(const Ledger &ledger, bool ownWrite)
 {
     QStringList found;
     QHash<QString, quint64> latest; // input -> serial of its last value taken
@@ -291,7 +293,8 @@ inline QStringList unprovenDecisions(const Ledger &ledger)
             break;
         case Ledger::Event::FrameIn:
             for (const Decision &d : decisions()) {
-                if (!e.text.startsWith(d.frameStart) || reported.contains(d.frameStart))
+                if (!e.text.startsWith(d.frameStart) || reported.contains(d.frameStart) ||
+                    (d.ownWriteOnly && !ownWrite))
                     continue;
                 for (const QString &input : d.inputs)
                     if (latest.contains(input) && !proven.contains(latest.value(input))) {

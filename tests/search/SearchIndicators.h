@@ -8,6 +8,12 @@
 // these apart, so an indicator of the ordinary search sends copies, or leaves answers out, or sends
 // one answer out of order, never two of these, and puts stray bytes in front of no command's answer.
 // The unknowable mode draws them together, and its schedules are held only to ending.
+//
+// The widened draw adds what no line fault is: well-formed answers to a text memory's read that the
+// page cannot take apart (a count that is no number, too few entries, another frame's answer), the
+// clears of the text memories acknowledged with a copy, with stray bytes beside, or past their
+// time-out, and a fault aimed at one read of a step (the line lost, the read refused or withdrawn,
+// an answer that does not parse) that the schedule names.
 #pragma once
 
 #include "tests/link/SimulatorLine.h"
@@ -18,6 +24,8 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
+#include <optional>
 #include <random>
 #include <set>
 
@@ -48,6 +56,21 @@ inline QString printableFrame(const QString &text)
     return out;
 }
 
+// A fault a schedule aims at one frame of one of its steps.
+enum class Aim {
+    LineLost,   // the line is lost instead of the answer
+    Refused,    // "<KS?>"
+    Withdrawn,  // an answer whose length field is no number: what the transfer took is withdrawn
+    Unparsable, // a well-formed answer the page cannot take apart (a text memory's read)
+};
+
+inline const char *aimName(Aim aim)
+{
+    static const char *names[] = {"the line lost at", "refused", "withdrawn at",
+                                  "an answer that does not parse to"};
+    return names[int(aim)];
+}
+
 // An indicator as a schedule plays it.
 class Indicator {
 public:
@@ -57,7 +80,39 @@ public:
     virtual QList<sim::Fault> faultsFor(const QString &frame) = 0;
     // How it behaves and every fault it drew so far, one a line.
     virtual QString describe() const = 0;
+    // What the indicator sent in place of the frame's last answer, when it sent something else (the
+    // content of a read's answer): that is what it said the parameter holds.
+    virtual std::optional<QString> answeredInstead(const QString &frame) const
+    {
+        Q_UNUSED(frame);
+        return std::nullopt;
+    }
+    // The next time the frame comes it meets the aimed fault (once); an empty frame disarms it.
+    virtual void aimAt(const QString &frame, Aim aim)
+    {
+        Q_UNUSED(frame);
+        Q_UNUSED(aim);
+    }
 };
+
+// The text memories' reads: their answers are taken apart into entries.
+inline bool isMemoryRead(const QString &frame)
+{
+    static const QStringList reads = {"<KL0041>", "<KL0043>", "<KL0045>", "<KL0048>", "<KL0113>"};
+    return reads.contains(frame);
+}
+
+// A text memory's entry: a four-digit length and the entry.
+inline QString memoryEntry(const QString &body)
+{
+    return QStringLiteral("%1").arg(body.size(), 4, 10, QLatin1Char('0')) + body;
+}
+
+// A read's whole answer around a content.
+inline QString readAnswer(const QString &content)
+{
+    return QStringLiteral("<KL%1%2>").arg(content.size(), 4, 10, QLatin1Char('0')).arg(content);
+}
 
 // The kinds of fault the search draws, for the figures of a long run.
 enum class FaultKind {
@@ -79,6 +134,15 @@ enum class FaultKind {
     ClearUnanswered,
     LineLost,
     StrayBeforeCommand,
+    // The widened draw's.
+    Unparsable,
+    ClearCopied,
+    ClearStray,
+    ClearLate,
+    AimedLineLost,
+    AimedRefused,
+    AimedWithdrawn,
+    AimedUnparsable,
 };
 
 inline const char *faultKindName(FaultKind kind)
@@ -100,7 +164,15 @@ inline const char *faultKindName(FaultKind kind)
                                   "clear refused",
                                   "clear unanswered",
                                   "line lost",
-                                  "stray bytes before a command's answer"};
+                                  "stray bytes before a command's answer",
+                                  "memory answer that does not parse",
+                                  "clear acknowledged twice",
+                                  "clear acknowledged with stray bytes",
+                                  "clear acknowledged past its time-out",
+                                  "line lost at an aimed read",
+                                  "aimed read refused",
+                                  "aimed read withdrawn",
+                                  "aimed memory read that does not parse"};
     return names[int(kind)];
 }
 
@@ -112,12 +184,17 @@ public:
     // Timing: the faults of the first search, over one page (late, copied, out-of-order and split
     // answers, stray bytes, frames dropped while busy, late acknowledgements); its kept seeds draw
     // exactly what they drew there. Full adds refusals (alone and copied), refused and unanswered
-    // clears, another answer between the pieces of a split one, and the line lost.
-    enum class Alphabet { Timing, Full };
+    // clears, another answer between the pieces of a split one, and the line lost; the schedules
+    // kept from it draw exactly what they drew. Widened adds answers to a text memory's read that do
+    // not parse, clears acknowledged with a copy, stray bytes or late, and the aimed faults; its own
+    // draws come from a second stream, so that the rest of a schedule draws as Full would.
+    enum class Alphabet { Timing, Full, Widened };
 
     FaultDraw(quint64 seed, LineScale scale, Alphabet alphabet, bool unknowable, const QString &knownAnswer)
-        : m_rng(alphabet == Alphabet::Timing ? seed : seed * 0x9E3779B97F4A7C15ull + 17), m_scale(scale),
-          m_full(alphabet == Alphabet::Full), m_knownAnswer(knownAnswer)
+        : m_rng(alphabet == Alphabet::Timing ? seed : seed * 0x9E3779B97F4A7C15ull + 17),
+          m_widenedRng(seed * 0xC2B2AE3D27D4EB4Full + 29), m_scale(scale),
+          m_full(alphabet != Alphabet::Timing), m_widened(alphabet == Alphabet::Widened),
+          m_knownAnswer(knownAnswer)
     {
         // Most indicators answer quickly; some take their time, a few nearly the whole time-out.
         const int speed = pick(100);
@@ -163,8 +240,24 @@ public:
     const std::set<FaultKind> &kinds() const { return m_kinds; }
     bool lineDropped() const { return m_dropped; }
 
+    void aimAt(const QString &frame, Aim aim) override
+    {
+        m_aimedFrame = frame;
+        m_aim = aim;
+    }
+    std::optional<QString> answeredInstead(const QString &frame) const override
+    {
+        const auto it = m_replaced.find(frame);
+        return it == m_replaced.end() ? std::nullopt : std::optional<QString>(it->second);
+    }
+
     QList<sim::Fault> faultsFor(const QString &frame) override
     {
+        m_replaced.erase(frame);
+        if (!m_aimedFrame.isEmpty() && frame == m_aimedFrame)
+            return aimedFaults(std::exchange(m_aimedFrame, QString()));
+        if (m_widened && isMemoryRead(frame) && pickWidened(100) < 8)
+            return unparsableAnswer(frame, FaultKind::Unparsable);
         using F = sim::Fault;
         QList<F> faults;
         if (const int jitter = pick(m_jitter + 1); jitter > 0) {
@@ -185,6 +278,8 @@ public:
         // The clears of the text memories are few: each is refused or left unanswered more often.
         static const QRegularExpression clear(QStringLiteral("^<KS004[246]0000>$"));
         if (m_full && clear.match(frame).hasMatch() && pick(100) < 25) {
+            if (m_widened && pickWidened(2) == 0)
+                return clearAcknowledgedOtherwise(frame, copies);
             if (missing && pick(2) == 0) {
                 faults << F(F::Silence);
                 note(FaultKind::ClearUnanswered, QStringLiteral("clear not answered"));
@@ -292,11 +387,114 @@ public:
 
 private:
     int pick(int n) { return n <= 1 ? 0 : int(m_rng() % quint64(n)); }
+    int pickWidened(int n) { return n <= 1 ? 0 : int(m_widenedRng() % quint64(n)); }
+
+    void noteDrawn(FaultKind kind, const QString &frame, const QString &what)
+    {
+        m_kinds.insert(kind);
+        m_drawn << printableFrame(frame) + QStringLiteral(": ") + what;
+    }
+
+    // A well-formed answer to a text memory's read that the page cannot take apart: a count that is
+    // no number, a count with too few entries behind it, an entry cut short, or another frame's
+    // answer (the factory number's). The indicator's memory stays as it is.
+    QList<sim::Fault> unparsableAnswer(const QString &frame, FaultKind kind)
+    {
+        const int digits = frame == QLatin1String("<KL0045>") ? 3 : 2;
+        auto count = [digits](int n) { return QStringLiteral("%1").arg(n, digits, 10, QLatin1Char('0')); };
+        QString reply;
+        switch (pickWidened(5)) {
+        case 0:
+            reply = readAnswer(QStringLiteral("T1V"));
+            break;
+        case 1:
+            reply = readAnswer(QStringLiteral("X1Y2Z"));
+            break;
+        case 2:
+            reply = readAnswer(count(2) + memoryEntry(QStringLiteral("103Kopf")));
+            break;
+        case 3:
+            reply = readAnswer(count(1) + QStringLiteral("0009ABC"));
+            break;
+        default:
+            reply = m_knownAnswer;
+            break;
+        }
+        // What the answer says the memory holds: its content between the length field and the end.
+        m_replaced[frame] = reply.mid(7, reply.size() - 8);
+        noteDrawn(kind, frame, QStringLiteral("answered %1").arg(printableFrame(reply)));
+        return {sim::Fault(sim::Fault::Reply, {}, 0, reply)};
+    }
+
+    // A clear the indicator carries out and acknowledges in a way that proves nothing: its
+    // acknowledgement twice, with stray bytes (another acknowledgement among them) beside it, or past
+    // the clear's time-out. A copy, or another acknowledgement, is an answer the indicator owes no
+    // frame: only where the indicator sends copies.
+    QList<sim::Fault> clearAcknowledgedOtherwise(const QString &frame, bool copies)
+    {
+        using F = sim::Fault;
+        const int timeOutMs =
+            int((frame.startsWith(QLatin1String("<KS0046")) ? 45000 : 20000) * m_scale.factor);
+        switch (pickWidened(copies ? 4 : 2)) {
+        case 0: {
+            const int ms = timeOutMs + 10 + pickWidened(m_scale.timeOutMs);
+            noteDrawn(FaultKind::ClearLate, frame, QStringLiteral("acknowledged %1 ms late").arg(ms));
+            return {F(F::Late, {}, ms)};
+        }
+        case 1: {
+            const bool before = pickWidened(2) == 0;
+            noteDrawn(FaultKind::ClearStray, frame,
+                      QStringLiteral("acknowledged with <KS&> %1 it").arg(before ? "before" : "behind"));
+            return {F(before ? F::StrayBefore : F::Stray, {}, 0, QStringLiteral("<KS&>"))};
+        }
+        case 2: {
+            const int lag = pickWidened(3 * m_turnaround + 2);
+            noteDrawn(FaultKind::ClearCopied, frame,
+                      QStringLiteral("acknowledged twice, %1 ms apart").arg(lag));
+            return {F(F::Twice, {}, lag)};
+        }
+        default: {
+            const bool before = pickWidened(2) == 0;
+            noteDrawn(FaultKind::ClearStray, frame,
+                      QStringLiteral("acknowledged with <KS> %1 it").arg(before ? "before" : "behind"));
+            return {F(before ? F::StrayBefore : F::Stray, {}, 0, QStringLiteral("<KS>"))};
+        }
+        }
+    }
+
+    QList<sim::Fault> aimedFaults(const QString &frame)
+    {
+        using F = sim::Fault;
+        switch (m_aim) {
+        case Aim::LineLost:
+            m_dropped = true;
+            noteDrawn(FaultKind::AimedLineLost, frame, QStringLiteral("line dropped (aimed)"));
+            return {F(F::Drop)};
+        case Aim::Refused:
+            noteDrawn(FaultKind::AimedRefused, frame, QStringLiteral("refused (aimed)"));
+            return {F(F::Refuse)};
+        case Aim::Withdrawn:
+            noteDrawn(FaultKind::AimedWithdrawn, frame,
+                      QStringLiteral("a length field that is no number (aimed)"));
+            return {F(F::Reply, {}, 0, QStringLiteral("<KLxx0110>"))};
+        case Aim::Unparsable:
+            if (isMemoryRead(frame))
+                return unparsableAnswer(frame, FaultKind::AimedUnparsable);
+            noteDrawn(FaultKind::AimedRefused, frame, QStringLiteral("refused (aimed, no memory)"));
+            return {F(F::Refuse)};
+        }
+        return {};
+    }
 
     std::mt19937_64 m_rng;
+    std::mt19937_64 m_widenedRng;
     LineScale m_scale;
     bool m_full;
+    bool m_widened;
     QString m_knownAnswer;
+    QString m_aimedFrame;
+    Aim m_aim = Aim::LineLost;
+    std::map<QString, QString> m_replaced; // frame -> the content sent in place of its answer
     int m_turnaround = 0;
     int m_jitter = 1;
     int m_faultPercent = 0;

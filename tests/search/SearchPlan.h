@@ -5,12 +5,15 @@
 
 #include "core/images/VariablesImage.h"
 #include "tests/link/SimulatorLine.h"
+#include "tests/search/SearchIndicators.h"
 #include "tools/simulator/Simulator.h"
 
 #include <QHash>
 #include <QStringList>
 
+#include <optional>
 #include <random>
+#include <set>
 #include <vector>
 
 namespace sv::test {
@@ -23,15 +26,24 @@ enum class Op {
     WriteAll,  // the main toolbar's write-all
     Type,      // a value typed into a box of the page
     AutoQuery, // "Auto. Abfrage" clicked on the variables page
-    Load,      // the page's OPEN: a stored configuration
+    Load,      // the page's OPEN: a stored configuration (the last one saved)
     Save,      // the main toolbar's save under a factory number
+    ClickAll,  // every check box, option button and list of the page clicked, every box typed into
+    ClickOne,  // one of those, drawn
+    Restart,   // the program closed (the working copy kept) and started again; offline after it
 };
 
 inline const char *opName(Op op)
 {
-    static const char *names[] = {"read", "write",      "read-all", "write-all",
-                                  "type", "auto query", "load",     "save"};
+    static const char *names[] = {"read", "write", "read-all",  "write-all", "type",   "auto query",
+                                  "load", "save",  "click all", "click one", "restart"};
     return names[int(op)];
+}
+
+// The user acts on the page's controls: what changes is the user's doing.
+inline bool userOp(Op op)
+{
+    return op == Op::Type || op == Op::AutoQuery || op == Op::ClickAll || op == Op::ClickOne;
 }
 
 inline bool writes(Op op)
@@ -50,8 +62,17 @@ enum class StepKind {
     LoadBetween,
     SaveAfterRead,
     SaveAfterReadAll,
+    // The widened draw's ways, each after a read that knew the page whole or one that failed in part.
+    LostRead,           // a good read, a read (or read-all) that loses the line, a write (or write-all)
+    ClickAllAfterRead,  // a read with a failure aimed at it, every control clicked, a write
+    ClickOneAfterRead,  // the same with one control
+    ClickAfterNullLoad, // a stored configuration with Nulls loaded, every control or one clicked, a write
+    SaveLoadBetween,    // a read with a failure, saved, loaded, written
+    RestartBetween,     // a read with a failure, the program closed and started again, written
 };
+// The kinds the base draw chooses from; the widened draw's ways come after them.
 inline constexpr int kStepKinds = 10;
+inline constexpr int kWays = 6;
 
 inline const char *stepName(StepKind kind)
 {
@@ -64,7 +85,13 @@ inline const char *stepName(StepKind kind)
                                   "read, Auto. Abfrage, write",
                                   "load a stored configuration, write",
                                   "read, save",
-                                  "read-all, save"};
+                                  "read-all, save",
+                                  "read, read losing the line, write",
+                                  "read with a failure, click every control, write",
+                                  "read with a failure, click one control, write",
+                                  "load a configuration with Nulls, click, write",
+                                  "read with a failure, save, load, write",
+                                  "read with a failure, restart, write"};
     return names[int(kind)];
 }
 
@@ -91,15 +118,23 @@ inline std::vector<Op> opsOf(StepKind kind)
         return {Op::Read, Op::Save};
     case StepKind::SaveAfterReadAll:
         return {Op::ReadAll, Op::Save};
+    case StepKind::LostRead:
+        return {Op::Read, Op::Read, Op::Write};
+    case StepKind::ClickAllAfterRead:
+        return {Op::Read, Op::ClickAll, Op::Write};
+    case StepKind::ClickOneAfterRead:
+        return {Op::Read, Op::ClickOne, Op::Write};
+    case StepKind::ClickAfterNullLoad:
+        return {Op::Load, Op::ClickOne, Op::Write};
+    case StepKind::SaveLoadBetween:
+        return {Op::Read, Op::Save, Op::Load, Op::Write};
+    case StepKind::RestartBetween:
+        return {Op::Read, Op::Restart, Op::Write};
     }
     return {};
 }
 
 // Text memory images as the indicator keeps them.
-inline QString memoryEntry(const QString &body)
-{
-    return QStringLiteral("%1").arg(body.size(), 4, 10, QLatin1Char('0')) + body;
-}
 inline QString commandBlock(const QString &name, const QString &content, bool sealed = false)
 {
     return memoryEntry((sealed ? QStringLiteral("1") : QStringLiteral("0")) +
@@ -161,9 +196,24 @@ struct Plan {
     // write every value the indicator holds changed by a "7" behind it.
     bool firstSearch = false;
     bool quietConnect = false;
+    // The widened draw: a share of the schedules takes one of its ways instead of the step drawn.
+    bool widened = false;
+    // A fault aimed at one read of the step aimStep: the frame is drawn (aimDraw) from the page's
+    // reads once the page is known, its text memories' reads in half of the draws.
+    std::optional<Aim> aim;
+    size_t aimStep = 0;
+    quint64 aimDraw = 0;
+    // Steps against an undisturbed indicator: the read that knew the page whole before the one that
+    // loses the line.
+    std::set<size_t> quietSteps;
+    // The stored configuration the load brings holds Null in some of the page's columns (drawn
+    // from nullsDraw), as a save after a failed read leaves them.
+    bool storedNulls = false;
+    quint64 nullsDraw = 0;
 
-    // Draws a schedule of the whole program's search.
-    static Plan draw(quint64 seed)
+    // Draws a schedule of the whole program's search. The schedules kept from the search before the
+    // widened draw (widened false) draw exactly what they drew then.
+    static Plan draw(quint64 seed, bool widened)
     {
         std::mt19937_64 rng(seed ^ 0x5DEECE66Dull);
         auto pick = [&](int n) { return n <= 1 ? 0 : int(rng() % quint64(n)); };
@@ -202,7 +252,60 @@ struct Plan {
         // Scripts whose answer equals a known answer (the firmware's, the board's) or a card's.
         static const char *scripts[] = {"SKRIPT 1", "V1.01.23", "1", "7"};
         p.commandData.insert(QStringLiteral("B55"), QLatin1String(scripts[pick(4)]));
+        if (widened)
+            p.drawWay(seed);
         return p;
+    }
+
+    // The widened draw's way, from a stream of its own: four schedules in ten take one.
+    void drawWay(quint64 seed)
+    {
+        widened = true;
+        std::mt19937_64 rng(seed * 0xD6E8FEB86659FD93ull + 3);
+        auto pick = [&](int n) { return n <= 1 ? 0 : int(rng() % quint64(n)); };
+        if (pick(100) >= 40)
+            return;
+        static const int weights[kWays] = {30, 15, 15, 12, 14, 14};
+        int roll = pick(100);
+        int way = 0;
+        while (way < kWays - 1 && roll >= weights[way])
+            roll -= weights[way++];
+        step = StepKind(kStepKinds + way);
+        ops = opsOf(step);
+        aimDraw = rng();
+        nullsDraw = rng();
+        // The failure that leaves something unknown before the user's action, the save or the restart.
+        static const Aim failures[] = {Aim::Refused, Aim::Withdrawn, Aim::LineLost, Aim::Unparsable};
+        switch (step) {
+        case StepKind::LostRead: {
+            // The first read knows the page whole, the indicator's entries in every text memory; the
+            // line is lost in the second, then a write. The all-area steps are the long ones: drawn
+            // less often.
+            const QStringList headers = MemoryChoices::headers(), footers = MemoryChoices::footers(),
+                              variables = MemoryChoices::variables();
+            memories.insert(QStringLiteral("41"), headers.at(1 + pick(int(headers.size()) - 1)));
+            memories.insert(QStringLiteral("43"), footers.at(1 + pick(int(footers.size()) - 1)));
+            memories.insert(QStringLiteral("45"), variables.at(1 + pick(int(variables.size()) - 1)));
+            memories.insert(QStringLiteral("48"), QString::number(1 + pick(2)));
+            quietSteps = {0};
+            aim = Aim::LineLost;
+            aimStep = 1;
+            if (pick(6) == 0)
+                ops[1] = Op::ReadAll;
+            if (pick(6) == 0)
+                ops[2] = Op::WriteAll;
+            break;
+        }
+        case StepKind::ClickAfterNullLoad:
+            storedNulls = true;
+            if (pick(2) == 0)
+                ops[1] = Op::ClickAll;
+            break;
+        default:
+            aim = failures[pick(4)];
+            aimStep = 0;
+            break;
+        }
     }
 
     // The page, once the model's pages are known; the seal is closed on the command blocks page in
@@ -249,15 +352,21 @@ struct Plan {
     QString describe() const
     {
         QStringList ops_;
-        for (Op op : ops)
-            ops_ << QLatin1String(opName(op));
+        for (size_t i = 0; i < ops.size(); ++i)
+            ops_ << QLatin1String(opName(ops[i])) +
+                        (quietSteps.count(i) ? QStringLiteral(" undisturbed") : QString()) +
+                        (aim && aimStep == i
+                             ? QStringLiteral(" with a read %1").arg(QLatin1String(aimName(*aim)))
+                             : QString());
         return QStringLiteral(
-                   "model %1, page %2, step %3 (%4); factory number %5, board %6, seal %7, values %8")
+                   "model %1, page %2, step %3 (%4); factory number %5, board %6, seal %7, values %8%9%10")
             .arg(model)
             .arg(form.isEmpty() ? QStringLiteral("?") : form)
             .arg(QLatin1String(stepName(step)), ops_.join(QStringLiteral(", ")), factoryNumber, boardNumber,
                  sealClosed ? QStringLiteral("closed") : QStringLiteral("open"),
-                 smallValuesSeed ? QStringLiteral("small alphabet") : QStringLiteral("the template's"));
+                 smallValuesSeed ? QStringLiteral("small alphabet") : QStringLiteral("the template's"),
+                 storedNulls ? QStringLiteral(", the stored configuration with Nulls") : QString(),
+                 widened ? QStringLiteral(", widened draw") : QString());
     }
 };
 

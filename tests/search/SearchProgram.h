@@ -27,10 +27,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSet>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -38,6 +42,7 @@
 #include <functional>
 #include <memory>
 #include <random>
+#include <set>
 
 namespace sv::test {
 
@@ -77,22 +82,8 @@ public:
     {
         installation = std::make_unique<Installation>();
         registerProgramParts();
-        if (InitApplication() != InitResult::Ok) {
-            ADD_FAILURE() << "the program did not start";
+        if (!startProgram())
             return;
-        }
-        state().gintIndicatorID = plan.model;
-        state().gintLanguageNr = 0;
-        window = std::make_unique<frmMainMDI>();
-        installWindowServices(window.get());
-        window->setMessageHost(&messages);
-        auto &services = mainWindowServices();
-        services.showDeviceProperties = [] {};
-        services.showAreaChooser = {}; // every area goes
-        services.showProtocol = [this](const QString &text) { protocols << text; };
-        window->buildTree();
-        window->show();
-        ensurePagesBuilt();
         link::setTimeOutScale(scale.factor);
         // A dialog no step expects (the password prompt of a refused login) would wait for a user:
         // one still open at the second look is closed as by its Cancel, and named.
@@ -163,6 +154,27 @@ public:
     SearchProgram &operator=(const SearchProgram &) = delete;
 
     bool started() const { return window != nullptr; }
+
+    // The program closed as a user closes it (the pages' values kept as the working copy, the line
+    // closed) and started again on the same installation: a new process in all but its address
+    // space, the shared state fresh, every page loading the working copy as it is built. Offline.
+    void restart()
+    {
+        const int comPort = state().gintComPort;
+        const QString comSettings = state().gstrComSettings;
+        const int handshaking = state().gintHandshaking;
+        window->close();
+        window.reset();
+        settle();
+        mainWindowServices() = MainWindowServices{};
+        resetSharedState();
+        if (!startProgram())
+            return;
+        state().gintComPort = comPort;
+        state().gstrComSettings = comSettings;
+        state().gintHandshaking = handshaking;
+        m_ptyFresh = false;
+    }
     // Frames and answers undisturbed while set.
     void setQuiet(bool quiet)
     {
@@ -234,9 +246,57 @@ public:
         case Op::Save:
             save();
             break;
+        case Op::ClickAll:
+        case Op::ClickOne:
+            clickControls(actionSeed, op == Op::ClickAll);
+            break;
+        case Op::Restart:
+            restart();
+            break;
         }
         messages.answers.clear();
         settle();
+    }
+
+    // The stored configuration the next load brings (the last one saved) holds Null in some of the
+    // page's columns, as a save after a failed read leaves them: the text memories' and the values
+    // made of several controls more often than the others.
+    void storeNulls(quint64 seed)
+    {
+        AreaPage *p = page();
+        if (!p || p->definition().areaTable.isEmpty())
+            return;
+        std::mt19937_64 rng(seed);
+        QStringList names;
+        auto info =
+            state().gconDB.prepare(QStringLiteral("PRAGMA table_info(%1)").arg(p->definition().areaTable));
+        while (info.next())
+            names << info.value(1).toString();
+        std::vector<int> columns, preferred;
+        for (const ParamDefinition &param : p->definition().params) {
+            if (param.addressId.isEmpty() || param.column >= names.size())
+                continue;
+            columns.push_back(param.column);
+            const ValueBinding *b = p->binding(param);
+            if (param.addressId == QLatin1String("41") || param.addressId == QLatin1String("43") ||
+                param.addressId == QLatin1String("45") || param.addressId == QLatin1String("48") ||
+                param.addressId == QLatin1String("113") || (b && b->widgets().size() > 1))
+                preferred.push_back(param.column);
+        }
+        if (columns.empty())
+            return;
+        std::set<int> chosen;
+        const int n = 1 + int(rng() % 3);
+        for (int i = 0; i < n; ++i) {
+            const std::vector<int> &from = !preferred.empty() && rng() % 2 == 0 ? preferred : columns;
+            chosen.insert(from[size_t(rng() % from.size())]);
+        }
+        for (int c : chosen)
+            state().gconDB.run(
+                QStringLiteral("UPDATE %1 SET %2 = NULL WHERE Fabrik_Nr = ? AND konDate = ? AND "
+                               "IndicatorID = ?")
+                    .arg(p->definition().areaTable, names.at(c)),
+                state().gstrFabrikNr, SqlDateFormat(state().gstrKonfigDatum), m_plan.model);
     }
 
     // Before a write: the indicator's values are no longer those the page holds, as if changed at its
@@ -278,6 +338,9 @@ public:
     // The values of the small alphabet within a parameter's limits.
     QStringList alphabetWithin(const QString &id) const
     {
+        // An indicator of another process: its limits are not at hand.
+        if (!sim)
+            return {};
         bool minOk = false, maxOk = false;
         const double min = sim->minimumOf(id).toDouble(&minOk);
         const double max = sim->maximumOf(id).toDouble(&maxOk);
@@ -304,8 +367,35 @@ public:
     // What the step typed, and where (empty: nothing typed). Set before a step: the box and value
     // to type (the undisturbed run's choice).
     QString typedInto, typed;
+    // The controls a click step acted on, by name, in order. Set before a step of one click: the
+    // control to act on (the undisturbed run's choice).
+    QStringList actedOn;
+    QString wantedControl;
 
 private:
+    // The program's start: the database, the model, the main window with every page built (each
+    // page loads the working copy as it is built).
+    bool startProgram()
+    {
+        if (InitApplication() != InitResult::Ok) {
+            ADD_FAILURE() << "the program did not start";
+            return false;
+        }
+        state().gintIndicatorID = m_plan.model;
+        state().gintLanguageNr = 0;
+        window = std::make_unique<frmMainMDI>();
+        installWindowServices(window.get());
+        window->setMessageHost(&messages);
+        auto &services = mainWindowServices();
+        services.showDeviceProperties = [] {};
+        services.showAreaChooser = {}; // every area goes
+        services.showProtocol = [this](const QString &text) { protocols << text; };
+        window->buildTree();
+        window->show();
+        ensurePagesBuilt();
+        return true;
+    }
+
     void openPty()
     {
         const QString path = sim->openPty();
@@ -387,6 +477,97 @@ private:
             QTest::keyClick(edit, Qt::Key_Backspace);
         QTest::keyClicks(edit, text);
     }
+    // The controls a user clicks, ticks or types into: check boxes, option buttons, lists, text boxes
+    // and editors, enabled and not read-only. "Auto. Abfrage" starts a transfer of its own (the step
+    // of its own clicks it).
+    static bool userControl(QWidget *w)
+    {
+        if (w->objectName().isEmpty() || !w->isVisible() || !w->isEnabled() ||
+            w->objectName() == QLatin1String("chkAutoAbfrage"))
+            return false;
+        if (qobject_cast<QCheckBox *>(w) || qobject_cast<QRadioButton *>(w) || qobject_cast<QComboBox *>(w))
+            return true;
+        if (auto *edit = qobject_cast<QLineEdit *>(w))
+            return !edit->isReadOnly() && !qobject_cast<QComboBox *>(edit->parentWidget());
+        if (auto *editor = qobject_cast<QPlainTextEdit *>(w))
+            return !editor->isReadOnly();
+        return false;
+    }
+    // Every control of the page the user can act on (all), or one drawn from them, acted on as a user
+    // does: a click on a box or a button, the next entry of a list, a value typed over a box's text, a
+    // text typed at an editor's end. The focus leaves the last one, so that its field check runs.
+    void clickControls(quint64 seed, bool all)
+    {
+        const QString wanted = std::exchange(wantedControl, QString());
+        actedOn.clear();
+        AreaPage *p = page();
+        if (!p)
+            return;
+        show();
+        std::mt19937_64 rng(seed);
+        struct Control {
+            int tab;
+            QPointer<QWidget> widget;
+        };
+        std::vector<Control> controls;
+        QSet<QWidget *> seen;
+        for (int tab = 0; tab + 1 < p->tbsBereich->count(); ++tab) {
+            p->tbsBereich->setCurrentIndex(tab);
+            settle();
+            for (QWidget *w : p->findChildren<QWidget *>())
+                if (!seen.contains(w) && userControl(w) && (wanted.isEmpty() || w->objectName() == wanted)) {
+                    seen.insert(w);
+                    controls.push_back({tab, w});
+                }
+        }
+        if (controls.empty())
+            return;
+        if (!all) {
+            const Control one = controls[size_t(rng() % controls.size())];
+            controls = {one};
+        }
+        for (const Control &c : controls) {
+            if (!c.widget)
+                continue;
+            p->tbsBereich->setCurrentIndex(c.tab);
+            settle();
+            // An earlier action may have taken a control away (a printer type without a wait time).
+            if (!c.widget || !userControl(c.widget))
+                continue;
+            actOn(p, c.widget, rng);
+            actedOn << c.widget->objectName();
+            settle();
+        }
+        if (QWidget *focus = QApplication::focusWidget())
+            focus->clearFocus();
+        settle();
+    }
+    void actOn(AreaPage *p, QWidget *w, std::mt19937_64 &rng)
+    {
+        if (qobject_cast<QCheckBox *>(w) || qobject_cast<QRadioButton *>(w)) {
+            QTest::mouseClick(static_cast<QAbstractButton *>(w), Qt::LeftButton);
+        } else if (auto *box = qobject_cast<QComboBox *>(w)) {
+            if (box->count() == 0)
+                return;
+            box->setFocus();
+            QTest::keyClick(box, box->currentIndex() + 1 < box->count() ? Qt::Key_Down : Qt::Key_Up);
+        } else if (auto *edit = qobject_cast<QLineEdit *>(w)) {
+            QString value = QStringLiteral("Art7");
+            for (const ParamDefinition &param : p->definition().params)
+                if (param.valueControl == edit->objectName()) {
+                    const QStringList fitting = alphabetWithin(param.addressId);
+                    value = fitting.isEmpty() ? QStringLiteral("7")
+                                              : fitting.at(qsizetype(rng() % fitting.size()));
+                }
+            edit->setFocus();
+            replaceText(edit, value);
+        } else if (auto *editor = qobject_cast<QPlainTextEdit *>(w)) {
+            editor->setFocus();
+            editor->moveCursor(QTextCursor::End);
+            QTest::keyClicks(editor, QStringLiteral("Art7"));
+        }
+    }
+
     void clickAutoQuery()
     {
         AreaPage *p = page();
@@ -403,13 +584,14 @@ private:
         if (box->isVisible() && box->isEnabled())
             QTest::mouseClick(box, Qt::LeftButton);
     }
-    // The page's OPEN: the stored configuration (the one saved before the schedule).
+    // The page's OPEN: the stored configuration saved last (the one saved before the schedule, or
+    // by an earlier step).
     void load()
     {
         actOnNextDialog([](QWidget *dialog) {
             auto *grid = dialog->findChild<QTableView *>(QStringLiteral("grdKonfigurationen"));
-            if (grid)
-                grid->selectRow(0);
+            if (grid && grid->model())
+                grid->selectRow(grid->model()->rowCount() - 1);
             QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("cmdOK")), Qt::LeftButton);
         });
         trigger(8);

@@ -12,8 +12,21 @@
 //   with old entries beside new ones;
 // - no decision (the memory budget, the script behind B47) went out before the values it rests on
 //   were proven;
-// - a save stored what the pages hold, and so does the working copy at the end.
+// - a save stored what the pages hold (a value the page does not know as Null), and so does the
+//   working copy at the end; a load, and the start after a restart, hold what was stored (a Null as
+//   a value the page does not know);
+// - a user's click, tick or typing changes only what is the user's: a value the user set whole, or
+//   one the page's own rules derive from it; a text memory or a value made of several controls that
+//   the page did not know stays unknown after a click on one part.
 // A step that loses the line is followed by a new connect, and the schedule goes on.
+//
+// Why lost lines during a memory's read once went unseen: every schedule starts from a fresh
+// installation, whose pages hold the template's empty memories, and no schedule read a page before
+// the read that lost the line. The page that kept its memory's image from before the read while its
+// list stood emptied by the read's reset therefore kept the empty image, the very image its empty list
+// wrote; and the checks compare the indicator's memory with the page's image before the write. An
+// empty memory written from an empty image looked right. The ways of the widened draw read the page
+// whole first (the indicator's entries on the page), then lose the line in a second read.
 #pragma once
 
 #include "core/Texts.h"
@@ -81,6 +94,7 @@ private:
         ProgramState pages;
         std::map<QString, QString> indicatorAfter;
         QString typedInto, typed;
+        QStringList actedOn;                 // the controls a click step acted on
         std::map<QString, ValueArray> saved; // the rows a save stored, by page
     };
 
@@ -88,9 +102,43 @@ private:
 
     QStringList scopeOf(Op op) const
     {
-        if (op == Op::ReadAll || op == Op::WriteAll || op == Op::Save)
+        if (op == Op::ReadAll || op == Op::WriteAll || op == Op::Save || op == Op::Restart)
             return m_forms;
         return {m_plan.form};
+    }
+    // A load of the stored configuration comes before any save of the schedule: it is saved (and
+    // given its Nulls) before the first step.
+    bool loadsBeforeSaving() const
+    {
+        for (Op op : m_plan.ops) {
+            if (op == Op::Save)
+                return false;
+            if (op == Op::Load)
+                return true;
+        }
+        return false;
+    }
+    void storeConfiguration(SearchProgram &program) const
+    {
+        program.run(Op::Save, 0);
+        if (m_plan.storedNulls)
+            program.storeNulls(m_plan.nullsDraw);
+    }
+    // The frame the plan's aimed fault meets: one of the page's reads, a text memory's (or the
+    // script's) in two draws of three where the page has one, always for an answer that does not
+    // parse.
+    QString aimedFrame() const
+    {
+        QStringList frames = m_readFrames.value(m_plan.form).values();
+        frames.sort();
+        QStringList memories;
+        for (const QString &f : frames)
+            if (isMemoryRead(f) || (f == QLatin1String("<KB55>") && m_plan.aim != Aim::Unparsable))
+                memories << f;
+        std::mt19937_64 rng(m_plan.aimDraw);
+        if (!memories.isEmpty() && (rng() % 3 != 0 || m_plan.aim == Aim::Unparsable))
+            return memories.at(qsizetype(rng() % quint64(memories.size())));
+        return frames.isEmpty() ? QString() : frames.at(qsizetype(rng() % quint64(frames.size())));
     }
     static std::map<QString, QString> indicatorValues(const sim::Simulator &sim)
     {
@@ -127,11 +175,14 @@ private:
                           << program.messages.messages.join(QLatin1Char('\n')).toStdString();
             return;
         }
-        if (std::find(m_plan.ops.begin(), m_plan.ops.end(), Op::Load) != m_plan.ops.end())
-            program.run(Op::Save, 0);
+        if (loadsBeforeSaving())
+            storeConfiguration(program);
         for (size_t i = 0; i < m_plan.ops.size(); ++i) {
             const Op op = m_plan.ops[i];
             progress(QStringLiteral("undisturbed run"), i);
+            // After a restart the program connects again.
+            if (!state().gblnOnline)
+                program.connect();
             if (writes(op))
                 program.changeIndicatorValues(changeSeed(m_plan.seed, i));
             program.run(op, changeSeed(m_plan.seed, i));
@@ -140,6 +191,7 @@ private:
             record.indicatorAfter = indicatorValues(*program.sim);
             record.typedInto = program.typedInto;
             record.typed = program.typed;
+            record.actedOn = program.actedOn;
             if (op == Op::Save)
                 record.saved =
                     storedRows(state().gstrFabrikNr, SqlDateFormat(state().gstrKonfigDatum), m_forms);
@@ -187,6 +239,10 @@ private:
         Ledger ledger;
         ledger.indicatorNow = [this, &program](const QString &id) -> std::optional<QString> {
             const sim::Simulator &sim = *program.sim;
+            // An answer the indicator sent in place of the parameter's own is what it said it holds.
+            if (const auto instead =
+                    m_indicator.answeredInstead(QStringLiteral("<KL%1>").arg(m_addresses.value(id))))
+                return instead;
             if (sim.parameterIds().contains(id))
                 return sim.value(id);
             return commandAnswer(sim, id);
@@ -201,9 +257,9 @@ private:
             program.connect();
         }
         program.setQuiet(false);
-        if (std::find(m_plan.ops.begin(), m_plan.ops.end(), Op::Load) != m_plan.ops.end()) {
+        if (loadsBeforeSaving()) {
             program.setQuiet(true);
-            program.run(Op::Save, 0);
+            storeConfiguration(program);
             program.setQuiet(false);
         }
         std::map<QString, QSet<int>> leftovers;
@@ -226,9 +282,28 @@ private:
                 program.typedInto = m_reference[i].typedInto;
                 program.typed = m_reference[i].typed;
             }
-            // The user types where the undisturbed run typed, or nowhere when it found no box.
-            if (op != Op::Type || !m_reference[i].typedInto.isEmpty())
+            if (op == Op::ClickOne)
+                program.wantedControl = m_reference[i].actedOn.value(0);
+            // The read before the one that loses the line knows the page whole.
+            const bool quietStep = m_plan.quietSteps.count(i) > 0;
+            if (quietStep)
+                program.setQuiet(true);
+            if (m_plan.aim && m_plan.aimStep == i)
+                m_indicator.aimAt(aimedFrame(), *m_plan.aim);
+            // The user types where the undisturbed run typed, or nowhere when it found no box; and
+            // clicks the control it clicked, or none.
+            const bool acts = (op != Op::Type || !m_reference[i].typedInto.isEmpty()) &&
+                              (op != Op::ClickOne || !m_reference[i].actedOn.isEmpty());
+            program.actedOn.clear();
+            if (acts)
                 program.run(op, changeSeed(m_plan.seed, i));
+            m_indicator.aimAt(QString(), Aim::LineLost);
+            if (quietStep)
+                program.setQuiet(false);
+            if ((op == Op::ClickAll || op == Op::ClickOne) && acts)
+                m_outcome.messages << QStringLiteral("acted on %1 (the undisturbed run on %2)")
+                                          .arg(program.actedOn.join(QStringLiteral(", ")),
+                                               m_reference[i].actedOn.join(QStringLiteral(", ")));
             if (op == Op::Type) {
                 m_outcome.messages << QStringLiteral(
                                           "typed \"%1\" into %2 (the undisturbed run \"%3\" into %4)")
@@ -252,7 +327,8 @@ private:
                         }
                 }
             }
-            const bool lost = !state().gblnOnline || state().gblnLineLost;
+            // A restart leaves the program offline without losing anything on the line.
+            const bool lost = op != Op::Restart && (!state().gblnOnline || state().gblnLineLost);
             m_outcome.lineLost = m_outcome.lineLost || lost;
             const QStringList messages = program.messages.messages.mid(messagesBefore);
             const QString step = QStringLiteral("step %1 (%2)").arg(i + 1).arg(QLatin1String(opName(op)));
@@ -267,6 +343,8 @@ private:
                                   step + QStringLiteral(": ") + printableFrame(m));
                 checkTaken(ledger, step);
                 m_typedNow = op == Op::Type ? program.typedInto : QString();
+                m_actedNow = op == Op::Type ? QStringList{program.typedInto} : program.actedOn;
+                m_actedNow.removeAll(QString());
                 if (op != Op::Type || !program.typedInto.isEmpty() || m_reference[i].typedInto.isEmpty())
                     checkPages(op, before, m_reference[i].pages, lost, leftovers, ledger,
                                messages.filter(QStringLiteral("Unzulässiger Wert")).isEmpty()
@@ -275,13 +353,20 @@ private:
                                step);
                 checkIndicator(ledger, held, m_reference[i].indicatorAfter, before, *program.sim, messages,
                                step, lost);
-                for (const QString &d : unprovenDecisions(ledger))
+                for (const QString &d : unprovenDecisions(ledger, op == Op::Write))
                     violation(QStringLiteral("decision"), step + QStringLiteral(": ") + d);
                 if (op == Op::Save)
                     checkStored(
                         storedRows(state().gstrFabrikNr, SqlDateFormat(state().gstrKonfigDatum), m_forms),
                         m_reference[i].saved, m_reference[i].pages,
                         step + QStringLiteral(": the saved configuration"));
+                if (op == Op::Load)
+                    checkLoaded(
+                        storedRows(state().gstrFabrikNr, SqlDateFormat(state().gstrKonfigDatum), scope),
+                        step + QStringLiteral(": the loaded configuration"));
+                if (op == Op::Restart && program.started())
+                    checkLoaded(storedRows(RowWorkingCopy, SqlDateFormat(RowSpecialDate()), scope),
+                                step + QStringLiteral(": the working copy the start loaded"));
             }
             for (const Ledger::Value &v : std::as_const(ledger.values)) {
                 if (op == Op::Read || op == Op::ReadAll)
@@ -377,7 +462,9 @@ private:
         const bool read = op == Op::Read || op == Op::ReadAll;
         const bool transfer = read || writes(op);
         const QSet<QString> frames = framesOf(ledger);
-        const bool userStep = op == Op::Type || op == Op::AutoQuery;
+        const bool userStep = userOp(op);
+        // The steps whose controls the user acted on (Auto. Abfrage is a transfer of its own).
+        const bool actsOnControls = userStep && op != Op::AutoQuery;
         for (const auto &[form, ref] : reference) {
             AreaPage *page = findPage(form);
             if (!page || !before.count(form))
@@ -408,6 +495,24 @@ private:
                                           .arg(step, form)
                                           .arg(c)
                                           .arg(p.addressId, p.valueControl);
+                // A text memory the page did not know stays unknown whatever the user does to the
+                // page's controls (only a read, a load or the standard values make it known), and so
+                // does a value made of several controls that the user set only in part: the rest of it
+                // would be guesses. Nor does a value become known as the empty text by the user's
+                // action on other controls (the user's own choice of an empty value, the standard print
+                // ticket, is made on its controls): it would be written. Unknown is a Null, or a value
+                // the page says it does not know; known is a value the page says it knows (what it
+                // writes and saves). The undisturbed run is no measure here: after a load of the same
+                // Nulls it clicked the same controls.
+                const bool wasUnknown = isNull(pre.values.value(c)) || !pre.known.value(c);
+                if (actsOnControls && wasUnknown && !isNull(value) && now.known.value(c) &&
+                    (isTextMemory(p.addressId) || (value.toString().isEmpty() && !actedOnAny(page, p)) ||
+                     (madeOfSeveralControls(page, p) && !actedOnEvery(page, p)))) {
+                    violation(QStringLiteral("known by a click"),
+                              where + QStringLiteral(" was not known and holds %1 after the user acted on %2")
+                                          .arg(shown(value), m_actedNow.join(QStringLiteral(", "))));
+                    continue;
+                }
                 if (sameValue(value, wanted)) {
                     leftovers[form].remove(c);
                     if (now.boxes.contains(c) && now.boxes.value(c) != ref.boxes.value(c) &&
@@ -419,6 +524,16 @@ private:
                 }
                 // After a lost line the columns the step did not reach keep what they held.
                 if (sameValue(value, pre.values.value(c)) && (lost || leftovers[form].contains(c))) {
+                    leftovers[form].insert(c);
+                    continue;
+                }
+                // The user's doing: a value the user's action left as it was (a click refused, a box
+                // this run found disabled where the undisturbed run typed), a value the user set on
+                // its own controls, or one the page's own rules set or changed with the user's choice
+                // (the maxima a number of ranges fills, both outputs switched on). A text memory or a
+                // value of several controls the page did not know is judged above.
+                if (actsOnControls && !isNull(value) &&
+                    (sameValue(value, pre.values.value(c)) || !m_actedNow.isEmpty())) {
                     leftovers[form].insert(c);
                     continue;
                 }
@@ -476,6 +591,53 @@ private:
             }
         }
     }
+    // The controls of a column, by name: its binding's, or those its row names.
+    static QStringList controlsOf(AreaPage *page, const ParamDefinition &p)
+    {
+        QStringList names;
+        if (const ValueBinding *b = page->binding(p))
+            for (QWidget *w : b->widgets())
+                names << w->objectName();
+        if (names.isEmpty()) {
+            names << p.valueControl;
+            for (const QString &c : p.controls)
+                names << c;
+        }
+        names.removeAll(QString());
+        return names;
+    }
+    // A value several controls make together (bits over check boxes, octets over text boxes, a data
+    // line over a box and texts): no one of them holds it whole. Each of a group of option buttons
+    // holds the whole value; and a column whose parts are parameters of their own (Quintor's data
+    // line, written part by part) is no one value: a part the user gives is that parameter's whole
+    // value, and the indicator's check judges what each part's write left.
+    static bool madeOfSeveralControls(AreaPage *page, const ParamDefinition &p)
+    {
+        for (const TransferStep &step : page->writePlan())
+            if (step.column == p.column && step.part >= 0 && step.forModel(state().gintIndicatorID))
+                return false;
+        const ValueBinding *b = page->binding(p);
+        if (!b)
+            return p.controls.size() > 1 && p.bind != Bind::Options;
+        const QList<QWidget *> widgets = b->widgets();
+        return widgets.size() > 1 && !std::all_of(widgets.begin(), widgets.end(), [](QWidget *w) {
+                   return qobject_cast<QRadioButton *>(w) != nullptr;
+               });
+    }
+    bool actedOnAny(AreaPage *page, const ParamDefinition &p) const
+    {
+        const QStringList controls = controlsOf(page, p);
+        return std::any_of(controls.begin(), controls.end(),
+                           [this](const QString &c) { return m_actedNow.contains(c); });
+    }
+    bool actedOnEvery(AreaPage *page, const ParamDefinition &p) const
+    {
+        const QStringList controls = controlsOf(page, p);
+        return !controls.isEmpty() && std::all_of(controls.begin(), controls.end(), [this](const QString &c) {
+            return m_actedNow.contains(c);
+        });
+    }
+
     // The column shows the value taken for its parameter in this step (and standing), in the page's
     // unit.
     static bool takenAsShown(const Ledger &ledger, const ParamDefinition &p, const QVariant &value)
@@ -674,8 +836,35 @@ private:
         return std::nullopt;
     }
 
+    // The pages hold what the stored configuration holds, column by column: a stored Null as a value
+    // the page does not know (never the empty text, never a control's default); a stored value as it
+    // is, or Null where the load's check refused it (named in the protocol).
+    void checkLoaded(const std::map<QString, ValueArray> &rows, const QString &what)
+    {
+        for (const auto &[form, row] : rows) {
+            AreaPage *page = findPage(form);
+            if (!page)
+                continue;
+            const QString protocol = page->protocolText();
+            for (const ParamDefinition &p : page->definition().params) {
+                // The clock page shows the PC's date and time until it reads the indicator's.
+                if (form == QLatin1String("frmClock") &&
+                    (p.addressId == QLatin1String("B48") || p.addressId == QLatin1String("B49")))
+                    continue;
+                const QVariant stored = row.value(p.column), value = page->values().value(p.column);
+                if (sameValue(value, stored) || (isNull(value) && !protocol.isEmpty()))
+                    continue;
+                violation(QStringLiteral("loaded"),
+                          QStringLiteral("%1: %2 column %3 (%4) holds %5, the stored configuration %6")
+                              .arg(what, form)
+                              .arg(p.column)
+                              .arg(p.addressId, shown(value), shown(stored)));
+            }
+        }
+    }
+
     // A stored configuration (a save, the working copy) holds what an undisturbed run stores, wherever
-    // the pages hold what they hold there.
+    // the pages hold what they hold there, and Null wherever a page does not know a value.
     void checkStored(const std::map<QString, ValueArray> &rows,
                      const std::map<QString, ValueArray> &reference, const ProgramState &referencePages,
                      const QString &what)
@@ -692,6 +881,14 @@ private:
             const auto refPage = referencePages.find(form);
             for (const ParamDefinition &p : page->definition().params) {
                 const QVariant value = page->values().value(p.column);
+                if (isNull(value) && !isNull(row.value(p.column))) {
+                    violation(QStringLiteral("stored"),
+                              QStringLiteral("%1: %2 column %3 (%4) holds %5 where the page does not know it")
+                                  .arg(what, form)
+                                  .arg(p.column)
+                                  .arg(p.addressId, shown(row.value(p.column))));
+                    continue;
+                }
                 if (refPage == referencePages.end() ||
                     !sameValue(value, refPage->second.values.value(p.column)))
                     continue;
@@ -725,6 +922,8 @@ private:
     QSet<QString> m_boxesNotTyped;
     // The box the step being judged typed into (empty: none, or no typing step).
     QString m_typedNow;
+    // The controls the step being judged acted on (typed into, clicked), by name.
+    QStringList m_actedNow;
 };
 
 } // namespace sv::test

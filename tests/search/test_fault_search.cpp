@@ -125,9 +125,21 @@ std::string failureText(const ScheduleRun &run, const ScheduleOutcome &outcome, 
         .toStdString();
 }
 
-// Runs one schedule of the search and reports what it violated.
-void runSearchSchedule(quint64 seed, Line line, bool unknowable, bool firstSearch, const char *suite)
+// Which draw a schedule comes from: the first search's (the weighing range page of model 2), the whole
+// program's as it was before the widened draw (the schedules kept from it draw what they drew), or the
+// widened draw, which the search runs now.
+enum class Draw { FirstSearch, Full, Widened };
+
+// The search's draw: the widened one; SURTAVEL_FAULT_DRAW=full the one before it (to compare).
+Draw searchDraw()
 {
+    return qEnvironmentVariable("SURTAVEL_FAULT_DRAW") == QLatin1String("full") ? Draw::Full : Draw::Widened;
+}
+
+// Runs one schedule of the search and reports what it violated.
+void runSearchSchedule(quint64 seed, Line line, bool unknowable, Draw drawn, const char *suite)
+{
+    const bool firstSearch = drawn == Draw::FirstSearch;
     Plan plan;
     if (firstSearch) {
         plan.seed = seed;
@@ -137,10 +149,13 @@ void runSearchSchedule(quint64 seed, Line line, bool unknowable, bool firstSearc
         plan.firstSearch = true;
         plan.quietConnect = true;
     } else {
-        plan = Plan::draw(seed);
+        plan = Plan::draw(seed, drawn == Draw::Widened);
     }
     FaultDraw draw(seed, LineScale::of(line),
-                   firstSearch ? FaultDraw::Alphabet::Timing : FaultDraw::Alphabet::Full, unknowable,
+                   firstSearch              ? FaultDraw::Alphabet::Timing
+                   : drawn == Draw::Widened ? FaultDraw::Alphabet::Widened
+                                            : FaultDraw::Alphabet::Full,
+                   unknowable,
                    QStringLiteral("<KL%1%2>")
                        .arg(plan.factoryNumber.size(), 4, 10, QLatin1Char('0'))
                        .arg(plan.factoryNumber));
@@ -160,6 +175,10 @@ void runSearchSchedule(quint64 seed, Line line, bool unknowable, bool firstSearc
         outcome = run.run();
     }
     report(run, outcome, line, draw);
+    // SURTAVEL_FAULT_DESCRIBE prints every schedule and the faults it drew, failed or not.
+    if (qEnvironmentVariableIsSet("SURTAVEL_FAULT_DESCRIBE"))
+        std::fprintf(stderr, "%s\n  messages:\n    %s\n", qPrintable(run.describe()),
+                     qPrintable(outcome.messages.join(QStringLiteral("\n    "))));
     if (!outcome.violations.isEmpty())
         ADD_FAILURE() << failureText(run, outcome, suite);
 }
@@ -209,7 +228,7 @@ TEST_P(FaultSearch, EveryValueIsTheIndicatorsOrNullWithItsBlock)
     const std::string suite = "Search/FaultSearch.*/" + chunkName({chunk, 0});
     for (const quint64 seed :
          seedsOf(chunk, environmentNumber("SURTAVEL_FAULT_SCHEDULES", kDefaultSchedulesPerLine))) {
-        runSearchSchedule(seed, chunk.line, false, false, suite.c_str());
+        runSearchSchedule(seed, chunk.line, false, searchDraw(), suite.c_str());
         if (HasFatalFailure())
             return;
     }
@@ -227,20 +246,21 @@ TEST_P(FirstSearch, KeptSeedsEndRight)
         std::string("Search/FirstSearch.*/") + (GetParam() == Line::Tcp ? "Tcp" : "Pty");
     bool ok = false;
     if (const quint64 one = qEnvironmentVariableIntValue("SURTAVEL_FAULT_FIRST_SEARCH_SEED", &ok); ok) {
-        runSearchSchedule(one, GetParam(), false, true, suite.c_str());
+        runSearchSchedule(one, GetParam(), false, Draw::FirstSearch, suite.c_str());
         return;
     }
     for (const quint64 seed : kFirstSearchSeeds)
-        runSearchSchedule(seed, GetParam(), false, true, suite.c_str());
+        runSearchSchedule(seed, GetParam(), false, Draw::FirstSearch, suite.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Search, FirstSearch, ::testing::Values(Line::Tcp, Line::Pty), lineName);
 
 // Schedules of the whole program's search that once found a fault, named by what they found: they
-// run on both lines in every test run.
+// run on both lines in every test run, each from the draw that found it.
 struct KeptSchedule {
     const char *name;
     quint64 seed;
+    Draw draw = Draw::Full;
 };
 const KeptSchedule kKeptSchedules[] = {
     // Quintor's data line: a block's answer split around another answer withdrew the line, whose
@@ -313,6 +333,10 @@ const KeptSchedule kKeptSchedules[] = {
     // first stands, named by the refusal (the search's judgement of the page's blanks and dots against
     // the indicator's NULs).
     {"BlockOfTheSameNameRefusedUnderTheSeal", 31279},
+    // Weighing range page, the widened draw: a withdrawn read, then every control clicked; the number
+    // of ranges the user chose filled the second maximum the read had left unknown (the search's
+    // judgement of what a page's rule derives from the user's choice).
+    {"MaximumFilledFromTheUsersNumberOfRanges", 46238, Draw::Widened},
 };
 
 class KeptSchedules : public ::testing::TestWithParam<std::tuple<int, Line>> {};
@@ -321,7 +345,7 @@ TEST_P(KeptSchedules, EndRight)
 {
     const auto &[row, line] = GetParam();
     const std::string suite = std::string("Search/KeptSchedules.*/") + kKeptSchedules[row].name;
-    runSearchSchedule(kKeptSchedules[row].seed, line, false, false, suite.c_str());
+    runSearchSchedule(kKeptSchedules[row].seed, line, false, kKeptSchedules[row].draw, suite.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Search, KeptSchedules,
@@ -343,7 +367,7 @@ TEST_P(UnknowableSearch, TransfersEnd)
     const std::string suite = "Search/UnknowableSearch.*/" + chunkName({chunk, 0});
     for (const quint64 seed :
          seedsOf(chunk, environmentNumber("SURTAVEL_FAULT_UNKNOWABLE", kDefaultUnknowableSchedules))) {
-        runSearchSchedule(seed, chunk.line, true, false, suite.c_str());
+        runSearchSchedule(seed, chunk.line, true, searchDraw(), suite.c_str());
         if (HasFatalFailure())
             return;
     }
