@@ -173,9 +173,11 @@ TEST_F(PasswordDialog, IdentificationOpensItOnARefusedPassword)
     ASSERT_TRUE(IdentifyIndicator());
 
     const QStringList in = sim->framesIn();
-    // Before the dialog the line proves its step with the firmware query (deliberately one frame
-    // more): the refusal must be the indicator's answer to this password.
-    EXPECT_EQ(in.mid(8, 4), (QStringList{"<KB45123456>", "<KB44>", "<KB454711  >", "<KB30>"}));
+    // Before the dialog the line proves its step (deliberately frames more): the refusal must be the
+    // indicator's answer to this password. The identification asked reads and commands, so an
+    // answer still owed could stand for one probe of either kind: one of each, the firmware's and
+    // the factory number's.
+    EXPECT_EQ(in.mid(8, 5), (QStringList{"<KB45123456>", "<KB44>", "<KL0002>", "<KB454711  >", "<KB30>"}));
     EXPECT_TRUE(sim->configurationMode());
     EXPECT_TRUE(host.messages.isEmpty());
 }
