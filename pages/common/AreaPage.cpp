@@ -681,6 +681,15 @@ void AreaPage::keepUntouched(const ValueArray &before, const ValueKnowledge::Sna
         v[i] = before.at(i);
         m_knowledge.restore(i, known);
         showColumn(i, before.at(i));
+        // A line lost before the read reached the value: the read's reset took its caption's red and
+        // its clear the block that named it, but a value not known before (withdrawn while the page
+        // stood) is still not known.
+        if (state().gblnLineLost && !knows(i) && !m_gatedByRead.count(i))
+            if (const ParamDefinition *p = m_definition.paramForColumn(i)) {
+                const Unknown why = m_knowledge.why(i);
+                markUnknown(i, why, true);
+                appendProtocol(unknownValueBlock(paramCaption(*p), why, holdsMemory(i), kReadProcess));
+            }
     }
 }
 
