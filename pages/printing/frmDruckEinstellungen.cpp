@@ -411,13 +411,15 @@ void frmDruckEinstellungen::UpdatePrinterControls()
         const dru::PrinterFields f = dru::printerFields(
             selectedData(control<QComboBox>(indexed("cboDruckerTyp", k).constData())), selectedData(tickets));
         control<QWidget>(indexed("fraUniversellerDrucker", k).constData())->setVisible(f.universalFrame);
-        if (f.forceNoTickets) {
+        // A printer without tickets or wait has them 0; one the page does not know stays unknown
+        // (nothing is written for it), never a 0 the indicator was not asked for.
+        if (f.forceNoTickets && knows(columns.tickets)) {
             tickets->setCurrentIndex(tickets->findData(0));
             storeColumn(columns.tickets, 0);
         }
         tickets->setEnabled(f.ticketsEnabled);
         control<QWidget>(indexed("chkRefStckZahl", k).constData())->setEnabled(f.ticketsEnabled);
-        if (f.forceNoWait) {
+        if (f.forceNoWait && knows(columns.wait)) {
             wait->setText(QStringLiteral("0"));
             storeColumn(columns.wait, 0);
         }
