@@ -13,7 +13,9 @@
 // page cannot take apart (a count that is no number, too few entries, another frame's answer), the
 // clears of the text memories acknowledged with a copy, with stray bytes beside, or past their
 // time-out, and a fault aimed at one read of a step (the line lost, the read refused or withdrawn,
-// an answer that does not parse) that the schedule names.
+// an answer that does not parse) that the schedule names. An indicator that sends copies may also
+// hold one answer back past its transfer's proof, the copy of the answer before standing in for it;
+// the schedule lets it come before the next transfer has ended (the README names the rest).
 #pragma once
 
 #include "tests/link/SimulatorLine.h"
@@ -93,6 +95,16 @@ public:
         Q_UNUSED(frame);
         Q_UNUSED(aim);
     }
+    // An answer held back out of order behind a copy that stood in for it: its frame, which time
+    // that frame came (1 the first), and how long after it the answer was meant to leave.
+    struct HeldBack {
+        QString frame;
+        int ordinal = 0;
+        int ms = 0;
+    };
+    virtual std::optional<HeldBack> heldBack() const { return std::nullopt; }
+    // Whether the steps to come may hold an answer back: not those that run a transfer per area.
+    virtual void allowHoldingBack(bool allowed) { Q_UNUSED(allowed); }
 };
 
 // The text memories' reads: their answers are taken apart into entries.
@@ -143,6 +155,7 @@ enum class FaultKind {
     AimedRefused,
     AimedWithdrawn,
     AimedUnparsable,
+    HeldBackBehindCopy,
 };
 
 inline const char *faultKindName(FaultKind kind)
@@ -172,7 +185,8 @@ inline const char *faultKindName(FaultKind kind)
                                   "line lost at an aimed read",
                                   "aimed read refused",
                                   "aimed read withdrawn",
-                                  "aimed memory read that does not parse"};
+                                  "aimed memory read that does not parse",
+                                  "answer held back behind a copy"};
     return names[int(kind)];
 }
 
@@ -192,8 +206,8 @@ public:
 
     FaultDraw(quint64 seed, LineScale scale, Alphabet alphabet, bool unknowable, const QString &knownAnswer)
         : m_rng(alphabet == Alphabet::Timing ? seed : seed * 0x9E3779B97F4A7C15ull + 17),
-          m_widenedRng(seed * 0xC2B2AE3D27D4EB4Full + 29), m_scale(scale),
-          m_full(alphabet != Alphabet::Timing), m_widened(alphabet == Alphabet::Widened),
+          m_widenedRng(seed * 0xC2B2AE3D27D4EB4Full + 29), m_heldBackRng(seed * 0x94D049BB133111EBull + 41),
+          m_scale(scale), m_full(alphabet != Alphabet::Timing), m_widened(alphabet == Alphabet::Widened),
           m_knownAnswer(knownAnswer)
     {
         // Most indicators answer quickly; some take their time, a few nearly the whole time-out.
@@ -206,6 +220,8 @@ public:
         m_faultPercent = 1 + pick(m_full ? 8 : 6);
         m_mode = unknowable ? Mode::Unknowable : Mode(pick(3));
         m_dropBusy = (m_mode == Mode::Missing || m_mode == Mode::Unknowable) && pick(100) < 40;
+        // From a stream of its own, so that every other draw stays as it was.
+        m_holdsBack = m_widened && m_mode == Mode::Copies && pickHeldBack(100) < 40;
         if (m_dropBusy)
             m_kinds.insert(FaultKind::DroppedWhileBusy);
         if (pick(100) < 15) {
@@ -245,6 +261,8 @@ public:
         m_aimedFrame = frame;
         m_aim = aim;
     }
+    std::optional<HeldBack> heldBack() const override { return m_heldBack; }
+    void allowHoldingBack(bool allowed) override { m_mayHoldBack = allowed; }
     std::optional<QString> answeredInstead(const QString &frame) const override
     {
         const auto it = m_replaced.find(frame);
@@ -254,6 +272,7 @@ public:
     QList<sim::Fault> faultsFor(const QString &frame) override
     {
         m_replaced.erase(frame);
+        const int ordinal = ++m_timesCome[frame];
         if (!m_aimedFrame.isEmpty() && frame == m_aimedFrame)
             return aimedFaults(std::exchange(m_aimedFrame, QString()));
         if (m_widened && isMemoryRead(frame) && pickWidened(100) < 8)
@@ -275,6 +294,23 @@ public:
             m_kinds.insert(kind);
             m_drawn << printableFrame(frame) + QStringLiteral(": ") + what;
         };
+        // An answer copied, and the next frame's own answer held back past the time-out: the copy
+        // stands in for it when it comes in that exchange.
+        if (m_holdNext) {
+            m_holdNext = false;
+            const int ms = m_scale.timeOutMs + pickHeldBack(2 * m_scale.timeOutMs);
+            faults << F(F::Detached, {}, ms);
+            m_heldBack = HeldBack{frame, ordinal, ms};
+            note(FaultKind::HeldBackBehindCopy, QStringLiteral("held back %1 ms behind the copy").arg(ms));
+            return faults;
+        }
+        if (m_holdsBack && m_mayHoldBack && !m_heldBack && pickHeldBack(100) < 4) {
+            const int lag = pickHeldBack(3 * m_turnaround + 2);
+            faults << F(F::Twice, {}, lag);
+            note(FaultKind::Copy, QStringLiteral("twice, %1 ms apart, the next answer held back").arg(lag));
+            m_holdNext = true;
+            return faults;
+        }
         // The clears of the text memories are few: each is refused or left unanswered more often.
         static const QRegularExpression clear(QStringLiteral("^<KS004[246]0000>$"));
         if (m_full && clear.match(frame).hasMatch() && pick(100) < 25) {
@@ -388,6 +424,7 @@ public:
 private:
     int pick(int n) { return n <= 1 ? 0 : int(m_rng() % quint64(n)); }
     int pickWidened(int n) { return n <= 1 ? 0 : int(m_widenedRng() % quint64(n)); }
+    int pickHeldBack(int n) { return n <= 1 ? 0 : int(m_heldBackRng() % quint64(n)); }
 
     void noteDrawn(FaultKind kind, const QString &frame, const QString &what)
     {
@@ -488,6 +525,7 @@ private:
 
     std::mt19937_64 m_rng;
     std::mt19937_64 m_widenedRng;
+    std::mt19937_64 m_heldBackRng;
     LineScale m_scale;
     bool m_full;
     bool m_widened;
@@ -500,6 +538,11 @@ private:
     int m_faultPercent = 0;
     Mode m_mode = Mode::Copies;
     bool m_outOfOrderSent = false;
+    bool m_holdsBack = false;
+    bool m_mayHoldBack = true;
+    bool m_holdNext = false;
+    std::optional<HeldBack> m_heldBack;
+    std::map<QString, int> m_timesCome;
     bool m_dropBusy = false;
     bool m_dropped = false;
     QString m_slowDeclaration;

@@ -30,6 +30,8 @@
 #pragma once
 
 #include "core/Texts.h"
+#include "core/link/BusyGate.h"
+#include "core/link/Transport.h"
 #include "tests/search/SearchChecks.h"
 #include "tests/search/SearchProgram.h"
 
@@ -222,6 +224,41 @@ private:
         return rows;
     }
 
+    // An answer the indicator held back behind a copy comes before the next transfer has ended: the
+    // schedule waits for it, and the line's next proof (as the technician's next transfer would) meets
+    // it. One that came later still no answer could place (the README names it).
+    void meetHeldBackAnswer(SearchProgram &program)
+    {
+        const auto held = m_indicator.heldBack();
+        if (!held || m_heldBackMet)
+            return;
+        m_heldBackMet = true;
+        const sim::Simulator &sim = *program.sim;
+        auto frameNumber = [&]() {
+            int seen = 0;
+            for (const sim::LogEvent &e : sim.events())
+                if (e.kind == sim::LogEvent::In && e.text == held->frame && ++seen == held->ordinal)
+                    return e.frame;
+            return 0;
+        };
+        const int number = frameNumber();
+        const bool came = QTest::qWaitFor(
+            [&] {
+                const auto events = sim.events();
+                return number == 0 || std::any_of(events.begin(), events.end(), [&](const sim::LogEvent &e) {
+                           return e.kind == sim::LogEvent::Out && e.frame == number && e.meantMs >= held->ms;
+                       });
+            },
+            3 * held->ms + 3000);
+        if (!came)
+            m_outcome.messages << QStringLiteral("the answer held back never came (its line went)");
+        if (state().gblnOnline) {
+            link::BusyGate::Hold transfer;
+            link::proveStep();
+        }
+        program.settle();
+    }
+
     // ---- the run against the schedule's indicator
     void runDisturbed()
     {
@@ -295,9 +332,11 @@ private:
             const bool acts = (op != Op::Type || !m_reference[i].typedInto.isEmpty()) &&
                               (op != Op::ClickOne || !m_reference[i].actedOn.isEmpty());
             program.actedOn.clear();
+            m_indicator.allowHoldingBack(op != Op::ReadAll && op != Op::WriteAll);
             if (acts)
                 program.run(op, changeSeed(m_plan.seed, i));
             m_indicator.aimAt(QString(), Aim::LineLost);
+            meetHeldBackAnswer(program);
             if (quietStep)
                 program.setQuiet(false);
             if ((op == Op::ClickAll || op == Op::ClickOne) && acts)
@@ -546,7 +585,8 @@ private:
                                               " is Null, the indicator's is %1, and the protocol is empty")
                                               .arg(shown(wanted)));
                     else if (becameNull && now.red.contains(c) && !now.red.value(c) && !isNull(wanted) &&
-                             !p.addressId.startsWith(QLatin1Char('B')) && !quietColumn(page, c))
+                             !p.addressId.startsWith(QLatin1Char('B')) && !quietColumn(page, c) &&
+                             !gatedForModel(page, c))
                         violation(QStringLiteral("unmarked"),
                                   where + QStringLiteral(
                                               " is Null and its control is not red (the indicator's is %1)")
@@ -677,6 +717,18 @@ private:
                 return !step.models.empty() && std::find(step.models.begin(), step.models.end(),
                                                          state().gintIndicatorID) == step.models.end();
         return false;
+    }
+    // A column only other models' reads fill holds no value of this indicator's: Null there is no
+    // failure (Quintor's sealed copies).
+    static bool gatedForModel(AreaPage *page, int column)
+    {
+        bool read = false, readHere = false;
+        for (const TransferStep &step : page->readPlan())
+            if (step.column == column) {
+                read = true;
+                readHere = readHere || step.forModel(state().gintIndicatorID);
+            }
+        return read && !readHere;
     }
     static bool quietColumn(AreaPage *page, int column)
     {
@@ -910,6 +962,7 @@ private:
     LineScale m_scale;
     Indicator &m_indicator;
     bool m_holdToEnding;
+    bool m_heldBackMet = false;
     QStringList m_forms;
     std::vector<StepRecord> m_reference;
     QHash<QString, QSet<QString>> m_readFrames; // by page
