@@ -337,6 +337,12 @@ const KeptSchedule kKeptSchedules[] = {
     // of ranges the user chose filled the second maximum the read had left unknown (the search's
     // judgement of what a page's rule derives from the user's choice).
     {"MaximumFilledFromTheUsersNumberOfRanges", 46238, Draw::Widened},
+    // General page, model 1: a copied refusal of the connect, owed to no frame, withdrew the counter
+    // and the tilt switch after a good read; the next read lost the line before reaching them, and
+    // they stood Null with neither their captions red nor a block.
+    {"WithdrawnWhileThePageStoodThenALostRead", 60201, Draw::Widened},
+    // Printer page, model 4: a stored Null wait time loaded as 0 because the printer takes no wait.
+    {"UnknownWaitNotForcedToZeroOnLoad", 60261, Draw::Widened},
 };
 
 class KeptSchedules : public ::testing::TestWithParam<std::tuple<int, Line>> {};
