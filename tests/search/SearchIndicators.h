@@ -30,6 +30,7 @@
 #include <optional>
 #include <random>
 #include <set>
+#include <utility>
 
 namespace sv::test {
 
@@ -296,8 +297,7 @@ public:
         };
         // An answer copied, and the next frame's own answer held back past the time-out: the copy
         // stands in for it when it comes in that exchange.
-        if (m_holdNext) {
-            m_holdNext = false;
+        if (std::exchange(m_holdNext, false) && m_mayHoldBack) {
             const int ms = m_scale.timeOutMs + pickHeldBack(2 * m_scale.timeOutMs);
             faults << F(F::Detached, {}, ms);
             m_heldBack = HeldBack{frame, ordinal, ms};

@@ -287,6 +287,7 @@ private:
         ledger.watch();
         program.frameSink = [&ledger](const QString &frame) { ledger.frameIn(frame); };
         program.setQuiet(m_plan.quietConnect);
+        m_indicator.allowHoldingBack(false);
         m_outcome.identified = program.connect();
         if (!m_outcome.identified) {
             // A connect the faults broke: the schedule goes on over an undisturbed one.
@@ -305,6 +306,7 @@ private:
             progress(QStringLiteral("disturbed run"), i);
             if (!state().gblnOnline) {
                 program.setQuiet(true);
+                m_indicator.allowHoldingBack(false);
                 program.connect();
                 program.setQuiet(false);
             }
