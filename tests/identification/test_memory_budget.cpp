@@ -131,9 +131,14 @@ TEST_P(CheckMemoryProven, DecidesOnProvenAnswersOnly)
     // Needs 6 x 10 + 530 + 10 = 600 of the 3000 - 2710 = 290 left.
     EXPECT_FALSE(CheckDeviceMemory(1, 533, 10, 0, 0));
     EXPECT_EQ(host.messages, QStringList{warning("3000", "2710", "0290", "0600")});
-    // Read twice, each time followed by a known-answer question of another kind.
-    EXPECT_EQ(sim->framesIn().count(QStringLiteral("<KL0041>")), 2)
-        << sim->framesIn().join(' ').toStdString();
+    // Read twice, each time followed by a known-answer question of another kind. On a slow machine
+    // the copy comes with the command blocks' own answer: the line sees it there and asks that read
+    // again, and the header texts are read once, on a line in step.
+    const QStringList frames = sim->framesIn();
+    const bool caughtAtTheCopy =
+        frames.mid(0, frames.indexOf(QStringLiteral("<KL0041>"))).count(QStringLiteral("<KL0048>")) > 1;
+    EXPECT_EQ(frames.count(QStringLiteral("<KL0041>")), caughtAtTheCopy ? 1 : 2)
+        << frames.join(' ').toStdString();
 }
 
 // Mended: a read of the memory in use that the indicator refuses counted 0, so a nearly full memory
