@@ -208,6 +208,20 @@ void ImagePage::sendEntriesAfterClear(const ClearedMemory &memory, const std::fu
     if (state().gblnLineLost)
         return;
     m_clearedUnwritten.remove(memory.memoryId);
+    if (memory.column >= 0 && !knows(memory.column)) {
+        link::noteFailed(memory.memoryId, link::StNullValue);
+        appendProtocol(memoryBlock(
+            memory.caption,
+            textFor(
+                QStringLiteral("Beschreibung:\tDer Inhalt dieses Speichers wurde verworfen, während seine "
+                               "Einträge geschrieben wurden (eine Antwort ließ sich nachträglich nicht "
+                               "sicher zuordnen): er hält keine oder nur einen Teil der Einträge der Seite "
+                               "und muss gelesen und neu geschrieben werden."),
+                QStringLiteral("Description:\tThis memory's content was withdrawn while its entries were "
+                               "written (an answer could not be placed after all): it holds none or only "
+                               "part of the page's entries, and has to be read and written again."))));
+        return;
+    }
     if (!takeExtraEntry(memory.memoryId))
         return;
     if (clear())
@@ -216,6 +230,11 @@ void ImagePage::sendEntriesAfterClear(const ClearedMemory &memory, const std::fu
         m_clearedUnwritten.remove(memory.memoryId);
     if (state().gblnLineLost || clearFailed(memory.clearId) || takeExtraEntry(memory.memoryId))
         appendProtocol(extraEntryBlock(memory.caption));
+}
+
+bool ImagePage::entriesGoOn(const ClearedMemory &memory) const
+{
+    return !state().gblnLineLost && (memory.column < 0 || knows(memory.column));
 }
 
 bool ImagePage::refusesUnknownMemory(int column, const QString &caption)

@@ -33,6 +33,7 @@ public:
         QString clearId;     // the address that clears it ("46")
         int countDigits = 2; // the count in front of its entries
         QString caption;
+        int column = -1; // the page's column of its image
     };
 
     // The page's own WRITE is running (mblnOwnWrite); a write-all never sets it.
@@ -92,6 +93,10 @@ protected:
     // that too ends otherwise.
     void sendEntriesAfterClear(const ClearedMemory &memory, const std::function<bool()> &clear,
                                const std::function<void()> &sendEntries);
+    // Whether the entries of a memory go on: not after a lost line, nor once the page no longer knows
+    // the image they come from (an answer owed to no frame withdrew the read that gave it, while they
+    // went out): the rest would be written from what no longer counts.
+    bool entriesGoOn(const ClearedMemory &memory) const;
     // A memory whose content the page does not know (its image is Null: its read failed or was
     // withdrawn, or no stored row gave it one) takes no entry from the user: only a read, a load or the
     // standard values make it known, and until then a write leaves it as it is. True (after the

@@ -237,7 +237,7 @@ void frmKopfFusstexte::clearMemories()
 
 ImagePage::ClearedMemory frmKopfFusstexte::areaMemory(int area) const
 {
-    return {memoryId(area), clearId(area), 2, areaCaption(area)};
+    return {memoryId(area), clearId(area), 2, areaCaption(area), columnOf(area)};
 }
 
 bool frmKopfFusstexte::sendClear(int area)
@@ -262,7 +262,7 @@ void frmKopfFusstexte::sendEntries(int area)
 {
     for (int type : {images::EntryBlockName, images::EntryText}) {
         for (int kind = 0; kind <= images::kLastDocumentKind; ++kind) {
-            if (state().gblnLineLost)
+            if (!entriesGoOn(areaMemory(area)))
                 return;
             const QString cell = m_texts.cell(area, type, kind);
             if (cell.isEmpty()) {

@@ -27,7 +27,7 @@ const QString kClearId = QStringLiteral("46");
 
 ImagePage::ClearedMemory variablesMemory()
 {
-    return {QStringLiteral("45"), kClearId, 3, QStringLiteral("Variablen")};
+    return {QStringLiteral("45"), kClearId, 3, QStringLiteral("Variablen"), 5};
 }
 
 } // namespace
@@ -219,7 +219,7 @@ void frmVariablen::sendVariables()
     if (count > 0)
         StepProgress();
     for (int i = 0; i < count; ++i) {
-        if (state().gblnLineLost)
+        if (!entriesGoOn(variablesMemory()))
             return;
         writeRecord(QStringLiteral("45"), variableWriteValue(m_list->record(i).value(0)),
                     QStringLiteral("Variablen schreiben"), 15.0);
