@@ -274,6 +274,14 @@ public:
     {
         m_replaced.erase(frame);
         const int ordinal = ++m_timesCome[frame];
+        // A connect runs from its first frame through the identification's queries; the first frame of
+        // another kind ends it.
+        static const QRegularExpression identification(
+            QStringLiteral("^<(KB4[0-5].*|KB3[0-4]|KL0178|KL0114|KL0002)>$"));
+        if (frame == QLatin1String("<KB40>"))
+            m_inConnect = true;
+        else if (!identification.match(frame).hasMatch())
+            m_inConnect = false;
         if (!m_aimedFrame.isEmpty() && frame == m_aimedFrame)
             return aimedFaults(std::exchange(m_aimedFrame, QString()));
         if (m_widened && isMemoryRead(frame) && pickWidened(100) < 8)
@@ -297,14 +305,14 @@ public:
         };
         // An answer copied, and the next frame's own answer held back past the time-out: the copy
         // stands in for it when it comes in that exchange.
-        if (std::exchange(m_holdNext, false) && m_mayHoldBack) {
+        if (std::exchange(m_holdNext, false) && m_mayHoldBack && !m_inConnect) {
             const int ms = m_scale.timeOutMs + pickHeldBack(2 * m_scale.timeOutMs);
             faults << F(F::Detached, {}, ms);
             m_heldBack = HeldBack{frame, ordinal, ms};
             note(FaultKind::HeldBackBehindCopy, QStringLiteral("held back %1 ms behind the copy").arg(ms));
             return faults;
         }
-        if (m_holdsBack && m_mayHoldBack && !m_heldBack && pickHeldBack(100) < 4) {
+        if (m_holdsBack && m_mayHoldBack && !m_inConnect && !m_heldBack && pickHeldBack(100) < 4) {
             const int lag = pickHeldBack(3 * m_turnaround + 2);
             faults << F(F::Twice, {}, lag);
             note(FaultKind::Copy, QStringLiteral("twice, %1 ms apart, the next answer held back").arg(lag));
@@ -541,6 +549,7 @@ private:
     bool m_holdsBack = false;
     bool m_mayHoldBack = true;
     bool m_holdNext = false;
+    bool m_inConnect = false;
     std::optional<HeldBack> m_heldBack;
     std::map<QString, int> m_timesCome;
     bool m_dropBusy = false;

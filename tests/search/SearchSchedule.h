@@ -720,16 +720,21 @@ private:
                                                          state().gintIndicatorID) == step.models.end();
         return false;
     }
-    // A column only other models' reads fill holds no value of this indicator's: Null there is no
-    // failure (Quintor's sealed copies).
+    // A column only other models' (or firmwares') reads fill holds no value of this indicator's: Null
+    // there is no failure (Quintor's sealed copies), nor the page's fact of the model in place of a
+    // stored Null (Quintor's alibi memory always overwrites).
     static bool gatedForModel(AreaPage *page, int column)
     {
         bool read = false, readHere = false;
-        for (const TransferStep &step : page->readPlan())
-            if (step.column == column) {
+        for (const TransferStep &step : page->readPlan()) {
+            const ParamDefinition *p =
+                step.column < 0 ? page->definition().paramForAddress(step.addressId) : nullptr;
+            if (step.column == column || (p && p->column == column)) {
                 read = true;
-                readHere = readHere || step.forModel(state().gintIndicatorID);
+                readHere =
+                    readHere || (step.forModel(state().gintIndicatorID) && (!step.when || step.when(*page)));
             }
+        }
         return read && !readHere;
     }
     static bool quietColumn(AreaPage *page, int column)
@@ -829,6 +834,26 @@ private:
             return;
         const int digits = countDigitsOf(id);
         const QStringList entries = memoryEntries(now, digits);
+        // The page pads a block's name with blanks and shows its content's blanks as middle dots; the
+        // indicator pads with NULs, and a variable's empty fixed-width field goes out as NULs. One entry
+        // either way, whatever its length field says.
+        auto plain = [](QString e) {
+            e = e.mid(4).replace(QChar(0), QLatin1Char(' ')).replace(QChar(0x00B7), QLatin1Char(' '));
+            QStringList fields = e.split(QLatin1Char(';'));
+            for (QString &f : fields)
+                while (f.endsWith(QLatin1Char(' ')))
+                    f.chop(1);
+            return fields.join(QLatin1Char(';'));
+        };
+        auto plainEntries = [&](const QString &image) {
+            QStringList list = memoryEntries(image, digits);
+            for (QString &e : list)
+                e = plain(e);
+            return list;
+        };
+        // What the page held, written whole.
+        if (onPage && now.left(digits) == onPage->left(digits) && plainEntries(now) == plainEntries(*onPage))
+            return;
         QStringList allowed = memoryEntries(ref, digits);
         if (onPage)
             allowed << memoryEntries(*onPage, digits);
@@ -855,11 +880,6 @@ private:
             if (held == expected)
                 return;
         }
-        // The page pads a block's name with blanks and shows its content's blanks as middle dots; the
-        // indicator pads with NULs. One entry either way.
-        auto plain = [](QString e) {
-            return e.replace(QChar(0), QLatin1Char(' ')).replace(QChar(0x00B7), QLatin1Char(' '));
-        };
         for (QString &e : allowed)
             e = plain(e);
         bool within = !entries.isEmpty() || now.left(digits).toInt() == 0;
@@ -906,7 +926,8 @@ private:
                     (p.addressId == QLatin1String("B48") || p.addressId == QLatin1String("B49")))
                     continue;
                 const QVariant stored = row.value(p.column), value = page->values().value(p.column);
-                if (sameValue(value, stored) || (isNull(value) && !protocol.isEmpty()))
+                if (sameValue(value, stored) || (isNull(value) && !protocol.isEmpty()) ||
+                    (isNull(stored) && gatedForModel(page, p.column)))
                     continue;
                 violation(QStringLiteral("loaded"),
                           QStringLiteral("%1: %2 column %3 (%4) holds %5, the stored configuration %6")

@@ -343,6 +343,15 @@ const KeptSchedule kKeptSchedules[] = {
     {"WithdrawnWhileThePageStoodThenALostRead", 60201, Draw::Widened},
     // Printer page, model 4: a stored Null wait time loaded as 0 because the printer takes no wait.
     {"UnknownWaitNotForcedToZeroOnLoad", 60261, Draw::Widened},
+    // Variables page, model 4: the clear's acknowledgement came twice, and the copy, owed to no frame,
+    // withdrew the read the entries came from while they went out; the rest went out empty, unnamed.
+    {"VariablesWithdrawnWhileTheirEntriesWentOut", 80992, Draw::Widened},
+    // Write-all after a read-all the line lost before the variables: the page's own entries, written
+    // whole, padded with NULs on the line (the search's judgement of the page's image against them).
+    {"KeptVariablesWrittenWhole", 88544, Draw::Widened},
+    // Quintor's alibi memory always overwrites: a stored Null of the switch it has not loads as that
+    // fact (the search's judgement of a column no read of the model asks for).
+    {"QuintorOverwriteLoadedAsTheModelsFact", 81386, Draw::Widened},
 };
 
 class KeptSchedules : public ::testing::TestWithParam<std::tuple<int, Line>> {};
