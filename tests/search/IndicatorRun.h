@@ -15,6 +15,8 @@
 #include <QTest>
 #include <QUrl>
 
+#include <functional>
+
 namespace sv::test {
 
 // The frame-piece wording of the protocol and the message.
@@ -276,6 +278,16 @@ private:
     }
 
     Line m_line;
+};
+
+// A row of a table of indicators: the model and page it plays, the simulator's arguments besides its
+// model and database, and what it does.
+struct IndicatorRow {
+    const char *name;
+    int model;
+    const char *form;
+    QStringList arguments;
+    std::function<void(IndicatorRun &)> body;
 };
 
 } // namespace sv::test

@@ -6,17 +6,12 @@
 // indicator right (or the parameter named), nothing unproven standing on a page, and every block
 // true.
 #include "tests/search/IndicatorRun.h"
+#include "tests/search/RowsOnBothLines.h"
 
 namespace sv::test {
 namespace {
 
-struct OwnAnswerRow {
-    const char *name;
-    int model;
-    const char *form;
-    QStringList arguments; // the simulator's, besides its model and database
-    std::function<void(IndicatorRun &)> body;
-};
+using OwnAnswerRow = IndicatorRow;
 
 // A read of the page, undisturbed, then again with the faults: every value of the second read is
 // the indicator's or Null with its block.
@@ -214,12 +209,7 @@ const OwnAnswerRow kOwnAnswerRows[] = {
      [](IndicatorRun &r) { writeTheScript(r, {QStringLiteral("stray-before <Ks58>#1=<KS><KS&>")}); }},
 };
 
-struct OwnAnswerCase {
-    int row;
-    Line line;
-};
-
-class AnswersNotTheirOwn : public ::testing::TestWithParam<OwnAnswerCase> {};
+class AnswersNotTheirOwn : public ::testing::TestWithParam<RowOnLine> {};
 
 TEST_P(AnswersNotTheirOwn, LeaveNothingUnprovenStanding)
 {
@@ -229,20 +219,9 @@ TEST_P(AnswersNotTheirOwn, LeaveNothingUnprovenStanding)
     row.body(run);
 }
 
-std::vector<OwnAnswerCase> ownAnswerCases()
-{
-    std::vector<OwnAnswerCase> cases;
-    for (int i = 0; i < int(std::size(kOwnAnswerRows)); ++i)
-        for (Line line : {Line::Tcp, Line::Pty})
-            cases.push_back({i, line});
-    return cases;
-}
-
-INSTANTIATE_TEST_SUITE_P(Rows, AnswersNotTheirOwn, ::testing::ValuesIn(ownAnswerCases()),
-                         [](const ::testing::TestParamInfo<OwnAnswerCase> &info) {
-                             return std::string(kOwnAnswerRows[info.param.row].name) +
-                                    (info.param.line == Line::Tcp ? "Tcp" : "Pty");
-                         });
+INSTANTIATE_TEST_SUITE_P(Rows, AnswersNotTheirOwn,
+                         ::testing::ValuesIn(rowsOnBothLines(std::size(kOwnAnswerRows))),
+                         rowOnLineName(kOwnAnswerRows));
 
 } // namespace
 } // namespace sv::test

@@ -5,6 +5,7 @@
 // protocol or the message, and nothing unproven standing on a page.
 #include "core/images/VariablesImage.h"
 #include "tests/search/IndicatorRun.h"
+#include "tests/search/RowsOnBothLines.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -12,13 +13,7 @@
 namespace sv::test {
 namespace {
 
-struct UnknownRow {
-    const char *name;
-    int model;
-    const char *form;
-    QStringList arguments; // the simulator's, besides its model and database
-    std::function<void(IndicatorRun &)> body;
-};
+using UnknownRow = IndicatorRow;
 
 // A write of the weighing range page over values changed in the indicator, with the indicator's faults
 // set after the page has read them.
@@ -282,12 +277,7 @@ const UnknownRow kUnknownRows[] = {
      [](IndicatorRun &r) { variablesUnknown(r, QStringLiteral("twice 10:<KL0045#1"), typeAName); }},
 };
 
-struct UnknownCase {
-    int row;
-    Line line;
-};
-
-class NothingUnknownStands : public ::testing::TestWithParam<UnknownCase> {};
+class NothingUnknownStands : public ::testing::TestWithParam<RowOnLine> {};
 
 TEST_P(NothingUnknownStands, EndsRightOrNamed)
 {
@@ -297,20 +287,9 @@ TEST_P(NothingUnknownStands, EndsRightOrNamed)
     row.body(run);
 }
 
-std::vector<UnknownCase> unknownCases()
-{
-    std::vector<UnknownCase> cases;
-    for (int i = 0; i < int(std::size(kUnknownRows)); ++i)
-        for (Line line : {Line::Tcp, Line::Pty})
-            cases.push_back({i, line});
-    return cases;
-}
-
-INSTANTIATE_TEST_SUITE_P(Rows, NothingUnknownStands, ::testing::ValuesIn(unknownCases()),
-                         [](const ::testing::TestParamInfo<UnknownCase> &info) {
-                             return std::string(kUnknownRows[info.param.row].name) +
-                                    (info.param.line == Line::Tcp ? "Tcp" : "Pty");
-                         });
+INSTANTIATE_TEST_SUITE_P(Rows, NothingUnknownStands,
+                         ::testing::ValuesIn(rowsOnBothLines(std::size(kUnknownRows))),
+                         rowOnLineName(kUnknownRows));
 
 } // namespace
 } // namespace sv::test

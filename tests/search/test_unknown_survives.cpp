@@ -7,6 +7,7 @@
 // write.
 #include "core/images/VariablesImage.h"
 #include "tests/SimulatorProcess.h"
+#include "tests/search/RowsOnBothLines.h"
 #include "tests/search/SearchChecks.h"
 #include "tests/search/SearchProgram.h"
 
@@ -588,12 +589,7 @@ const Row kRows[] = {
      }},
 };
 
-struct Case {
-    int row;
-    Line line;
-};
-
-class UnknownSurvives : public ::testing::TestWithParam<Case> {};
+class UnknownSurvives : public ::testing::TestWithParam<RowOnLine> {};
 
 TEST_P(UnknownSurvives, IndicatorKeepsWhatThePageDidNotKnow)
 {
@@ -603,20 +599,8 @@ TEST_P(UnknownSurvives, IndicatorKeepsWhatThePageDidNotKnow)
     row.body(run);
 }
 
-std::vector<Case> cases()
-{
-    std::vector<Case> list;
-    for (int i = 0; i < int(std::size(kRows)); ++i)
-        for (Line line : {Line::Tcp, Line::Pty})
-            list.push_back({i, line});
-    return list;
-}
-
-INSTANTIATE_TEST_SUITE_P(Rows, UnknownSurvives, ::testing::ValuesIn(cases()),
-                         [](const ::testing::TestParamInfo<Case> &info) {
-                             return std::string(kRows[info.param.row].name) +
-                                    (info.param.line == Line::Tcp ? "Tcp" : "Pty");
-                         });
+INSTANTIATE_TEST_SUITE_P(Rows, UnknownSurvives, ::testing::ValuesIn(rowsOnBothLines(std::size(kRows))),
+                         rowOnLineName(kRows));
 
 } // namespace unknown_survives
 } // namespace sv::test
