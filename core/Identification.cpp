@@ -187,7 +187,7 @@ Sequence::Result Sequence::run()
     host.setProgressVisible(true);
 
     // gbytRevision keeps the last identification's value until a new one is read.
-    s.glngFirmwareNr = 99999; // lets the sequence's own queries past the firmware gate
+    s.glngFirmwareNr = kFirmwareWhileIdentifying;
     s.gstrFirmware.clear();
     s.gstrDeviceFabrikNr.clear();
     s.gstrPlatinenNr.clear();

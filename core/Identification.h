@@ -18,6 +18,10 @@ namespace sv {
 using PasswordPrompt = std::function<void()>;
 void setPasswordPrompt(PasswordPrompt prompt);
 
+// The firmware number while an identification runs: it lets the sequence's own queries past every
+// firmware gate, and tells that the indicator's firmware is not known yet.
+inline constexpr qint64 kFirmwareWhileIdentifying = 99999;
+
 // The type code an indicator of the model reports ("T1V", "M1R", "Q7N", "S1V"; empty for others).
 QString expectedTypeCode(int model);
 

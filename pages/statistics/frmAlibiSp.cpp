@@ -1,5 +1,6 @@
 #include "pages/statistics/frmAlibiSp.h"
 
+#include "core/Identification.h"
 #include "core/SharedState.h"
 #include "core/link/ParameterAccess.h"
 #include "pages/common/PageLayout.h"
@@ -196,7 +197,11 @@ void frmAlibiSp::loadColumn(int column, const QVariant &stored)
 void frmAlibiSp::afterRead()
 {
     // Where the switch is not read, the memory overwrites: a fact of the model, not an answer, so it
-    // holds after a lost line too (else the column stood Null, unmarked, and a save stored it so).
+    // holds after a lost line too (else the column stood Null, unmarked, and a save stored it so). A
+    // withdrawal while an identification runs shapes the page again before the firmware is known:
+    // nothing is decided on it then.
+    if (state().glngFirmwareNr == kFirmwareWhileIdentifying && state().gintIndicatorID != kQuintor)
+        return;
     if (!hasOverwrite(state().gintIndicatorID, state().glngFirmwareNr))
         storeColumn(kOverwriteColumn, 1);
 }

@@ -352,6 +352,10 @@ const KeptSchedule kKeptSchedules[] = {
     // Quintor's alibi memory always overwrites: a stored Null of the switch it has not loads as that
     // fact (the search's judgement of a column no read of the model asks for).
     {"QuintorOverwriteLoadedAsTheModelsFact", 81386, Draw::Widened},
+    // Alibi memory, model 1: a copy reopened the read while the next identification ran, and the page,
+    // shaped again on the identification's firmware placeholder, took the switch for the newest
+    // firmware's "always overwrite".
+    {"AlibiShapedAgainWhileTheFirmwareIsNotKnown", 106819, Draw::Widened},
 };
 
 class KeptSchedules : public ::testing::TestWithParam<std::tuple<int, Line>> {};
