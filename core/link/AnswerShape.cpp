@@ -188,8 +188,9 @@ Reading readAnswer(AnswerKind kind, const QString &frame, const QString &text)
             return {};
         const QString answer = text.left(at + end.size());
         // A command's text has no head and no length: a whole answer inside it (a read's, an
-        // acknowledgement) is another frame's that came before the command's own, not its text.
-        if (withoutWholeAnswers(answer) != answer)
+        // acknowledgement), or the head of one whose length field is broken, is another frame's that
+        // came before the command's own, not its text. No command's text holds the frame's opening.
+        if (answer.left(at).contains(QLatin1Char('<')))
             return {Verdict::Beyond, answer};
         return {at + end.size() == text.size() ? Verdict::Answer : Verdict::Beyond, answer};
     }

@@ -49,6 +49,9 @@ const ShapeCase kCases[] = {
     {"command refused", AnswerKind::Command, "<KB31>", "<KS?>", Verdict::Refused, "<KS?>"},
     {"a read's answer inside a command's text", AnswerKind::Command, "<KB55>", "SKRIPT <KL00013> 1<KB>",
      Verdict::Beyond, "SKRIPT <KL00013> 1<KB>"},
+    // A read's answer whose length field was damaged, another command's answer run in behind it.
+    {"a broken read's head before a command's text", AnswerKind::Command, "<KB55>", "<KLxx0110>1<KB>",
+     Verdict::Beyond, "<KLxx0110>1<KB>"},
     {"lower-case value acknowledged behind a copy", AnswerKind::LowerValue, "A B", "<Ks&><Ks>",
      Verdict::AckWithStray, "<Ks>"},
     {"lower-case value acknowledged, a piece of an answer behind it", AnswerKind::LowerValue, "A B",
