@@ -175,6 +175,8 @@ void Connection::disconnect()
 
 void Connection::closingCommands(double configModeTimeout, double converterTimeout)
 {
+    // An answer that came where no frame was owed still counts against what the line proved.
+    link::meetWaitingAnswers();
     // Nobody looks at their answers: a line out of step does not regain step for them first.
     const link::UnevaluatedAnswers unevaluated;
     link::Get_VLCSRE(state().gvarStatus, QStringLiteral("B41"), QVariant(), link::OpCommand,

@@ -98,6 +98,9 @@ public:
     // are a sign, taken once the value is out.
     void afterValue();
 
+    // What waits on the line is taken and judged, nothing goes out. False when the line is lost.
+    bool meetWaiting(const QPointer<Link> &link) { return beforeFrame(link, AnswerKind::Read, false); }
+
     // The end of a transfer. True when the transfer's values count: they were proven (now or by the
     // last exchange) or there is nothing to prove them with yet.
     bool prove(const QPointer<Link> &link);

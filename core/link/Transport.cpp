@@ -166,6 +166,11 @@ bool lineReadyForValue()
     return StepKeeper::active().beforeFrame(link, AnswerKind::Declaration, true) && !io::lineGone(link);
 }
 
+void meetWaitingAnswers()
+{
+    askStepKeeper(&StepKeeper::meetWaiting, false);
+}
+
 bool lineStaysQuiet()
 {
     return askStepKeeper(&StepKeeper::staysQuiet, true);

@@ -86,6 +86,10 @@ bool lineReadyForValue();
 // proof are withdrawn).
 bool lineStaysQuiet();
 
+// Before frames whose answers nobody looks at (a disconnect's closing commands): what waits on the
+// line is taken first, so that an answer owed to no frame still reopens what the last proof passed.
+void meetWaitingAnswers();
+
 // What the identification found that the indicator's identity fixes. Kept for the active line; a
 // new line starts without.
 void setKnownAnswers(const QList<KnownAnswer> &answers);

@@ -218,6 +218,16 @@ public:
             4 * ms + 10000);
     }
 
+    // The text of the first answer meant to leave at least `ms` after its frame; empty before it left.
+    QString answerMeantAfter(int ms) const
+    {
+        for (const QString &line : indicator.logLines())
+            if (const auto e = sim::parseLogLine(line);
+                e && e->kind == sim::LogEvent::Out && e->meantMs >= ms)
+                return e->text;
+        return {};
+    }
+
     // The answer meant to leave at least `ms` after its frame left the simulator before the last
     // answer it had sent when its log held `logEnd` lines: on the line (one writer, one order) it came
     // before that answer, so the program met it in the transfer that answer ended.

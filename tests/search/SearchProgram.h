@@ -10,6 +10,7 @@
 #include "core/SharedState.h"
 #include "core/StartUp.h"
 #include "core/link/BusyGate.h"
+#include "core/link/Link.h"
 #include "core/link/Transport.h"
 #include "mainwindow/Connection.h"
 #include "mainwindow/ProgramServices.h"
@@ -63,6 +64,20 @@ inline void actOnNextDialog(std::function<void(QWidget *)> act)
         }
     });
     timer->start(10);
+}
+
+// An answer the indicator has handed to its line has reached the program's side of it: the bytes
+// wait in the program's input, where its next look at the line meets them. False when the line went
+// or they did not come.
+inline bool programHolds(const QString &answer)
+{
+    return QTest::qWaitFor(
+        [&] {
+            if (link::Link *line = link::activeLink())
+                state().gstrRxBuffer += line->takeInput();
+            return state().gblnOnline && QString::fromLatin1(state().gstrRxBuffer).contains(answer);
+        },
+        5000);
 }
 
 // The pages with transfers, in tree order (the text-only pages take part in none).

@@ -242,16 +242,23 @@ private:
             return 0;
         };
         const int number = frameNumber();
+        QString answer;
         const bool came = QTest::qWaitFor(
             [&] {
                 const auto events = sim.events();
-                return number == 0 || std::any_of(events.begin(), events.end(), [&](const sim::LogEvent &e) {
-                           return e.kind == sim::LogEvent::Out && e.frame == number && e.meantMs >= held->ms;
-                       });
+                const auto out = std::find_if(events.begin(), events.end(), [&](const sim::LogEvent &e) {
+                    return e.kind == sim::LogEvent::Out && e.frame == number && e.meantMs >= held->ms;
+                });
+                if (out != events.end())
+                    answer = out->text;
+                return number == 0 || out != events.end();
             },
             3 * held->ms + 3000);
         if (!came)
             m_outcome.messages << QStringLiteral("the answer held back never came (its line went)");
+        // The proof meets the answer where the program's next look at the line would.
+        if (came && !answer.isEmpty())
+            programHolds(answer);
         if (state().gblnOnline) {
             link::BusyGate::Hold transfer;
             link::proveStep();

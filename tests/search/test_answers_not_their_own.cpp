@@ -72,6 +72,30 @@ void heldBackPastTheProof(IndicatorRun &r, const std::map<QString, QString> &val
     r.expectBlocksTrue(forms);
 }
 
+// The page's read with a copy shifting its answers by one, the answer it still owes held back past
+// the proof; the technician disconnects as it comes. The read is withdrawn on the way out: nothing of
+// it stands for the save.
+void heldBackTillTheDisconnect(IndicatorRun &r, const std::map<QString, QString> &values,
+                               const QStringList &faults, int heldBackMs)
+{
+    for (const auto &[id, value] : values)
+        r.set(id, value);
+    r.run(Op::Read);
+    const QStringList forms = {r.page()->objectName()};
+    const ProgramState undisturbed = captureProgram(forms);
+    for (const QString &f : faults)
+        r.fault(f);
+    r.run(Op::Read);
+    ASSERT_TRUE(r.waitForAnswerMeantAfter(heldBackMs));
+    ASSERT_TRUE(programHolds(r.answerMeantAfter(heldBackMs)));
+    r.program->window->toolbarClicked(QStringLiteral("Connected"));
+    r.program->settle();
+    EXPECT_FALSE(state().gblnOnline);
+    SCOPED_TRACE("frames: " + r.frames().toStdString());
+    r.expectNothingUnprovenStands(undisturbed, forms);
+    r.expectBlocksTrue(forms);
+}
+
 // The interface page writes the converter script with the indicator's acknowledgements disturbed:
 // the indicator ends with the page's script and the converter out of script mode, or the script is
 // named as holding a piece of a frame. Nothing of the program's runs into the script.
@@ -163,6 +187,16 @@ const OwnAnswerRow kOwnAnswerRows[] = {
              r, {{"75", "EMPH"}, {"76", "NORM"}},
              {QStringLiteral("twice 5:<KL0075>#1"), QStringLiteral("detached 2300:<KL0076>#1")}, 2300, 40,
              false);
+     }},
+    // The same read, the held-back answer coming as the technician disconnects.
+    {"PrinterCopyAndHeldBackAnswerAtTheDisconnect",
+     3,
+     "frmDruckEinstellungen",
+     {},
+     [](IndicatorRun &r) {
+         heldBackTillTheDisconnect(
+             r, {{"75", "EMPH"}, {"76", "NORM"}},
+             {QStringLiteral("twice 5:<KL0075>#1"), QStringLiteral("detached 2300:<KL0076>#1")}, 2300);
      }},
     // The data line's start character copied right behind its answer, 71's answer 300 ms out of
     // order: every value from 198 to 70 shifted by one.
