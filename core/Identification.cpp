@@ -191,7 +191,10 @@ Sequence::Result Sequence::run()
     s.gstrFirmware.clear();
     s.gstrDeviceFabrikNr.clear();
     s.gstrPlatinenNr.clear();
-    s.gblnSealClosed = false;
+    // Until the indicator says otherwise its seal counts as closed: a seal the program could not
+    // read must not let protected parameters go out.
+    s.gblnSealClosed = true;
+    s.gblnSealKnown = false;
     s.gbytOptClock = 0;
     s.gbytOptAlibi = 0;
     s.gbytOptAnalog = 0;
@@ -214,6 +217,11 @@ Sequence::Result Sequence::run()
         return Result::Again;
     if (commandFailed())
         return failOnAnswer(100);
+    // An empty text is what the configuration mode's own answer looks like: a copy of it standing in
+    // for the firmware would shift every answer behind it by one. The firmware's own answer would
+    // still come; then the indicator is asked once more.
+    if (s.gstrFirmware.isEmpty() && !link::lineStaysQuiet())
+        return Result::Again;
     bool ok = false;
     const qint64 firmwareNr = DigitsOnly(s.gstrFirmware).toLongLong(&ok);
     if (ok && firmwareNr <= std::numeric_limits<qint32>::max())
@@ -247,8 +255,10 @@ Sequence::Result Sequence::run()
     StepProgress();
 
     if (const auto seal =
-            number(query(QStringLiteral("114"), link::OpRead, QStringLiteral("Eichsigel-Zustand"), 2)))
+            number(query(QStringLiteral("114"), link::OpRead, QStringLiteral("Eichsigel-Zustand"), 2))) {
         s.gblnSealClosed = *seal != 0;
+        s.gblnSealKnown = true;
+    }
     StepProgress();
 
     const QVariant factoryNr = query(QStringLiteral("2"), link::OpRead, QStringLiteral("Fabrik-Nr."), 2);

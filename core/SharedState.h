@@ -67,6 +67,7 @@ struct SharedState {
     QString gstrPlatinenNr;
     int gbytRevision = 0;
     bool gblnSealClosed = false;
+    bool gblnSealKnown = true; // false: 114 was not answered; the seal then counts as closed
     int gbytOptClock = 0;
     int gbytOptAlibi = 0;
     int gbytOptEthernet = 0;

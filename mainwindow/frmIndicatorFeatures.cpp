@@ -176,7 +176,9 @@ void frmIndicatorFeatures::Form_Load()
     txtFbNr->setText(s.gstrDeviceFabrikNr);
     txtPlNr->setText(s.gstrPlatinenNr);
     txtFirmware->setText(s.gstrFirmware);
-    chkEichSiegel->setCheckState(s.gblnSealClosed ? Qt::Checked : Qt::Unchecked);
+    chkEichSiegel->setCheckState(!s.gblnSealKnown   ? Qt::PartiallyChecked
+                                 : s.gblnSealClosed ? Qt::Checked
+                                                    : Qt::Unchecked);
     chkOptoinAlibi->setCheckState(optionState(s.gbytOptAlibi));
     chkOptionEthernet->setCheckState(optionState(s.gbytOptEthernet));
     chkOptionProfibus->setCheckState(optionState(s.gbytOptProfibus));

@@ -3,10 +3,13 @@
 #include "core/Identification.h"
 #include "core/link/BusyGate.h"
 #include "core/link/ParameterAccess.h"
+#include "core/link/TakenValues.h"
 #include "tests/identification/IdentFixture.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
+
+#include <map>
 
 namespace sv::test {
 namespace {
@@ -249,6 +252,36 @@ TEST_P(Identify, ACopiedAnswerInsideAReadIsASignNotAnErrorBox)
     }
 }
 
+// The configuration mode's empty answer copied into the firmware's exchange, the firmware's own
+// answer late behind it: the firmware is not taken as empty, nor the type as the firmware.
+TEST_P(Identify, ACopiedEmptyAnswerIsNotTheFirmware)
+{
+    setUpLink(GetParam(), 2, [](sim::Config &c) {
+        c.turnaroundMs = 20;
+        c.faults << sim::Fault{sim::Fault::Twice, "<KB40>", 10, {}, 1}
+                 << sim::Fault{sim::Fault::Late, "<KB44>", 60, {}, 1};
+    });
+    // Every value a run took that was not its query's answer is withdrawn: none stands as proven.
+    std::map<quint64, link::TakenEvent> standing;
+    link::setTakenObserver([&](const link::TakenEvent &e) {
+        if (e.kind == link::TakenEvent::Taken)
+            standing[e.serial] = e;
+        else if (e.kind == link::TakenEvent::Withdrawn)
+            standing.erase(e.serial);
+    });
+
+    EXPECT_TRUE(IdentifyIndicator());
+    link::setTakenObserver({});
+    const std::map<QString, QString> answers = {{"B44", "V1.01.23"}, {"B42", "M1R"}, {"2", "123456"}};
+    for (const auto &[serial, e] : standing)
+        if (const auto own = answers.find(e.addressId); own != answers.end())
+            EXPECT_EQ(e.value, own->second) << e.addressId.toStdString();
+    EXPECT_TRUE(host.messages.isEmpty()) << host.messages.join('\n').toStdString();
+    EXPECT_EQ(state().gstrFirmware, QStringLiteral("V1.01.23"));
+    EXPECT_EQ(state().glngFirmwareNr, 10123);
+    EXPECT_EQ(state().gstrDeviceFabrikNr, QStringLiteral("123456"));
+}
+
 TEST_P(Identify, ALineLostOnTheWayEndsItAtOnceWithoutAnotherFrameOrABox)
 {
     // Pseudo-terminal: the indicator's side of it closes; TCP: the peer resets the connection.
@@ -317,7 +350,8 @@ protected:
         setUpLink(Line::Tcp, 1, [&](sim::Config &c) {
             c.firmware = QString::fromUtf8(v.firmware);
             c.revision = QString::fromUtf8(v.revision);
-            c.sealClosed = true;
+            // Where the seal's read fails the indicator's seal is open: it must not count as such.
+            c.sealClosed = !v.refuseSeal;
             if (v.refuseSeal)
                 // An answer whose length field is no number ends the read at once, as a failure.
                 c.faults << sim::Fault{sim::Fault::Refuse, "<KL0114>"};
@@ -334,17 +368,20 @@ TEST_P(DeviceValues, AreTakenOrKept)
     EXPECT_EQ(state().glngFirmwareNr, v.firmwareNr);
     EXPECT_EQ(state().gbytRevision, v.revisionAfter);
     EXPECT_EQ(state().gblnSealClosed, v.sealClosed);
+    EXPECT_EQ(state().gblnSealKnown, !v.refuseSeal);
     EXPECT_EQ(state().gbytOptProfibus, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DeviceValues,
-    ::testing::Values(ValueCase{"Plain", "V1.01.23", "255", false, 10123, 255, true},
-                      ValueCase{"NoDigits", "Vx.y", "0", false, 0, 0, true},
-                      ValueCase{"RevisionAboveByte", "V1.01.23", "300", false, 10123, 9, true},
-                      ValueCase{"RevisionNotNumber", "V2", "abc", false, 2, 9, true},
-                      ValueCase{"SealReadFails", "V1.01.23", "4", true, 10123, 4, false}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, DeviceValues,
+                         ::testing::Values(ValueCase{"Plain", "V1.01.23", "255", false, 10123, 255, true},
+                                           ValueCase{"NoDigits", "Vx.y", "0", false, 0, 0, true},
+                                           ValueCase{"RevisionAboveByte", "V1.01.23", "300", false, 10123, 9,
+                                                     true},
+                                           ValueCase{"RevisionNotNumber", "V2", "abc", false, 2, 9, true},
+                                           // A seal the indicator did not tell counts as closed, not as open:
+                                           // protected parameters must not go out on a guess.
+                                           ValueCase{"SealReadFails", "V1.01.23", "4", true, 10123, 4, true}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(IdentifyGate, IsRefusedWhileAnotherTransferWaits)
 {

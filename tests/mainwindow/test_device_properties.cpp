@@ -69,7 +69,18 @@ TEST_F(DeviceProperties, ShowsTheIdentifiedDeviceDataAndCardStates)
         bool seal;
         int alibi, ethernet, profibus, analog, clock;
         Qt::CheckState expected[6]; // seal, alibi, ethernet, profibus, analog, clock
+        bool sealKnown = true;
     } cases[] = {
+        // The seal's query went unanswered: it counts as closed and shows as not known.
+        {"seal not read",
+         true,
+         0,
+         0,
+         0,
+         0,
+         0,
+         {Qt::PartiallyChecked, Qt::Unchecked, Qt::Unchecked, Qt::Unchecked, Qt::Unchecked, Qt::Unchecked},
+         false},
         {"seal closed, no cards",
          true,
          0,
@@ -114,6 +125,7 @@ TEST_F(DeviceProperties, ShowsTheIdentifiedDeviceDataAndCardStates)
         s.gstrPlatinenNr = QStringLiteral("P-0815");
         s.gstrFirmware = QStringLiteral("V1.01.23");
         s.gblnSealClosed = c.seal;
+        s.gblnSealKnown = c.sealKnown;
         s.gbytOptAlibi = c.alibi;
         s.gbytOptEthernet = c.ethernet;
         s.gbytOptProfibus = c.profibus;
