@@ -158,27 +158,20 @@ struct Call {
 
 // The parameters the indicator may keep a piece of a frame in, while the line goes on: one message
 // names them once the running transfer has ended.
+QString framePieceMessage()
+{
+    return textFor(QStringLiteral("Das Gerät hat womöglich einen Teil eines Telegramms als Wert von %1 "
+                                  "übernommen, auch nachdem der Parameter noch einmal geschrieben wurde.\r\n"
+                                  "Bitte das Gerät prüfen und diesen Parameter neu schreiben."),
+                   QStringLiteral("The indicator may have taken a piece of a frame as the value of %1, also "
+                                  "after the parameter was written again.\r\n"
+                                  "Please check the indicator and write that parameter again."));
+}
+
 void announceFramePiece(const QString &caption)
 {
     static QStringList pending;
-    pending << caption;
-    if (pending.size() > 1)
-        return;
-    BusyGate::whenFree([] {
-        QStringList names;
-        names.swap(pending);
-        names.removeDuplicates();
-        const QString list = QLatin1Char('"') + names.join(QStringLiteral("\", \"")) + QLatin1Char('"');
-        uiHost().messageBox(
-            textFor(QStringLiteral("Das Gerät hat womöglich einen Teil eines Telegramms als Wert von %1 "
-                                   "übernommen, auch nachdem der Parameter noch einmal geschrieben wurde.\r\n"
-                                   "Bitte das Gerät prüfen und diesen Parameter neu schreiben."),
-                    QStringLiteral("The indicator may have taken a piece of a frame as the value of %1, also "
-                                   "after the parameter was written again.\r\n"
-                                   "Please check the indicator and write that parameter again."))
-                .arg(list),
-            MsgButtons::Ok, MsgIcon::Warning);
-    });
+    announceWhenFree(pending, caption, &framePieceMessage);
 }
 
 bool sendsFrames(int operation)

@@ -124,30 +124,22 @@ QString otherValueBlock(const QString &caption, const QString &value)
 
 // The parameters that may hold another parameter's value: one message names them once the running
 // transfer has ended.
+QString otherValueMessage()
+{
+    return textFor(QStringLiteral("Das Gerät hält womöglich den Wert eines anderen Parameters in %1: der "
+                                  "geschriebene Wert stammte aus einer Antwort, die sich nachträglich nicht "
+                                  "sicher ihrem Parameter zuordnen ließ.\r\n"
+                                  "Bitte diese Parameter neu lesen, prüfen und neu schreiben."),
+                   QStringLiteral("The indicator may hold another parameter's value in %1: the value written "
+                                  "came from an answer that afterwards could not be proven to belong to its "
+                                  "parameter.\r\n"
+                                  "Please read, check and write these parameters again."));
+}
+
 void announceOtherValue(const QString &caption)
 {
     static QStringList pending;
-    pending << caption;
-    if (pending.size() > 1)
-        return;
-    BusyGate::whenFree([] {
-        QStringList names;
-        names.swap(pending);
-        names.removeDuplicates();
-        const QString list = QLatin1Char('"') + names.join(QStringLiteral("\", \"")) + QLatin1Char('"');
-        uiHost().messageBox(
-            textFor(
-                QStringLiteral("Das Gerät hält womöglich den Wert eines anderen Parameters in %1: der "
-                               "geschriebene Wert stammte aus einer Antwort, die sich nachträglich nicht "
-                               "sicher ihrem Parameter zuordnen ließ.\r\n"
-                               "Bitte diese Parameter neu lesen, prüfen und neu schreiben."),
-                QStringLiteral("The indicator may hold another parameter's value in %1: the value written "
-                               "came from an answer that afterwards could not be proven to belong to its "
-                               "parameter.\r\n"
-                               "Please read, check and write these parameters again."))
-                .arg(list),
-            MsgButtons::Ok, MsgIcon::Warning);
-    });
+    announceWhenFree(pending, caption, &otherValueMessage);
 }
 
 void withdrawOne(const Taken &taken, const QString &text, bool reopened)
@@ -350,6 +342,20 @@ quint64 takenSerial()
 quint64 withdrawnSerial()
 {
     return g_withdrawn;
+}
+
+void announceWhenFree(QStringList &pending, const QString &caption, QString (*message)())
+{
+    pending << caption;
+    if (pending.size() > 1)
+        return;
+    BusyGate::whenFree([&pending, message] {
+        QStringList names;
+        names.swap(pending);
+        names.removeDuplicates();
+        const QString list = QLatin1Char('"') + names.join(QStringLiteral("\", \"")) + QLatin1Char('"');
+        uiHost().messageBox(message().arg(list), MsgButtons::Ok, MsgIcon::Warning);
+    });
 }
 
 } // namespace sv::link

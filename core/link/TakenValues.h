@@ -10,6 +10,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -55,6 +56,10 @@ bool readWithdrawnSince(quint64 since, ProtocolSink *sink, const QString &addres
 // one message once the running transfer has ended.
 void nameOtherValue(ProtocolSink *sink, const QString &addressId, const QString &caption,
                     const QString &value);
+
+// Names a parameter in a warning once the running transfer has ended: every caption announced into
+// the same list until then goes into that one message (`message` holds %1 for the list of them).
+void announceWhenFree(QStringList &pending, const QString &caption, QString (*message)());
 
 // What a test watches: every value taken and every one withdrawn.
 struct TakenEvent {
