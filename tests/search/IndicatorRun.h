@@ -290,6 +290,42 @@ private:
     Line m_line;
 };
 
+// The interface page writes its converter script (the page read `script` first) with the
+// indicator's acknowledgements disturbed: the indicator ends with that script and the converter out
+// of script mode, or the script is named as holding a piece of a frame. Behind an acknowledgement
+// that came in its time, nothing of the program's runs into the script; behind one that
+// came only after the declaration's time-outs, the indicator may have taken a frame as the script,
+// and then the program names it.
+enum class ScriptAcknowledgement { Came, AfterTheTimeOuts };
+inline void writeTheScript(IndicatorRun &r, const QString &script, ScriptAcknowledgement acknowledgement,
+                           const QStringList &faults)
+{
+    r.indicator.command(QStringLiteral("answer B47 1"));
+    r.indicator.command(QStringLiteral("answer B55 ") + QString::fromUtf8(QUrl::toPercentEncoding(script)));
+    r.run(Op::Read);
+    r.indicator.command(QStringLiteral("answer B55 ALT"));
+    for (const QString &f : faults)
+        r.fault(f);
+    r.run(Op::Write);
+    SCOPED_TRACE("frames: " + r.frames().toStdString());
+    const auto after = r.indicator.state();
+    // What the indicator took as the script: the page's, framed, never with a frame of ours in it.
+    for (const QString &taken : after.takenFor(QStringLiteral("B58"))) {
+        if (acknowledgement == ScriptAcknowledgement::AfterTheTimeOuts)
+            break;
+        EXPECT_FALSE(taken.contains(QChar(27))) << printableFrame(taken).toStdString();
+        EXPECT_FALSE(taken.contains(QLatin1Char('<'))) << printableFrame(taken).toStdString();
+    }
+    const QString held =
+        after.answers.count(QStringLiteral("B55")) ? after.answers.at(QStringLiteral("B55")) : QString();
+    if (held == script && !after.converterOn)
+        return;
+    EXPECT_TRUE(namesAFramePiece(r.said()))
+        << "the script is \"" << printableFrame(held).toStdString() << "\", the converter "
+        << (after.converterOn ? "on" : "off") << ", and nothing names a piece of a frame\n"
+        << r.said().toStdString();
+}
+
 // A row of a table of indicators: the model and page it plays, the simulator's arguments besides its
 // model and database, and what it does.
 struct IndicatorRow {

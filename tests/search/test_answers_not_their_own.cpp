@@ -96,35 +96,6 @@ void heldBackTillTheDisconnect(IndicatorRun &r, const std::map<QString, QString>
     r.expectBlocksTrue(forms);
 }
 
-// The interface page writes the converter script with the indicator's acknowledgements disturbed:
-// the indicator ends with the page's script and the converter out of script mode, or the script is
-// named as holding a piece of a frame. Nothing of the program's runs into the script.
-void writeTheScript(IndicatorRun &r, const QStringList &faults)
-{
-    r.indicator.command(QStringLiteral("answer B47 1"));
-    r.indicator.command(QStringLiteral("answer B55 A%20B"));
-    r.run(Op::Read);
-    r.indicator.command(QStringLiteral("answer B55 ALT"));
-    for (const QString &f : faults)
-        r.fault(f);
-    r.run(Op::Write);
-    SCOPED_TRACE("frames: " + r.frames().toStdString());
-    const auto after = r.indicator.state();
-    // What the indicator took as the script: the page's, framed, never with a frame of ours in it.
-    for (const QString &script : after.takenFor(QStringLiteral("B58"))) {
-        EXPECT_FALSE(script.contains(QChar(27))) << printableFrame(script).toStdString();
-        EXPECT_FALSE(script.contains(QLatin1Char('<'))) << printableFrame(script).toStdString();
-    }
-    const QString script =
-        after.answers.count(QStringLiteral("B55")) ? after.answers.at(QStringLiteral("B55")) : QString();
-    if (script == QLatin1String("A B") && !after.converterOn)
-        return;
-    EXPECT_TRUE(namesAFramePiece(r.said()))
-        << "the script is \"" << printableFrame(script).toStdString() << "\", the converter "
-        << (after.converterOn ? "on" : "off") << ", and nothing names a piece of a frame\n"
-        << r.said().toStdString();
-}
-
 const OwnAnswerRow kOwnAnswerRows[] = {
     // The clock page reads B48 B49 84 85. The answer of 84 comes again 60 ms after it and stands in
     // for 85's, whose own answer (1) is still owed when the proof is asked: equal to the factory
@@ -231,8 +202,9 @@ const OwnAnswerRow kOwnAnswerRows[] = {
      "frmSchnittstellen",
      {},
      [](IndicatorRun &r) {
-         writeTheScript(r, {QStringLiteral("stray-before <Ks58>#1=<Ks&>"),
-                            QStringLiteral("split-with 100:<Ks58>#1=<KS&>")});
+         writeTheScript(r, QStringLiteral("A B"), ScriptAcknowledgement::Came,
+                        {QStringLiteral("stray-before <Ks58>#1=<Ks&>"),
+                         QStringLiteral("split-with 100:<Ks58>#1=<KS&>")});
      }},
     // A copy of an earlier acknowledgement and a stray declaration's acknowledgement in front of the
     // script's own, all in one piece.
@@ -240,7 +212,10 @@ const OwnAnswerRow kOwnAnswerRows[] = {
      2,
      "frmSchnittstellen",
      {},
-     [](IndicatorRun &r) { writeTheScript(r, {QStringLiteral("stray-before <Ks58>#1=<KS><KS&>")}); }},
+     [](IndicatorRun &r) {
+         writeTheScript(r, QStringLiteral("A B"), ScriptAcknowledgement::Came,
+                        {QStringLiteral("stray-before <Ks58>#1=<KS><KS&>")});
+     }},
 };
 
 class AnswersNotTheirOwn : public ::testing::TestWithParam<RowOnLine> {};

@@ -34,29 +34,6 @@ void writeOverChangedValues(IndicatorRun &r, const QStringList &faults)
     r.expectRightOrNamed(wanted);
 }
 
-// The interface page writes the converter script over another one: the indicator ends with the page's
-// script and the converter out of script mode, or the script is named as holding a piece of a frame.
-void writeScript(IndicatorRun &r, const QStringList &faults)
-{
-    r.indicator.command(QStringLiteral("answer B47 1"));
-    r.indicator.command(QStringLiteral("answer B55 SKRIPT%201"));
-    r.run(Op::Read);
-    r.indicator.command(QStringLiteral("answer B55 ALT"));
-    for (const QString &f : faults)
-        r.fault(f);
-    r.run(Op::Write);
-    SCOPED_TRACE("frames: " + r.frames().toStdString());
-    const auto after = r.indicator.state();
-    const QString script =
-        after.answers.count(QStringLiteral("B55")) ? after.answers.at(QStringLiteral("B55")) : QString();
-    if (script == QLatin1String("SKRIPT 1") && !after.converterOn)
-        return;
-    EXPECT_TRUE(namesAFramePiece(r.said()))
-        << "the script is \"" << printableFrame(script).toStdString() << "\", the converter "
-        << (after.converterOn ? "on" : "off") << ", and nothing names a piece of a frame\n"
-        << r.said().toStdString();
-}
-
 // A text memory the page has read, changed in the indicator; its clear is refused or unanswered: the
 // memory ends as it was or as the page holds it, never the old entries with the new ones, and the
 // protocol says so.
@@ -149,7 +126,10 @@ const UnknownRow kUnknownRows[] = {
      2,
      "frmSchnittstellen",
      {},
-     [](IndicatorRun &r) { writeScript(r, {"detached 7000:<Ks58>#1"}); }},
+     [](IndicatorRun &r) {
+         writeTheScript(r, QStringLiteral("SKRIPT 1"), ScriptAcknowledgement::AfterTheTimeOuts,
+                        {"detached 7000:<Ks58>#1"});
+     }},
     {"DeclarationAcknowledgedAfterThreeTimeOutsEveryTime",
      2,
      "frmWBEinstellungen",
@@ -223,7 +203,9 @@ const UnknownRow kUnknownRows[] = {
      2,
      "frmSchnittstellen",
      {},
-     [](IndicatorRun &r) { writeScript(r, {"twice 5:<Ks58>#1"}); }},
+     [](IndicatorRun &r) {
+         writeTheScript(r, QStringLiteral("SKRIPT 1"), ScriptAcknowledgement::Came, {"twice 5:<Ks58>#1"});
+     }},
     {"QuintorDataLineLengthFieldNoNumberThenWrite",
      3,
      "frmDruckEinstellungen",
