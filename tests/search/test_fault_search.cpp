@@ -356,6 +356,16 @@ const KeptSchedule kKeptSchedules[] = {
     // shaped again on the identification's firmware placeholder, took the switch for the newest
     // firmware's "always overwrite".
     {"AlibiShapedAgainWhileTheFirmwareIsNotKnown", 106819, Draw::Widened},
+    // Weighing range settings, model 2: 163's answer copied into 164's exchange, 164's own held back
+    // past the read's proof; the proof after the step ran before the bytes reached the program, and
+    // the disconnect's closing commands passed the answer over unlooked at.
+    {"HeldBackAnswerMetOnlyByTheDisconnect", 102416, Draw::Widened},
+    // Interfaces, model 2: a read's head with a broken length field, a held-back command answer run in
+    // behind it, taken as B55's text.
+    {"BrokenReadHeadTakenAsACommandsText", 102997, Draw::Widened},
+    // Command blocks, Quintor, seal closed: the seal's query unanswered in the connect counted as an
+    // open seal, and the blocks were written.
+    {"UnansweredSealCountedAsOpen", 103453, Draw::Widened},
 };
 
 class KeptSchedules : public ::testing::TestWithParam<std::tuple<int, Line>> {};
