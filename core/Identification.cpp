@@ -335,6 +335,26 @@ void setPasswordPrompt(PasswordPrompt prompt)
     passwordPrompt() = std::move(prompt);
 }
 
+QString sealNotice()
+{
+    const QString closed = ExpandText(uiText(200));
+    if (state().gblnSealKnown)
+        return closed;
+    const QString separator = QStringLiteral("\r\n\r\n");
+    QStringList paragraphs = closed.split(separator);
+    const QString notRead =
+        textFor(QStringLiteral("Der Zustand des EICHSIEGELS ließ sich nicht lesen; es gilt als "
+                               "geschlossen."),
+                QStringLiteral("The state of the verification SEAL could not be read; it counts "
+                               "as closed."));
+    // The first paragraph says that the seal is closed; the rest what that means for the write.
+    if (paragraphs.size() > 1)
+        paragraphs.first() = notRead;
+    else
+        paragraphs.prepend(notRead);
+    return paragraphs.join(separator);
+}
+
 QString expectedTypeCode(int model)
 {
     return modelTypeCode(model);

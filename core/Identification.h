@@ -25,6 +25,10 @@ inline constexpr qint64 kFirmwareWhileIdentifying = 99999;
 // The type code an indicator of the model reports ("T1V", "M1R", "Q7N", "S1V"; empty for others).
 QString expectedTypeCode(int model);
 
+// The notice before a write under a closed seal; one the indicator did not tell counts as closed,
+// and the notice says so instead of calling it closed.
+QString sealNotice();
+
 // True when the indicator answered as the chosen model and took the password (or asked for none).
 // False after a failed firmware or type query or a wrong type code (with the box "Verbindung
 // fehlgeschlagen."), after a refused password that the dialog did not replace (no box), or when

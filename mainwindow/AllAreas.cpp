@@ -3,6 +3,7 @@
 #include "core/AreaTree.h"
 #include "core/ConfigDatabase.h"
 #include "core/Helpers.h"
+#include "core/Identification.h"
 #include "core/SettingsKeys.h"
 #include "core/SettingsStore.h"
 #include "core/SharedState.h"
@@ -104,7 +105,7 @@ void frmMainMDI::toolbarClicked(const QString &key)
             services.showAreaChooser();
         QString question = uiText(3270);
         if (state().gblnSealClosed)
-            question += QStringLiteral("\r\n\r\n") + ExpandText(uiText(200));
+            question += QStringLiteral("\r\n\r\n") + sealNotice();
         if (messageBox(question, MsgButtons::OkCancel, MsgIcon::Information, QString()) != MsgAnswer::Ok)
             return;
         link::BusyGate::Hold hold;

@@ -1,6 +1,7 @@
 #include "pages/common/PageFrame.h"
 
 #include "core/Helpers.h"
+#include "core/Identification.h"
 #include "core/SharedState.h"
 #include "core/Texts.h"
 #include "core/UiHost.h"
@@ -248,7 +249,7 @@ void PageFrame::runToolbarKey(const QString &key)
                 readFromToolbar();
             } else {
                 if (state().gblnSealClosed && needsSealNotice())
-                    uiHost().messageBox(ExpandText(uiText(200)), MsgButtons::Ok, MsgIcon::Information);
+                    uiHost().messageBox(sealNotice(), MsgButtons::Ok, MsgIcon::Information);
                 writeFromToolbar();
             }
         }

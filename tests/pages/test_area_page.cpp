@@ -230,6 +230,22 @@ TEST_P(AreaPageTest, SealClosedSkipsProtectedParametersAfterTheNotice)
     EXPECT_FALSE(state().gblnBusy);
 }
 
+TEST_P(AreaPageTest, SealNotReadCountsAsClosedAndTheNoticeSaysSo)
+{
+    state().gblnSealClosed = true;
+    state().gblnSealKnown = false;
+    host.messages.clear();
+    page->runToolbarKey(QStringLiteral("WRITE"));
+    ASSERT_FALSE(host.messages.isEmpty());
+    const QString notice = host.messages.first();
+    EXPECT_TRUE(notice.startsWith(QStringLiteral("Der Zustand des EICHSIEGELS ließ sich nicht lesen")))
+        << notice.toStdString();
+    // What the closed seal means for the write stays; that the seal is closed is not claimed.
+    EXPECT_TRUE(notice.endsWith(ExpandText(uiText(200)).split(QStringLiteral("\r\n\r\n")).last()));
+    EXPECT_FALSE(notice.contains(QStringLiteral("EICHSIEGEL ist geschlossen")));
+    EXPECT_FALSE(sim->framesIn().join(QLatin1Char(' ')).contains(QStringLiteral("<KS0901")));
+}
+
 TEST_P(AreaPageTest, SealNoticeFollowsTheAddressTableNotAnEarlierLoad)
 {
     // A load that found no row leaves no seal data behind, yet the page still has a protected
