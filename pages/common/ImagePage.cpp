@@ -208,7 +208,7 @@ void ImagePage::sendEntriesAfterClear(const ClearedMemory &memory, const std::fu
     if (state().gblnLineLost)
         return;
     m_clearedUnwritten.remove(memory.memoryId);
-    if (memory.column >= 0 && !knows(memory.column)) {
+    if (!entriesGoOn(memory)) {
         link::noteFailed(memory.memoryId, link::StNullValue);
         appendProtocol(memoryBlock(
             memory.caption,
