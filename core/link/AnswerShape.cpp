@@ -108,20 +108,58 @@ bool holdsAnotherAnswer(const QString &text)
     return text.contains(QLatin1String("<KB>")) || withoutWholeAnswers(text) != text;
 }
 
+namespace {
+
+const QString kCommandEnd = QStringLiteral("<KB>");
+
+// More input could still make the text a whole answer: the beginning of an acknowledgement, the
+// refusal or a command's "<KB>", or a read answer short of the length its field declares.
+bool couldGrowIntoAnswer(const QString &from)
+{
+    auto beginsToken = [&](const QString &token) {
+        return from.size() < token.size() && token.startsWith(from);
+    };
+    if (std::any_of(acknowledgements().begin(), acknowledgements().end(), beginsToken) ||
+        beginsToken(kCommandEnd))
+        return true;
+    static const QString readHead = QStringLiteral("<KL");
+    if (from.size() <= readHead.size())
+        return readHead.startsWith(from);
+    const QString field = from.mid(3, 4);
+    if (!from.startsWith(readHead) || !isAllDigits(field))
+        return false;
+    return field.size() < 4 || from.size() < 8 + field.toInt();
+}
+
+} // namespace
+
+qsizetype leadingWholeAnswerLength(const QString &text)
+{
+    const qsizetype length = leadingAnswerLength(text);
+    return length == 0 && text.startsWith(kCommandEnd) ? kCommandEnd.size() : length;
+}
+
 int wholeAnswers(const QString &text)
 {
-    static const QString commandEnd = QStringLiteral("<KB>");
     int count = 0;
     for (qsizetype i = text.indexOf(QLatin1Char('<')); i >= 0;) {
-        const QString from = text.mid(i);
-        qsizetype length = leadingAnswerLength(from);
-        if (length == 0 && from.startsWith(commandEnd))
-            length = commandEnd.size();
+        const qsizetype length = leadingWholeAnswerLength(text.mid(i));
         if (length > 0)
             ++count;
         i = text.indexOf(QLatin1Char('<'), i + std::max<qsizetype>(length, 1));
     }
     return count;
+}
+
+QString openAnswerPiece(const QString &text)
+{
+    for (qsizetype i = text.indexOf(QLatin1Char('<')); i >= 0;) {
+        const QString from = text.mid(i);
+        if (couldGrowIntoAnswer(from))
+            return from;
+        i = text.indexOf(QLatin1Char('<'), i + std::max<qsizetype>(leadingWholeAnswerLength(from), 1));
+    }
+    return {};
 }
 
 bool leavesFrameOpen(const QString &text)

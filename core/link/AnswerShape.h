@@ -62,6 +62,13 @@ bool holdsAnotherAnswer(const QString &text);
 // How many whole answers the text holds: read answers, acknowledgements, refusals, and commands'
 // answers, each counted by its closing "<KB>". Bytes that make no whole answer count for none.
 int wholeAnswers(const QString &text);
+// The length of the whole answer the text begins with, a command's "<KB>" included; 0: none.
+qsizetype leadingWholeAnswerLength(const QString &text);
+// The start of an answer that ends the text, its rest still on its way: from the first "<" that
+// begins no whole answer and that more input could still make one. An answer may come in two pieces
+// that two looks at the line take apart (a serial line hands it over character by character): the
+// rest makes it whole. Empty when the text ends with no such start.
+QString openAnswerPiece(const QString &text);
 
 // The text leaves a frame open: beside its whole answers it holds a "<" that no ">" follows, the
 // first piece of an answer whose rest is still on its way.

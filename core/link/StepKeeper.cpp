@@ -144,7 +144,10 @@ void StepKeeper::sign(bool reopen)
 
 bool StepKeeper::answersCame(const QString &text, int own, int asked)
 {
-    const int others = std::max(0, wholeAnswers(text) - own);
+    // The start of an answer that came with an earlier look at the line is one answer with its rest.
+    const QString joined = m_openPiece + text;
+    const int others = std::max(0, wholeAnswers(joined) - own);
+    m_openPiece = openAnswerPiece(joined);
     // The answers owed from before may come now, late; one beyond them is owed to no frame.
     const bool unowed = others > m_owed;
     m_owed = std::max(0, m_owed - others) + std::max(0, asked - own);
@@ -167,6 +170,8 @@ void StepKeeper::proofPoint()
     m_heard.clear();
     m_sentSinceProof.clear();
     m_owed = 0;
+    // The known answer came whole and alone: no rest of anything before it is still on its way.
+    m_openPiece.clear();
     provenTakenValues();
 }
 
@@ -206,7 +211,9 @@ void StepKeeper::heard(const QString &frame, const QString &text)
 bool StepKeeper::standsAlone(const KnownAnswer &known) const
 {
     bool ownOnce = false;
+    QString all;
     for (const Heard &h : m_heard) {
+        all += h.text;
         if (!h.text.contains(known.answer))
             continue;
         if (!ownOnce && h.frame == known.frame && h.text == known.answer) {
@@ -215,7 +222,8 @@ bool StepKeeper::standsAlone(const KnownAnswer &known) const
         }
         return false;
     }
-    return true;
+    // Nor one that came in two pieces, taken apart by two looks at the line.
+    return all.count(known.answer) <= (ownOnce ? 1 : 0);
 }
 
 const KnownAnswer *StepKeeper::knownFor(const QString &frame) const
@@ -313,8 +321,18 @@ Verdict StepKeeper::afterExchange(const QString &frame, AnswerKind kind, const i
     // The frame's own answer is among what came when it came whole at its head (an answer of the
     // wrong kind, or none, is not).
     const Verdict head = c.reading.verdict;
-    const bool own = !c.invalid && (head == Verdict::Answer || head == Verdict::Refused ||
-                                    head == Verdict::AckWithStray || head == Verdict::Beyond);
+    auto isOwn = [](Verdict v) {
+        return v == Verdict::Answer || v == Verdict::Refused || v == Verdict::AckWithStray ||
+               v == Verdict::Beyond;
+    };
+    bool own = !c.invalid && isOwn(head);
+    // Or right behind the rest of an answer whose start came with an earlier look at the line.
+    if (!c.invalid && !own && !m_openPiece.isEmpty()) {
+        const qsizetype rest =
+            leadingWholeAnswerLength(m_openPiece + c.stray + c.received) - m_openPiece.size();
+        if (rest > c.stray.size())
+            own = isOwn(readAnswer(kind, frame, c.received.mid(rest - c.stray.size())).verdict);
+    }
     const bool unowed = answersCame(c.stray + c.received, own ? 1 : 0, 1);
     if (c.invalid) {
         // The rest of the broken answer may still be on its way; and what it holds may be another
@@ -430,6 +448,7 @@ bool StepKeeper::settleQuietly(const QPointer<Link> &link)
     m_inStep = true;
     m_doubt = false;
     m_owed = 0;
+    m_openPiece.clear();
     return true;
 }
 

@@ -29,7 +29,9 @@
 // - the line counts the answers it is owed (frames since the last proof whose answer has not come
 //   whole). An answer beyond them, after a proof, is owed to no frame: one of the exchanges that proof
 //   passed took another frame's answer, its own held back past the proof. The values that proof made
-//   count are withdrawn as well (TakenValues.h: reopenProvenValues).
+//   count are withdrawn as well (TakenValues.h: reopenProvenValues). An answer may come in two
+//   pieces that two looks at the line take apart (a serial line hands it over character by
+//   character): its start is kept until its rest comes, and the two are one answer.
 // Answers that come whole and alone in their time are taken at once and cost nothing.
 #pragma once
 
@@ -179,6 +181,7 @@ private:
     QList<Heard> m_heard;                        // since the last proof
     QHash<QString, AnswerKind> m_sentSinceProof; // the frames sent since the last proof, by kind
     int m_owed = 0;      // frames since the last proof whose answer has not come whole
+    QString m_openPiece; // the start of an answer that ended what came so far, its rest not yet come
     QString m_halfProof; // the known frame whose answer made half a proof; empty: none
     int m_unevaluated = 0;
     int m_stream = 0;

@@ -96,5 +96,35 @@ TEST(AnswerShape, TellsAFrameLeftOpen)
         EXPECT_EQ(leavesFrameOpen(QString::fromLatin1(c.text)), c.open) << c.text;
 }
 
+// The start of an answer that ends what one look at the line took, and the rest the next look takes:
+// together one whole answer.
+TEST(AnswerShape, KeepsTheStartOfAnAnswerForItsRest)
+{
+    const struct {
+        const char *text;
+        const char *piece;
+        const char *rest; // what makes it whole
+    } cases[] = {
+        {"<KS><KL00", "<KL00", "011>"},       // behind a whole answer
+        {"<KL0005ab<c", "<KL0005ab<c", "d>"}, // a "<" inside a read's value is part of it
+        {"<KL0001", "<KL0001", "1>"},         // the length field not yet whole
+        {"12.12.2026<K", "<K", "B>"},         // a command's closing "<KB>"
+        {"<KS", "<KS", "&>"},                 // an acknowledgement
+        {"<", "<", "KS?>"},                   // the opening character alone
+        {"<KL00<KS&>", "", ""},               // a broken head, then a whole answer: nothing is open
+        {"<KL00a", "", ""},                   // a length field that is no number
+        {"<KL0003T1V>", "", ""},              // whole
+        {"<X", "", ""},                       // begins no answer
+    };
+    for (const auto &c : cases) {
+        const QString piece = openAnswerPiece(QString::fromLatin1(c.text));
+        EXPECT_EQ(piece, QString::fromLatin1(c.piece)) << c.text;
+        if (!piece.isEmpty())
+            EXPECT_EQ(leadingWholeAnswerLength(piece + QString::fromLatin1(c.rest)),
+                      piece.size() + qsizetype(qstrlen(c.rest)))
+                << c.text;
+    }
+}
+
 } // namespace
 } // namespace sv::link

@@ -375,13 +375,17 @@ INSTANTIATE_TEST_SUITE_P(Rows, StepRules,
 // it and stands in for 85's, whose own answer comes 300 ms late, out of order, after the proof. It is
 // owed to no frame when it comes: it reopens the read. A write of 85 that the page chose from the read
 // sends nothing when the answer came before it; one that went out before the answer came is named as
-// perhaps holding another parameter's value, in its block and in one message.
+// perhaps holding another parameter's value, in its block and in one message. The held-back answer
+// may come in two pieces that two looks at the line take apart: its start before the write's first
+// frame, its rest in the regain that start calls for.
 struct ReopenRow {
     const char *name;
     bool answerBeforeTheWrite;
+    int splitMs = 0; // the held-back answer's rest comes this long after its start; 0: whole
 };
 const ReopenRow kReopenRows[] = {{"HeldBackAnswerBeforeTheWrite", true},
-                                 {"HeldBackAnswerWhileTheWriteRuns", false}};
+                                 {"HeldBackAnswerWhileTheWriteRuns", false},
+                                 {"HeldBackAnswerInTwoPiecesBeforeTheWrite", true, 80}};
 
 class ProofReopened : public StepRules {};
 
@@ -394,6 +398,8 @@ TEST_P(ProofReopened, ByAnAnswerOwedToNoFrame)
     sim->setValue(QStringLiteral("85"), QStringLiteral("1"));
     sim->addFault(Fault(Fault::Twice, QStringLiteral("<KL0084>"), 5, {}, 1));
     sim->addFault(Fault(Fault::Detached, QStringLiteral("<KL0085>"), kHeldBackMs, {}, 1));
+    if (row.splitMs > 0)
+        sim->addFault(Fault(Fault::Split, QStringLiteral("<KL0085>"), row.splitMs, {}, 1));
     QHash<quint64, QString> standing; // serial -> parameter
     QStringList named;
     setTakenObserver([&](const TakenEvent &e) {
@@ -433,7 +439,17 @@ TEST_P(ProofReopened, ByAnAnswerOwedToNoFrame)
             return e.kind == sim::LogEvent::Out && e.meantMs >= kHeldBackMs;
         });
     };
-    if (row.answerBeforeTheWrite) {
+    if (row.splitMs > 0) {
+        // The start waits in the program's input when the write begins, the rest on its way; the
+        // regain's answer comes after it, as an indicator's next answer comes after the one it sends.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                state().gstrRxBuffer += linkObject->takeInput();
+                return state().gstrRxBuffer.contains("<KL0");
+            },
+            10000));
+        sim->config().turnaroundMs = 200;
+    } else if (row.answerBeforeTheWrite) {
         ASSERT_TRUE(QTest::qWaitFor(heldBackCame, 10000));
     } else {
         // Every answer 60 ms after its frame: the held-back one comes while the writes run.

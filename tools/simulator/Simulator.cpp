@@ -645,13 +645,18 @@ QString Simulator::answer(const QString &frame, QString text)
     }
     if (detached >= 0) {
         // Out of order: the answer keeps no place among the others.
+        // In two pieces when it is split as well: the second one `split` milliseconds after the first.
         const QString out = strayBefore + text + stray;
+        const qsizetype half = split > 0 && out.size() > 1 ? out.size() / 2 : out.size();
         const int generation = m_generation;
         const int frameNumber = m_frames;
         const int meant = delay + detached;
-        QTimer::singleShot(meant, Qt::PreciseTimer, this, [this, out, generation, frameNumber, meant] {
-            writeOut(out, generation, frameNumber, meant);
-        });
+        const QList<std::pair<QString, int>> pieces = {{out.left(half), meant},
+                                                       {out.mid(half), meant + split}};
+        for (const auto &[piece, at] : pieces)
+            QTimer::singleShot(at, Qt::PreciseTimer, this, [this, piece, generation, frameNumber, at] {
+                writeOut(piece, generation, frameNumber, at);
+            });
         return text;
     }
     queueOut(strayBefore + text + stray, delay, split, copy, between);

@@ -37,7 +37,8 @@ struct Fault {
         Refuse,      // "<KS?>" instead of the answer
         Late,        // the answer ms milliseconds after the frame; the answers after it wait their turn
         Split,       // the answer in two pieces, ms milliseconds apart; `reply` (when not empty) goes
-                     // out between them, as another answer that comes in the middle of this one
+                     // out between them, as another answer that comes in the middle of this one (not
+                     // for a Detached answer, whose pieces nothing comes between)
         Drop,        // the connection is dropped instead of answering
         Reply,       // exactly `reply` instead of the answer
         Twice,       // the answer goes out a second time, ms milliseconds after the first
