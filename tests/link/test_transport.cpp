@@ -5,6 +5,7 @@
 #include "core/link/LineIo.h"
 #include "core/link/Transport.h"
 #include "core/link/WireCodec.h"
+#include "tests/mainwindow/RecordingLine.h"
 
 #include <QElapsedTimer>
 
@@ -337,30 +338,21 @@ namespace sv::link {
 namespace {
 // A line that hands over its input in the pieces given, one piece per look: the first look after a
 // frame went out finds the first piece.
-class PiecewiseLine : public Link {
+class PiecewiseLine : public test::RecordingLine {
 public:
     explicit PiecewiseLine(QList<QByteArray> pieces) : m_pieces(std::move(pieces)) {}
-    Kind kind() const override { return Kind::Tcp; }
-    bool isOpen() const override { return true; }
-    qint64 outBufferCount() const override { return 0; }
-    qint64 inBufferCount() const override { return 0; }
-    void clearOutput() override {}
-    void clearInput() override {}
-    bool ctsHeld() const override { return true; }
-    void send(const QByteArray &) override
+    void send(const QByteArray &bytes) override
     {
-        m_sent = true;
+        RecordingLine::send(bytes);
         state().gblnSendComplete = true;
     }
     QByteArray takeInput() override
     {
-        return m_sent && !m_pieces.isEmpty() ? m_pieces.takeFirst() : QByteArray();
+        return !sent.isEmpty() && !m_pieces.isEmpty() ? m_pieces.takeFirst() : QByteArray();
     }
-    void close() override {}
 
 private:
     QList<QByteArray> m_pieces;
-    bool m_sent = false;
 };
 } // namespace
 
