@@ -165,25 +165,30 @@ Gathered gatherUntilQuiet(const QPointer<Link> &link, qint64 quietMs, qint64 bou
     }
 }
 
-bool sendFrame(const QPointer<Link> &link, const QString &frame, QString &stray, qint64 boundMs)
+bool sendFrame(const QPointer<Link> &link, const QString &frame, QString &stray, qint64 boundMs,
+               Pieces pieces)
 {
     if (serialLine()) {
         // The serial line takes the frame a character at a time, each waiting until it has left
-        // and CTS is held; the indicator answers only a whole frame.
-        for (const QChar c : frame) {
+        // and CTS is held; the indicator answers only a whole frame. A value that ends when the
+        // line goes quiet goes out whole: the events run while a character leaves may take longer
+        // than that quiet, and the indicator would keep the value up to there.
+        const qsizetype step = pieces == Pieces::Whole ? std::max<qsizetype>(frame.size(), 1) : 1;
+        for (qsizetype at = 0; at < frame.size(); at += step) {
+            const QString piece = frame.mid(at, step);
             if (lineGone(link))
                 return false;
             stray += fromWire(link->takeInput());
-            link->send(toWire(QString(c)));
-            QElapsedTimer character;
-            character.start();
+            link->send(toWire(piece));
+            QElapsedTimer leaving;
+            leaving.start();
             for (;;) {
                 BusyGate::processEvents();
                 if (lineGone(link))
                     return false;
                 if (link->outBufferCount() == 0 && link->ctsHeld())
                     break;
-                if (character.elapsed() > kCharacterBoundMs)
+                if (leaving.elapsed() > kCharacterBoundMs + piece.size())
                     return false;
                 // One character takes about a millisecond at 9600 baud; nothing to do meanwhile.
                 QThread::msleep(1);
@@ -231,7 +236,8 @@ Collected collect(const QPointer<Link> &link, int mode, AnswerKind kind, const Q
     if (serial)
         link->clearOutput();
     QString stray;
-    if (!sendFrame(link, frame, stray, timeOutMs)) {
+    const Pieces pieces = kind == AnswerKind::LowerValue ? Pieces::Whole : Pieces::Characters;
+    if (!sendFrame(link, frame, stray, timeOutMs, pieces)) {
         c.lost = true;
         return c;
     }

@@ -40,9 +40,13 @@ Gathered gather(const QPointer<Link> &link, qint64 ms, QString &text,
 Gathered gatherUntilQuiet(const QPointer<Link> &link, qint64 quietMs, qint64 boundMs, QString &text,
                           const std::function<bool(const QString &)> &stop);
 
+// How the serial line hands a frame over: a character at a time, or whole (a value whose end is the
+// line going quiet). The socket always takes the whole frame.
+enum class Pieces { Characters, Whole };
 // Hands the frame to the line; what arrives while it goes out is added to stray. boundMs: how long
 // the socket may take to report the frame sent. False when the frame did not go out whole.
-bool sendFrame(const QPointer<Link> &link, const QString &frame, QString &stray, qint64 boundMs);
+bool sendFrame(const QPointer<Link> &link, const QString &frame, QString &stray, qint64 boundMs,
+               Pieces pieces = Pieces::Characters);
 void logOut(const QString &frame);
 void logIn(const QString &text);
 
