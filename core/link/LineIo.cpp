@@ -299,15 +299,15 @@ Collected collect(const QPointer<Link> &link, int mode, AnswerKind kind, const Q
         return c;
     }
     if (const QString behind = takeArrived(link); !behind.isEmpty() && !c.invalid) {
-        if (kind == AnswerKind::Raw) {
-            c.received += behind;
-        } else if (c.reading.verdict == Verdict::Answer || c.reading.verdict == Verdict::Refused) {
-            c.reading = readAnswer(kind, frame, c.received + behind);
-        } else if (c.reading.verdict == Verdict::Incomplete) {
-            // It had come by the time-out, unread while the serial line paused between two looks.
-            c.received += behind;
+        // Whatever it is, it came in this exchange: the step keeper counts the answers in it (one may
+        // be owed to no frame), and the protocol shows it.
+        c.received += behind;
+        // An answer followed by more was not alone; one that was not whole by the time-out had come
+        // by then, unread while the serial line paused between two looks.
+        if (kind != AnswerKind::Raw &&
+            (c.reading.verdict == Verdict::Answer || c.reading.verdict == Verdict::Refused ||
+             c.reading.verdict == Verdict::Incomplete))
             c.reading = readAnswer(kind, frame, c.received);
-        }
     }
     logIn(c.received);
     return c;

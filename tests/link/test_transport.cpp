@@ -2,8 +2,10 @@
 #include "tests/link/LinkFixture.h"
 
 #include "core/link/BusyGate.h"
+#include "core/link/LineIo.h"
 #include "core/link/Transport.h"
 #include "core/link/WireCodec.h"
+#include "tests/mainwindow/RecordingLine.h"
 
 #include <QElapsedTimer>
 
@@ -331,3 +333,44 @@ TEST(SerialCharacterWait, EndsAfterTwoSecondsOrWhenTheLineDropsWithoutSpinning)
         setActiveLink(nullptr);
     }
 }
+
+namespace sv::link {
+namespace {
+// A line that hands over its input in the pieces given, one piece per look: the first look after a
+// frame went out finds the first piece.
+class PiecewiseLine : public test::RecordingLine {
+public:
+    explicit PiecewiseLine(QList<QByteArray> pieces) : m_pieces(std::move(pieces)) {}
+    void send(const QByteArray &bytes) override
+    {
+        RecordingLine::send(bytes);
+        state().gblnSendComplete = true;
+    }
+    QByteArray takeInput() override
+    {
+        return !sent.isEmpty() && !m_pieces.isEmpty() ? m_pieces.takeFirst() : QByteArray();
+    }
+
+private:
+    QList<QByteArray> m_pieces;
+};
+} // namespace
+
+// An answer that comes right behind the exchange's own, after its answer was whole but before the
+// exchange ended, belongs to what the exchange received: it is no longer alone, and the line counts
+// the answers in it (one may be owed to no frame).
+TEST(Collect, WhatComesBehindAWholeAnswerIsPartOfWhatCame)
+{
+    test::ensureApp();
+    resetSharedState();
+    // The look as the frame leaves finds nothing, the next the value's acknowledgement, the last one
+    // before the exchange ends a read's answer.
+    PiecewiseLine line({QByteArray(), QByteArrayLiteral("<KS>"), QByteArrayLiteral("<KL00011>")});
+    setActiveLink(&line);
+    const io::Collected c = io::collect(&line, GsrKsAck, AnswerKind::Value, QStringLiteral("0"), 1000);
+    EXPECT_EQ(c.received, QStringLiteral("<KS><KL00011>"));
+    EXPECT_EQ(c.reading.verdict, Verdict::Beyond);
+    setActiveLink(nullptr);
+}
+
+} // namespace sv::link

@@ -1,12 +1,12 @@
 // An open line to nowhere for main-window and page tests: it answers nothing and keeps whatever is
-// sent on it.
+// sent on it. A test's own line overrides what it does differently.
 #pragma once
 
 #include "core/link/Link.h"
 
 namespace sv::test {
 
-class RecordingLine final : public link::Link {
+class RecordingLine : public link::Link {
 public:
     Kind kind() const override { return Kind::Tcp; }
     bool isOpen() const override { return true; }
