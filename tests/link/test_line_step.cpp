@@ -414,11 +414,18 @@ void expectDisturbedOutcome(const Case &c, const QStringList &expected, const Pl
         EXPECT_LE(disturbed[0].ms + disturbed[1].ms,
                   kTimeOutMs + c.turnaroundMs + kTimeOutMs / 2 + reference.outcomes[1].ms);
         break;
-    case Disturbance::AckAfterThreeTimeOuts:
-        // The indicator took frames of the regain for the value: the parameter is written again.
-        EXPECT_TRUE(disturbed[0].failed());
+    case Disturbance::AckAfterThreeTimeOuts: {
+        // The acknowledgement comes three time-outs after the declaration by the indicator's clock. As
+        // a rule the regain's frames have gone by then and the indicator takes a piece of them as the
+        // value: the call fails and the parameter is written again. A program slowed down by a busy
+        // machine may still be waiting for the acknowledgement; then its value goes as in any write.
+        // What the indicator took right behind the declaration decides which.
+        const qsizetype declared = wire.indexOf(QStringLiteral("<KS00350001>"));
+        ASSERT_GE(declared, 0) << wire.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(disturbed[0].failed(), wire.value(declared + 1) != QLatin1String("7"));
         EXPECT_EQ(r.indicator.at(QStringLiteral("35")), QStringLiteral("7"));
         break;
+    }
     case Disturbance::StrayAfterAck:
         // An acknowledgement with stray bytes behind it is an acknowledgement: the value follows.
         EXPECT_EQ(disturbed[0].status, StOk);
