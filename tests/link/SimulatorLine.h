@@ -56,6 +56,37 @@ inline QString prepareProgramSide(QTemporaryDir &dir, HeadlessUiHost &host)
     return copyTemplate(dir);
 }
 
+// Joins a program-side line of the chosen kind to a simulator where it listens (its TCP port or its
+// pseudo-terminal's path) as the active link.
+inline void joinLine(Line line, const QString &where, std::unique_ptr<link::Link> &linkObject)
+{
+    link::setActiveLink(nullptr);
+    linkObject.reset();
+    if (line == Line::Tcp) {
+        auto tcp = std::make_unique<link::TcpLink>();
+        ASSERT_TRUE(tcp->connectTo(QStringLiteral("127.000.000.001"), quint16(where.toUInt())));
+        linkObject = std::move(tcp);
+        state().gintComPort = 0;
+    } else {
+        auto serial = std::make_unique<link::SerialLink>();
+        ASSERT_TRUE(serial->openDevice(where, QStringLiteral("9600,N,8,1"), 0))
+            << where.toStdString() << ": " << serial->errorText().toStdString();
+        linkObject = std::move(serial);
+        state().gintComPort = 1;
+    }
+    link::setActiveLink(linkObject.get());
+}
+
+// Where the in-process simulator listens on the chosen line: its TCP port or a new pseudo-terminal.
+inline QString listenOn(Line line, sim::Simulator &sim)
+{
+    if (line == Line::Tcp) {
+        const quint16 port = sim.listenTcp();
+        return port == 0 ? QString() : QString::number(port);
+    }
+    return sim.openPty();
+}
+
 // Starts the simulator and joins a program-side line of the chosen kind to it as the active link.
 inline void joinSimulator(Line line, const sim::Config &config, std::unique_ptr<sim::Simulator> &sim,
                           std::unique_ptr<link::Link> &linkObject)
@@ -63,23 +94,9 @@ inline void joinSimulator(Line line, const sim::Config &config, std::unique_ptr<
     sim = std::make_unique<sim::Simulator>(config);
     QString error;
     ASSERT_TRUE(sim->load(&error)) << error.toStdString();
-    if (line == Line::Tcp) {
-        const quint16 port = sim->listenTcp();
-        ASSERT_NE(port, 0);
-        auto tcp = std::make_unique<link::TcpLink>();
-        ASSERT_TRUE(tcp->connectTo(QStringLiteral("127.000.000.001"), port));
-        linkObject = std::move(tcp);
-        state().gintComPort = 0;
-    } else {
-        const QString path = sim->openPty();
-        ASSERT_FALSE(path.isEmpty());
-        auto serial = std::make_unique<link::SerialLink>();
-        ASSERT_TRUE(serial->openDevice(path, QStringLiteral("9600,N,8,1"), 0))
-            << serial->errorText().toStdString();
-        linkObject = std::move(serial);
-        state().gintComPort = 1;
-    }
-    link::setActiveLink(linkObject.get());
+    const QString where = listenOn(line, *sim);
+    ASSERT_FALSE(where.isEmpty());
+    joinLine(line, where, linkObject);
     // Let the simulator take the connection before the first frame.
     QCoreApplication::processEvents();
 }
@@ -90,31 +107,27 @@ inline void rejoinSimulator(Line line, sim::Simulator &sim, std::unique_ptr<link
 {
     link::setActiveLink(nullptr);
     linkObject.reset();
-    if (line == Line::Tcp) {
-        auto tcp = std::make_unique<link::TcpLink>();
-        ASSERT_TRUE(tcp->connectTo(QStringLiteral("127.000.000.001"), sim.listenTcp()));
-        linkObject = std::move(tcp);
-    } else {
-        const QString path = sim.openPty();
-        ASSERT_FALSE(path.isEmpty());
-        auto serial = std::make_unique<link::SerialLink>();
-        ASSERT_TRUE(serial->openDevice(path, QStringLiteral("9600,N,8,1"), 0))
-            << serial->errorText().toStdString();
-        linkObject = std::move(serial);
-    }
-    link::setActiveLink(linkObject.get());
+    const QString where = listenOn(line, sim);
+    ASSERT_FALSE(where.isEmpty());
+    joinLine(line, where, linkObject);
     QCoreApplication::processEvents();
 }
 
-// Undoes both: line, simulator, database, logs and window host.
-inline void leaveSimulator(std::unique_ptr<sim::Simulator> &sim, std::unique_ptr<link::Link> &linkObject)
+// Undoes the program side: line, database, logs and window host.
+inline void leaveProgramSide(std::unique_ptr<link::Link> &linkObject)
 {
     link::setActiveLink(nullptr);
     linkObject.reset();
-    sim.reset();
     state().gconDB.close();
     link::setLogFolder(QString());
     setUiHost(nullptr);
+}
+
+// Undoes both: the program side and the simulator.
+inline void leaveSimulator(std::unique_ptr<sim::Simulator> &sim, std::unique_ptr<link::Link> &linkObject)
+{
+    leaveProgramSide(linkObject);
+    sim.reset();
 }
 
 } // namespace sv::test

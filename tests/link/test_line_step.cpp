@@ -181,35 +181,16 @@ protected:
         const QString where =
             sim.start(GetParam().line, {QStringLiteral("--model"), QStringLiteral("2")}, logPath);
         ASSERT_FALSE(where.isEmpty());
-        if (GetParam().line == Line::Tcp) {
-            auto tcp = std::make_unique<TcpLink>();
-            sent.watch(tcp.get());
-            ASSERT_TRUE(tcp->connectTo(QStringLiteral("127.000.000.001"), quint16(where.toUInt())));
-            line = std::move(tcp);
-            s.gintComPort = 0;
-        } else {
-            auto serial = std::make_unique<SerialLink>();
-            sent.watch(serial.get());
-            ASSERT_TRUE(serial->openDevice(where, QStringLiteral("9600,N,8,1"), 0))
-                << where.toStdString() << ": " << serial->errorText().toStdString();
-            line = std::move(serial);
-            s.gintComPort = 1;
-        }
-        setActiveLink(line.get());
+        joinLine(GetParam().line, where, line);
+        ASSERT_TRUE(line);
+        sent.watch(line.get());
         ASSERT_TRUE(IdentifyIndicator()) << host.messages.join(QLatin1Char('\n')).toStdString();
         sim.command(QStringLiteral("turnaround %1").arg(GetParam().turnaroundMs));
         // B48 tells the indicator's date: a fixed one, so that a run across midnight returns what the
         // undisturbed run returned.
         sim.command(QStringLiteral("answer B48 13.12.2026"));
     }
-    void TearDown() override
-    {
-        setActiveLink(nullptr);
-        line.reset();
-        state().gconDB.close();
-        link::setLogFolder(QString());
-        setUiHost(nullptr);
-    }
+    void TearDown() override { leaveProgramSide(line); }
 
     // The values the writes change start from "1" in every run.
     void resetWrittenValues(const std::vector<Call> &calls)

@@ -55,19 +55,8 @@ TEST_P(SimulatorProgram, PrintsWhereItListensAndAnswers)
     ASSERT_FALSE(where.isEmpty()) << process.readAllStandardError().toStdString();
 
     std::unique_ptr<Link> line;
-    if (tcp) {
-        auto t = std::make_unique<TcpLink>();
-        ASSERT_TRUE(t->connectTo(QStringLiteral("127.0.0.1"), quint16(where.toUInt())));
-        line = std::move(t);
-        state().gintComPort = 0;
-    } else {
-        auto s = std::make_unique<SerialLink>();
-        ASSERT_TRUE(s->openDevice(where, QStringLiteral("9600,N,8,1"), 0))
-            << where.toStdString() << ": " << s->errorText().toStdString();
-        line = std::move(s);
-        state().gintComPort = 1;
-    }
-    setActiveLink(line.get());
+    test::joinLine(GetParam(), where, line);
+    ASSERT_TRUE(line);
     // A complete answer ends the exchange at once, also when it came in before the transport
     // started to wait (a peer in another process answers that fast).
     test::SleepClock clock;

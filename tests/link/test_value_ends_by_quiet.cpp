@@ -23,29 +23,11 @@ protected:
         const QString where = sim.start(GetParam(), {QStringLiteral("--model"), QStringLiteral("2")},
                                         dir.filePath(QStringLiteral("sim.log")));
         ASSERT_FALSE(where.isEmpty());
-        if (GetParam() == test::Line::Tcp) {
-            auto tcp = std::make_unique<TcpLink>();
-            ASSERT_TRUE(tcp->connectTo(QStringLiteral("127.000.000.001"), quint16(where.toUInt())));
-            line = std::move(tcp);
-            state().gintComPort = 0;
-        } else {
-            auto serial = std::make_unique<SerialLink>();
-            ASSERT_TRUE(serial->openDevice(where, QStringLiteral("9600,N,8,1"), 0))
-                << where.toStdString() << ": " << serial->errorText().toStdString();
-            line = std::move(serial);
-            state().gintComPort = 1;
-        }
-        setActiveLink(line.get());
+        test::joinLine(GetParam(), where, line);
+        ASSERT_TRUE(line);
         ASSERT_TRUE(IdentifyIndicator()) << host.messages.join(QLatin1Char('\n')).toStdString();
     }
-    void TearDown() override
-    {
-        setActiveLink(nullptr);
-        line.reset();
-        state().gconDB.close();
-        link::setLogFolder(QString());
-        setUiHost(nullptr);
-    }
+    void TearDown() override { test::leaveProgramSide(line); }
 
     QTemporaryDir dir;
     HeadlessUiHost host;
