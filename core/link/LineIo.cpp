@@ -173,7 +173,7 @@ bool sendFrame(const QPointer<Link> &link, const QString &frame, QString &stray,
         // and CTS is held; the indicator answers only a whole frame. A value that ends when the
         // line goes quiet goes out whole: the events run while a character leaves may take longer
         // than that quiet, and the indicator would keep the value up to there.
-        const qsizetype step = pieces == Pieces::Whole ? std::max<qsizetype>(frame.size(), 1) : 1;
+        const qsizetype step = pieces == Pieces::Whole ? frame.size() : 1;
         for (qsizetype at = 0; at < frame.size(); at += step) {
             const QString piece = frame.mid(at, step);
             if (lineGone(link))

@@ -60,8 +60,6 @@ inline QString prepareProgramSide(QTemporaryDir &dir, HeadlessUiHost &host)
 // pseudo-terminal's path) as the active link.
 inline void joinLine(Line line, const QString &where, std::unique_ptr<link::Link> &linkObject)
 {
-    link::setActiveLink(nullptr);
-    linkObject.reset();
     if (line == Line::Tcp) {
         auto tcp = std::make_unique<link::TcpLink>();
         ASSERT_TRUE(tcp->connectTo(QStringLiteral("127.000.000.001"), quint16(where.toUInt())));
