@@ -76,10 +76,10 @@ public:
     // The indicator takes a moment for every answer and sends the answer to this frame once more soon
     // after it: the copy comes in the next exchange, before that one's answer is due, and the value
     // taken from the first is withdrawn.
-    void answerTwice(const QString &frame)
+    void answerTwice(const QString &frame, int copyAfterMs = kTurnaroundMs / 6)
     {
         sim->config().turnaroundMs = kTurnaroundMs;
-        sim->addFault({sim::Fault::Twice, frame, kTurnaroundMs / 6, {}, 1});
+        sim->addFault({sim::Fault::Twice, frame, copyAfterMs, {}, 1});
     }
     // Answers in time again.
     void answerAtOnce() { sim->config().turnaroundMs = 0; }

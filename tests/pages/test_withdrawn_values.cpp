@@ -23,7 +23,10 @@
 namespace sv::test {
 namespace {
 
-enum class Disturbance { Twice, Stray };
+// Twice: the answer again a sixth of a turnaround behind it, in the next exchange as a rule (a busy
+// program may still be looking at the line for the value's own). TwiceAtOnce: right behind it,
+// inside the value's own exchange wherever the line hands both over together (the serial line).
+enum class Disturbance { Twice, TwiceAtOnce, Stray };
 
 struct WithdrawnRow {
     const char *form;
@@ -47,12 +50,25 @@ void PrintTo(const WithdrawnRow &row, std::ostream *os)
     *os << row.form << " model " << row.model << " ID " << row.id;
 }
 
+std::string disturbanceName(Disturbance d)
+{
+    switch (d) {
+    case Disturbance::Twice:
+        return "Twice";
+    case Disturbance::TwiceAtOnce:
+        return "TwiceAtOnce";
+    case Disturbance::Stray:
+        return "Stray";
+    }
+    return {};
+}
+
 std::string withdrawnRowName(const ::testing::TestParamInfo<std::tuple<WithdrawnRow, Line>> &info)
 {
     const auto &[row, line] = info.param;
     return std::string(row.form) + "Model" + std::to_string(row.model) + "Id" +
            QString::fromLatin1(row.id).remove(QLatin1Char('_')).toStdString() +
-           (row.disturbance == Disturbance::Twice ? "Twice" : "Stray") + (line == Line::Tcp ? "Tcp" : "Pty");
+           disturbanceName(row.disturbance) + (line == Line::Tcp ? "Tcp" : "Pty");
 }
 
 // What a control shows of a value; empty when it stands as the page's reset leaves it.
@@ -169,6 +185,7 @@ const WithdrawnRow kWithdrawnRows[] = {
     {"frmTastenSperre", 2, "135", Disturbance::Stray, holding("135", "005064")},
     {"frmInformation", 2, "B43", Disturbance::Stray},
     {"frmInformation", 2, "B31", Disturbance::Twice},
+    {"frmInformation", 2, "B31", Disturbance::TwiceAtOnce},
     {"frmAlibiSp", 2, "B31", Disturbance::Stray},
     {"frmAlibiSp", 2, "154", Disturbance::Twice},
     {"frmStatistik", 2, "146", Disturbance::Twice},
@@ -264,6 +281,8 @@ TEST_P(WithdrawnValue, LeavesThePageAsAFailedReadAndIsNotWritten)
 
     if (row().disturbance == Disturbance::Twice)
         answerTwice(frame);
+    else if (row().disturbance == Disturbance::TwiceAtOnce)
+        answerTwice(frame, 0);
     else
         sim->addFault({sim::Fault::Stray, frame, 0, QStringLiteral("xy"), 1});
     sim->clearLog();
@@ -280,9 +299,16 @@ TEST_P(WithdrawnValue, LeavesThePageAsAFailedReadAndIsNotWritten)
     const QVariant held = page->values().value(param->column);
     EXPECT_TRUE(link::isNullValue(held) || held == failedValue) << held.toString().toStdString();
     // Red as a failed read leaves it, and red wherever a value was withdrawn (a command's answer too,
-    // whose failure marks nothing).
-    if (QWidget *w = mark(); w && (failedRed || row().disturbance == Disturbance::Twice)) {
+    // whose failure marks nothing). A copy inside the value's own exchange fails that exchange as a
+    // refusal does, and the value stands as a failed read leaves it.
+    const bool withdrawn = page->unknownWhy(param->column) == Unknown::Withdrawn;
+    if (row().disturbance != Disturbance::Stray && !failedRed) {
+        EXPECT_TRUE(withdrawn || shown == shownFailed) << shown.toStdString();
+    }
+    if (QWidget *w = mark(); w && (failedRed || withdrawn)) {
         EXPECT_EQ(foreColor(w), colorFromBgr(link::ColorRed)) << w->objectName().toStdString();
+    } else if (w) {
+        EXPECT_NE(foreColor(w), colorFromBgr(link::ColorRed)) << w->objectName().toStdString();
     }
     // Its block (a sign withdraws every value taken since the line last proved its step, so other
     // parameters of the same caption may have theirs too).
