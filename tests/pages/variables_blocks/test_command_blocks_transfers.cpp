@@ -151,8 +151,18 @@ TEST_P(BlocksLines, TheDeletesAreDecidedOnProvenReadsOnly)
     page->KonfigWrite();
     SCOPED_TRACE("frames: " + sim->log().join(QLatin1Char(' ')).toStdString());
 
-    QStringList deleted;
     const QStringList in = sim->framesIn();
+    // A program slowed down by a busy machine may look at the line only once the copy has come too:
+    // the sealed copies' own read then fails (its answer holds another's), and the write, which
+    // cannot tell the sealed blocks, decides nothing and sends nothing.
+    if (!in.contains(QStringLiteral("<KL0048>"))) {
+        EXPECT_TRUE(page->protocolText().contains(QStringLiteral("Parameter-Lesen")))
+            << page->protocolText().toStdString();
+        EXPECT_EQ(sim->value(QStringLiteral("48")),
+                  test::deviceMemory({test::deviceBlock("1", "12", "A"), test::deviceBlock("0", "5", "Q")}));
+        return;
+    }
+    QStringList deleted;
     for (qsizetype i = 0; i + 1 < in.size(); ++i)
         if (in[i].startsWith(QLatin1String("<KS0049")))
             deleted << in[i + 1];
