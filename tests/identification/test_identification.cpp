@@ -274,8 +274,9 @@ TEST_P(Identify, ACopiedEmptyAnswerIsNotTheFirmware)
     link::setTakenObserver({});
     const std::map<QString, QString> answers = {{"B44", "V1.01.23"}, {"B42", "M1R"}, {"2", "123456"}};
     for (const auto &[serial, e] : standing)
-        if (const auto own = answers.find(e.addressId); own != answers.end())
+        if (const auto own = answers.find(e.addressId); own != answers.end()) {
             EXPECT_EQ(e.value, own->second) << e.addressId.toStdString();
+        }
     EXPECT_TRUE(host.messages.isEmpty()) << host.messages.join('\n').toStdString();
     EXPECT_EQ(state().gstrFirmware, QStringLiteral("V1.01.23"));
     EXPECT_EQ(state().glngFirmwareNr, 10123);

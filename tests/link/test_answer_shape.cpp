@@ -119,10 +119,11 @@ TEST(AnswerShape, KeepsTheStartOfAnAnswerForItsRest)
     for (const auto &c : cases) {
         const QString piece = openAnswerPiece(QString::fromLatin1(c.text));
         EXPECT_EQ(piece, QString::fromLatin1(c.piece)) << c.text;
-        if (!piece.isEmpty())
+        if (!piece.isEmpty()) {
             EXPECT_EQ(leadingWholeAnswerLength(piece + QString::fromLatin1(c.rest)),
                       piece.size() + qsizetype(qstrlen(c.rest)))
                 << c.text;
+        }
     }
 }
 

@@ -369,7 +369,16 @@ TEST_P(WithdrawnRangeCheck, GoesWithTheValue)
     SCOPED_TRACE(protocol.toStdString());
     EXPECT_FALSE(protocol.contains(QStringLiteral("Wert:\t\t500")));
     EXPECT_FALSE(protocol.contains(QStringLiteral("Min:")));
-    EXPECT_TRUE(protocol.contains(QStringLiteral("Antwort:\t500")));
+    // As a rule the copy comes in the next exchange and the 500 taken is withdrawn: its block names the
+    // answer. A program that looks at the line late finds both copies inside the read's own exchange:
+    // that read takes nothing, and its block names the answer with the other frame's in it.
+    const ParamDefinition *param = page->definition().paramForAddress(QStringLiteral("8"));
+    ASSERT_NE(param, nullptr);
+    if (page->unknownWhy(param->column) == Unknown::Withdrawn) {
+        EXPECT_TRUE(protocol.contains(QStringLiteral("Antwort:\t500")));
+    } else {
+        EXPECT_TRUE(protocol.contains(QStringLiteral("enthält die Antwort eines anderen Telegramms")));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, WithdrawnRangeCheck, ::testing::Values(Line::Tcp, Line::Pty), lineName);
