@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 
 using namespace sv;
 using namespace sv::link;
@@ -543,15 +544,23 @@ TEST_P(OverBothLines, ALateAnswerFailsAtMostItsOwnAndTheNextOperation)
             page.text.clear();
             mark.color.clear();
             const QVariant value = k.op == OpWrite ? QVariant(k.value) : QVariant();
+            const qsizetype takenBefore = sim->valuesTaken(QString::fromLatin1(k.id)).size();
             const QVariant result = call(QString::fromLatin1(k.id), value, k.op, 0.3);
-            EXPECT_EQ(status(), k.status);
+            // A program that looks at the line late may find the acknowledgement there before its third
+            // time-out has run out: the value then goes at once, as in the first case. What decides is
+            // whether the indicator took a frame of ours as the value, as it alone knows.
+            const QStringList taken = sim->valuesTaken(QString::fromLatin1(k.id)).mid(takenBefore);
+            const bool frameTaken =
+                std::any_of(taken.cbegin(), taken.cend(), [&](const QString &v) { return v != k.value; });
+            const int expected = k.status == StDeclNak && !frameTaken ? int(StOk) : k.status;
+            EXPECT_EQ(status(), expected);
             if (k.result.isNull())
                 EXPECT_TRUE(result.isNull() || result.toString().isEmpty())
                     << result.toString().toStdString();
             else
                 EXPECT_EQ(result, k.result);
             // A failure names itself in the protocol.
-            EXPECT_EQ(page.text.isEmpty(), k.status == StOk) << page.text.toStdString();
+            EXPECT_EQ(page.text.isEmpty(), expected == StOk) << page.text.toStdString();
         }
         for (const auto &[id, held] : c.indicator)
             EXPECT_EQ(sim->value(QString::fromLatin1(id)), QString::fromLatin1(held)) << id;

@@ -117,7 +117,30 @@ const RuleRow kRuleRows[] = {
      [](const RuleRun &r, sim::Simulator &s) {
          EXPECT_EQ(r.calls[0].status, StDeclNak);
          EXPECT_EQ(s.value(QStringLiteral("903")), QStringLiteral("150"));
-         EXPECT_EQ(s.value(QStringLiteral("900")), QStringLiteral("50"));
+         // As a rule the proof behind the refusal is answered before the copy comes. A busy machine
+         // may answer it later, and the copy comes inside the proof's exchange: the line cannot tell
+         // the refusal its own, so the indicator may have taken the proof as the value, and 900 is
+         // written again. Whichever the program saw, the indicator holds what its protocol says.
+         if (r.protocol.contains(kWrittenAgain)) {
+             EXPECT_TRUE(lastTakenIs(s, "900", "42"));
+         } else {
+             EXPECT_EQ(s.value(QStringLiteral("900")), QStringLiteral("50"));
+         }
+     }},
+    // The same with the proof's answer late past the copy, as a busy machine may send it.
+    {"AcknowledgementBehindARefusalCopiedIntoTheProof",
+     100,
+     [](sim::Simulator &s) {
+         s.addFault(Fault(Fault::Refuse, QStringLiteral("<KS0900"), 0, {}, 1));
+         s.addFault(Fault(Fault::Twice, QStringLiteral("<KS0900"), 350, {}, 1));
+         s.addFault(Fault(Fault::Late, QStringLiteral("<KL0002>"), 300, {}, 1));
+     },
+     {{"900", OpWrite, "42"}, {"903", OpWrite, "150"}, {"900", OpRead, nullptr}},
+     [](const RuleRun &r, sim::Simulator &s) {
+         EXPECT_EQ(r.calls[0].status, StDeclNak);
+         EXPECT_TRUE(r.protocol.contains(kWrittenAgain)) << r.protocol.toStdString();
+         EXPECT_TRUE(lastTakenIs(s, "900", "42"));
+         EXPECT_EQ(s.value(QStringLiteral("903")), QStringLiteral("150"));
      }},
     // The acknowledgement comes out of order after three of the declaration's time-outs: the
     // indicator took the line's question as the value. The parameter is written again.
