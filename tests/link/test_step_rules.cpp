@@ -78,6 +78,20 @@ void owedCommandAnswer(sim::Simulator &s, const QString &known)
     s.addFault(Fault(Fault::Twice, QStringLiteral("<KB48>"), 20, {}, 1));
 }
 
+// 900's declaration refused, the refusal sent again 350 ms later; the proof behind it answered at once
+// or, as a busy machine may answer it, 300 ms late, behind the copy.
+void refusalCopiedBehindTheProof(sim::Simulator &s, bool proofLate)
+{
+    s.addFault(Fault(Fault::Refuse, QStringLiteral("<KS0900"), 0, {}, 1));
+    s.addFault(Fault(Fault::Twice, QStringLiteral("<KS0900"), 350, {}, 1));
+    if (proofLate)
+        s.addFault(Fault(Fault::Late, QStringLiteral("<KL0002>"), 300, {}, 1));
+}
+
+// Two writes, and a read of the first parameter.
+const std::vector<RuleCall> kWriteWriteRead = {
+    {"900", OpWrite, "42"}, {"903", OpWrite, "150"}, {"900", OpRead, nullptr}};
+
 struct RuleRow {
     const char *name;
     int turnaroundMs;
@@ -90,13 +104,12 @@ const RuleRow kRuleRows[] = {
     // The refusal of a declaration comes again a moment later. The copy must not pass for the
     // refusal of the next declaration, whose value would then never go out while the indicator waits
     // for it (and takes the next frame's first characters as the value).
-    {"RefusalSentAgainBeforeTheNextDeclaration",
-     30,
+    {"RefusalSentAgainBeforeTheNextDeclaration", 30,
      [](sim::Simulator &s) {
          s.addFault(Fault(Fault::Refuse, QStringLiteral("<KS0900"), 0, {}, 1));
          s.addFault(Fault(Fault::Twice, QStringLiteral("<KS0900"), 60, {}, 1));
      },
-     {{"900", OpWrite, "42"}, {"903", OpWrite, "150"}, {"900", OpRead, nullptr}},
+     kWriteWriteRead,
      [](const RuleRun &r, sim::Simulator &s) {
          EXPECT_EQ(r.calls[0].status, StDeclNak);
          // A genuine refusal costs its time-out: the line stays quiet until then.
@@ -107,13 +120,8 @@ const RuleRow kRuleRows[] = {
      }},
     // A refusal owed to an earlier declaration comes as the next one's answer, whose own
     // acknowledgement follows: the value goes once it comes, and the indicator takes it.
-    {"AcknowledgementBehindACopiedRefusal",
-     100,
-     [](sim::Simulator &s) {
-         s.addFault(Fault(Fault::Refuse, QStringLiteral("<KS0900"), 0, {}, 1));
-         s.addFault(Fault(Fault::Twice, QStringLiteral("<KS0900"), 350, {}, 1));
-     },
-     {{"900", OpWrite, "42"}, {"903", OpWrite, "150"}, {"900", OpRead, nullptr}},
+    {"AcknowledgementBehindACopiedRefusal", 100,
+     [](sim::Simulator &s) { refusalCopiedBehindTheProof(s, false); }, kWriteWriteRead,
      [](const RuleRun &r, sim::Simulator &s) {
          EXPECT_EQ(r.calls[0].status, StDeclNak);
          EXPECT_EQ(s.value(QStringLiteral("903")), QStringLiteral("150"));
@@ -128,14 +136,8 @@ const RuleRow kRuleRows[] = {
          }
      }},
     // The same with the proof's answer late past the copy, as a busy machine may send it.
-    {"AcknowledgementBehindARefusalCopiedIntoTheProof",
-     100,
-     [](sim::Simulator &s) {
-         s.addFault(Fault(Fault::Refuse, QStringLiteral("<KS0900"), 0, {}, 1));
-         s.addFault(Fault(Fault::Twice, QStringLiteral("<KS0900"), 350, {}, 1));
-         s.addFault(Fault(Fault::Late, QStringLiteral("<KL0002>"), 300, {}, 1));
-     },
-     {{"900", OpWrite, "42"}, {"903", OpWrite, "150"}, {"900", OpRead, nullptr}},
+    {"AcknowledgementBehindARefusalCopiedIntoTheProof", 100,
+     [](sim::Simulator &s) { refusalCopiedBehindTheProof(s, true); }, kWriteWriteRead,
      [](const RuleRun &r, sim::Simulator &s) {
          EXPECT_EQ(r.calls[0].status, StDeclNak);
          EXPECT_TRUE(r.protocol.contains(kWrittenAgain)) << r.protocol.toStdString();
