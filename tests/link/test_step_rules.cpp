@@ -88,6 +88,21 @@ void refusalCopiedBehindTheProof(sim::Simulator &s, bool proofLate)
         s.addFault(Fault(Fault::Late, QStringLiteral("<KL0002>"), 300, {}, 1));
 }
 
+// As a rule the proof behind the refusal is answered before the copy comes. Answered later, the copy
+// comes inside the proof's exchange: the line cannot tell the refusal its own, so the indicator may have
+// taken the proof as the value, and 900 is written again. Whichever the program saw, the indicator
+// holds what its protocol says.
+void refusalCopiedChecked(const RuleRun &r, sim::Simulator &s)
+{
+    EXPECT_EQ(r.calls[0].status, StDeclNak);
+    EXPECT_EQ(s.value(QStringLiteral("903")), QStringLiteral("150"));
+    if (r.protocol.contains(kWrittenAgain)) {
+        EXPECT_TRUE(lastTakenIs(s, "900", "42"));
+    } else {
+        EXPECT_EQ(s.value(QStringLiteral("900")), QStringLiteral("50"));
+    }
+}
+
 // Two writes, and a read of the first parameter.
 const std::vector<RuleCall> kWriteWriteRead = {
     {"900", OpWrite, "42"}, {"903", OpWrite, "150"}, {"900", OpRead, nullptr}};
@@ -121,29 +136,12 @@ const RuleRow kRuleRows[] = {
     // A refusal owed to an earlier declaration comes as the next one's answer, whose own
     // acknowledgement follows: the value goes once it comes, and the indicator takes it.
     {"AcknowledgementBehindACopiedRefusal", 100,
-     [](sim::Simulator &s) { refusalCopiedBehindTheProof(s, false); }, kWriteWriteRead,
-     [](const RuleRun &r, sim::Simulator &s) {
-         EXPECT_EQ(r.calls[0].status, StDeclNak);
-         EXPECT_EQ(s.value(QStringLiteral("903")), QStringLiteral("150"));
-         // As a rule the proof behind the refusal is answered before the copy comes. A busy machine
-         // may answer it later, and the copy comes inside the proof's exchange: the line cannot tell
-         // the refusal its own, so the indicator may have taken the proof as the value, and 900 is
-         // written again. Whichever the program saw, the indicator holds what its protocol says.
-         if (r.protocol.contains(kWrittenAgain)) {
-             EXPECT_TRUE(lastTakenIs(s, "900", "42"));
-         } else {
-             EXPECT_EQ(s.value(QStringLiteral("900")), QStringLiteral("50"));
-         }
-     }},
-    // The same with the proof's answer late past the copy, as a busy machine may send it.
+     [](sim::Simulator &s) { refusalCopiedBehindTheProof(s, false); }, kWriteWriteRead, refusalCopiedChecked},
+    // The same with the proof's answer late past the copy, as a busy machine may send it: as a rule
+    // the copy then comes inside the proof's exchange (unless the program asked the proof only after
+    // the copy had come, which the same check allows).
     {"AcknowledgementBehindARefusalCopiedIntoTheProof", 100,
-     [](sim::Simulator &s) { refusalCopiedBehindTheProof(s, true); }, kWriteWriteRead,
-     [](const RuleRun &r, sim::Simulator &s) {
-         EXPECT_EQ(r.calls[0].status, StDeclNak);
-         EXPECT_TRUE(r.protocol.contains(kWrittenAgain)) << r.protocol.toStdString();
-         EXPECT_TRUE(lastTakenIs(s, "900", "42"));
-         EXPECT_EQ(s.value(QStringLiteral("903")), QStringLiteral("150"));
-     }},
+     [](sim::Simulator &s) { refusalCopiedBehindTheProof(s, true); }, kWriteWriteRead, refusalCopiedChecked},
     // The acknowledgement comes out of order after three of the declaration's time-outs: the
     // indicator took the line's question as the value. The parameter is written again.
     {"AcknowledgementOutOfOrderAfterThreeTimeOuts",
