@@ -130,9 +130,8 @@ TEST_P(GeneralResetWithdrawn, AWithdrawnReadBackLeavesTheCounterAsAFailedReadOfI
     page->KonfigRead();
     ASSERT_EQ(box("txtZaehler")->text(), QStringLiteral("17"));
 
-    // The indicator clears its counter and answers the read-back "0" twice, which the line then cannot prove
-    // the read-back's own.
-    const QString boxBeforeTheClick = box("txtZaehler")->text();
+    // The indicator clears its counter and answers the read-back "0" twice, which the line then cannot
+    // prove the read-back's own.
     test::disturbAnswer(*sim, QStringLiteral("<KL0132>"), test::AnswerDisturbance::Twice);
     sim->clearLog();
     host.messages.clear();
@@ -158,7 +157,7 @@ TEST_P(GeneralResetWithdrawn, AWithdrawnReadBackLeavesTheCounterAsAFailedReadOfI
         EXPECT_TRUE(protocol.contains(QStringLiteral("Parameter:\t") + counterCaption +
                                       QStringLiteral("\nAntwort:\t0\n")));
     } else {
-        EXPECT_EQ(box("txtZaehler")->text(), boxBeforeTheClick);
+        EXPECT_EQ(box("txtZaehler")->text(), QStringLiteral("17")); // the count it showed before the click
         EXPECT_TRUE(protocol.contains(QStringLiteral("enthält die Antwort eines anderen Telegramms")));
     }
     // One block for the counter's value; the write's own acknowledgement went with it (a sign withdraws
