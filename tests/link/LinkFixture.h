@@ -99,6 +99,21 @@ inline void setKnownAnswersOf(sim::Simulator &sim)
     link::setKnownAnswers(known);
 }
 
+// The values the indicator took for a parameter that are not the one written, from its record's entry
+// `since` on: each a frame of the program (or its start) that it took as the value, its acknowledgement
+// having come after that frame was on its way. Judged by what the simulator kept, never by the order of
+// its log: an acknowledgement it handed to the line just before the program's frame reached it is logged
+// first, and the frame still went into the value.
+inline int framesTakenAsValue(const sim::Simulator &s, const char *id, const QString &written,
+                              qsizetype since = 0)
+{
+    int count = 0;
+    for (const QString &value : s.valuesTaken(QString::fromLatin1(id)).mid(since))
+        if (value != written)
+            ++count;
+    return count;
+}
+
 inline const QString kProbeFrame = QStringLiteral("<KL0998>");
 inline const QString kProbeValue = QStringLiteral("probe");
 

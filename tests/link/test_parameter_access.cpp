@@ -9,7 +9,6 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <QTimer>
-#include <algorithm>
 
 using namespace sv;
 using namespace sv::link;
@@ -549,9 +548,7 @@ TEST_P(OverBothLines, ALateAnswerFailsAtMostItsOwnAndTheNextOperation)
             // A program that looks at the line late may find the acknowledgement there before its third
             // time-out has run out: the value then goes at once, as in the first case. What decides is
             // whether the indicator took a frame of ours as the value, as it alone knows.
-            const QStringList taken = sim->valuesTaken(QString::fromLatin1(k.id)).mid(takenBefore);
-            const bool frameTaken =
-                std::any_of(taken.cbegin(), taken.cend(), [&](const QString &v) { return v != k.value; });
+            const bool frameTaken = test::framesTakenAsValue(*sim, k.id, k.value, takenBefore) > 0;
             const int expected = k.status == StDeclNak && !frameTaken ? int(StOk) : k.status;
             EXPECT_EQ(status(), expected);
             if (k.result.isNull())

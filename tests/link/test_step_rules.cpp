@@ -44,21 +44,6 @@ struct RuleRun {
     QString framePieceIn; // the parameter the line's loss names as holding a piece of a frame
 };
 
-// The values the indicator took for a parameter that are not the one written: each a frame of the
-// program (or its start) that it took as the value, its acknowledgement having come after that frame
-// was on its way. Judged by what the simulator kept, never by the order of its log: an acknowledgement
-// it handed to the line just before the program's frame reached it is logged first, and the frame
-// still went into the value. Whether an acknowledgement meant to come after three time-outs did so
-// depends on how busy the machine was; the rows judge by what happened.
-int framesTakenAsValue(const sim::Simulator &s, const char *id, const char *written)
-{
-    int count = 0;
-    for (const QString &value : s.valuesTaken(QString::fromLatin1(id)))
-        if (value != QLatin1String(written))
-            ++count;
-    return count;
-}
-
 // The last value the indicator took for the parameter is the one written.
 bool lastTakenIs(const sim::Simulator &s, const char *id, const char *written)
 {
