@@ -2,6 +2,7 @@
 
 #include "core/SharedState.h"
 #include "core/link/TakenValues.h"
+#include "core/link/Transport.h"
 
 #include <QPointer>
 
@@ -9,7 +10,9 @@ namespace sv::link {
 
 namespace {
 QPointer<Link> g_active;
-}
+// What arrives on the active line between transfers is looked at as it comes.
+QMetaObject::Connection g_watch;
+} // namespace
 
 void Link::markLost()
 {
@@ -47,9 +50,12 @@ bool onSerialLine()
 
 void setActiveLink(Link *link)
 {
+    QObject::disconnect(g_watch);
     g_active = link;
-    if (link)
+    if (link) {
         state().gblnLineLost = link->wasLost();
+        g_watch = QObject::connect(link, &Link::dataArrived, &lookAtLineBetweenTransfers);
+    }
 }
 
 } // namespace sv::link

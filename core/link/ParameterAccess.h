@@ -12,6 +12,7 @@
 #include <QVariant>
 
 #include <optional>
+#include <vector>
 
 namespace sv::link {
 
@@ -91,6 +92,17 @@ public:
     {
         Q_UNUSED(addressId);
         return false;
+    }
+    // Where the page keeps the value the call numbered `serial` took: its value array and the
+    // columns of it the value fills now. None when it keeps it nowhere (any more).
+    struct HeldCells {
+        QString valueArray;
+        std::vector<int> columns;
+    };
+    virtual HeldCells heldCells(quint64 serial) const
+    {
+        Q_UNUSED(serial);
+        return {};
     }
 };
 

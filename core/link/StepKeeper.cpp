@@ -129,6 +129,13 @@ void StepKeeper::setKnownAnswers(const QList<KnownAnswer> &answers)
     m_known = answers;
 }
 
+void StepKeeper::forgetKnownAnswer(const QString &frame)
+{
+    m_known.removeIf([&](const KnownAnswer &k) { return k.frame == frame; });
+    if (m_halfProof == frame)
+        m_halfProof.clear();
+}
+
 void StepKeeper::sign(bool reopen)
 {
     m_inStep = false;
@@ -300,6 +307,18 @@ bool StepKeeper::beforeFrame(const QPointer<Link> &link, AnswerKind kind, bool r
     }
     if (!m_inStep && regainFirst && kind != AnswerKind::Raw)
         return regain(link, nullptr);
+    return true;
+}
+
+bool StepKeeper::meetArrived(const QPointer<Link> &link)
+{
+    if (io::lineGone(link))
+        return false;
+    const QString waiting = io::takeArrived(link);
+    if (m_unevaluated > 0 || waiting.isEmpty())
+        return true;
+    heard({}, waiting);
+    sign(answersCame(waiting, 0, 0));
     return true;
 }
 

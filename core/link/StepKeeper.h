@@ -87,6 +87,9 @@ public:
     static StepKeeper &active();
 
     void setKnownAnswers(const QList<KnownAnswer> &answers);
+    // The answer of this known frame turned out not to be provably its own: it proves nothing any
+    // more.
+    void forgetKnownAnswer(const QString &frame);
 
     // Before a frame goes out: what waits on the line is a sign (but the stream's own values before
     // a raw frame while the stream runs); an out-of-step line regains step first unless the frame
@@ -102,6 +105,10 @@ public:
 
     // What waits on the line is taken and judged, nothing goes out. False when the line is lost.
     bool meetWaiting(const QPointer<Link> &link) { return beforeFrame(link, AnswerKind::Read, false); }
+    // The same between transfers, as input arrives: what the line has brought is judged as it stands,
+    // without letting other events run (a user's click must not meet a busy gate because an answer
+    // came).
+    bool meetArrived(const QPointer<Link> &link);
 
     // The end of a transfer. True when the transfer's values count: they were proven (now or by the
     // last exchange) or there is nothing to prove them with yet.

@@ -1,10 +1,13 @@
 #include "core/link/TakenValues.h"
 
+#include "core/SharedState.h"
 #include "core/Texts.h"
 #include "core/UiHost.h"
 #include "core/link/BusyGate.h"
+#include "core/link/LogFiles.h"
 #include "core/link/ParameterAccess.h"
 
+#include <QDateTime>
 #include <QStringList>
 
 #include <utility>
@@ -61,6 +64,9 @@ quint64 g_takenSerial = 0;
 quint64 g_withdrawn = 0;
 quint64 g_withdrawals = 0;
 std::function<void(const TakenEvent &)> g_observer;
+std::vector<std::function<void(const std::vector<WithdrawnValue> &)>> g_listeners;
+// The values the running withdrawal took back, for the listeners once it has told every holder.
+std::vector<WithdrawnValue> g_justWithdrawn;
 
 const QString kCrLf = QStringLiteral("\r\n");
 
@@ -142,10 +148,29 @@ void announceOtherValue(const QString &caption)
     announceWhenFree(pending, caption, &otherValueMessage);
 }
 
+// A withdrawn value's entry in the rejected-value log (its range check logged it as read) is taken
+// back by an entry of its own: the log only ever grows.
+void logWithdrawnEntry(const Taken &taken)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    SaveErro(QStringLiteral("F") + state().gstrDeviceFabrikNr + QStringLiteral(", Withdrawn: ") +
+             now.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")) + kCrLf + taken.caption +
+             QStringLiteral(" = ") + taken.value + kCrLf +
+             textFor(QStringLiteral("Die Antwort ließ sich nicht sicher diesem Parameter zuordnen: der "
+                                    "Eintrag davor gilt nicht."),
+                     QStringLiteral("The answer could not be proven to belong to this parameter: the entry "
+                                    "before does not hold.")) +
+             kCrLf + QString(43, QLatin1Char('-')));
+}
+
 void withdrawOne(const Taken &taken, const QString &text, bool reopened)
 {
     g_withdrawn = std::max(g_withdrawn, taken.serial);
     ++g_withdrawals;
+    g_justWithdrawn.push_back(
+        WithdrawnValue{taken.serial, taken.process, taken.addressId, taken.caption, taken.value});
+    if (!taken.judged.isEmpty())
+        logWithdrawnEntry(taken);
     if (reopened) {
         g_gone.push_back(
             Gone{g_withdrawals, taken.sink, taken.process != 4070, taken.addressId, taken.value});
@@ -172,6 +197,16 @@ void followRun()
         return;
     g_provenEarlier = std::exchange(g_provenNow, {});
     g_sentEarlier = std::exchange(g_sentNow, {});
+}
+
+// Tells the listeners what the withdrawal that just ended took back.
+void tellListeners()
+{
+    if (g_justWithdrawn.empty())
+        return;
+    const std::vector<WithdrawnValue> withdrawn = std::exchange(g_justWithdrawn, {});
+    for (const auto &listener : g_listeners)
+        listener(withdrawn);
 }
 
 void tellOtherValue(const QString &addressId, const QString &value)
@@ -211,6 +246,7 @@ void withdrawTakenValues()
     doubtful.swap(g_taken);
     for (const Taken &taken : doubtful)
         withdrawOne(taken, withdrawalBlock(taken), false);
+    tellListeners();
 }
 
 void reopenProvenValues()
@@ -263,6 +299,12 @@ void reopenProvenValues()
         tellOtherValue(sent.addressId, sent.value);
         announceOtherValue(sent.caption);
     }
+    tellListeners();
+}
+
+void continueLastRun()
+{
+    g_run = BusyGate::runs();
 }
 
 void forgetProvenValues()
@@ -271,6 +313,29 @@ void forgetProvenValues()
     g_provenNow.clear();
     g_sentEarlier.clear();
     g_sentNow.clear();
+}
+
+std::vector<ReachableValue> valuesWithinReach()
+{
+    followRun();
+    std::vector<ReachableValue> reachable;
+    for (const auto *list : {&g_provenEarlier, &g_provenNow, &g_taken})
+        for (const Taken &taken : *list)
+            reachable.push_back({taken.serial, taken.sink, taken.process, taken.addressId, taken.caption});
+    return reachable;
+}
+
+void holdTaken(quint64 serial, ProtocolSink *holder)
+{
+    for (auto *list : {&g_taken, &g_provenEarlier, &g_provenNow})
+        for (Taken &taken : *list)
+            if (taken.serial == serial)
+                taken.sink = holder;
+}
+
+void addWithdrawalListener(std::function<void(const std::vector<WithdrawnValue> &)> listener)
+{
+    g_listeners.push_back(std::move(listener));
 }
 
 void forgetTakenSink(ProtocolSink *sink)

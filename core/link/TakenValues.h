@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 namespace sv::link {
 
@@ -38,8 +39,37 @@ void withdrawTakenValues();
 // parameter as perhaps holding another parameter's value (its block, and one message once the
 // transfer ended).
 void reopenProvenValues();
+// The running run of the busy gate continues the last one instead of starting a transfer of its own
+// (the identification again after a withdrawal reached its data): what it proves joins what that
+// one proved, and what that one keeps within reach stays so.
+void continueLastRun();
 // A new line: what the last one proved is beyond any answer of this one.
 void forgetProvenValues();
+
+// A value a withdrawal can still reach: taken since the last proof, or proven in the running
+// transfer or the last one before it that proved anything. `holder` is the sink that holds it now.
+struct ReachableValue {
+    quint64 serial = 0;
+    ProtocolSink *holder = nullptr;
+    int process = 0; // 4070: a write's acknowledgement, which holds no value of the indicator's
+    QString addressId;
+    QString caption;
+};
+std::vector<ReachableValue> valuesWithinReach();
+// Another sink holds the value from now on (a page built again took it from the working copy that
+// an earlier page had saved it into): a withdrawal of it reaches that sink.
+void holdTaken(quint64 serial, ProtocolSink *holder);
+// A value that has been withdrawn, as the places it went besides its page are told.
+struct WithdrawnValue {
+    quint64 serial = 0;
+    int process = 0;
+    QString addressId;
+    QString caption;
+    QString value;
+};
+// Hears the values of each withdrawal, once their holders have been told: what keeps a copy of a
+// value elsewhere (the working copy, a saved configuration, the device data) takes it back there.
+void addWithdrawalListener(std::function<void(const std::vector<WithdrawnValue> &)> listener);
 // The sink goes away: its values are still withdrawn if need be, without telling it.
 void forgetTakenSink(ProtocolSink *sink);
 

@@ -7,7 +7,9 @@
 #include "core/link/LineIo.h"
 #include "core/link/Link.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QMetaObject>
 
 namespace sv::link {
 
@@ -171,6 +173,26 @@ void meetWaitingAnswers()
     askStepKeeper(&StepKeeper::meetWaiting, false);
 }
 
+void lookAtLineBetweenTransfers()
+{
+    // One look queued at a time: a transfer's own input (taken by its exchanges) queues one look for
+    // after it, which then finds nothing.
+    static bool queued = false;
+    if (queued)
+        return;
+    queued = true;
+    auto look = [] {
+        BusyGate::whenFree([] {
+            queued = false;
+            askStepKeeper(&StepKeeper::meetArrived, false);
+        });
+    };
+    if (QCoreApplication::instance())
+        QMetaObject::invokeMethod(QCoreApplication::instance(), look, Qt::QueuedConnection);
+    else
+        look();
+}
+
 bool lineStaysQuiet()
 {
     return askStepKeeper(&StepKeeper::staysQuiet, true);
@@ -185,6 +207,11 @@ QString Get_SendReceive(int mode, const QString &frame, double timeOutSeconds, c
 void setKnownAnswers(const QList<KnownAnswer> &answers)
 {
     StepKeeper::active().setKnownAnswers(answers);
+}
+
+void forgetKnownAnswer(const QString &frame)
+{
+    StepKeeper::active().forgetKnownAnswer(frame);
 }
 
 void setTimeOutScale(double scale)

@@ -90,9 +90,16 @@ bool lineStaysQuiet();
 // line is taken first, so that an answer owed to no frame still reopens what the last proof passed.
 void meetWaitingAnswers();
 
+// The line is watched between transfers: what arrives while nothing runs is judged once the event
+// loop is back and the gate is free, so that an answer owed to no frame withdraws the values it
+// disproves when it comes, not at the next transfer. The active line calls it as input arrives.
+void lookAtLineBetweenTransfers();
+
 // What the identification found that the indicator's identity fixes. Kept for the active line; a
 // new line starts without.
 void setKnownAnswers(const QList<KnownAnswer> &answers);
+// The identification's answer of this known frame was withdrawn: it proves nothing any more.
+void forgetKnownAnswer(const QString &frame);
 
 // While one lives, frames go out without regaining step first and their answers are not looked at
 // (the closing commands of a disconnect).
