@@ -4,6 +4,8 @@
 #include "core/StoreRevision.h"
 #include "core/Texts.h"
 #include "core/UiHost.h"
+#include "core/ValueTrail.h"
+#include "core/link/Transport.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -366,6 +368,11 @@ ConfigSaveResult Config_Save(const ConfigSaveRequest &request)
     const int rowCount = 1 + int(areas.size());
     const bool workingCopy = request.fabrikNr == RowWorkingCopy;
 
+    // What waits on the line is looked at before the pages' values are taken: an answer owed to no
+    // frame withdraws the values it shows to be another frame's, before anything of them is stored.
+    if (s.gblnOnline)
+        link::meetWaitingAnswers();
+
     SaveIndicators indicators(request.progressMaximum > 0 ? request.progressMaximum : rowCount);
 
     try {
@@ -426,14 +433,24 @@ ConfigSaveResult Config_Save(const ConfigSaveRequest &request)
             rows.push_back({area->table, values});
         }
 
+        // The configuration is written anew: the marks of values an earlier save of it could not
+        // prove go with the rows they marked.
+        const QString replacedKonfigId =
+            mode != SaveNew && !workingCopy ? KonfigId(model, oldKey.fabrikNr, oldKey.date) : QString();
         ColumnCache columns;
         {
             db::Transaction tx(s.gconDB);
             writeRows(s.gconDB, columns, mode, rows, oldKey, workingCopy, Target::Main);
+            if (!workingCopy)
+                dropUnprovenMarks(s.gconDB, {konfigId, replacedKonfigId});
             tx.commit();
         }
         result.ok = true;
         result.rowsWritten = int(rows.size());
+        noteValuesSaved(workingCopy, model, konfigId,
+                        QStringLiteral("ID-") + request.fabrikNr + QStringLiteral(" vom ") +
+                            regionalDateText(saveDate),
+                        replacedKonfigId);
 
         for (const AreaTable *area : areas) {
             ValueArray &values = s.gvarKon(area->valueArray);
@@ -489,7 +506,10 @@ ConfigSaveResult Config_Save(const ConfigSaveRequest &request)
     }
     if (!result.ok) {
         result.rowsWritten = 0;
-        ui.messageBox(result.message, MsgButtons::Ok, MsgIcon::Critical, SaveTitle);
+        ui.messageBox(request.failureNote.isEmpty()
+                          ? result.message
+                          : result.message + QStringLiteral("\r\n") + request.failureNote,
+                      MsgButtons::Ok, MsgIcon::Critical, SaveTitle);
     }
     return result;
 }

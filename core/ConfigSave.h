@@ -36,6 +36,8 @@ struct ConfigSaveRequest {
     int mode = SaveNew;
     // The progress bar's maximum (the area tree's node count); 0 takes the number of rows written.
     int progressMaximum = 0;
+    // A failed save's box says this after why it failed: what the caller does about it.
+    QString failureNote;
 };
 
 struct ConfigSaveResult {

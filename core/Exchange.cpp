@@ -8,6 +8,7 @@
 #include "core/StoreRevision.h"
 #include "core/Texts.h"
 #include "core/UiHost.h"
+#include "core/ValueTrail.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -256,6 +257,11 @@ QString ConfigExchange::targetSchema() const
 
 void ConfigExchange::prepareCatalogue()
 {
+    // The marks of saved values that could not be proven travel with their configurations: a target
+    // without their table gets one (a transfer file from an older template), so that the copy below
+    // takes them along like any area table.
+    if (m_db.hasTable(UnprovenTable, sourceSchema()) && m_db.hasTable(HeaderTable, targetSchema()))
+        ensureUnprovenTable(m_db, targetSchema());
     const QString second = SecondAlias;
     const QStringList secondTables = m_db.tables(second);
     if (!secondTables.contains(HeaderTable))

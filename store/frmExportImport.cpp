@@ -10,6 +10,7 @@
 #include "core/StartUp.h"
 #include "core/Texts.h"
 #include "core/UiHost.h"
+#include "core/link/Transport.h"
 #include "store/ConfigSearchFrame.h"
 #include "store/frmKonExited.h"
 #include "ui/ApplyLanguage.h"
@@ -405,6 +406,9 @@ void frmExportImport::runCopy(const QString &secondPath)
         repaint();
     };
     const auto progress = [](int) { QCoreApplication::processEvents(); };
+    // An answer waiting on the line that disproves a saved value marks it before the copy takes it.
+    if (s.gblnOnline)
+        link::meetWaitingAnswers();
     const ExchangeResult result = CopyConfigurations(s.gconDB, secondPath, direction, keys, ask, progress);
     setEnabled(true);
     m_running = false;

@@ -9,6 +9,7 @@
 #include "core/SharedState.h"
 #include "core/Texts.h"
 #include "core/UiHost.h"
+#include "core/link/Transport.h"
 #include "pages/common/ConfigTree.h"
 #include "ui/ApplyLanguage.h"
 #include "ui/FitTexts.h"
@@ -245,6 +246,9 @@ frmKonfigurationSpeichern::frmKonfigurationSpeichern(QWidget *parent) : QDialog(
 void frmKonfigurationSpeichern::Form_Load()
 {
     auto &s = state();
+    // What the dialog offers (the board number) is what the line still stands by.
+    if (s.gblnOnline)
+        link::meetWaitingAnswers();
     collapsePanel();
     m_saveMode = SaveNew;
     ApplyLanguage(this, s.gintLanguageNr);

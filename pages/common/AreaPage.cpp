@@ -4,7 +4,9 @@
 #include "core/Helpers.h"
 #include "core/Texts.h"
 #include "core/UiHost.h"
+#include "core/ValueTrail.h"
 #include "core/link/ParameterAccess.h"
+#include "core/link/TakenValues.h"
 #include "core/link/Transport.h"
 #include "pages/common/PageAction.h"
 #include "pages/common/PageHost.h"
@@ -80,6 +82,7 @@ public:
         m_page->withdrawTaken(serial, block);
     }
     bool frameTakenAsValue(const QString &addressId) override { return m_page->frameTakenAsValue(addressId); }
+    HeldCells heldCells(quint64 serial) const override { return m_page->heldCells(serial); }
 
 private:
     AreaPage *m_page;
@@ -346,6 +349,62 @@ void AreaPage::withdrawTaken(quint64 serial, const QString &block)
         afterRead();
 }
 
+link::ProtocolSink::HeldCells AreaPage::heldCells(quint64 serial) const
+{
+    const auto taken =
+        std::find_if(m_taken.begin(), m_taken.end(), [serial](const Taken &t) { return t.serial == serial; });
+    if (taken == m_taken.end() || !taken->read || !taken->step)
+        return {};
+    return {m_definition.valueArray, filledColumns(*taken->step)};
+}
+
+const TransferStep *AreaPage::readStepFilling(const QString &addressId, int column) const
+{
+    for (const TransferStep &step : m_readPlan) {
+        if (step.addressId != addressId)
+            continue;
+        const std::vector<int> columns = filledColumns(step);
+        if (std::find(columns.begin(), columns.end(), column) != columns.end())
+            return &step;
+    }
+    return nullptr;
+}
+
+void AreaPage::holdWorkingCopyTrail()
+{
+    for (const TrailedCell &cell : workingCopyCells(state().gintIndicatorID, m_definition.areaTable)) {
+        if (link::isNullValue(column(cell.column)))
+            continue;
+        const TransferStep *step = readStepFilling(cell.addressId, cell.column);
+        const ParamDefinition *param = step ? paramOfStep(*step) : m_definition.paramForColumn(cell.column);
+        if (cell.serial == 0 || !step) {
+            // Withdrawn already, and the working copy could not be changed: not known here either.
+            markUnknown(cell.column, Unknown::Withdrawn);
+            appendProtocol(unknownValueBlock(param ? paramCaption(*param) : cell.addressId,
+                                             Unknown::Withdrawn, holdsMemory(cell.column), kLoadProcess));
+            continue;
+        }
+        // The value the page that saved it had taken: a later withdrawal reaches it here.
+        m_taken.push_back(
+            Taken{cell.serial, step ? stepMark(param, *step) : nullptr, step, cell.addressId, true, false});
+        link::holdTaken(cell.serial, m_protocolSink.get());
+    }
+}
+
+void AreaPage::markUnprovenColumns(const db::Statement &row)
+{
+    const QString konfigId = column(0).toString();
+    const QStringList unproven = unprovenColumns(state().gconDB, konfigId, m_definition.areaTable);
+    for (int i = 5; i < row.columnCount(); ++i) {
+        if (!unproven.contains(row.columnName(i)) || link::isNullValue(column(i)))
+            continue;
+        markUnknown(i, Unknown::NotProven);
+        const ParamDefinition *param = m_definition.paramForColumn(i);
+        appendProtocol(unknownValueBlock(param ? paramCaption(*param) : row.columnName(i), Unknown::NotProven,
+                                         holdsMemory(i), kLoadProcess));
+    }
+}
+
 void AreaPage::dropWithdrawnValue(const TransferStep &step)
 {
     // A part goes alone: the column's other parts stand as they are.
@@ -498,6 +557,11 @@ void AreaPage::loadStored(int mode)
         ResetControls(0);
         for (int i = 5; i < st.columnCount(); ++i)
             loadColumn(i, st.value(i));
+        // What went into the stored row from answers a later one disproved is not known here.
+        if (key.fabrikNr == RowWorkingCopy)
+            holdWorkingCopyTrail();
+        else
+            markUnprovenColumns(st);
         afterLoad(true);
     } catch (const db::DbError &e) {
         // The row is read: what it gave stays, and the box says what failed after it.
@@ -508,6 +572,9 @@ void AreaPage::loadStored(int mode)
 
 void AreaPage::forgetForLoad()
 {
+    // The values the page took are replaced by the loaded ones: a withdrawal of one of them concerns
+    // nothing the page holds any more.
+    std::erase_if(m_taken, [](const Taken &t) { return t.read; });
     clearProtocol();
     m_gatedByRead.clear();
     m_knowledge.clear();

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/SharedState.h"
+#include "core/link/ParameterAccess.h"
 #include "pages/common/PageDefinition.h"
 #include "pages/common/PageFrame.h"
 #include "pages/common/ValueBinding.h"
@@ -260,6 +261,14 @@ private:
         bool inRead = false;
     };
     void withdrawTaken(quint64 serial, const QString &block);
+    link::ProtocolSink::HeldCells heldCells(quint64 serial) const;
+    // The step of the read plan that reads addressId into the column.
+    const TransferStep *readStepFilling(const QString &addressId, int column) const;
+    // A load of the working copy: the values that went into it from answers a withdrawal can still
+    // reach are reached here from now on (or are unknown, withdrawn already).
+    void holdWorkingCopyTrail();
+    // A load of a saved configuration: the values marked as not proven are unknown.
+    void markUnprovenColumns(const db::Statement &row);
     // After a composite value was shown: one its controls could not take stays unknown.
     void noteShownWhole(const ParamDefinition &param, int column);
     // One part of a column read or withdrawn: known with the answer, or unknown for that reason.

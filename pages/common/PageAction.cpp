@@ -24,6 +24,8 @@ ActionOutcome runPageAction(const std::function<void()> &action, LineRule rule)
     if (!hold)
         return ActionOutcome::Busy;
     state().gblnBusy = true;
+    // What waits on the line is looked at before the action takes values out of the page.
+    link::meetWaitingAnswers();
     action();
     // What the action took from the indicator counts once the line has proven its step after it.
     link::proveStep();

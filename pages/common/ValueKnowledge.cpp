@@ -129,6 +129,13 @@ QString reasonText(Unknown why, bool memory)
         return textFor(de + QStringLiteral(" ist nicht bekannt: das Löschen des Speichers ließ sich nicht "
                                            "beweisen"),
                        en + QStringLiteral(" is not known: the memory's clear could not be proven"));
+    case Unknown::NotProven:
+        return textFor(
+            de + QStringLiteral(" ist nicht bekannt: die geladene Konfiguration hält ihn aus einer "
+                                "Antwort, die sich nachträglich nicht sicher diesem Parameter "
+                                "zuordnen ließ"),
+            en + QStringLiteral(" is not known: the loaded configuration holds it from an answer "
+                                "that afterwards could not be proven to belong to this parameter"));
     }
     return {};
 }

@@ -24,6 +24,7 @@ enum class Unknown {
     Unparsable,    // its answer could not be taken apart whole
     NotStored,     // the loaded configuration holds no value for it
     ClearUnproven, // its memory's clear could not be proven, nor its content asked again
+    NotProven,     // the loaded configuration holds a value whose answer a later one disproved
 };
 
 class ValueKnowledge {
