@@ -9,14 +9,19 @@
 #include "core/link/ParameterAccess.h"
 #include "core/link/ProtocolPause.h"
 #include "core/link/TakenValues.h"
+#include "core/link/Transport.h"
 #include "core/link/Validation.h"
 
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QTimer>
 
 #include <cmath>
 #include <limits>
+#include <map>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace sv {
 
@@ -32,12 +37,89 @@ PasswordPrompt &passwordPrompt()
     return prompt;
 }
 
+// The device data the identification took, by the number of the value each came with: a later
+// answer that withdraws one (it was another frame's) leaves that datum unknown, and the indicator is
+// identified again as soon as nothing runs.
+struct DeviceDatum {
+    QString id;
+    int operation = 0;
+};
+std::map<quint64, DeviceDatum> &deviceData()
+{
+    static std::map<quint64, DeviceDatum> data;
+    return data;
+}
+bool g_identifying = false;
+std::function<void()> g_reidentify;
+struct Observer {
+    QPointer<QObject> context;
+    std::function<void()> tell;
+};
+std::vector<Observer> g_deviceDataObservers;
+
+void tellObservers()
+{
+    std::erase_if(g_deviceDataObservers, [](const Observer &o) { return !o.context; });
+    for (const Observer &o : std::vector<Observer>(g_deviceDataObservers))
+        if (o.context)
+            o.tell();
+}
+
 // One query of the sequence: no page, no control, no data type.
 QVariant query(const QString &id, int operation, const QString &caption, double timeOut,
                const QVariant &value = QVariant())
 {
-    return link::Get_VLCSRE(state().gvarStatus, id, value, operation, caption, nullptr, nullptr, -1, timeOut,
-                            link::DtNone);
+    const quint64 before = link::takenSerial();
+    QVariant answer = link::Get_VLCSRE(state().gvarStatus, id, value, operation, caption, nullptr, nullptr,
+                                       -1, timeOut, link::DtNone);
+    if (link::takenSerial() != before)
+        deviceData()[link::takenSerial()] = DeviceDatum{id, operation};
+    return answer;
+}
+
+// A withdrawal reached device data: each becomes what an identification starts from (unknown, the
+// seal closed, no option card), its known answer proves nothing any more.
+void deviceDataWithdrawn(const std::vector<link::WithdrawnValue> &withdrawn)
+{
+    SharedState &s = state();
+    bool reached = false;
+    for (const link::WithdrawnValue &w : withdrawn) {
+        const auto it = deviceData().find(w.serial);
+        if (it == deviceData().end())
+            continue;
+        const DeviceDatum datum = it->second;
+        deviceData().erase(it);
+        reached = true;
+        if (const auto known = link::knownAnswerOf(datum.id, datum.operation, QString()))
+            link::forgetKnownAnswer(known->frame);
+        const QString &id = datum.id;
+        if (id == QLatin1String("B44")) {
+            s.gstrFirmware.clear();
+        } else if (id == QLatin1String("114")) {
+            s.gblnSealClosed = true;
+            s.gblnSealKnown = false;
+        } else if (id == QLatin1String("2")) {
+            s.gstrDeviceFabrikNr.clear();
+        } else if (id == QLatin1String("B43")) {
+            s.gstrPlatinenNr.clear();
+        } else if (id == QLatin1String("B30")) {
+            s.gbytOptClock = 0;
+        } else if (id == QLatin1String("B31")) {
+            s.gbytOptAlibi = 0;
+        } else if (id == QLatin1String("B32")) {
+            s.gbytOptAnalog = 0;
+        } else if (id == QLatin1String("B33")) {
+            s.gbytOptEthernet = 0;
+        } else if (id == QLatin1String("B34")) {
+            s.gbytOptProfibus = 0;
+        }
+    }
+    if (!reached)
+        return;
+    tellObservers();
+    // Inside its own run the identification asks again by itself.
+    if (!g_identifying && g_reidentify)
+        link::BusyGate::whenFree(g_reidentify);
 }
 
 // The firmware and type queries fail only on these two: the indicator refused or did not answer.
@@ -360,12 +442,40 @@ QString expectedTypeCode(int model)
     return modelTypeCode(model);
 }
 
+void setDeviceDataReread(std::function<void()> reread)
+{
+    g_reidentify = std::move(reread);
+}
+
+void addDeviceDataObserver(QObject *context, std::function<void()> observer)
+{
+    g_deviceDataObservers.push_back({context, std::move(observer)});
+}
+
 bool IdentifyIndicator()
 {
     // The whole sequence is one transfer: nothing that its waits let run may start another.
     link::BusyGate::Hold hold;
     if (!hold)
         return false;
+    static const bool listening = [] {
+        link::addWithdrawalListener(&deviceDataWithdrawn);
+        return true;
+    }();
+    Q_UNUSED(listening);
+    // The data of an earlier identification are read anew.
+    deviceData().clear();
+    const bool outer = !std::exchange(g_identifying, true);
+    struct Leave {
+        bool outer;
+        ~Leave()
+        {
+            if (outer) {
+                g_identifying = false;
+                tellObservers();
+            }
+        }
+    } leave{outer};
     // What an earlier identification fixed may belong to another indicator now: until this one has
     // answered, nothing is known, and a sign of lost step is followed by a time-out of quiet.
     link::setKnownAnswers({});

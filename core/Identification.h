@@ -5,6 +5,7 @@
 // WRITE.
 #pragma once
 
+#include <QObject>
 #include <QString>
 
 #include <functional>
@@ -36,5 +37,13 @@ QString sealNotice();
 // line has its message). A failure sends no closing commands; the connect command closes the line
 // without them.
 bool IdentifyIndicator();
+
+// A later answer withdrew device data the identification had read (it was another frame's answer):
+// they are unknown now, and `reread` runs once nothing runs any more (the connection identifies the
+// indicator again). Observers (the device properties window) hear of every change of the device
+// data: such a withdrawal and every identification's end.
+void setDeviceDataReread(std::function<void()> reread);
+// An observer lives as long as its context.
+void addDeviceDataObserver(QObject *context, std::function<void()> observer);
 
 } // namespace sv

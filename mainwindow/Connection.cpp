@@ -1,6 +1,7 @@
 #include "mainwindow/Connection.h"
 
 #include "core/Helpers.h"
+#include "core/Identification.h"
 #include "core/SharedState.h"
 #include "core/Texts.h"
 #include "core/UiHost.h"
@@ -8,6 +9,7 @@
 #include "core/link/Link.h"
 #include "core/link/ParameterAccess.h"
 #include "core/link/SerialLink.h"
+#include "core/link/TakenValues.h"
 #include "core/link/TcpLink.h"
 #include "mainwindow/frmMainMDI.h"
 #include "pages/common/AreaPage.h"
@@ -58,7 +60,35 @@ bool isNodeGreyed(const QString &nodeKey)
     return item && item->data(0, GreyRole).toBool();
 }
 
-Connection::Connection(frmMainMDI *window) : QObject(window), m_window(window) {}
+Connection::Connection(frmMainMDI *window) : QObject(window), m_window(window)
+{
+    QPointer<Connection> self(this);
+    setDeviceDataReread([self] {
+        if (self)
+            self->identifyAgain();
+    });
+}
+
+void Connection::identifyAgain()
+{
+    // The device data a later answer withdrew are read again at once, before anything shows, offers
+    // or stores them; a line that went down meanwhile has nothing to read.
+    if (!lineUp() || !state().gblnOnline)
+        return;
+    link::BusyGate::Hold hold;
+    if (!hold)
+        return;
+    // Part of the transfer whose answers withdrew the data: a later answer still reaches that one.
+    link::continueLastRun();
+    if (identify && identify()) {
+        greyUnavailableAreas();
+        return;
+    }
+    // As after a failed connect: the line goes down without closing commands.
+    state().gblnLinkOpen = false;
+    flushAndClose();
+    pConnectState(false);
+}
 
 Connection::~Connection()
 {

@@ -54,6 +54,8 @@ private:
     void connectTcp();
     void connectSerial();
     void identifyOnOpenLine();
+    // A later answer withdrew device data of the identification: the indicator is identified again.
+    void identifyAgain();
     void disconnect();
     void closingCommands(double configModeTimeout, double converterTimeout);
     void flushAndClose();

@@ -1,6 +1,7 @@
 #include "mainwindow/frmIndicatorFeatures.h"
 #include "core/ConfigDatabase.h"
 
+#include "core/Identification.h"
 #include "core/SharedState.h"
 #include "ui/ApplyLanguage.h"
 #include "ui/FixedDialog.h"
@@ -149,6 +150,8 @@ void frmIndicatorFeatures::buildLayout()
     cmdOK->setDefault(true);
     // Esc closes the dialog as well (QDialog's reject); both only close.
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
+    // Device data a later answer withdrew, or an identification that read them again, show at once.
+    addDeviceDataObserver(this, [this] { Form_Load(); });
 }
 
 void frmIndicatorFeatures::Form_Load()

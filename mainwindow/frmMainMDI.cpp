@@ -736,14 +736,13 @@ void frmMainMDI::nodeClicked(QTreeWidgetItem *item)
     setTitleText(QStringLiteral("  ") + item->text(0));
 }
 
-void frmMainMDI::SaveWorkingCopy()
+bool frmMainMDI::SaveWorkingCopy(const QString &failureNote)
 {
     // The save takes the values every page loaded.
     ensurePagesBuilt();
     SharedState &s = state();
-    SettingsStore::setValue(konfigIdKey(s.gintIndicatorID),
-                            composeRememberedKey(s.gstrFabrikNr, QDateTime::currentDateTime()));
-    s.gstrKonfigDatum = QStringLiteral("2001/12/31 12:00:00");
+    const QString rememberedKey = composeRememberedKey(s.gstrFabrikNr, QDateTime::currentDateTime());
+    const QString konfigDatum = std::exchange(s.gstrKonfigDatum, QStringLiteral("2001/12/31 12:00:00"));
     ConfigSaveRequest request;
     request.fabrikNr = RowWorkingCopy;
     request.saveDate = QStringLiteral("2001/12/31 12:00:00");
@@ -753,7 +752,31 @@ void frmMainMDI::SaveWorkingCopy()
     request.vorgang = QStringLiteral("Vorgang1");
     request.mode = SaveOverwrite;
     request.progressMaximum = treeNodeCount();
-    Config_Save(request);
+    request.failureNote = failureNote;
+    if (!Config_Save(request)) {
+        // Nothing was kept: the current configuration stays what it was, its key included.
+        s.gstrKonfigDatum = konfigDatum;
+        return false;
+    }
+    // The configuration the model was left with comes back when it is chosen again.
+    SettingsStore::setValue(konfigIdKey(s.gintIndicatorID), rememberedKey);
+    return true;
+}
+
+// A switch rebuilds every page from the working copy it saves: when that save fails, or the tree
+// cannot be read, the switch stops and the pages keep what they show.
+bool frmMainMDI::workingCopyKeptForSwitch()
+{
+    const QString stopped =
+        textFor(QStringLiteral("Die Seiten behalten ihre Werte; es wurde nicht umgeschaltet."),
+                QStringLiteral("The pages keep their values; nothing was switched."));
+    if (!SaveWorkingCopy(stopped))
+        return false;
+    const QString why = areaTreeUnreadable();
+    if (why.isEmpty())
+        return true;
+    messageBox(why + QStringLiteral("\r\n") + stopped, MsgButtons::Ok, MsgIcon::Critical, QString());
+    return false;
 }
 
 void frmMainMDI::switchModel(int model)
@@ -761,7 +784,11 @@ void frmMainMDI::switchModel(int model)
     if (!state().gblnTreeReady || refusedWhileBusy() || model < 1 || model > 4)
         return;
     setEnabled(false);
-    SaveWorkingCopy();
+    if (!workingCopyKeptForSwitch()) {
+        cboIndicator->setCurrentIndex(cboIndicator->findData(state().gintIndicatorID));
+        setEnabled(true);
+        return;
+    }
     state().gintIndicatorID = model;
     cboIndicator->clear();
     buildTree();
@@ -771,11 +798,10 @@ void frmMainMDI::switchModel(int model)
 
 void frmMainMDI::switchLanguage(int language)
 {
-    if (refusedWhileBusy()) {
+    if (refusedWhileBusy() || !workingCopyKeptForSwitch()) {
         applyTexts(); // puts the check mark back where it belongs
         return;
     }
-    SaveWorkingCopy();
     state().gintLanguageNr = language;
     buildTree();
     applyTexts();
@@ -842,9 +868,12 @@ void frmMainMDI::closeEvent(QCloseEvent *event)
         }
         return;
     }
-    // What the pages have loaded is kept as the working copy when the program ends.
+    // What the pages have loaded is kept as the working copy when the program ends. The line is
+    // closed first, while the pages still stand: its closing commands meet what waits on it, and an
+    // answer owed to no frame takes the values it disproves out of the pages before they are kept.
     ensurePagesBuilt();
     state().gblnUnloading = true;
+    m_connection->closeForLeaving();
     closeAllPages();
     if (!m_unloaded) {
         m_unloaded = true;
@@ -855,11 +884,11 @@ void frmMainMDI::closeEvent(QCloseEvent *event)
 
 void frmMainMDI::Form_Unload()
 {
+    m_connection->closeForLeaving();
     SaveWorkingCopy();
     savePlacement();
     SettingsStore::setValue(key::Indicator, QString::number(state().gintIndicatorID));
     SettingsStore::setValue(key::Languages, QString::number(state().gintLanguageNr));
-    m_connection->closeForLeaving();
 }
 
 } // namespace sv

@@ -89,7 +89,10 @@ public:
 
     void switchModel(int model);
     void switchLanguage(int language);
-    void SaveWorkingCopy();
+    // Keeps the pages' values as the model's working copy; false (nothing kept, the box has said
+    // why, with failureNote after it) when the save failed.
+    bool SaveWorkingCopy(const QString &failureNote = {});
+    bool workingCopyKeptForSwitch();
     void showStartPage();
     // The tree node clicked by the user.
     void nodeClicked(QTreeWidgetItem *item);

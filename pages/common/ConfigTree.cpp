@@ -398,6 +398,23 @@ private:
 
 } // namespace
 
+QString areaTreeUnreadable()
+{
+    SharedState &s = state();
+    try {
+        const db::ReadLock lock(s.gconDB);
+        if (loadModelEntries(s.gconDB, s.gintLanguageNr).empty())
+            throw db::DbError(db::DbError::Kind::Sql,
+                              textFor(QStringLiteral("keine Modelle"), QStringLiteral("no models")));
+        s.gconDB.scalar(QStringLiteral("SELECT COUNT(*) FROM tblLevel_2"));
+        return {};
+    } catch (const db::DbError &e) {
+        return textFor(QStringLiteral("Der Bereichsbaum kann nicht gelesen werden:\r\n%1"),
+                       QStringLiteral("The area tree cannot be read:\r\n%1"))
+            .arg(e.message());
+    }
+}
+
 void BuildConfigTree()
 {
     SharedState &s = state();

@@ -14,6 +14,9 @@ namespace sv {
 class AreaPage;
 
 void BuildConfigTree();
+// Whether the tree build can read what it needs: empty when it can, otherwise why not (another
+// program holds the database locked). A switch asks before it tears the pages down.
+QString areaTreeUnreadable();
 int LoadFrmChild(const QString &nodeKey, const QString &nodeText);
 bool ShowLoadedForm(const QString &form);
 // Brings the page of a class to the front, creating it when none is open (the start page after
