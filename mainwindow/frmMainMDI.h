@@ -92,7 +92,6 @@ public:
     // Keeps the pages' values as the model's working copy; false (nothing kept, the box has said
     // why, with failureNote after it) when the save failed.
     bool SaveWorkingCopy(const QString &failureNote = {});
-    bool workingCopyKeptForSwitch();
     void showStartPage();
     // The tree node clicked by the user.
     void nodeClicked(QTreeWidgetItem *item);
@@ -134,6 +133,9 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    // Before a switch rebuilds the pages: the working copy kept and the tree readable, or the switch
+    // stops (the box says why) with everything as it was.
+    bool workingCopyKeptForSwitch();
     // The menu items found by name: a search walks the whole window, every page included.
     NamedChildren<QAction> m_menuItems{this};
     void buildMenus();

@@ -393,7 +393,7 @@ void AreaPage::holdWorkingCopyTrail()
 
 void AreaPage::markUnprovenColumns(const db::Statement &row)
 {
-    const QString konfigId = column(0).toString();
+    const QString konfigId = row.value(0).toString();
     const QStringList unproven = unprovenColumns(state().gconDB, konfigId, m_definition.areaTable);
     for (int i = 5; i < row.columnCount(); ++i) {
         if (!unproven.contains(row.columnName(i)) || link::isNullValue(column(i)))

@@ -1,0 +1,474 @@
+// A value a later answer disproves is taken back from every place it reached. The indicator copies one
+// answer into the next frame's exchange and holds that frame's own answer back past the transfer's
+// proof: when the held-back answer comes, the value the copy gave is withdrawn from the page, from the
+// working copy the program keeps (End and a start again, a language switch), from a configuration
+// saved meanwhile (kept as saved, marked, named, and loaded as not proven) and from the device data of
+// the connect. And a switch whose working copy cannot be kept (another program holds the database)
+// stops with the pages as they were. Rows through the real program and its main window against the
+// simulator program, over TCP and the pseudo-terminal.
+#include "core/ValueTrail.h"
+#include "tests/PlayedSchedule.h"
+#include "tests/SimulatorProcess.h"
+#include "tests/search/RowsOnBothLines.h"
+#include "tests/search/SearchChecks.h"
+#include "tests/search/SearchProgram.h"
+
+#include <QProcess>
+#include <QTreeWidget>
+
+namespace sv::test {
+// A namespace of its own: the folder's test files are compiled together.
+namespace taken_back {
+
+// The program with its model's pages and the row's indicator (a simulator process) behind the line.
+class RowRun {
+public:
+    RowRun(int model, const char *form, Line line, const QStringList &arguments)
+        : m_model(model), m_line(line)
+    {
+        Plan plan;
+        plan.model = model;
+        plan.form = QString::fromLatin1(form);
+        program = std::make_unique<SearchProgram>(plan, line, LineScale{1.0, 2000});
+        if (!program->started())
+            return;
+        m_logPath = program->installation->dir.filePath(QStringLiteral("sim.log"));
+        const QString where = indicator.start(
+            line,
+            QStringList{"--model", QString::number(model), "--db", SettingsStore::value(key::DB_Path)} +
+                arguments,
+            m_logPath);
+        if (where.isEmpty()) {
+            ADD_FAILURE() << "the simulator did not start";
+            return;
+        }
+        indicator.command(QStringLiteral("answer B48 12.12.2026"));
+        indicator.command(QStringLiteral("answer B49 10:30"));
+        program->useIndicatorAt(where);
+    }
+    bool connect()
+    {
+        if (!program->connect()) {
+            ADD_FAILURE() << "no connection: "
+                          << program->messages.messages.join(QLatin1Char('\n')).toStdString();
+            return false;
+        }
+        return true;
+    }
+    AreaPage *page() const { return program->page(); }
+    void run(Op op) { program->run(op, 1); }
+    void command(const QString &text) { indicator.command(text); }
+    QString held(const QString &id) { return indicator.state().values[id]; }
+    QString said() const { return program->messages.messages.join(QLatin1Char('\n')); }
+
+    // The answer the simulator sent for the frame's `ordinal`-th coming, meant at least `meantMs` after
+    // it (held back): when it left (monotonic µs), once it has; -1 when it never did.
+    qint64 heldBackAnswerLeft(const QString &frame, int meantMs, int ordinal = 1)
+    {
+        qint64 left = -1;
+        (void)QTest::qWaitFor(
+            [&] {
+                int seen = 0, number = 0;
+                const QList<sim::LogEvent> events = readSimulatorLog(m_logPath);
+                for (const sim::LogEvent &e : events) {
+                    if (e.kind == sim::LogEvent::In && e.text == frame && ++seen == ordinal)
+                        number = e.frame;
+                    if (number && e.kind == sim::LogEvent::Out && e.frame == number && e.meantMs >= meantMs) {
+                        left = e.atUs;
+                        return true;
+                    }
+                }
+                return false;
+            },
+            3 * meantMs + 10000);
+        return left;
+    }
+
+    std::unique_ptr<SearchProgram> program;
+    SimulatorProcess indicator;
+
+private:
+    int m_model;
+    Line m_line;
+    QString m_logPath;
+};
+
+// The program has met what came on its line: the column is no longer the value the copy gave.
+bool pageLetGo(AreaPage *page, int column)
+{
+    return QTest::qWaitFor([&] { return link::isNullValue(page->column(column)); }, 10000);
+}
+
+QVariant storedColumn(const QString &table, const QString &column, const QString &fabrikNr, int model)
+{
+    return state().gconDB.scalar(
+        QStringLiteral(
+            "SELECT %1 FROM %2 WHERE Fabrik_Nr = ? AND IndicatorID = ? ORDER BY konDate DESC LIMIT 1")
+            .arg(column, table),
+        fabrikNr, model);
+}
+
+QString konfigIdOf(const QString &fabrikNr, int model)
+{
+    return state()
+        .gconDB
+        .scalar(
+            QStringLiteral("SELECT Konfig_ID FROM tblKonfigurationen WHERE Fabrik_Nr = ? AND Indicator_ID = "
+                           "? ORDER BY Datum_2 DESC LIMIT 1"),
+            fabrikNr, model)
+        .toString();
+}
+
+// A configuration saved from the pages keeps a value a later answer disproved only marked as not proven
+// (and named), or not at all (Null): never as the indicator's.
+void savedTruthfully(RowRun &r, const QString &table, const QString &column, const QString &fabrikNr,
+                     const QString &caption)
+{
+    const QVariant stored = storedColumn(table, column, fabrikNr, r.program->plan().model);
+    if (stored.isNull())
+        return;
+    const QString konfigId = konfigIdOf(fabrikNr, r.program->plan().model);
+    EXPECT_TRUE(unprovenColumns(state().gconDB, konfigId, table).contains(column))
+        << "stored " << stored.toString().toStdString() << " unmarked";
+    EXPECT_TRUE(r.said().contains(caption)) << "no message names the saved value:\n"
+                                            << r.said().toStdString();
+}
+
+// ------------------------------------------------------------------ the clock: a save
+
+constexpr int kCalibrationFactor = 8; // 85 on the clock page
+
+QStringList clockIndicator()
+{
+    return {"--factory", "1"};
+}
+void clockFaults(RowRun &r, int heldBackMs)
+{
+    r.command(QStringLiteral("set 84 0"));
+    r.command(QStringLiteral("set 85 1"));
+    r.command(QStringLiteral("turnaround 30"));
+    r.command(QStringLiteral("fault twice 20:<KL0084>#1"));
+    r.command(QStringLiteral("fault detached %1:<KL0085>#1").arg(heldBackMs));
+}
+
+// The save comes after the held-back answer: the page has let the value go, the row stores Null, a load
+// of it shows the value as not known.
+void clockSavedAfterTheAnswer(RowRun &r)
+{
+    clockFaults(r, 1500);
+    r.run(Op::Read);
+    ASSERT_GE(r.heldBackAnswerLeft(QStringLiteral("<KL0085>"), 1500), 0);
+    ASSERT_TRUE(pageLetGo(r.page(), kCalibrationFactor)) << "the page still shows the copy's value";
+    EXPECT_EQ(r.page()->unknownWhy(kCalibrationFactor), Unknown::Withdrawn);
+    r.command(QStringLiteral("faults clear"));
+    r.run(Op::Save);
+    EXPECT_TRUE(storedColumn(QStringLiteral("tblKon_Uhr"), QStringLiteral("konKalibFaktor"),
+                             r.program->plan().factoryNumber, 2)
+                    .isNull());
+    r.run(Op::Load);
+    EXPECT_FALSE(r.page()->knows(kCalibrationFactor));
+}
+
+// The save comes before the held-back answer: the configuration stays as saved, its value is marked and
+// named, and a load of it shows the value as not proven.
+void clockSavedBeforeTheAnswer(RowRun &r)
+{
+    clockFaults(r, 2500);
+    r.run(Op::Read);
+    const qint64 savedAt = sim::monotonicUs();
+    r.run(Op::Save);
+    const qint64 left = r.heldBackAnswerLeft(QStringLiteral("<KL0085>"), 2500);
+    ASSERT_GE(left, 0);
+    ASSERT_TRUE(pageLetGo(r.page(), kCalibrationFactor));
+    r.program->settle();
+    const QString fabrikNr = r.program->plan().factoryNumber;
+    savedTruthfully(r, QStringLiteral("tblKon_Uhr"), QStringLiteral("konKalibFaktor"), fabrikNr,
+                    QStringLiteral("Kalibrierfaktor"));
+    // As played: the answer came after the save began, so the saved value is the copy's, marked.
+    if (left > savedAt) {
+        EXPECT_FALSE(storedColumn(QStringLiteral("tblKon_Uhr"), QStringLiteral("konKalibFaktor"), fabrikNr, 2)
+                         .isNull());
+    }
+    r.command(QStringLiteral("faults clear"));
+    r.run(Op::Load);
+    EXPECT_FALSE(r.page()->knows(kCalibrationFactor));
+    if (left > savedAt) {
+        EXPECT_EQ(r.page()->unknownWhy(kCalibrationFactor), Unknown::NotProven);
+    }
+}
+
+// ------------------------------------------------------------------ the printer: the working copy
+
+constexpr int kEmphasisOff = 15; // 76 on the printer page
+
+void printerFaults(RowRun &r, int heldBackMs)
+{
+    r.command(QStringLiteral("set 57 4"));
+    r.command(QStringLiteral("set 75 EMPH"));
+    r.command(QStringLiteral("set 76 OFF"));
+    r.command(QStringLiteral("fault twice 5:<KL0075>#1"));
+    r.command(QStringLiteral("fault detached %1:<KL0076>#1").arg(heldBackMs));
+}
+
+// The program is left after the held-back answer came, and started again: the write sends nothing of
+// what the answer disproved.
+void printerLeftAndStartedAgain(RowRun &r)
+{
+    printerFaults(r, 1500);
+    r.run(Op::Read);
+    ASSERT_GE(r.heldBackAnswerLeft(QStringLiteral("<KL0076>"), 1500), 0);
+    ASSERT_TRUE(pageLetGo(r.page(), kEmphasisOff));
+    r.run(Op::Restart);
+    r.command(QStringLiteral("faults clear"));
+    ASSERT_TRUE(r.connect());
+    r.run(Op::Write);
+    EXPECT_EQ(r.held(QStringLiteral("76")), QStringLiteral("OFF"));
+    EXPECT_EQ(r.held(QStringLiteral("75")), QStringLiteral("EMPH"));
+}
+
+// The language is switched before the held-back answer comes: the pages are built again from the
+// working copy; the answer takes the value back from the working copy and from the page built again.
+void printerLanguageSwitchedBeforeTheAnswer(RowRun &r)
+{
+    printerFaults(r, 2500);
+    r.run(Op::Read);
+    r.program->window->switchLanguage(1);
+    r.program->settle();
+    ASSERT_EQ(state().gintLanguageNr, 1) << r.said().toStdString();
+    ASSERT_GE(r.heldBackAnswerLeft(QStringLiteral("<KL0076>"), 2500), 0);
+    ASSERT_TRUE(pageLetGo(r.page(), kEmphasisOff)) << "the page built again still holds the copy's value";
+    EXPECT_TRUE(state()
+                    .gconDB
+                    .scalar(QStringLiteral("SELECT druHervAus1 FROM tblKon_DruckerEinstellungen WHERE "
+                                           "Fabrik_Nr = ? AND IndicatorID = 3"),
+                            RowWorkingCopy)
+                    .isNull());
+    r.command(QStringLiteral("faults clear"));
+    r.run(Op::Write);
+    EXPECT_EQ(r.held(QStringLiteral("76")), QStringLiteral("OFF"));
+}
+
+// ------------------------------------------------------------------ read-all's automatic save
+
+constexpr int kLogbook = 20; // 182 on the information page
+
+void readAllSavedItself(RowRun &r)
+{
+    SettingsStore::setValue(key::AutoSaveKonfig, QStringLiteral("1"));
+    r.command(QStringLiteral("fault twice 20:<KL0191>#1"));
+    r.command(QStringLiteral("fault detached 3000:<KL0182>#1"));
+    r.run(Op::ReadAll);
+    ASSERT_GE(r.heldBackAnswerLeft(QStringLiteral("<KL0182>"), 3000), 0);
+    AreaPage *info = findPage(QStringLiteral("frmInformation"));
+    ASSERT_TRUE(info);
+    ASSERT_TRUE(pageLetGo(info, kLogbook));
+    r.program->settle();
+    savedTruthfully(r, QStringLiteral("tblKon_Information"), QStringLiteral("konLogbuch"),
+                    r.program->plan().factoryNumber, QStringLiteral("Logbuch"));
+}
+
+// ------------------------------------------------------------------ the connect's device data
+
+// The type's answer copied into the board's exchange, the board's own held back past the connect: the
+// board number is read again before anything shows, offers or stores it.
+void boardOfTheConnect(RowRun &r)
+{
+    r.command(QStringLiteral("turnaround 30"));
+    r.command(QStringLiteral("fault twice 377:<KB42>#1"));
+    r.command(QStringLiteral("fault detached 3000:<KB43>#1"));
+    ASSERT_TRUE(r.connect());
+    ASSERT_GE(r.heldBackAnswerLeft(QStringLiteral("<KB43>"), 3000), 0);
+    EXPECT_TRUE(QTest::qWaitFor([] { return state().gstrPlatinenNr == QLatin1String("000815"); }, 10000))
+        << "board " << state().gstrPlatinenNr.toStdString();
+    r.command(QStringLiteral("faults clear"));
+    r.command(QStringLiteral("turnaround 0"));
+    // The board's known answer proves the next transfer: nothing of a read is withdrawn.
+    Ledger ledger;
+    ledger.watch();
+    r.run(Op::Read);
+    Ledger::stop();
+    for (const auto &[serial, value] : ledger.values.toStdMap())
+        EXPECT_FALSE(value.withdrawn) << value.addressId.toStdString();
+    // A save offers and stores no board number the type's copy gave.
+    r.run(Op::Save);
+    EXPECT_NE(state()
+                  .gconDB
+                  .scalar(QStringLiteral("SELECT Platinen_ID FROM tblKonfigurationen WHERE Fabrik_Nr = ?"),
+                          r.program->plan().factoryNumber)
+                  .toString(),
+              QStringLiteral("M1R"));
+}
+
+// The revision's answer copied into the seal's exchange, the seal's own held back: the seal is read
+// again, open as the indicator's is.
+void sealOfTheConnect(RowRun &r)
+{
+    r.command(QStringLiteral("turnaround 30"));
+    r.command(QStringLiteral("fault twice 11:<KL0178>#1"));
+    r.command(QStringLiteral("fault detached 2500:<KL0114>#1"));
+    ASSERT_TRUE(r.connect());
+    ASSERT_GE(r.heldBackAnswerLeft(QStringLiteral("<KL0114>"), 2500), 0);
+    EXPECT_TRUE(QTest::qWaitFor([] { return state().gblnSealKnown && !state().gblnSealClosed; }, 10000));
+}
+
+// ------------------------------------------------------------------ statistics: save, load, write
+
+// 144's answer copied into 145's exchange shifts every answer behind it by one; 139's own answer, held
+// back past the proof, shows it. Whatever the read, the save, a disconnect and the load make of it, the
+// write leaves the indicator's values as they are.
+void statisticsShiftedByOne(RowRun &r)
+{
+    const QStringList ids = {"136", "137", "138", "139", "140", "141", "142", "143",
+                             "144", "145", "146", "147", "148", "149", "150"};
+    std::map<QString, QString> before;
+    for (const QString &id : ids)
+        before[id] = r.held(id);
+    r.command(QStringLiteral("turnaround 90"));
+    r.command(QStringLiteral("fault twice 25:<KL0144>#1"));
+    r.command(QStringLiteral("fault detached 320:<KL0139>#1"));
+    r.run(Op::Read);
+    r.run(Op::Save);
+    // At a technician's pace: the held-back answer comes before the disconnect.
+    ASSERT_GE(r.heldBackAnswerLeft(QStringLiteral("<KL0139>"), 300), 0);
+    ASSERT_TRUE(pageLetGo(r.page(), r.page()->definition().paramForAddress(QStringLiteral("145"))->column));
+    r.program->window->toolbarClicked(QStringLiteral("DISCONNECTED"));
+    r.program->settle();
+    r.command(QStringLiteral("faults clear"));
+    r.command(QStringLiteral("turnaround 0"));
+    r.run(Op::Load);
+    ASSERT_TRUE(r.connect());
+    r.run(Op::Write);
+    for (const QString &id : ids)
+        EXPECT_EQ(r.held(id), before[id]) << id.toStdString();
+}
+
+// ------------------------------------------------------------------ a switch that cannot keep the working
+// copy
+
+// Another program holds the database locked: write (it writes itself) or exclusive (no one reads).
+class LockHolder {
+public:
+    explicit LockHolder(const char *mode)
+    {
+        m_process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/lock_holder"),
+                        {QString::fromLatin1(mode), SettingsStore::value(key::DB_Path)});
+        m_locked = m_process.waitForStarted(kChildDeadlineMs) &&
+                   QTest::qWaitFor(
+                       [this] {
+                           m_process.waitForReadyRead(50);
+                           return m_process.readAllStandardOutput().contains("locked");
+                       },
+                       kChildDeadlineMs);
+    }
+    ~LockHolder()
+    {
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(kChildDeadlineMs))
+            m_process.kill();
+    }
+    bool locked() const { return m_locked; }
+
+private:
+    QProcess m_process;
+    bool m_locked = false;
+};
+
+// The weighing range read from the indicator; a switch while the database is locked: it stops, says
+// so, and everything stays as it was: the pages, the tree, the model box, the remembered key.
+void switchStoppedByALock(RowRun &r, const char *lock, bool model)
+{
+    r.command(QStringLiteral("set 5 4500"));
+    r.command(QStringLiteral("set 12 700"));
+    r.command(QStringLiteral("set 13 3"));
+    r.run(Op::Read);
+    if (model) {
+        r.program->window->toolbarClicked(QStringLiteral("DISCONNECTED"));
+        r.program->settle();
+    }
+    AreaPage *page = r.page();
+    auto columnOf = [page](const char *id) {
+        return page->definition().paramForAddress(QString::fromLatin1(id))->column;
+    };
+    const ValueArray shown = page->values();
+    const QString remembered = SettingsStore::value(QStringLiteral("Konfig_ID2"));
+    const int nodes = treeNodeCount();
+    {
+        LockHolder holder(lock);
+        ASSERT_TRUE(holder.locked());
+        if (model)
+            r.program->window->switchModel(1);
+        else
+            r.program->window->switchLanguage(1);
+        r.program->settle();
+    }
+    EXPECT_EQ(state().gintLanguageNr, 0);
+    EXPECT_EQ(state().gintIndicatorID, 2);
+    EXPECT_TRUE(r.said().contains(QStringLiteral("es wurde nicht umgeschaltet"))) << r.said().toStdString();
+    ASSERT_EQ(findPage(QStringLiteral("frmWBEinstellungen")), page) << "the pages were built again";
+    EXPECT_EQ(page->values(), shown);
+    EXPECT_EQ(page->column(columnOf("5")).toString(), QStringLiteral("4500"));
+    EXPECT_EQ(page->column(columnOf("12")).toString(), QStringLiteral("700"));
+    EXPECT_EQ(page->column(columnOf("13")).toString(), QStringLiteral("3"));
+    EXPECT_EQ(treeNodeCount(), nodes);
+    EXPECT_GT(r.program->window->modelBox()->count(), 0);
+    EXPECT_EQ(r.program->window->modelBox()->currentData().toInt(), 2);
+    EXPECT_EQ(SettingsStore::value(QStringLiteral("Konfig_ID2")), remembered);
+    // The lock gone, the same switch goes on from what the pages held.
+    if (model) {
+        r.program->window->switchModel(1);
+        r.program->window->switchModel(2);
+    } else {
+        r.program->window->switchLanguage(1);
+    }
+    r.program->settle();
+    AreaPage *again = findPage(QStringLiteral("frmWBEinstellungen"));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->column(columnOf("5")).toString(), QStringLiteral("4500"));
+    EXPECT_EQ(again->column(columnOf("13")).toString(), QStringLiteral("3"));
+}
+
+struct Row {
+    const char *name;
+    int model;
+    const char *form;
+    std::function<void(RowRun &)> body;
+    QStringList arguments = {};
+    bool connectFirst = true;
+};
+
+const Row kRows[] = {
+    {"ClockSavedAfterTheAnswer", 2, "frmClock", clockSavedAfterTheAnswer, clockIndicator()},
+    {"ClockSavedBeforeTheAnswer", 2, "frmClock", clockSavedBeforeTheAnswer, clockIndicator()},
+    {"PrinterLeftAndStartedAgain", 3, "frmDruckEinstellungen", printerLeftAndStartedAgain},
+    {"PrinterLanguageSwitchedBeforeTheAnswer", 3, "frmDruckEinstellungen",
+     printerLanguageSwitchedBeforeTheAnswer},
+    {"ReadAllSavedItself", 2, "frmInformation", readAllSavedItself},
+    {"BoardOfTheConnect", 2, "frmLicht", boardOfTheConnect, {}, false},
+    {"SealOfTheConnect", 2, "frmLicht", sealOfTheConnect, {"--seal", "open"}, false},
+    {"StatisticsShiftedByOne", 2, "frmStatistik", statisticsShiftedByOne},
+    {"LanguageSwitchUnderAWriteLock", 2, "frmWBEinstellungen",
+     [](RowRun &r) { switchStoppedByALock(r, "write", false); }},
+    {"LanguageSwitchUnderAnExclusiveLock", 2, "frmWBEinstellungen",
+     [](RowRun &r) { switchStoppedByALock(r, "exclusive", false); }},
+    {"ModelSwitchOfflineUnderAWriteLock", 2, "frmWBEinstellungen",
+     [](RowRun &r) { switchStoppedByALock(r, "write", true); }},
+};
+
+class TakenBack : public ::testing::TestWithParam<RowOnLine> {};
+
+TEST_P(TakenBack, FromEveryPlaceItReached)
+{
+    const Row &row = kRows[GetParam().row];
+    RowRun r(row.model, row.form, GetParam().line, row.arguments);
+    ASSERT_TRUE(r.program->started());
+    if (row.connectFirst) {
+        ASSERT_TRUE(r.connect());
+    }
+    row.body(r);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, TakenBack, ::testing::ValuesIn(rowsOnBothLines(std::size(kRows))),
+                         rowOnLineName(kRows));
+
+} // namespace taken_back
+} // namespace sv::test
