@@ -2,6 +2,7 @@
 // every duplicate choice, all-or-nothing copies, bound keys, columns that differ, foreign files.
 #include "core/Exchange.h"
 #include "core/StoreRevision.h"
+#include "core/ValueTrail.h"
 #include "tests/exchange/ExchangeFixture.h"
 
 #include <QFile>
@@ -478,6 +479,35 @@ TEST_F(ExchangeEngine, CreatesATransferFileFromTheTemplate)
 
     setProgramFolder(dir.filePath(QStringLiteral("nowhere")));
     EXPECT_FALSE(createTransferFile(dir.filePath(QStringLiteral("x.mdb"))).isEmpty());
+}
+
+} // namespace
+} // namespace sv::test
+
+namespace sv::test {
+namespace {
+
+// The marks of saved values a later answer disproved travel with their configuration: into a transfer
+// file, whose template has no table for them, and from there into another installation.
+TEST_F(ExchangeEngine, MarksOfUnprovenValuesTravelWithTheirConfiguration)
+{
+    ensureUnprovenTable(state().gconDB);
+    state().gconDB.run(
+        QStringLiteral("INSERT INTO tblKon_Unbewiesen (Konfig_ID, Tabelle, Spalte, Parameter) VALUES "
+                       "(?, 'tblKon_Uhr', 'konKalibFaktor', 'Kalibrierfaktor')"),
+        k2);
+    ASSERT_EQ(createTransferFile(transferPath), QString());
+    const auto out = exportTo(transferPath, {k1, k2});
+    EXPECT_EQ(out.copied, 2);
+    EXPECT_EQ(out.report, QString());
+
+    QStringList there;
+    inDatabase(therePath, [&] {
+        CopyConfigurations(state().gconDB, transferPath, Dir::Import, {k1, k2});
+        there = unprovenColumns(state().gconDB, k2, QStringLiteral("tblKon_Uhr"));
+        EXPECT_TRUE(unprovenColumns(state().gconDB, k1, QStringLiteral("tblKon_Uhr")).isEmpty());
+    });
+    EXPECT_EQ(there, QStringList{QStringLiteral("konKalibFaktor")});
 }
 
 } // namespace
