@@ -1,5 +1,6 @@
 // Value validation, the rejected-value box and log, and the operations of Get_VLCSRE that need no
 // device (load check, field check, lookup failures, protocol blocks).
+#include "core/link/TakenValues.h"
 #include "tests/link/LinkFixture.h"
 
 #include <QDirIterator>
@@ -237,4 +238,24 @@ TEST_F(Validation, EnglishBlocks)
               QStringLiteral(
                   "Process:\tRead parameters\r\nParameter:\tCap\r\nDescription:\tfrom firmware 20000\r\n") +
                   kRule);
+}
+
+// A value whose range check wrote the rejected-value log and which the line then withdraws (its answer
+// could not be proven its own) takes its entry back with an entry of its own: the log only grows.
+TEST_F(Validation, AWithdrawnValueTakesItsLogEntryBack)
+{
+    SettingsStore::setValue(QStringLiteral("RecordError"), QStringLiteral("1"));
+    state().gstrDeviceFabrikNr = QStringLiteral("4711");
+    sim->setValue(QStringLiteral("900"), QStringLiteral("150"));
+    EXPECT_EQ(call("900", {}, OpRead, 2, DtPlain), QVariant(QStringLiteral("150")));
+    const QString read = fileText(QStringLiteral("Protokoll.txt"));
+    ASSERT_TRUE(read.startsWith(QStringLiteral("F4711, Read: "))) << read.toStdString();
+    link::withdrawTakenValues();
+    const QString log = fileText(QStringLiteral("Protokoll.txt"));
+    ASSERT_TRUE(log.startsWith(read)) << log.toStdString();
+    const QStringList lines = log.mid(read.size()).split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 5) << log.toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("F4711, Withdrawn: "))) << lines[0].toStdString();
+    EXPECT_EQ(lines[1], QStringLiteral("Cap = 150"));
+    EXPECT_EQ(lines[3], QString(43, '-'));
 }
