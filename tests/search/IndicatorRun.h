@@ -4,6 +4,7 @@
 // right or the parameter named, nothing unproven standing on a page, every block true.
 #pragma once
 
+#include "tests/PlayedSchedule.h"
 #include "tests/SimulatorProcess.h"
 #include "tests/search/SearchChecks.h"
 #include "tests/search/SearchProgram.h"
@@ -38,7 +39,9 @@ inline bool namesAnotherValue(const QString &text)
 // the row's checks need.
 class IndicatorRun {
 public:
-    IndicatorRun(int model, const char *form, Line line, const QStringList &arguments) : m_line(line)
+    // connectNow false: the row connects itself (a row of the connect's own).
+    IndicatorRun(int model, const char *form, Line line, const QStringList &arguments, bool connectNow = true)
+        : m_line(line)
     {
         Plan plan;
         plan.model = model;
@@ -46,11 +49,12 @@ public:
         program = std::make_unique<SearchProgram>(plan, line, LineScale{1.0, 2000});
         if (!program->started())
             return;
+        logPath = program->installation->dir.filePath(QStringLiteral("sim.log"));
         const QString where = indicator.start(
             line,
             QStringList{"--model", QString::number(model), "--db", SettingsStore::value(key::DB_Path)} +
                 arguments,
-            program->installation->dir.filePath(QStringLiteral("sim.log")));
+            logPath);
         if (where.isEmpty()) {
             ADD_FAILURE() << "the simulator did not start";
             return;
@@ -60,7 +64,7 @@ public:
         indicator.command(QStringLiteral("answer B48 12.12.2026"));
         indicator.command(QStringLiteral("answer B49 10:30"));
         program->useIndicatorAt(where);
-        if (!program->connect()) {
+        if (connectNow && !program->connect()) {
             ADD_FAILURE() << "no connection: "
                           << program->messages.messages.join(QLatin1Char('\n')).toStdString();
             return;
@@ -247,10 +251,33 @@ public:
         return heldBack >= 0 && heldBack < lastBefore;
     }
 
+    // The answer the simulator sent for the frame's `ordinal`-th coming, meant at least `meantMs` after
+    // it (held back): when it left (monotonic µs), once it has; -1 when it never did.
+    qint64 heldBackAnswerLeft(const QString &frame, int meantMs, int ordinal = 1) const
+    {
+        qint64 left = -1;
+        (void)QTest::qWaitFor(
+            [&] {
+                int seen = 0, number = 0;
+                for (const sim::LogEvent &e : readSimulatorLog(logPath)) {
+                    if (e.kind == sim::LogEvent::In && e.text == frame && ++seen == ordinal)
+                        number = e.frame;
+                    if (number && e.kind == sim::LogEvent::Out && e.frame == number && e.meantMs >= meantMs) {
+                        left = e.atUs;
+                        return true;
+                    }
+                }
+                return false;
+            },
+            3 * meantMs + 10000);
+        return left;
+    }
+
     std::unique_ptr<SearchProgram> program;
     SimulatorProcess indicator;
     Ledger ledger;
     qsizetype messagesFrom = 0;
+    QString logPath;
 
 private:
     // The captions by which the page's blocks name its parameters (as the page builds them: the text

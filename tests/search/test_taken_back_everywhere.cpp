@@ -7,8 +7,7 @@
 // stops with the pages as they were. Rows through the real program and its main window against the
 // simulator program, over TCP and the pseudo-terminal.
 #include "core/ValueTrail.h"
-#include "tests/PlayedSchedule.h"
-#include "tests/SimulatorProcess.h"
+#include "tests/search/IndicatorRun.h"
 #include "tests/search/RowsOnBothLines.h"
 #include "tests/search/SearchChecks.h"
 #include "tests/search/SearchProgram.h"
@@ -20,32 +19,10 @@ namespace sv::test {
 // A namespace of its own: the folder's test files are compiled together.
 namespace taken_back {
 
-// The program with its model's pages and the row's indicator (a simulator process) behind the line.
-class RowRun {
+// A row's run: the program and the row's indicator, with the connect the row's own where it says so.
+class RowRun : public IndicatorRun {
 public:
-    RowRun(int model, const char *form, Line line, const QStringList &arguments)
-        : m_model(model), m_line(line)
-    {
-        Plan plan;
-        plan.model = model;
-        plan.form = QString::fromLatin1(form);
-        program = std::make_unique<SearchProgram>(plan, line, LineScale{1.0, 2000});
-        if (!program->started())
-            return;
-        m_logPath = program->installation->dir.filePath(QStringLiteral("sim.log"));
-        const QString where = indicator.start(
-            line,
-            QStringList{"--model", QString::number(model), "--db", SettingsStore::value(key::DB_Path)} +
-                arguments,
-            m_logPath);
-        if (where.isEmpty()) {
-            ADD_FAILURE() << "the simulator did not start";
-            return;
-        }
-        indicator.command(QStringLiteral("answer B48 12.12.2026"));
-        indicator.command(QStringLiteral("answer B49 10:30"));
-        program->useIndicatorAt(where);
-    }
+    using IndicatorRun::IndicatorRun;
     bool connect()
     {
         if (!program->connect()) {
@@ -55,42 +32,10 @@ public:
         }
         return true;
     }
-    AreaPage *page() const { return program->page(); }
-    void run(Op op) { program->run(op, 1); }
     void command(const QString &text) { indicator.command(text); }
     QString held(const QString &id) { return indicator.state().values[id]; }
-    QString said() const { return program->messages.messages.join(QLatin1Char('\n')); }
-
-    // The answer the simulator sent for the frame's `ordinal`-th coming, meant at least `meantMs` after
-    // it (held back): when it left (monotonic µs), once it has; -1 when it never did.
-    qint64 heldBackAnswerLeft(const QString &frame, int meantMs, int ordinal = 1)
-    {
-        qint64 left = -1;
-        (void)QTest::qWaitFor(
-            [&] {
-                int seen = 0, number = 0;
-                const QList<sim::LogEvent> events = readSimulatorLog(m_logPath);
-                for (const sim::LogEvent &e : events) {
-                    if (e.kind == sim::LogEvent::In && e.text == frame && ++seen == ordinal)
-                        number = e.frame;
-                    if (number && e.kind == sim::LogEvent::Out && e.frame == number && e.meantMs >= meantMs) {
-                        left = e.atUs;
-                        return true;
-                    }
-                }
-                return false;
-            },
-            3 * meantMs + 10000);
-        return left;
-    }
-
-    std::unique_ptr<SearchProgram> program;
-    SimulatorProcess indicator;
-
-private:
-    int m_model;
-    Line m_line;
-    QString m_logPath;
+    // Every message of the program since it started.
+    QString told() const { return program->messages.messages.join(QLatin1Char('\n')); }
 };
 
 // The program has met what came on its line: the column is no longer the value the copy gave.
@@ -130,8 +75,8 @@ void savedTruthfully(RowRun &r, const QString &table, const QString &column, con
     const QString konfigId = konfigIdOf(fabrikNr, r.program->plan().model);
     EXPECT_TRUE(unprovenColumns(state().gconDB, konfigId, table).contains(column))
         << "stored " << stored.toString().toStdString() << " unmarked";
-    EXPECT_TRUE(r.said().contains(caption)) << "no message names the saved value:\n"
-                                            << r.said().toStdString();
+    EXPECT_TRUE(r.told().contains(caption)) << "no message names the saved value:\n"
+                                            << r.told().toStdString();
 }
 
 // ------------------------------------------------------------------ the clock: a save
@@ -234,7 +179,7 @@ void printerLanguageSwitchedBeforeTheAnswer(RowRun &r)
     r.run(Op::Read);
     r.program->window->switchLanguage(1);
     r.program->settle();
-    ASSERT_EQ(state().gintLanguageNr, 1) << r.said().toStdString();
+    ASSERT_EQ(state().gintLanguageNr, 1) << r.told().toStdString();
     ASSERT_GE(r.heldBackAnswerLeft(QStringLiteral("<KL0076>"), 2500), 0);
     ASSERT_TRUE(pageLetGo(r.page(), kEmphasisOff)) << "the page built again still holds the copy's value";
     EXPECT_TRUE(state()
@@ -283,11 +228,8 @@ void boardOfTheConnect(RowRun &r)
     r.command(QStringLiteral("faults clear"));
     r.command(QStringLiteral("turnaround 0"));
     // The board's known answer proves the next transfer: nothing of a read is withdrawn.
-    Ledger ledger;
-    ledger.watch();
     r.run(Op::Read);
-    Ledger::stop();
-    for (const auto &[serial, value] : ledger.values.toStdMap())
+    for (const auto &[serial, value] : r.ledger.values.toStdMap())
         EXPECT_FALSE(value.withdrawn) << value.addressId.toStdString();
     // A save offers and stores no board number the type's copy gave.
     r.run(Op::Save);
@@ -403,7 +345,7 @@ void switchStoppedByALock(RowRun &r, const char *lock, bool model)
     }
     EXPECT_EQ(state().gintLanguageNr, 0);
     EXPECT_EQ(state().gintIndicatorID, 2);
-    EXPECT_TRUE(r.said().contains(QStringLiteral("es wurde nicht umgeschaltet"))) << r.said().toStdString();
+    EXPECT_TRUE(r.told().contains(QStringLiteral("es wurde nicht umgeschaltet"))) << r.told().toStdString();
     ASSERT_EQ(findPage(QStringLiteral("frmWBEinstellungen")), page) << "the pages were built again";
     EXPECT_EQ(page->values(), shown);
     EXPECT_EQ(page->column(columnOf("5")).toString(), QStringLiteral("4500"));
@@ -459,10 +401,10 @@ class TakenBack : public ::testing::TestWithParam<RowOnLine> {};
 TEST_P(TakenBack, FromEveryPlaceItReached)
 {
     const Row &row = kRows[GetParam().row];
-    RowRun r(row.model, row.form, GetParam().line, row.arguments);
+    RowRun r(row.model, row.form, GetParam().line, row.arguments, row.connectFirst);
     ASSERT_TRUE(r.program->started());
     if (row.connectFirst) {
-        ASSERT_TRUE(r.connect());
+        ASSERT_TRUE(state().gblnOnline);
     }
     row.body(r);
 }
