@@ -34,6 +34,16 @@ public:
     }
     void command(const QString &text) { indicator.command(text); }
     QString held(const QString &id) { return indicator.state().values[id]; }
+    // The indicator holds these values, copies one answer (`copied`: "MS:FRAME") into the next frame's
+    // exchange and holds that frame's own answer back for heldBackMs.
+    void copyThenHoldBack(const std::map<QString, QString> &values, const QString &copied,
+                          const QString &heldBack, int heldBackMs)
+    {
+        for (const auto &[id, value] : values)
+            set(id, value);
+        fault(QStringLiteral("twice %1#1").arg(copied));
+        fault(QStringLiteral("detached %1:%2#1").arg(heldBackMs).arg(heldBack));
+    }
     // Every message of the program since it started.
     QString told() const { return program->messages.messages.join(QLatin1Char('\n')); }
 };
@@ -89,11 +99,9 @@ QStringList clockIndicator()
 }
 void clockFaults(RowRun &r, int heldBackMs)
 {
-    r.command(QStringLiteral("set 84 0"));
-    r.command(QStringLiteral("set 85 1"));
     r.command(QStringLiteral("turnaround 30"));
-    r.command(QStringLiteral("fault twice 20:<KL0084>#1"));
-    r.command(QStringLiteral("fault detached %1:<KL0085>#1").arg(heldBackMs));
+    r.copyThenHoldBack({{"84", "0"}, {"85", "1"}}, QStringLiteral("20:<KL0084>"), QStringLiteral("<KL0085>"),
+                       heldBackMs);
 }
 
 // The save comes after the held-back answer: the page has let the value go, the row stores Null, a load
@@ -148,11 +156,8 @@ constexpr int kEmphasisOff = 15; // 76 on the printer page
 
 void printerFaults(RowRun &r, int heldBackMs)
 {
-    r.command(QStringLiteral("set 57 4"));
-    r.command(QStringLiteral("set 75 EMPH"));
-    r.command(QStringLiteral("set 76 OFF"));
-    r.command(QStringLiteral("fault twice 5:<KL0075>#1"));
-    r.command(QStringLiteral("fault detached %1:<KL0076>#1").arg(heldBackMs));
+    r.copyThenHoldBack({{"57", "4"}, {"75", "EMPH"}, {"76", "OFF"}}, QStringLiteral("5:<KL0075>"),
+                       QStringLiteral("<KL0076>"), heldBackMs);
 }
 
 // The program is left after the held-back answer came, and started again: the write sends nothing of
