@@ -23,6 +23,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTextBrowser>
@@ -1046,6 +1047,25 @@ void AreaPage::validateParam(const ParamDefinition &param)
            stateWidget(param), 2.0, param.types.forValidate());
 }
 
+bool AreaPage::passedThroughUnknown(const ParamDefinition &param, QWidget *w) const
+{
+    // An edit makes the value the user's (known, even when the user emptied the box): a value the page
+    // does not know with nothing in its control is one the user only passed through.
+    if (knows(param.column))
+        return false;
+    if (auto *edit = qobject_cast<QLineEdit *>(w))
+        return edit->text().isEmpty();
+    if (auto *editor = qobject_cast<QPlainTextEdit *>(w))
+        return editor->toPlainText().isEmpty();
+    if (auto *list = qobject_cast<QComboBox *>(w))
+        return list->currentIndex() < 0;
+    if (auto *box = qobject_cast<QCheckBox *>(w))
+        return box->checkState() == Qt::PartiallyChecked;
+    if (auto *option = qobject_cast<QRadioButton *>(w))
+        return !option->isChecked();
+    return false;
+}
+
 bool AreaPage::checksOnLeaving(const ParamDefinition &param, QWidget *w) const
 {
     if (!param.validates || param.addressId.isEmpty())
@@ -1114,7 +1134,7 @@ bool AreaPage::eventFilter(QObject *watched, QEvent *event)
         if (next && (next == host->treeView() || next == host->modelBox()))
             return false;
     }
-    if (checksOnLeaving(param, widget)) {
+    if (checksOnLeaving(param, widget) && !passedThroughUnknown(param, widget)) {
         m_leftControl = widget;
         fieldCheck(param);
         m_leftControl = nullptr;
