@@ -1032,6 +1032,15 @@ void AreaPage::onUserEdit(const ParamDefinition &param)
     // the typing is taken back, and the value stays unknown (and unwritten) until a read or a load.
     if (b && b->composite() && refusesUnknownPart(param))
         return;
+    // Text typed into a memory's content the page does not know (the converter script) would stand
+    // for the whole content and be written in place of the indicator's: refused as a new entry of
+    // any memory is, the editor empty again.
+    if (b && holdsMemory(param.column) && !knows(param.column)) {
+        b->showUnknown();
+        const TransferStep *sending = sendingStep(param.column);
+        refusesUnknown(param.column, sending ? stepCaption(&param, *sending) : paramCaption(param), true);
+        return;
+    }
     MarkModified();
     if (b)
         storeColumn(param.column, b->value());
