@@ -103,16 +103,19 @@ void frmMainMDI::toolbarClicked(const QString &key)
     } else if (key == QLatin1String("PCOUT")) {
         if (services.showAreaChooser)
             services.showAreaChooser();
-        QString question = uiText(3270);
-        if (state().gblnSealClosed)
-            question += QStringLiteral("\r\n\r\n") + sealNotice();
-        if (messageBox(question, MsgButtons::OkCancel, MsgIcon::Information, QString()) != MsgAnswer::Ok)
-            return;
         link::BusyGate::Hold hold;
         state().gblnBusy = true;
+        // The question comes after the write's own identification, so that its seal notice says what
+        // the write then does: a seal the connect could not read may read open now (and the protected
+        // data go out), or closed.
         const auto &identify = m_connection->identify;
-        if (identify && identify())
-            WriteAllAreas();
+        if (identify && identify()) {
+            QString question = uiText(3270);
+            if (state().gblnSealClosed)
+                question += QStringLiteral("\r\n\r\n") + sealNotice();
+            if (messageBox(question, MsgButtons::OkCancel, MsgIcon::Information, QString()) == MsgAnswer::Ok)
+                WriteAllAreas();
+        }
         state().gblnBusy = false;
     } else if (key == QStringLiteral("Öffnen")) {
         SharedState &s = state();

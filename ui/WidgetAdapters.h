@@ -54,8 +54,10 @@ void SelectItemByData(qint64 value, QListWidget *list);
 // Runs NumericKeyFilter on every key typed into the line edit, swallows the keys it drops and types
 // the character it turned a key into. maxLength is the box's typing limit (ui/TypingLimit.h), a sign
 // and a separator not counted.
-// Keys that type no character (arrows, Delete, Home, Tab, Escape) are not filtered. The filter is a
-// child of the edit and goes with it.
+// Keys that type no character (arrows, Delete, Home, Tab, Escape) are not filtered, nor the box's
+// editing keys (select all, copy, cut, paste, undo, redo). A text that enters otherwise than by a key
+// (a paste, a drop) is judged as typing it would be, character by character, and refused whole when
+// the filter would drop or change any of it. The filter is a child of the edit and goes with it.
 class NumericKeyFilterObject : public QObject {
     Q_OBJECT
 public:

@@ -132,13 +132,13 @@ bool frmTier::eventFilter(QObject *watched, QEvent *event)
         return handled;
     auto *ticket = control<QLineEdit>("txtMakroTier");
     const auto reason = static_cast<QFocusEvent *>(event)->reason();
-    if (watched == ticket && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+    // A ticket the page does not know stays unknown, its label red, when the user only passes through
+    // its empty box: every edit has stored its text already, so an unknown value with an empty box is
+    // one the user never touched, and a write would clear the indicator's ticket with it.
+    if (watched == ticket && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
+        (!link::isNullValue(column(wf::AnimalTicketColumn)) || !ticket->text().isEmpty())) {
         setForeColor(control<QWidget>("lblMakroTier"), link::ColorBlack);
-        // A ticket the page does not know stays unknown when the user only passes through its empty
-        // box: every edit has stored its text already, so an unknown value with an empty box is one
-        // the user never touched, and a write would clear the indicator's ticket with it.
-        if (!link::isNullValue(column(wf::AnimalTicketColumn)) || !ticket->text().isEmpty())
-            storeColumn(wf::AnimalTicketColumn, ticket->text());
+        storeColumn(wf::AnimalTicketColumn, ticket->text());
     }
     return handled;
 }

@@ -25,6 +25,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTextBrowser>
@@ -1098,6 +1099,15 @@ void AreaPage::onUserEdit(const ParamDefinition &param)
     // the typing is taken back, and the value stays unknown (and unwritten) until a read or a load.
     if (b && b->composite() && refusesUnknownPart(param))
         return;
+    // Text typed into a memory's content the page does not know (the converter script) would stand
+    // for the whole content and be written in place of the indicator's: refused as a new entry of
+    // any memory is, the editor empty again.
+    if (b && holdsMemory(param.column) && !knows(param.column)) {
+        b->showUnknown();
+        const TransferStep *sending = sendingStep(param.column);
+        refusesUnknown(param.column, sending ? stepCaption(&param, *sending) : paramCaption(param), true);
+        return;
+    }
     MarkModified();
     if (b)
         storeColumn(param.column, b->value());
@@ -1111,6 +1121,25 @@ void AreaPage::validateParam(const ParamDefinition &param)
     ValueBinding *b = binding(param);
     access(link::OpValidate, param.addressId, b ? b->shownValue() : QVariant(), paramCaption(param),
            stateWidget(param), 2.0, param.types.forValidate());
+}
+
+bool AreaPage::passedThroughUnknown(const ParamDefinition &param, QWidget *w) const
+{
+    // An edit makes the value the user's (known, even when the user emptied the box): a value the page
+    // does not know with nothing in its control is one the user only passed through.
+    if (knows(param.column))
+        return false;
+    if (auto *edit = qobject_cast<QLineEdit *>(w))
+        return edit->text().isEmpty();
+    if (auto *editor = qobject_cast<QPlainTextEdit *>(w))
+        return editor->toPlainText().isEmpty();
+    if (auto *list = qobject_cast<QComboBox *>(w))
+        return list->currentIndex() < 0;
+    if (auto *box = qobject_cast<QCheckBox *>(w))
+        return box->checkState() == Qt::PartiallyChecked;
+    if (auto *option = qobject_cast<QRadioButton *>(w))
+        return !option->isChecked();
+    return false;
 }
 
 bool AreaPage::checksOnLeaving(const ParamDefinition &param, QWidget *w) const
@@ -1181,7 +1210,7 @@ bool AreaPage::eventFilter(QObject *watched, QEvent *event)
         if (next && (next == host->treeView() || next == host->modelBox()))
             return false;
     }
-    if (checksOnLeaving(param, widget)) {
+    if (checksOnLeaving(param, widget) && !passedThroughUnknown(param, widget)) {
         m_leftControl = widget;
         fieldCheck(param);
         m_leftControl = nullptr;

@@ -291,6 +291,10 @@ private:
     void markLostUnderRead(const PlanColumns &columns);
     void onUserEdit(const ParamDefinition &param);
     bool checksOnLeaving(const ParamDefinition &param, QWidget *w) const;
+    // Leaving the control of a value the page does not know, with nothing in it, is no entry: no
+    // check runs, so that no rule of a check (a range's standard, a page's replacement of an empty
+    // box) gives the value one the user never gave it. The value stays unknown and unwritten.
+    bool passedThroughUnknown(const ParamDefinition &param, QWidget *w) const;
 
     PageDefinition m_definition;
     std::vector<TransferStep> m_readPlan;

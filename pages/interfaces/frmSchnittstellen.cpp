@@ -295,6 +295,11 @@ void frmSchnittstellen::applyXonXoffRule(const QString &process)
     appendProtocol(sst::xonXoffBlock(process, control<QGroupBox>("fraProtkoll1")->title()));
 }
 
+bool frmSchnittstellen::holdsMemory(int column) const
+{
+    return column == sst::ScriptColumn;
+}
+
 void frmSchnittstellen::fieldCheck(const ParamDefinition &param)
 {
     if (param.column == sst::SubnetColumn)

@@ -21,6 +21,8 @@ protected:
     void readStep(const TransferStep &step) override;
     void dropWithdrawnValue(const TransferStep &step) override;
     void fieldCheck(const ParamDefinition &param) override;
+    // The converter script is the content of the indicator's script memory, not one value.
+    bool holdsMemory(int column) const override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

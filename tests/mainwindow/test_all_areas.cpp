@@ -198,13 +198,54 @@ TEST_P(AllAreasTest, WriteAllLeavesOutWhatTheChooserExcludedWithoutItsProtocol)
     EXPECT_EQ(page("frmWBJustage")->edit->text(), QStringLiteral("5"));
 }
 
-TEST_P(AllAreasTest, WriteAllQuestionCarriesTheSealNoticeAndCancelSendsNothing)
+// The question of a write-all comes after the write's own identification, and its seal notice says
+// what that identification read, whatever the connect read before: the user decides on what the
+// write then does. Cancel sends nothing beyond the identification. The backlight is seal-protected
+// here; the connect is taken to have left the seal unknown (its query refused).
+TEST_P(AllAreasTest, WriteAllQuestionCarriesTheSealNoticeTheWritesIdentificationRead)
 {
-    state().gblnSealClosed = true;
-    answers.answers = {MsgAnswer::Cancel};
-    window->toolbarClicked(QStringLiteral("PCOUT"));
-    EXPECT_EQ(answers.messages.first(), uiText(3270) + QStringLiteral("\r\n\r\n") + ExpandText(uiText(200)));
-    EXPECT_TRUE(sim->framesIn().isEmpty());
+    struct Case {
+        const char *name;
+        bool sealClosed;
+        bool queryRefused; // the write-all's own seal query
+        MsgAnswer answer;
+        bool notice;
+        bool sent;
+    } cases[] = {
+        {"closed", true, false, MsgAnswer::Cancel, true, false},
+        {"closed, written", true, false, MsgAnswer::Ok, true, false},
+        {"read open now", false, false, MsgAnswer::Ok, false, true},
+        {"not read again", false, true, MsgAnswer::Ok, true, false},
+    };
+    state().gconDB.run(QStringLiteral("UPDATE tblAdressen SET Eichsiegelschutz = -1 WHERE ID = '165'"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        page("frmLicht")->enter(QStringLiteral("4"));
+        sim->setValue(QStringLiteral("165"), QStringLiteral("1"));
+        sim->config().sealClosed = c.sealClosed;
+        sim->setValue(QStringLiteral("114"), c.sealClosed ? QStringLiteral("1") : QStringLiteral("0"));
+        sim->config().faults.clear();
+        if (c.queryRefused)
+            sim->addFault({sim::Fault::Refuse, QStringLiteral("<KL0114>"), 0, {}, 1});
+        state().gblnSealClosed = true;
+        state().gblnSealKnown = false;
+        sim->clearLog();
+        answers.messages.clear();
+        answers.answers = {c.answer};
+        window->toolbarClicked(QStringLiteral("PCOUT"));
+        ASSERT_FALSE(answers.messages.isEmpty());
+        const QString notice = QStringLiteral("\r\n\r\n") + sealNotice();
+        EXPECT_EQ(answers.messages.first(), uiText(3270) + (c.notice ? notice : QString()));
+        EXPECT_EQ(state().gblnSealKnown, !c.queryRefused);
+        if (c.queryRefused)
+            EXPECT_TRUE(answers.messages.first().contains(QStringLiteral("nicht lesen")));
+        // Past the identification (and the frames that prove its step) no page's frame went out.
+        if (c.answer == MsgAnswer::Cancel)
+            for (const QString &frame : transferFrames())
+                EXPECT_FALSE(frame.startsWith(QLatin1String("<KS")) || frame == QLatin1String("<KB09>"))
+                    << frame.toStdString();
+        EXPECT_EQ(sim->value(QStringLiteral("165")), c.sent ? QStringLiteral("4") : QStringLiteral("1"));
+    }
 }
 
 TEST_P(AllAreasTest, LoadAllLoadsEveryPageQuietly)

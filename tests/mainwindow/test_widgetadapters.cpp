@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace sv;
 
 namespace {
@@ -55,6 +57,84 @@ TEST(NumericKeyFilterOnALineEdit, EnterAndEditingKeysStillWork)
     QTest::keyClick(&edit, Qt::Key_Return);
     EXPECT_EQ(edit.text(), QStringLiteral("1"));
     EXPECT_EQ(entered.count(), 1);
+}
+
+// A number box keeps the editing keys of every text box: select all, copy, cut, paste, undo. What a
+// paste brings passes the key filter as typing it would, or is refused whole (never cut, never
+// altered: a separator of the other kind, which a key would turn into the locale's, refuses it).
+TEST(NumericKeyFilterOnALineEdit, EditingKeysWorkAndAPastePassesTheFilterAsTyping)
+{
+    enum Key { SelectAll, Copy, Cut, Paste, PasteSlot, Undo, End, Home };
+    struct Gesture {
+        Key key;
+        const char *typed = ""; // typed after the key
+    };
+    struct Case {
+        const char *name;
+        const char *set;       // the program's text
+        const char *clipboard; // before the gestures
+        std::vector<Gesture> gestures;
+        const char *expected;
+        const char *clipboardAfter = nullptr;
+    } cases[] = {
+        {"select all and type", "0", "", {{SelectAll, "2"}}, "2"},
+        {"select all and type a sign", "5", "", {{SelectAll, "-3"}}, "-3"},
+        {"copy and paste", "12", "", {{SelectAll}, {Copy}, {End}, {Paste}}, "1212", "12"},
+        {"cut", "123", "", {{SelectAll}, {Cut}}, "", "123"},
+        {"undo after typing over all", "0", "", {{SelectAll, "2"}, {Undo}}, "0"},
+        {"a paste of digits", "12", "34", {{End}, {Paste}}, "1234"},
+        {"a paste with a letter", "12", "3a4", {{End}, {Paste}}, "12"},
+        {"a paste with a letter, from the menu", "12", "3a4", {{End}, {PasteSlot}}, "12"},
+        {"a paste of a decimal number", "", "-1,5", {{Paste}}, "-1,5"},
+        {"a paste of a second separator", "1,5", ",2", {{End}, {Paste}}, "1,5"},
+        {"a paste of the other separator", "", "1.5", {{Paste}}, ""},
+        {"a paste of a sign behind a digit", "12", "-", {{End}, {Paste}}, "12"},
+        {"a paste of a sign in front", "12", "-", {{Home}, {Paste}}, "-12"},
+        {"a paste over all with a sign", "12", "-7", {{SelectAll}, {Paste}}, "-7"},
+        {"a paste past the limit", "1234", "567", {{End}, {Paste}}, "1234"},
+        {"a paste of a line break", "1", "2\n3", {{End}, {Paste}}, "1"},
+    };
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QLineEdit edit;
+        installNumericKeyFilter(&edit, true, true, 6);
+        edit.setText(QString::fromLatin1(c.set));
+        QApplication::clipboard()->setText(QString::fromLatin1(c.clipboard));
+        for (const Gesture &g : c.gestures) {
+            switch (g.key) {
+            case SelectAll:
+                QTest::keyClick(&edit, Qt::Key_A, Qt::ControlModifier);
+                break;
+            case Copy:
+                QTest::keyClick(&edit, Qt::Key_C, Qt::ControlModifier);
+                break;
+            case Cut:
+                QTest::keyClick(&edit, Qt::Key_X, Qt::ControlModifier);
+                break;
+            case Paste:
+                QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+                break;
+            case PasteSlot:
+                edit.paste();
+                break;
+            case Undo:
+                QTest::keyClick(&edit, Qt::Key_Z, Qt::ControlModifier);
+                break;
+            case End:
+                QTest::keyClick(&edit, Qt::Key_End);
+                break;
+            case Home:
+                QTest::keyClick(&edit, Qt::Key_Home);
+                break;
+            }
+            QTest::keyClicks(&edit, QString::fromLatin1(g.typed));
+        }
+        EXPECT_EQ(edit.text(), QString::fromLatin1(c.expected));
+        if (c.clipboardAfter)
+            EXPECT_EQ(QApplication::clipboard()->text(), QString::fromLatin1(c.clipboardAfter));
+    }
+    QLocale::setDefault(QLocale::c());
 }
 
 // The limit holds for what the user types or pastes, never for a text the program sets: a value read

@@ -123,8 +123,8 @@ TEST_P(GreyCheckBoxes, AGreyThatHoldsATwoKeepsItWhenTheUserPassesThrough)
                 EXPECT_TRUE(host.messages.value(0).contains(QStringLiteral(" = 2")))
                     << host.messages.join(QLatin1Char('|')).toStdString();
             } else {
-                // Nothing entered that a check could refuse: cleared, as the check judged it.
-                EXPECT_EQ(foreColor(box), QColor(Qt::black));
+                // Nothing entered, so nothing checked: the value stays unknown, its box red.
+                EXPECT_EQ(foreColor(box), QColor(Qt::red));
                 EXPECT_TRUE(host.messages.isEmpty()) << host.messages.join(QLatin1Char('|')).toStdString();
             }
             page.reset();

@@ -1,20 +1,27 @@
 // A stored configuration that holds no value (NULL) in any column of a page, on every page the tree of
 // each model shows, against the simulator over both lines: the load leaves every column unknown
 // (Null), every text box empty (never the empty text as a value, never a box's default), its protocol
-// names every parameter shown in a text box, and a write then sends nothing at all: the indicator
-// keeps every value of its own. A text without a stored value used to load as the empty text (the
-// printer's emphasis strings, the command blocks of the automatic output), which the write then sent
-// over the indicator's own; the special ticket and the statistics' command blocks loaded without a
-// word.
+// names every parameter shown in a text box; the user passes through every control of the page
+// without typing or choosing (no check on leaving gives a value one, or calls the empty box invalid),
+// and a write then sends nothing at all: the indicator keeps every value of its own. Leaving the empty
+// running number once put 1 into it, and the empty tare 0, both then written. A text without a stored value
+// used to load as the empty text (the printer's emphasis strings, the command blocks of the automatic
+// output), which the write then sent over the indicator's own; the special ticket and the statistics' command
+// blocks loaded without a word.
 #include "core/Texts.h"
 #include "pages/common/MiddleDotEdit.h"
 #include "tests/pages/RegisteredPageFixture.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTabBar>
 
 #include <gtest/gtest.h>
 
@@ -88,6 +95,33 @@ protected:
                     boxes << w;
         return boxes;
     }
+    // The user gives every control of the page the focus in turn, tab by tab, as the Tab key or a
+    // click would, and takes it from the last one: every check on leaving runs. The names passed.
+    QStringList passThroughEveryControl()
+    {
+        QStringList passed;
+        showActive(page.get());
+        for (int tab = 0; tab + 1 < page->tbsBereich->count(); ++tab) {
+            page->tbsBereich->setCurrentIndex(tab);
+            QApplication::processEvents();
+            for (QWidget *w : page->findChildren<QWidget *>()) {
+                const bool control =
+                    (qobject_cast<QLineEdit *>(w) && !qobject_cast<QComboBox *>(w->parentWidget())) ||
+                    qobject_cast<QPlainTextEdit *>(w) || qobject_cast<QComboBox *>(w) ||
+                    qobject_cast<QCheckBox *>(w) || qobject_cast<QRadioButton *>(w);
+                if (!control || w->objectName().isEmpty() || !w->isVisible() || !w->isEnabled() ||
+                    w->focusPolicy() == Qt::NoFocus)
+                    continue;
+                w->setFocus(Qt::TabFocusReason);
+                QApplication::processEvents();
+                passed << w->objectName();
+            }
+        }
+        if (QWidget *focus = QApplication::focusWidget())
+            focus->clearFocus();
+        QApplication::processEvents();
+        return passed;
+    }
     // The caption the protocol names a parameter by; empty when nothing sends it to this model.
     QString namedAs(const ParamDefinition &p) const
     {
@@ -158,6 +192,18 @@ TEST_P(NullRow, LoadsUnknownOnEveryPageAndAWriteSendsNothing)
                     << "column " << p.column << " named " << caption.toStdString();
             }
         }
+
+        host.messages.clear();
+        const QStringList passed = passThroughEveryControl();
+        SCOPED_TRACE("passed through " + passed.join(QStringLiteral(", ")).toStdString());
+        for (const ParamDefinition &p : page->definition().params) {
+            if (givenByThePage(form, model, p.column))
+                continue;
+            EXPECT_FALSE(page->knows(p.column)) << "column " << p.column;
+            EXPECT_TRUE(link::isNullValue(page->values().value(p.column)))
+                << "column " << p.column << " " << page->values().value(p.column).toString().toStdString();
+        }
+        EXPECT_TRUE(host.messages.isEmpty()) << host.messages.join(QLatin1Char('|')).toStdString();
 
         const auto before = indicator();
         sim->clearLog();

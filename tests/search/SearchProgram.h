@@ -20,6 +20,7 @@
 #include "pages/common/PageHost.h"
 #include "tests/Installation.h"
 #include "tests/TestSupport.h"
+#include "tests/search/SearchChecks.h"
 #include "tests/search/SearchIndicators.h"
 #include "tests/search/SearchPlan.h"
 #include "tools/simulator/Simulator.h"
@@ -386,6 +387,87 @@ public:
     // control to act on (the undisturbed run's choice).
     QStringList actedOn;
     QString wantedControl;
+    // The boxes the last pass went through, and what it changed of a value the page did not know: the
+    // value made known or given another value (empty: nothing).
+    QStringList passedThrough;
+    QStringList passFindings;
+
+    // The user's keys on one control of the page: its tab shown, the focus given to it as a click
+    // gives it, the keys, then the focus taken away, so that its check on leaving runs. False when the
+    // page has no such control the user can reach.
+    bool keysOn(const QString &name, const std::function<void(QWidget *)> &keys)
+    {
+        AreaPage *p = page();
+        if (!p)
+            return false;
+        show();
+        auto *w = p->named<QWidget>(name);
+        if (!w || !showTabOf(p, w) || !userControl(w))
+            return false;
+        w->setFocus(Qt::MouseFocusReason);
+        settle();
+        keys(w);
+        settle();
+        if (QWidget *focus = QApplication::focusWidget())
+            focus->clearFocus();
+        settle();
+        return true;
+    }
+
+    // The user passes through the page's controls of those names, typing and choosing nothing: each
+    // takes the focus as a click gives it and loses it to the next, the last one to another box of its
+    // tab (or to none), so that every check on leaving runs. Nothing the page did not know may become
+    // known by it.
+    void passThrough(const QStringList &names)
+    {
+        passedThrough.clear();
+        passFindings.clear();
+        AreaPage *p = page();
+        if (!p)
+            return;
+        show();
+        const PageState before = capturePage(p);
+        QWidget *last = nullptr;
+        for (const QString &name : names) {
+            auto *w = p->named<QWidget>(name);
+            if (!w || !showTabOf(p, w) || !userControl(w))
+                continue;
+            w->setFocus(Qt::MouseFocusReason);
+            settle();
+            passedThrough << name;
+            last = w;
+        }
+        if (!last)
+            return;
+        // Out of the last one into another box of its tab, as a click there would take it.
+        QWidget *other = nullptr;
+        for (auto *edit : p->findChildren<QLineEdit *>())
+            if (edit != last && userControl(edit) && !names.contains(edit->objectName())) {
+                other = edit;
+                break;
+            }
+        if (other) {
+            other->setFocus(Qt::MouseFocusReason);
+            settle();
+        }
+        if (QWidget *focus = QApplication::focusWidget())
+            focus->clearFocus();
+        settle();
+        const PageState after = capturePage(p);
+        for (const ParamDefinition &param : p->definition().params) {
+            const int c = param.column;
+            if (before.known.value(c))
+                continue;
+            if (after.known.value(c) || !sameValue(after.values.value(c), before.values.value(c)))
+                passFindings << QStringLiteral(
+                                    "column %1 (%2 %3) was not known and holds %4 (known: %5) after "
+                                    "the user passed through %6")
+                                    .arg(c)
+                                    .arg(param.addressId, param.valueControl, shown(after.values.value(c)),
+                                         after.known.value(c) ? QStringLiteral("yes") : QStringLiteral("no"),
+                                         passedThrough.join(QStringLiteral(", ")));
+        }
+    }
 
 private:
     // The program's start: the database, the model, the main window with every page built (each
@@ -537,6 +619,16 @@ private:
         }
         if (controls.empty())
             return;
+        // First the focus passes through every box of a value the page does not know, nothing typed:
+        // leaving a box empty gives it no value.
+        if (all) {
+            QStringList unknown;
+            for (const Control &c : controls)
+                if (c.widget && !knowsValueOf(p, c.widget))
+                    unknown << c.widget->objectName();
+            passThrough(unknown);
+            show();
+        }
         if (!all) {
             const Control one = controls[size_t(rng() % controls.size())];
             controls = {one};
@@ -556,6 +648,34 @@ private:
         if (QWidget *focus = QApplication::focusWidget())
             focus->clearFocus();
         settle();
+    }
+    // Selects the tab that shows the control; false when none does.
+    bool showTabOf(AreaPage *p, QWidget *w)
+    {
+        for (int tab = 0; tab + 1 < p->tbsBereich->count() && !w->isVisible(); ++tab) {
+            p->tbsBereich->setCurrentIndex(tab);
+            settle();
+        }
+        return w->isVisible();
+    }
+    // Whether the page knows the value the control shows: that of its parameter, or (a box of a
+    // memory's entries, bound to none) whether it shows anything.
+    static bool knowsValueOf(AreaPage *p, QWidget *w)
+    {
+        for (const ParamDefinition &param : p->definition().params) {
+            const ValueBinding *b = p->binding(param);
+            const bool bound = b ? b->widgets().contains(w)
+                                 : (param.valueControl == w->objectName() ||
+                                    std::find(param.controls.begin(), param.controls.end(),
+                                              w->objectName()) != param.controls.end());
+            if (bound)
+                return p->knows(param.column);
+        }
+        if (auto *edit = qobject_cast<QLineEdit *>(w))
+            return !edit->text().isEmpty();
+        if (auto *editor = qobject_cast<QPlainTextEdit *>(w))
+            return !editor->toPlainText().isEmpty();
+        return true;
     }
     void actOn(AreaPage *p, QWidget *w, std::mt19937_64 &rng)
     {

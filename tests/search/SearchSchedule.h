@@ -348,6 +348,9 @@ private:
             meetHeldBackAnswer(program);
             if (quietStep)
                 program.setQuiet(false);
+            if (op == Op::ClickAll && acts)
+                m_outcome.messages << QStringLiteral("passed through %1, typing nothing")
+                                          .arg(program.passedThrough.join(QStringLiteral(", ")));
             if ((op == Op::ClickAll || op == Op::ClickOne) && acts)
                 m_outcome.messages << QStringLiteral("acted on %1 (the undisturbed run on %2)")
                                           .arg(program.actedOn.join(QStringLiteral(", ")),
@@ -357,22 +360,15 @@ private:
                                           "typed \"%1\" into %2 (the undisturbed run \"%3\" into %4)")
                                           .arg(program.typed, program.typedInto, m_reference[i].typed,
                                                m_reference[i].typedInto);
-                // A box this run could not type into (disabled over an unknown value) keeps its column;
-                // a box left empty by a failed read that the search for one passed through takes its
-                // standard once the range box says so: the user's doing, not the indicator's.
-                const bool rangeBox = !program.messages.messages.mid(messagesBefore)
-                                           .filter(QStringLiteral("Unzulässiger Wert"))
-                                           .isEmpty();
+                // A box this run could not type into (disabled over an unknown value) keeps its column.
+                // A box of a value the page does not know that the search for one passed through stays
+                // as it was: leaving an empty box gives it no value.
                 if (program.typedInto.isEmpty()) {
                     m_boxesNotTyped.insert(m_reference[i].typedInto);
                     if (AreaPage *page = program.page())
-                        for (const ParamDefinition &p : page->definition().params) {
-                            const bool wasNull = before.count(m_plan.form) &&
-                                                 isNull(before.at(m_plan.form).values.value(p.column));
-                            if (p.valueControl == m_reference[i].typedInto ||
-                                (rangeBox && wasNull && !isNull(page->values().value(p.column))))
+                        for (const ParamDefinition &p : page->definition().params)
+                            if (p.valueControl == m_reference[i].typedInto)
                                 leftovers[m_plan.form].insert(p.column);
-                        }
                 }
             }
             // A restart leaves the program offline without losing anything on the line.
@@ -394,11 +390,10 @@ private:
                 m_actedNow = op == Op::Type ? QStringList{program.typedInto} : program.actedOn;
                 m_actedNow.removeAll(QString());
                 if (op != Op::Type || !program.typedInto.isEmpty() || m_reference[i].typedInto.isEmpty())
-                    checkPages(op, before, m_reference[i].pages, lost, leftovers, ledger,
-                               messages.filter(QStringLiteral("Unzulässiger Wert")).isEmpty()
-                                   ? QString()
-                                   : QStringLiteral("range"),
-                               step);
+                    checkPages(op, before, m_reference[i].pages, lost, leftovers, ledger, step);
+                if (op == Op::ClickAll)
+                    for (const QString &finding : std::as_const(program.passFindings))
+                        violation(QStringLiteral("known by passing"), step + QStringLiteral(": ") + finding);
                 checkIndicator(ledger, held, m_reference[i].indicatorAfter, before, *program.sim, messages,
                                step, lost);
                 for (const QString &d : unprovenDecisions(ledger, op == Op::Write))
@@ -504,8 +499,7 @@ private:
 
     // The pages the step touched against the undisturbed run's.
     void checkPages(Op op, const ProgramState &before, const ProgramState &reference, bool lost,
-                    std::map<QString, QSet<int>> &leftovers, const Ledger &ledger, const QString &rangeBox,
-                    const QString &step)
+                    std::map<QString, QSet<int>> &leftovers, const Ledger &ledger, const QString &step)
     {
         const bool read = op == Op::Read || op == Op::ReadAll;
         const bool transfer = read || writes(op);
@@ -610,12 +604,6 @@ private:
                 // The indicator's own answer, taken and standing, where the undisturbed run's page put
                 // something else in its place (a wait time a printer type without one clears).
                 if (read && takenAsShown(ledger, p, value)) {
-                    leftovers[form].insert(c);
-                    continue;
-                }
-                // A box left empty by a failed read and left by the user takes the parameter's standard
-                // after the range box says so: the user's doing, not the indicator's.
-                if (userStep && !rangeBox.isEmpty() && isNull(pre.values.value(c))) {
                     leftovers[form].insert(c);
                     continue;
                 }

@@ -5,6 +5,8 @@
 // control channel), over TCP and the pseudo-terminal, at the pages' own time-outs. Each row ends with
 // the indicator holding what it held or what the user wrote, and the page saying what it did not
 // write.
+#include "core/Identification.h"
+#include "core/Texts.h"
 #include "core/images/VariablesImage.h"
 #include "tests/SimulatorProcess.h"
 #include "tests/search/RowsOnBothLines.h"
@@ -14,8 +16,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 
 namespace sv::test {
 // A namespace of its own: the folder's test files are compiled together.
@@ -348,6 +352,139 @@ void printerValueThroughTheStore(RowRun &r, const std::map<QString, QString> &he
 const std::map<QString, QString> kQuintorDataLine = {{"190", "2"}, {"198", "12"}, {"199", "7"}};
 const std::map<QString, QString> kEmphasis = {{"75", "EMPH"}, {"76", "OFF"}, {"79", "E2"}};
 
+// ------------------------------------------------------------------ the user's controls
+
+// The running number the page does not know (its read refused); the user clicks into its empty box
+// and out of it into another one, typing nothing: it stays unknown, no box gives it a number, and the
+// write leaves the indicator's.
+void runningNumberPassedThrough(RowRun &r)
+{
+    r.set(QStringLiteral("61"), QStringLiteral("4711"));
+    r.fault(QStringLiteral("refuse <KL0061>#1"));
+    r.run(Op::Read);
+    r.clearFaults();
+    const qsizetype messages = r.program->messages.messages.size();
+    r.program->passThrough({QStringLiteral("txtLfdNr")});
+    EXPECT_EQ(r.program->passedThrough, QStringList{QStringLiteral("txtLfdNr")});
+    EXPECT_TRUE(r.program->passFindings.isEmpty())
+        << r.program->passFindings.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(r.program->messages.messages.mid(messages), QStringList()) << "a box on passing through";
+    r.run(Op::Write);
+    SCOPED_TRACE("frames of the write: " + r.framesOfStep().join(QLatin1Char(' ')).toStdString());
+    EXPECT_EQ(r.held(QStringLiteral("61")), QStringLiteral("4711"));
+    for (const QString &frame : r.framesOfStep())
+        EXPECT_FALSE(frame.startsWith(QLatin1String("<KS0061"))) << frame.toStdString();
+}
+
+// The converter script the page does not know (B55's read refused): typing into its editor is refused
+// as typing into any memory the page does not know, and the write leaves the indicator's script.
+void scriptTypedWhileNotKnown(RowRun &r)
+{
+    r.indicator->command(QStringLiteral("answer B47 1"));
+    r.indicator->command(QStringLiteral("answer B55 OLD"));
+    r.fault(QStringLiteral("refuse <KB55>#1"));
+    r.run(Op::Read);
+    r.clearFaults();
+    const qsizetype messages = r.program->messages.messages.size();
+    ASSERT_TRUE(r.program->keysOn(QStringLiteral("txtFIFO"),
+                                  [](QWidget *w) { QTest::keyClicks(w, QStringLiteral("NEW")); }));
+    EXPECT_EQ(r.page()->findChild<QPlainTextEdit *>(QStringLiteral("txtFIFO"))->toPlainText(), QString());
+    const QStringList said = r.program->messages.messages.mid(messages);
+    const QString refusal =
+        unknownValueText(r.page()->findChild<QGroupBox *>(QStringLiteral("fraFIFO"))->title(), true);
+    EXPECT_FALSE(said.isEmpty()) << "the typing was taken without a word";
+    for (const QString &message : said)
+        EXPECT_EQ(message, refusal);
+    r.run(Op::Write);
+    SCOPED_TRACE("frames of the write: " + r.framesOfStep().join(QLatin1Char(' ')).toStdString());
+    EXPECT_EQ(r.indicator->state().answers[QStringLiteral("B55")], QStringLiteral("OLD"));
+    for (const QString &frame : r.framesOfStep())
+        EXPECT_FALSE(frame.startsWith(QLatin1String("<Ks58"))) << frame.toStdString();
+}
+
+// A number box keeps the editing keys: select all and type replaces the number, and what is copied
+// pastes; the write sends what the box shows.
+void numberBoxEditedWithItsKeys(RowRun &r)
+{
+    r.set(QStringLiteral("8"), QStringLiteral("1"));
+    r.run(Op::Read);
+    auto *box = r.page()->findChild<QLineEdit *>(QStringLiteral("txtTeilungB1"));
+    ASSERT_TRUE(box);
+    ASSERT_TRUE(r.program->keysOn(box->objectName(), [](QWidget *w) {
+        QTest::keyClick(w, Qt::Key_End);
+        QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(w, QStringLiteral("2"));
+    }));
+    EXPECT_EQ(box->text(), QStringLiteral("2"));
+    r.run(Op::Write);
+    EXPECT_EQ(r.held(QStringLiteral("8")), QStringLiteral("2"));
+    ASSERT_TRUE(r.program->keysOn(box->objectName(), [](QWidget *w) {
+        QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(w, Qt::Key_C, Qt::ControlModifier);
+        QTest::keyClick(w, Qt::Key_End);
+        QTest::keyClick(w, Qt::Key_V, Qt::ControlModifier);
+    }));
+    EXPECT_EQ(box->text(), QStringLiteral("22"));
+    r.run(Op::Write);
+    EXPECT_EQ(r.held(QStringLiteral("8")), QStringLiteral("22"));
+    EXPECT_EQ(r.indicator->state().takenFor(QStringLiteral("8")),
+              (QStringList{QStringLiteral("2"), QStringLiteral("22")}));
+}
+
+// ------------------------------------------------------------------ the seal notice
+
+// The declarations of the model's seal-protected parameters among the frames.
+QStringList sealProtectedDeclarations(const QStringList &frames)
+{
+    QStringList heads;
+    auto st = state().gconDB.prepare(QStringLiteral(
+        "SELECT ID, Adresse FROM tblAdressen WHERE IndicatorID = ? AND Eichsiegelschutz <> 0"));
+    st.bind(1, state().gintIndicatorID);
+    while (st.next()) {
+        const QString id = st.value(0).toString();
+        const QString adresse = link::isNullValue(st.value(1)) ? QString() : st.value(1).toString();
+        if (!id.startsWith(QLatin1Char('B')) && adresse != QLatin1String("-"))
+            heads << QStringLiteral("<KS") +
+                         (adresse.isEmpty() ? id.rightJustified(4, QLatin1Char('0')) : adresse);
+    }
+    QStringList declarations;
+    for (const QString &frame : frames)
+        for (const QString &head : heads)
+            if (frame.startsWith(head))
+                declarations << frame;
+    return declarations;
+}
+
+// The connect could not read the seal (its query refused once by the row's indicator). The write's own
+// identification reads it (closed: the indicator's 114 is 1; not at all: refused again); the notice
+// the user acts on says what it read, and the seal-protected data go out exactly when it said so.
+void sealNoticeOfAWrite(RowRun &r, Op write, bool closed, bool readAgain)
+{
+    EXPECT_FALSE(state().gblnSealKnown) << "the connect read the seal";
+    if (closed)
+        r.set(QStringLiteral("114"), QStringLiteral("1"));
+    if (!readAgain)
+        r.fault(QStringLiteral("refuse <KL0114>#1"));
+    r.run(write);
+    const QStringList said = r.program->messages.messages.mid(r.messagesFrom);
+    SCOPED_TRACE(said.join(QLatin1Char('\n')).toStdString());
+    const bool notice = closed || !readAgain;
+    const QString expected = readAgain ? ExpandText(uiText(200)) : sealNotice();
+    if (write == Op::WriteAll) {
+        ASSERT_FALSE(said.isEmpty());
+        EXPECT_EQ(said.first(), uiText(3270) + (notice ? QStringLiteral("\r\n\r\n") + expected : QString()));
+    } else {
+        EXPECT_EQ(said.contains(expected), notice);
+        EXPECT_TRUE(said.filter(QStringLiteral("EICHSIEGEL")).isEmpty() || notice);
+    }
+    EXPECT_EQ(state().gblnSealKnown, readAgain);
+    const QStringList sealed = sealProtectedDeclarations(r.framesOfStep());
+    if (notice)
+        EXPECT_EQ(sealed, QStringList()) << "sent after the notice said they would not be";
+    else
+        EXPECT_FALSE(sealed.isEmpty()) << "no seal-protected parameter went out";
+}
+
 // ------------------------------------------------------------------ the rows
 
 const Row kRows[] = {
@@ -429,6 +566,40 @@ const Row kRows[] = {
      [](RowRun &r) {
          printerValueThroughTheStore(r, {{"125", "4711"}}, {"twice 10:<KL0125>#1"}, true);
      }},
+    // Leaving the empty box of a running number the page does not know gives it no number.
+    {"TolvaRunningNumberPassedThroughAfterItsReadRefused", 1, "frmDruckEinstellungen",
+     runningNumberPassedThrough},
+    {"MeridalRunningNumberPassedThroughAfterItsReadRefused", 2, "frmDruckEinstellungen",
+     runningNumberPassedThrough},
+    {"QuintorRunningNumberPassedThroughAfterItsReadRefused", 3, "frmDruckEinstellungen",
+     runningNumberPassedThrough},
+    {"SarventRunningNumberPassedThroughAfterItsReadRefused", 4, "frmDruckEinstellungen",
+     runningNumberPassedThrough},
+    // Typing into the converter script the page does not know is refused.
+    {"ScriptTypedAfterItsReadRefused", 2, "frmSchnittstellen", scriptTypedWhileNotKnown},
+    // Select all, copy, paste in a number box.
+    {"NumberBoxEditedWithItsKeys", 2, "frmWBEinstellungen", numberBoxEditedWithItsKeys},
+    // The seal notice follows what the write's own identification read.
+    {"WriteAllAfterTheConnectCouldNotReadAnOpenSeal",
+     1,
+     "frmWBEinstellungen",
+     [](RowRun &r) { sealNoticeOfAWrite(r, Op::WriteAll, false, true); },
+     {"--refuse", "<KL0114>#1"}},
+    {"WriteAllAfterTheConnectCouldNotReadAClosedSeal",
+     1,
+     "frmWBEinstellungen",
+     [](RowRun &r) { sealNoticeOfAWrite(r, Op::WriteAll, true, true); },
+     {"--refuse", "<KL0114>#1"}},
+    {"PageWriteAfterTheConnectCouldNotReadAnOpenSeal",
+     1,
+     "frmWBEinstellungen",
+     [](RowRun &r) { sealNoticeOfAWrite(r, Op::Write, false, true); },
+     {"--refuse", "<KL0114>#1"}},
+    {"PageWriteWhoseIdentificationCouldNotReadTheSealEither",
+     1,
+     "frmWBEinstellungen",
+     [](RowRun &r) { sealNoticeOfAWrite(r, Op::Write, false, false); },
+     {"--refuse", "<KL0114>#1"}},
     // Clears carried out whose acknowledgement proves nothing.
     {"VariablesClearAcknowledgedTwice", 2, "frmVariablen",
      [](RowRun &r) {

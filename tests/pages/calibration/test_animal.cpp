@@ -344,9 +344,10 @@ TEST_P(AnimalUnknownTicket, IsNotWrittenAndTheProtocolSaysWhy)
         c.leaveUnknown();
         ASSERT_TRUE(box("txtMakroTier")->text().isEmpty());
         ASSERT_TRUE(column(7).isNull());
-        // Passing through the empty box is no edit: the ticket stays unknown.
+        // Passing through the empty box is no edit: the ticket stays unknown, and its label red.
         leave(box("txtMakroTier"));
         EXPECT_TRUE(column(7).isNull());
+        EXPECT_EQ(foreColor(w("lblMakroTier")), QColor(Qt::red));
 
         sim->clearLog();
         host.messages.clear();

@@ -376,3 +376,31 @@ TEST_F(StatisticsPage, LeavingEmptyBoxesGivesThemTheirColumnsBack)
     test::leaveField(box("txtTara"));
     EXPECT_EQ(box("txtTara")->text(), QStringLiteral("0"));
 }
+
+// The tare and a limit the stored configuration does not hold, beside a sum key that enables their
+// boxes: passing through the empty boxes is no entry. Neither takes a value (the tare once took 0,
+// the rule for a box the user empties), no box says the empty one is invalid, and a write sends
+// neither.
+TEST_F(StatisticsPage, PassingThroughTheEmptyBoxesOfUnknownValuesGivesThemNone)
+{
+    setRow(QStringLiteral("konSummenTaste = 1, konTara = NULL, konTO2 = NULL"));
+    createPage();
+    ASSERT_TRUE(box("txtTara")->isEnabled());
+    host.messages.clear();
+    for (const char *name : {"txtTara", "txtTO2"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(box(name)->text().isEmpty());
+        test::leaveField(box(name));
+        EXPECT_TRUE(box(name)->text().isEmpty());
+    }
+    for (int c : {13, 14}) {
+        EXPECT_TRUE(link::isNullValue(column(c))) << c << " " << column(c).toString().toStdString();
+        EXPECT_FALSE(page->knows(c)) << c;
+    }
+    EXPECT_TRUE(host.messages.isEmpty()) << host.messages.join(QLatin1Char('|')).toStdString();
+    sim->setValue(QStringLiteral("150"), QStringLiteral("3"));
+    sim->setValue(QStringLiteral("149"), QStringLiteral("270"));
+    page->KonfigWrite();
+    EXPECT_EQ(sim->value(QStringLiteral("150")), QStringLiteral("3"));
+    EXPECT_EQ(sim->value(QStringLiteral("149")), QStringLiteral("270"));
+}
