@@ -237,13 +237,15 @@ TEST_P(AllAreasTest, WriteAllQuestionCarriesTheSealNoticeTheWritesIdentification
         const QString notice = QStringLiteral("\r\n\r\n") + sealNotice();
         EXPECT_EQ(answers.messages.first(), uiText(3270) + (c.notice ? notice : QString()));
         EXPECT_EQ(state().gblnSealKnown, !c.queryRefused);
-        if (c.queryRefused)
+        if (c.queryRefused) {
             EXPECT_TRUE(answers.messages.first().contains(QStringLiteral("nicht lesen")));
+        }
         // Past the identification (and the frames that prove its step) no page's frame went out.
-        if (c.answer == MsgAnswer::Cancel)
+        if (c.answer == MsgAnswer::Cancel) {
             for (const QString &frame : transferFrames())
                 EXPECT_FALSE(frame.startsWith(QLatin1String("<KS")) || frame == QLatin1String("<KB09>"))
                     << frame.toStdString();
+        }
         EXPECT_EQ(sim->value(QStringLiteral("165")), c.sent ? QStringLiteral("4") : QStringLiteral("1"));
     }
 }

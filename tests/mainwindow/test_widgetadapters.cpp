@@ -131,8 +131,9 @@ TEST(NumericKeyFilterOnALineEdit, EditingKeysWorkAndAPastePassesTheFilterAsTypin
             QTest::keyClicks(&edit, QString::fromLatin1(g.typed));
         }
         EXPECT_EQ(edit.text(), QString::fromLatin1(c.expected));
-        if (c.clipboardAfter)
+        if (c.clipboardAfter) {
             EXPECT_EQ(QApplication::clipboard()->text(), QString::fromLatin1(c.clipboardAfter));
+        }
     }
     QLocale::setDefault(QLocale::c());
 }
