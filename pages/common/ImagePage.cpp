@@ -160,9 +160,11 @@ bool ImagePage::clearMemory(const ClearedMemory &memory, double timeout)
     const QVariant held = readProven(memory.memoryId, memory.caption, nullptr, timeout, link::DtNone);
     if (state().gblnLineLost)
         return false;
-    const auto count = link::isNullValue(held)
-                           ? std::nullopt
-                           : images::numberAt(link::valueText(held), 0, memory.countDigits);
+    // Only an answer in the memory's whole form tells how many entries it holds.
+    const images::CountedEntries form =
+        link::isNullValue(held) ? images::CountedEntries{}
+                                : images::countedEntries(link::valueText(held), memory.countDigits);
+    const auto count = form.whole ? std::optional<int>(int(form.entries.size())) : std::nullopt;
     if (count == 0) {
         m_failedClears.remove(memory.clearId);
         return true;
