@@ -180,6 +180,11 @@ std::optional<BlockTable> frmMakros::readDeviceBlocks()
     return parse.rows;
 }
 
+ImagePage::ClearedMemory frmMakros::blocksMemory() const
+{
+    return {QStringLiteral("48"), QStringLiteral("49"), 2, firstTabCaption(), 5};
+}
+
 void frmMakros::readStep(const TransferStep &step)
 {
     const bool blocksStep = step.addressId == QLatin1String("48");
@@ -238,7 +243,12 @@ void frmMakros::writeBlocks()
         appendProtocol(notReadBlock(firstTabCaption(), 5));
         return;
     }
-    if (state().gblnSealClosed ? sealedRegime() : plainRegime())
+    const bool readBack = state().gblnSealClosed ? sealedRegime() : plainRegime();
+    // Without a lost line every block of the page went out after the deletes, or its own block names
+    // what the indicator made of it.
+    if (!state().gblnLineLost)
+        memoryWritten(QStringLiteral("48"));
+    if (readBack)
         finishWrite(true);
 }
 
@@ -250,6 +260,9 @@ bool frmMakros::deleteFromIndicator(bool sealedOnlyKept)
     if (!device)
         return false;
     m_deviceBlocks = *device;
+    // From the first delete on, the indicator may hold none or only part of the page's blocks until
+    // all of them have followed.
+    memoryOpened(blocksMemory());
     uiHost().setStatusText(uiText(4260));
     uiHost().setProgressRange(0, std::max<int>(0, int(m_deviceBlocks.size()) - 1));
     uiHost().setProgressValue(0);

@@ -85,6 +85,8 @@ private:
     // The indicator's blocks as a write decides on them: read, proven and taken apart whole;
     // nothing (with its block) otherwise.
     std::optional<images::BlockTable> readDeviceBlocks();
+    // The indicator's blocks as a memory the write empties (by deletes) and fills again.
+    ClearedMemory blocksMemory() const;
     QString firstTabCaption() const;
 
     void onNameListClicked(int row);
