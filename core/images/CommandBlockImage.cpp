@@ -27,41 +27,29 @@ QString reportLine(int number, const QString &page, const QString &device)
 BlockParse parseBlockImage(const QString &image, bool copies)
 {
     BlockParse parse;
-    const auto length = numberAt(image, 0, 4);
-    const auto count = numberAt(image, 4, 2);
-    if (!length || !count) {
-        parse.complete = false;
+    const auto answer = withoutLengthField(image);
+    if (!answer) {
         parse.rest = image;
         return parse;
     }
-    parse.taken = true;
-    const int last = *count > 0 ? *count - 1 : 0;
-    parse.rows.assign(size_t(last + 1), BlockRow{});
-    const QString rest = image.mid(6);
-    // The head of an entry: length, (flag,) name.
-    const int head = copies ? 10 : 11;
-    if (rest.size() < head - 1 || rest.size() < qsizetype(head + 1) * last) {
-        parse.complete = *count == 0;
-        parse.rest = rest;
+    // The head of an entry past its length: (flag,) name.
+    const int head = copies ? kBlockNameLength : kBlockNameLength + 1;
+    const CountedEntries form =
+        countedEntries(*answer, 2, [head](const QString &body) { return body.size() >= head; });
+    if (!form.whole) {
+        parse.rest = form.rest;
         return parse;
     }
-    qsizetype pos = 0;
-    for (int i = 0; i <= last; ++i) {
-        const auto entryLength = numberAt(rest, pos, 4);
-        const int contentOffset = head - 4;
-        if (!entryLength || *entryLength < contentOffset || pos + 4 + *entryLength > rest.size()) {
-            parse.complete = false;
-            parse.rest = rest.mid(pos);
-            return parse;
-        }
-        BlockRow &row = parse.rows[size_t(i)];
-        qsizetype at = pos + 4;
+    parse.complete = true;
+    for (const ImageEntry &entry : form.entries) {
+        BlockRow row;
+        const QString &body = entry.body;
         if (!copies)
-            row.flag = rest.mid(at++, 1);
-        row.name = QString(rest.mid(at, kBlockNameLength)).replace(QChar(0), QLatin1Char(' '));
-        row.content = blanksToDots(rest.mid(at + kBlockNameLength, *entryLength - contentOffset));
-        ++parse.filled;
-        pos += 4 + *entryLength;
+            row.flag = body.left(1);
+        const int at = head - kBlockNameLength;
+        row.name = QString(body.mid(at, kBlockNameLength)).replace(QChar(0), QLatin1Char(' '));
+        row.content = blanksToDots(body.mid(head));
+        parse.rows.push_back(row);
     }
     return parse;
 }

@@ -1,8 +1,8 @@
 // The indicator's command blocks as memory images: a four-digit length, a two-digit count and one
 // entry per block (a four-digit length, the seal flag, the six-character name, the content), and
-// the sealed copies in the same build without the flag. Parsing with its plausibility rules,
-// rebuilding, the wire forms and the capacity report of a sealed write are pure functions of their
-// input; parsing checks every field against the text it reads from.
+// the sealed copies in the same build without the flag. Parsing in the images' whole form, rebuilding,
+// the wire forms and the capacity report of a sealed write are pure functions of their input; parsing
+// checks every field against the text it reads from.
 #pragma once
 
 #include <QString>
@@ -25,16 +25,15 @@ struct BlockRow {
 using BlockTable = std::vector<BlockRow>;
 
 struct BlockParse {
-    bool taken = false;   // the head was read: the table below replaces the old one
-    BlockTable rows;      // count rows (one at least); rows not reached stay empty
-    int filled = 0;       // rows filled from entries
-    bool complete = true; // every counted entry was taken
-    QString rest;         // what was not taken when it stopped
+    bool complete = false; // the image was taken apart whole
+    BlockTable rows;       // every entry when complete, none otherwise
+    QString rest;          // not complete: the text from where its form broke
 };
 
-// A stored image (with its length field) into a table; copies carry no flag. The entries are taken
-// only when the text is long enough for the count; a field that is no number, a length below the
-// entry's head or past the end stops the parse with the rows before it filled.
+// A stored image (with its length field) into a table; copies carry no flag. The image is taken only
+// in its whole form (countedEntries, a two-digit count): every entry it counts, nothing behind them,
+// and each entry at least as long as its head (flag and name; a copy's name). Anything else takes no
+// row.
 BlockParse parseBlockImage(const QString &image, bool copies);
 
 // The images of a table: rows without a flag, a name or a content are left out (a copy needs a

@@ -12,9 +12,6 @@ bool inTable(int area, int type, int kind)
            PrintTexts::validKind(kind);
 }
 
-// Entry length (4), type (1), kind (2) and at least nothing of content.
-constexpr int kEntryHead = 7;
-
 } // namespace
 
 QString PrintTexts::cell(int area, int type, int kind) const
@@ -74,37 +71,30 @@ PrintParse parseAreaAnswer(const QString &answer, PrintTexts &texts, int area)
 {
     PrintParse result;
     const QString v = blanksToDots(answer);
-    if (v.size() <= 2)
-        return result;
-    const auto count = numberAt(v, 0, 2);
-    if (!count) {
+    // Type and kind lie inside the entry's length; the content is the rest of it.
+    const CountedEntries form = countedEntries(v, 2, [](const QString &body) {
+        const auto type = numberAt(body, 0, 1);
+        const auto kind = numberAt(body, 1, 2);
+        return type && kind && (*type == EntryBlockName || *type == EntryText) &&
+               PrintTexts::validKind(*kind);
+    });
+    if (!form.whole) {
         result.complete = false;
-        result.rest = v;
+        result.rest = form.rest;
         return result;
     }
-    qsizetype pos = 2;
-    for (int i = 0; i < *count; ++i) {
-        const auto length = numberAt(v, pos, 4);
-        const auto type = numberAt(v, pos + 4, 1);
-        const auto kind = numberAt(v, pos + 5, 2);
-        // The length counts type, kind and content; the content must lie within the answer.
-        if (!length || !type || !kind || *length < 3 || pos + 4 + *length > v.size() ||
-            (*type != EntryBlockName && *type != EntryText) || !PrintTexts::validKind(*kind)) {
-            result.complete = false;
-            result.rest = v.mid(pos);
-            return result;
-        }
-        texts.setCell(area, *type, *kind, v.mid(pos + kEntryHead, *length - 3));
+    for (const ImageEntry &entry : form.entries) {
+        texts.setCell(area, *numberAt(entry.body, 0, 1), *numberAt(entry.body, 1, 2), entry.body.mid(3));
         ++result.entries;
-        pos += 4 + *length;
     }
     return result;
 }
 
 PrintParse parseStoredImage(const QString &image, PrintTexts &texts, int area)
 {
-    // The stored length plays no part: the count and each entry's own length decide.
-    return image.size() <= 2 ? PrintParse{} : parseAreaAnswer(image.mid(4), texts, area);
+    if (const auto answer = withoutLengthField(image))
+        return parseAreaAnswer(*answer, texts, area);
+    return {0, false, image};
 }
 
 QString entryBody(int type, int kind, const QString &cell)

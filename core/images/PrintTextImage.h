@@ -2,8 +2,8 @@
 // (0 to 10) either a text or the name of a command block. The indicator keeps each area as one memory
 // image: a four-digit length, a two-digit count and the entries, each a four-digit length, the entry
 // type, the kind in two digits and the content. Building and parsing are pure functions of their
-// input; parsing checks every field against the text it reads from and stops at the first entry that
-// breaks the format, keeping the entries before it.
+// input; parsing checks every field against the text it reads from and takes an area only in its
+// whole form, or nothing of it.
 #pragma once
 
 #include <QString>
@@ -39,18 +39,19 @@ private:
 // give no entry. An area without entries is "000200".
 QString buildAreaImage(const PrintTexts &texts, int area);
 
-// What a parse took and, when it stopped early, where.
+// What a parse took and, when the area was not whole, where its form broke.
 struct PrintParse {
     int entries = 0; // entries stored into the table
     bool complete = true;
-    QString rest; // the part not taken when it stopped early
+    QString rest; // the part from where the form broke
 };
 
 // Fills an area from the indicator's answer (the image without its length field: count, then the
-// entries); every blank becomes a middle dot. An answer of two characters or fewer holds nothing.
-// The count decides how many entries are read and each entry's length where the next one begins.
+// entries); every blank becomes a middle dot. The answer is taken only in its whole form
+// (countedEntries, a two-digit count; "00" holds nothing), each entry of a type and a kind the table
+// has; anything else leaves the table as it was.
 PrintParse parseAreaAnswer(const QString &answer, PrintTexts &texts, int area);
-// The same from a stored image (its own length field is skipped).
+// The same from a stored image (past its length field).
 PrintParse parseStoredImage(const QString &image, PrintTexts &texts, int area);
 
 // The value one write of an entry sends: the type digit, the kind in two digits and the cell with

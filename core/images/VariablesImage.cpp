@@ -41,30 +41,35 @@ QStringList emptyListFields()
 VariablesSplit splitVariables(const QString &text)
 {
     VariablesSplit split;
-    const auto count = numberAt(text, 0, 3);
-    qsizetype pos = 3;
-    if (!count) {
+    const CountedEntries form = countedEntries(text, 3);
+    if (!form.whole) {
         split.stop = VariablesSplit::Stop::Malformed;
-        pos = 0;
+        split.rest = form.rest;
     }
-    for (int i = 0; count && i < *count; ++i) {
-        if (i == kMaxVariables) {
+    for (size_t i = 0; i < form.entries.size(); ++i) {
+        if (i == size_t(kMaxVariables)) {
             split.stop = VariablesSplit::Stop::TooMany;
+            split.rest = text.mid(form.entries[i].at);
             break;
         }
-        const auto length = numberAt(text, pos, 4);
-        if (!length || pos + 4 + *length > text.size()) {
-            split.stop = VariablesSplit::Stop::Malformed;
-            break;
-        }
-        QString body = text.mid(pos + 4, *length);
+        QString body = form.entries[i].body;
         body.remove(QChar(0));
         split.records << digits(body.size(), 4) + body;
-        pos += 4 + *length;
     }
-    if (split.stop != VariablesSplit::Stop::None)
-        split.rest = text.mid(pos);
     split.image = buildVariablesImage(split.records);
+    return split;
+}
+
+VariablesSplit splitStoredVariables(const QString &image)
+{
+    if (image == QLatin1String("000"))
+        return splitVariables(image);
+    if (const auto answer = withoutLengthField(image))
+        return splitVariables(*answer);
+    VariablesSplit split;
+    split.stop = VariablesSplit::Stop::Malformed;
+    split.rest = image;
+    split.image = buildVariablesImage({});
     return split;
 }
 

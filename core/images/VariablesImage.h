@@ -46,10 +46,13 @@ struct VariablesSplit {
     QString rest; // what was not taken when the split stopped
 };
 
-// Splits the value of parameter 45 (count and records). A field that is no number, or a record
-// that reaches past the end of the text, stops the split; the records before it stay. More than ten
-// records: the first ten are taken.
+// Splits the value of parameter 45 (count and records), taken only in its whole form: a count of
+// three digits and exactly the records it counts (countedEntries). Any other text takes no record and
+// stops the split as malformed. More than ten records: the first ten are taken, and the split stops.
 VariablesSplit splitVariables(const QString &text);
+// The same for a stored image: past its length field. A read's answer of no variables ("000") is kept
+// as read, without one.
+VariablesSplit splitStoredVariables(const QString &image);
 
 QString buildVariablesImage(const QStringList &records);
 // A record of the variable number and the fields (a ";" inside a field is dropped).

@@ -27,7 +27,9 @@ int printTexts(const uint8_t *data, size_t size)
         images::PrintTexts texts;
         const images::PrintParse answer = images::parseAreaAnswer(text, texts, area);
         images::PrintParse stored = images::parseStoredImage(text, texts, area);
-        if (answer.entries < 0 || stored.entries < 0)
+        // An area is taken whole or not at all.
+        if (answer.entries < 0 || stored.entries < 0 || (!answer.complete && answer.entries != 0) ||
+            (!stored.complete && stored.entries != 0))
             std::abort();
         // What was taken builds an image that parses back to the same cells.
         const QString image = images::buildAreaImage(texts, area);
@@ -45,8 +47,10 @@ int variables(const uint8_t *data, size_t size)
 {
     const QString text = textOf(data, size);
     const images::VariablesSplit split = images::splitVariables(text);
-    if (split.records.size() > 10)
+    if (split.records.size() > 10 ||
+        (split.stop == images::VariablesSplit::Stop::Malformed && !split.records.isEmpty()))
         std::abort();
+    images::splitStoredVariables(text);
     for (const QString &record : split.records) {
         images::recordFields(record);
         images::variableWriteValue(record);
@@ -65,7 +69,7 @@ int commandBlocks(const uint8_t *data, size_t size)
     const QString text = textOf(data, size);
     for (bool copies : {false, true}) {
         const images::BlockParse parse = images::parseBlockImage(text, copies);
-        if (parse.filled > int(parse.rows.size()))
+        if (!parse.complete && !parse.rows.empty())
             std::abort();
         for (const auto &row : parse.rows) {
             images::incompleteBlock(row);

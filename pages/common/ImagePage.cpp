@@ -146,7 +146,7 @@ bool ImagePage::clearMemory(const ClearedMemory &memory, double timeout)
     const QVariant answer = access(link::OpWrite, memory.clearId, QString(), memory.caption, nullptr, timeout,
                                    link::DtNone, false);
     // From here the memory may be empty until every entry of the page has followed.
-    m_clearedUnwritten.insert(memory.memoryId, memory.caption);
+    memoryOpened(memory);
     if (answer.toString() == QLatin1String("<KS>")) {
         m_failedClears.remove(memory.clearId);
         return true;
@@ -160,14 +160,16 @@ bool ImagePage::clearMemory(const ClearedMemory &memory, double timeout)
     const QVariant held = readProven(memory.memoryId, memory.caption, nullptr, timeout, link::DtNone);
     if (state().gblnLineLost)
         return false;
-    const auto count = link::isNullValue(held)
-                           ? std::nullopt
-                           : images::numberAt(link::valueText(held), 0, memory.countDigits);
+    // Only an answer in the memory's whole form tells how many entries it holds.
+    const images::CountedEntries form =
+        link::isNullValue(held) ? images::CountedEntries{}
+                                : images::countedEntries(link::valueText(held), memory.countDigits);
+    const auto count = form.whole ? std::optional<int>(int(form.entries.size())) : std::nullopt;
     if (count == 0) {
         m_failedClears.remove(memory.clearId);
         return true;
     }
-    m_clearedUnwritten.remove(memory.memoryId);
+    memoryWritten(memory.memoryId);
     appendProtocol(count ? notClearedBlock(memory.caption, *count) : clearUnknownBlock(memory.caption));
     return false;
 }
@@ -200,6 +202,16 @@ QString ImagePage::clearUnknownBlock(const QString &caption)
                            "written; write the page again.")));
 }
 
+void ImagePage::memoryOpened(const ClearedMemory &memory)
+{
+    m_clearedUnwritten.insert(memory.memoryId, memory.caption);
+}
+
+void ImagePage::memoryWritten(const QString &memoryId)
+{
+    m_clearedUnwritten.remove(memoryId);
+}
+
 void ImagePage::sendEntriesAfterClear(const ClearedMemory &memory, const std::function<bool()> &clear,
                                       const std::function<void()> &sendEntries)
 {
@@ -207,7 +219,7 @@ void ImagePage::sendEntriesAfterClear(const ClearedMemory &memory, const std::fu
     // A line lost on the way leaves the memory named at the end of the write.
     if (state().gblnLineLost)
         return;
-    m_clearedUnwritten.remove(memory.memoryId);
+    memoryWritten(memory.memoryId);
     if (!entriesGoOn(memory)) {
         link::noteFailed(memory.memoryId, link::StNullValue);
         appendProtocol(memoryBlock(
@@ -227,7 +239,7 @@ void ImagePage::sendEntriesAfterClear(const ClearedMemory &memory, const std::fu
     if (clear())
         sendEntries();
     if (!state().gblnLineLost)
-        m_clearedUnwritten.remove(memory.memoryId);
+        memoryWritten(memory.memoryId);
     if (state().gblnLineLost || clearFailed(memory.clearId) || takeExtraEntry(memory.memoryId))
         appendProtocol(extraEntryBlock(memory.caption));
 }

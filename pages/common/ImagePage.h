@@ -87,6 +87,13 @@ protected:
     // whose clear could not be proven either way.
     static QString notClearedBlock(const QString &caption, int entries);
     static QString clearUnknownBlock(const QString &caption);
+    // From here the memory may hold none or only part of the page's entries (its clear, or the first
+    // delete of the entries it holds, went out or goes out next) until memoryWritten: a line lost
+    // before then leaves it named at the end of the write, as holding none or part of them.
+    void memoryOpened(const ClearedMemory &memory);
+    // Every entry of the page followed the memory's clear (or a block of the page names what became of
+    // an entry).
+    void memoryWritten(const QString &memoryId);
     // Sends the entries of a memory just cleared (sendEntries). A line lost before all went out leaves
     // the memory holding only part of them: the write names it at its end. A frame the indicator took
     // for an extra entry has the memory written again from its clear (clear), once, and named when

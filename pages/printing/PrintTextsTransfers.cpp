@@ -133,25 +133,17 @@ void frmKopfFusstexte::readArea(int area)
     }
     const QString answer = v.toString();
     storeColumn(columnOf(area), images::digits(answer.size(), 4) + answer);
-    // A short answer holds nothing only as a count of none (or nothing at all).
-    if (answer.size() <= 2 && !answer.isEmpty() && images::numberAt(answer, 0, 2) != 0) {
-        appendProtocol(malformedImageBlock(areaCaption(area), answer));
+    const images::PrintParse parse = images::parseAreaAnswer(answer, m_texts, area);
+    if (!parse.complete) {
+        appendProtocol(malformedImageBlock(areaCaption(area), parse.rest));
         markUnknown(columnOf(area), Unknown::Unparsable);
         return;
     }
-    if (answer.size() <= 2)
-        return;
-    if (const auto count = images::numberAt(answer, 0, 2))
-        uiHost().setProgressRange(0, uiHost().progressMaximum() + *count);
-    const images::PrintParse parse = images::parseAreaAnswer(answer, m_texts, area);
+    uiHost().setProgressRange(0, uiHost().progressMaximum() + parse.entries);
     // The indicator is given 100 ms after each entry taken from its memory.
     for (int i = 0; i < parse.entries; ++i) {
         StepProgress();
         link::textEntryPause();
-    }
-    if (!parse.complete) {
-        appendProtocol(malformedImageBlock(areaCaption(area), parse.rest));
-        markUnknown(columnOf(area), Unknown::Unparsable);
     }
 }
 

@@ -33,18 +33,13 @@ namespace {
 constexpr int kQuintor = 3;
 const QString kRefused = QStringLiteral("<KS?>");
 const QString kWriteCaption = QStringLiteral("Befehlsblock schreiben");
+const QString kCopiesCaption = QStringLiteral("Befehlsblöcke-Copy");
 
 std::optional<int> flagNumber(const QString &flag)
 {
     bool ok = false;
     const int n = flag.toInt(&ok);
     return ok ? std::optional<int>(n) : std::nullopt;
-}
-
-BlockTable filledRows(const BlockParse &parse)
-{
-    return BlockTable(parse.rows.begin(),
-                      parse.rows.begin() + std::min<qsizetype>(parse.filled, parse.rows.size()));
 }
 
 // The indicator's block of the same name, all six characters compared.
@@ -95,7 +90,7 @@ bool frmMakros::takeImage(int column, const QString &image, const QString &capti
         markUnknown(column, Unknown::Unparsable, loaded);
         return false;
     }
-    showImage(column, filledRows(parse));
+    showImage(column, parse.rows);
     return true;
 }
 
@@ -118,8 +113,8 @@ void frmMakros::showColumn(int column, const QVariant &value)
         return;
     }
     const bool copies = column == 6;
-    showImage(column, link::isNullValue(value) ? BlockTable{}
-                                               : filledRows(parseBlockImage(value.toString(), copies)));
+    showImage(column,
+              link::isNullValue(value) ? BlockTable{} : parseBlockImage(value.toString(), copies).rows);
     ShowCurrentBlock(0);
 }
 
@@ -127,7 +122,7 @@ QString frmMakros::paramCaption(const ParamDefinition &param) const
 {
     if (param.column == 5)
         return firstTabCaption();
-    return param.column == 6 ? QStringLiteral("Befehlsblöcke-Copy") : AreaPage::paramCaption(param);
+    return param.column == 6 ? kCopiesCaption : AreaPage::paramCaption(param);
 }
 
 void frmMakros::loadColumn(int column, const QVariant &stored)
@@ -142,7 +137,7 @@ void frmMakros::loadColumn(int column, const QVariant &stored)
     // no parameter a load could find missing or out of its limits, and the page takes none.
     if (!blocksColumn && state().gintIndicatorID == kQuintor)
         return;
-    const QString caption = blocksColumn ? uiText(1260) : QStringLiteral("Befehlsblöcke-Copy");
+    const QString caption = blocksColumn ? uiText(1260) : kCopiesCaption;
     const QVariant checked =
         access(link::OpLoadCheck, blocksColumn ? QStringLiteral("48") : QStringLiteral("113"), stored,
                caption, nullptr, 2.0, link::DtNone);
@@ -172,6 +167,24 @@ QVariant frmMakros::readBlocks(const QString &addressId, QWidget *mark, bool dec
     return link::isNullValue(answer) ? QVariant() : QVariant(storedFromAnswer(answer.toString()));
 }
 
+std::optional<BlockTable> frmMakros::readDeviceBlocks()
+{
+    const QVariant stored = readBlocks(QStringLiteral("48"), m_fraMakroEdit, true);
+    if (link::isNullValue(stored))
+        return std::nullopt;
+    const BlockParse parse = parseBlockImage(stored.toString(), false);
+    if (!parse.complete) {
+        appendProtocol(malformedImageBlock(firstTabCaption(), parse.rest));
+        return std::nullopt;
+    }
+    return parse.rows;
+}
+
+ImagePage::ClearedMemory frmMakros::blocksMemory() const
+{
+    return {QStringLiteral("48"), QStringLiteral("49"), 2, firstTabCaption(), 5};
+}
+
 void frmMakros::readStep(const TransferStep &step)
 {
     const bool blocksStep = step.addressId == QLatin1String("48");
@@ -192,7 +205,7 @@ void frmMakros::readStep(const TransferStep &step)
         return;
     }
     storeColumn(column, stored);
-    takeImage(column, stored.toString(), firstTabCaption(), false);
+    takeImage(column, stored.toString(), blocksStep ? firstTabCaption() : kCopiesCaption, false);
 }
 
 void frmMakros::dropWithdrawnValue(const TransferStep &step)
@@ -230,23 +243,26 @@ void frmMakros::writeBlocks()
         appendProtocol(notReadBlock(firstTabCaption(), 5));
         return;
     }
-    if (state().gblnSealClosed ? sealedRegime() : plainRegime())
+    const bool readBack = state().gblnSealClosed ? sealedRegime() : plainRegime();
+    // Without a lost line every block of the page went out after the deletes, or its own block names
+    // what the indicator made of it.
+    if (!state().gblnLineLost)
+        memoryWritten(QStringLiteral("48"));
+    if (readBack)
         finishWrite(true);
 }
 
 bool frmMakros::deleteFromIndicator(bool sealedOnlyKept)
 {
-    const QVariant stored = readBlocks(QStringLiteral("48"), m_fraMakroEdit, true);
     // The indicator's blocks unknown, nothing is deleted or written (its read says why; an answer
     // that does not parse whole says it here).
-    if (link::isNullValue(stored))
+    const auto device = readDeviceBlocks();
+    if (!device)
         return false;
-    const BlockParse parse = parseBlockImage(stored.toString(), false);
-    if (!parse.complete) {
-        appendProtocol(malformedImageBlock(firstTabCaption(), parse.rest));
-        return false;
-    }
-    m_deviceBlocks = filledRows(parse);
+    m_deviceBlocks = *device;
+    // From the first delete on, the indicator may hold none or only part of the page's blocks until
+    // all of them have followed.
+    memoryOpened(blocksMemory());
     uiHost().setStatusText(uiText(4260));
     uiHost().setProgressRange(0, std::max<int>(0, int(m_deviceBlocks.size()) - 1));
     uiHost().setProgressValue(0);
@@ -308,8 +324,16 @@ bool frmMakros::sealedRegime()
     const QVariant copies = readBlocks(QStringLiteral("113"), m_fraPC, true);
     if (link::isNullValue(copies))
         return false;
+    // Copies that do not parse whole cannot be reckoned with: nothing is deleted or written, and the
+    // page does not know its copies any more than the indicator's.
+    const BlockParse copiesParse = parseBlockImage(copies.toString(), true);
+    if (!copiesParse.complete) {
+        appendProtocol(malformedImageBlock(kCopiesCaption, copiesParse.rest));
+        markUnknown(6, Unknown::Unparsable);
+        return false;
+    }
     storeColumn(6, copies);
-    m_deviceCopies = filledRows(parseBlockImage(copies.toString(), true));
+    m_deviceCopies = copiesParse.rows;
 
     const CapacityReport report = capacityReport(blocks(), m_deviceCopies);
     if (m_list->count() + report.extraCopies > kMaxBlocks) {
@@ -396,10 +420,10 @@ void frmMakros::nameFramePieces(const BlockTable &page, bool sealedOnlyKept)
     for (const BlockRow &row : m_deviceBlocks)
         if (sealedOnlyKept && flagNumber(row.flag).value_or(1) != 0)
             kept.push_back(row);
-    const QVariant stored = readBlocks(QStringLiteral("48"), m_fraMakroEdit, true);
-    if (link::isNullValue(stored))
+    const auto device = readDeviceBlocks();
+    if (!device)
         return;
-    m_deviceBlocks = filledRows(parseBlockImage(stored.toString(), false));
+    m_deviceBlocks = *device;
     // A block of a name that neither the page wrote nor the write left there.
     for (const BlockRow &row : m_deviceBlocks) {
         if (sameName(page, row.name) || sameName(kept, row.name))
@@ -534,9 +558,8 @@ void frmMakros::sendConflictsAgain()
     uiHost().setProgressVisible(true);
     m_conflict = false;
     // Mended: names padded with NULs never matched the page's names.
-    const QVariant stored = readBlocks(QStringLiteral("48"), m_fraMakroEdit, true);
-    if (!link::isNullValue(stored))
-        m_deviceBlocks = filledRows(parseBlockImage(stored.toString(), false));
+    if (const auto device = readDeviceBlocks())
+        m_deviceBlocks = *device;
     m_lstMakroK->setCurrentRow(0);
     ShowCurrentBlock(1);
     // Each entry sends the row it stands for, whatever other row bears the same name.

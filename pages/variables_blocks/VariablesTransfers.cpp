@@ -6,7 +6,6 @@
 #include "core/SharedState.h"
 #include "core/Texts.h"
 #include "core/UiHost.h"
-#include "core/images/ImageText.h"
 #include "core/images/VariablesImage.h"
 #include "core/link/ParameterAccess.h"
 #include "core/link/ProtocolPause.h"
@@ -38,7 +37,7 @@ void frmVariablen::ResetControls(int foreColor)
     m_list->setRecords({});
 }
 
-bool frmVariablen::takeSplit(const QString &text)
+bool frmVariablen::takeSplit(const VariablesSplit &split)
 {
     if (state().gblnBusy) {
         uiHost().setBusyCursor(true);
@@ -48,20 +47,7 @@ bool frmVariablen::takeSplit(const QString &text)
     } else {
         uiHost().setStatusText(QStringLiteral("Status:  Laden..."));
     }
-    // Three characters or fewer hold no variables when they are a count of none (or nothing at all);
-    // any other short text is no count, and nothing the page could take for the indicator's
-    // variables.
-    if (text.size() <= 3) {
-        const bool empty = text.isEmpty() || images::numberAt(text, 0, int(text.size())) == 0;
-        if (!empty)
-            appendProtocol(malformedImageBlock(QStringLiteral("Variable"), text));
-        return empty;
-    }
-    const VariablesSplit split = splitVariables(text);
-    bool countRead = false;
-    const int count = text.left(3).toInt(&countRead);
-    if (countRead)
-        uiHost().setProgressRange(0, count);
+    uiHost().setProgressRange(0, int(split.records.size()));
     // One variable after the other, each selected as it is taken and given its pause.
     m_list->setRecords({});
     for (const QString &r : split.records) {
@@ -72,9 +58,10 @@ bool frmVariablen::takeSplit(const QString &text)
     }
     if (m_list->count() > 0)
         m_list->select(0);
+    // A text that is not the count with exactly its records is nothing the page could take for the
+    // indicator's variables: the block names what broke the form.
     if (split.stop == VariablesSplit::Stop::Malformed) {
-        appendProtocol(ownProtocolBlock(QStringLiteral("Parameter-Split"), QStringLiteral("Variable"),
-                                        split.rest, QStringLiteral("Die String-Struktur ist felerhaft")));
+        appendProtocol(malformedImageBlock(QStringLiteral("Variable"), split.rest));
     } else if (split.stop == VariablesSplit::Stop::TooMany) {
         uiHost().messageBox(QStringLiteral("9\r\nSubscript out of range"), MsgButtons::Ok,
                             MsgIcon::Information, QStringLiteral("Variablen_Split Error"));
@@ -82,7 +69,8 @@ bool frmVariablen::takeSplit(const QString &text)
     m_cmdNeu->setEnabled(m_list->count() < kMaxVariables);
     if (split.stop != VariablesSplit::Stop::None)
         return false;
-    // The image stands for exactly the variables taken; a count of 0 leaves the value as it came.
+    // The image stands for exactly the variables taken; a count of none leaves the value as it came
+    // ("000" as read, or the stored image).
     if (!split.records.isEmpty())
         storeColumn(5, split.image);
     reportMemoryShare();
@@ -97,9 +85,8 @@ void frmVariablen::showColumn(int column, const QVariant &value)
     }
     // The list shows the image's variables; an unknown image none.
     std::vector<QStringList> records;
-    const QString image = link::isNullValue(value) ? QString() : GetText(value);
-    if (image.size() > 3)
-        for (const QString &r : splitVariables(image.mid(4)).records)
+    if (!link::isNullValue(value))
+        for (const QString &r : splitStoredVariables(GetText(value)).records)
             records.push_back({r});
     m_list->setRecords(std::move(records));
     if (m_list->count() > 0)
@@ -123,10 +110,11 @@ void frmVariablen::loadColumn(int column, const QVariant &stored)
     keepLoaded(5, stored);
     const QVariant checked = access(link::OpLoadCheck, QStringLiteral("45"), stored,
                                     QStringLiteral("Variablen"), nullptr, 2.0, link::DtNone);
-    const QString image = GetText(checked);
-    // An image of three characters or fewer holds no variables and stays as it is; one that cannot
-    // be taken apart whole leaves the variables unknown.
-    if (image.size() > 3 && !takeSplit(image.mid(4)))
+    if (link::isNullValue(checked))
+        return;
+    // An image that cannot be taken apart whole leaves the variables unknown; it stays in its column
+    // as stored, so a save keeps it.
+    if (!takeSplit(splitStoredVariables(GetText(checked))))
         markUnknown(5, Unknown::Unparsable, true);
 }
 
@@ -154,7 +142,7 @@ void frmVariablen::readStep(const TransferStep &step)
         return;
     }
     storeColumn(5, answer);
-    if (!takeSplit(GetText(answer)))
+    if (!takeSplit(splitVariables(GetText(answer))))
         markUnknown(5, Unknown::Unparsable);
 }
 

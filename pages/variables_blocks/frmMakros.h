@@ -10,6 +10,8 @@
 #include "pages/common/ImagePage.h"
 #include "pages/common/RecordListEditor.h"
 
+#include <optional>
+
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -80,6 +82,11 @@ private:
     // Reads a block image (48 or 113). decides: the write decides on it (which blocks to delete, what
     // to name), so the line proves its step before it is used.
     QVariant readBlocks(const QString &addressId, QWidget *mark, bool decides = false);
+    // The indicator's blocks as a write decides on them: read, proven and taken apart whole;
+    // nothing (with its block) otherwise.
+    std::optional<images::BlockTable> readDeviceBlocks();
+    // The indicator's blocks as a memory the write empties (by deletes) and fills again.
+    ClearedMemory blocksMemory() const;
     QString firstTabCaption() const;
 
     void onNameListClicked(int row);

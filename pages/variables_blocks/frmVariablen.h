@@ -4,6 +4,7 @@
 // image, and New, Delete and moves renumber the variables from their positions at once.
 #pragma once
 
+#include "core/images/VariablesImage.h"
 #include "pages/common/ImagePage.h"
 #include "pages/common/RecordListEditor.h"
 
@@ -59,9 +60,9 @@ private:
     void applyInputRules();
     void fillLengthLists();
     void refillMinimum(int maximum, int select);
-    // The split of a read or loaded image (count and records) into the list; false (with its block)
-    // when the text could not be taken apart whole, which leaves the variables unknown.
-    bool takeSplit(const QString &text);
+    // The split of a read or loaded image into the list; false (with its block or box) when the text
+    // could not be taken apart whole, which leaves the variables unknown.
+    bool takeSplit(const images::VariablesSplit &split);
 
     void onNew();
     void onDelete();

@@ -1,5 +1,5 @@
-// The command blocks' images: the worked example both ways, the plausibility rules and partial
-// parses, what a rebuild leaves out, the wire forms and the capacity report of a sealed write.
+// The command blocks' images: the worked example both ways, the whole form every parse asks for,
+// what a rebuild leaves out, the wire forms and the capacity report of a sealed write.
 #include "core/images/CommandBlockImage.h"
 #include "tests/TestSupport.h"
 
@@ -23,7 +23,7 @@ TEST(CommandBlockImage, TheWorkedExampleBothWays)
     EXPECT_EQ(buildBlockImage({block(QStringLiteral("12"), QStringLiteral("A"))}), image);
     EXPECT_EQ(image.size(), 18);
     const BlockParse parse = parseBlockImage(image, false);
-    ASSERT_TRUE(parse.taken && parse.complete);
+    ASSERT_TRUE(parse.complete);
     EXPECT_EQ(parse.rows, (BlockTable{{QStringLiteral("0"), kName12, QStringLiteral("A")}}));
 
     const QString copy = QStringLiteral("00130100071"
@@ -52,40 +52,60 @@ TEST(CommandBlockImage, TheIndicatorsFormBecomesTheStoredFormAndBack)
 struct ParseCase {
     const char *name;
     QString image;
-    bool taken;
     size_t rows;
-    int filled;
     bool complete;
+    QString rest;
 };
 
 class ParseBlocks : public ::testing::TestWithParam<ParseCase> {};
 
-TEST_P(ParseBlocks, FollowsThePlausibilityRules)
+TEST_P(ParseBlocks, TakesOnlyTheWholeForm)
 {
     const ParseCase &c = GetParam();
     const BlockParse p = parseBlockImage(c.image, false);
-    EXPECT_EQ(p.taken, c.taken);
     EXPECT_EQ(p.rows.size(), c.rows);
-    EXPECT_EQ(p.filled, c.filled);
     EXPECT_EQ(p.complete, c.complete);
+    EXPECT_EQ(p.rest, c.rest);
 }
 
+// The count with exactly the blocks it counts, each at least its flag and name long: anything else
+// takes no block (a part of the blocks, written or judged as the whole, would delete the others).
 INSTANTIATE_TEST_SUITE_P(
     Cases, ParseBlocks,
     ::testing::Values(
-        ParseCase{"Empty", QStringLiteral("000200"), true, 1, 0, true},
-        ParseCase{"HeadNotANumber", QStringLiteral("00x201"), false, 0, 0, false},
-        ParseCase{"NothingAtAll", QString(), false, 0, 0, false},
-        // a count of 2 needs at least 12 characters of entries
-        ParseCase{"TooShortForTheCount", QStringLiteral("001302") + QStringLiteral("0008012    "), true, 2, 0,
-                  false},
-        // a count of 00 with an entry behind it still yields that entry
-        ParseCase{"CountZeroWithAnEntry", QStringLiteral("0014000008012    A"), true, 1, 1, true},
-        ParseCase{"SecondLengthNotANumber", QStringLiteral("0026020008012    A00x8013    B"), true, 2, 1,
-                  false},
-        ParseCase{"LengthBelowTheHead", QStringLiteral("0026020008012    A0006013    B"), true, 2, 1, false},
-        ParseCase{"LengthPastTheEnd", QStringLiteral("0026020008012    A0099013    B"), true, 2, 1, false}),
+        ParseCase{"Empty", QStringLiteral("000200"), 0, true, {}},
+        ParseCase{"Two", QStringLiteral("0026020008012    A0008013    B"), 2, true, {}},
+        ParseCase{"HeadNotANumber", QStringLiteral("00x201"), 0, false, QStringLiteral("00x201")},
+        ParseCase{"NothingAtAll", QString(), 0, false, QString()},
+        ParseCase{"LengthFieldAlone", QStringLiteral("0000"), 0, false, QString()},
+        ParseCase{"OneDigitOfCount", QStringLiteral("00010"), 0, false, QStringLiteral("0")},
+        ParseCase{"TooShortForTheCount", QStringLiteral("001302") + QStringLiteral("0008012    "), 0, false,
+                  QStringLiteral("0008012    ")},
+        ParseCase{"CountZeroWithAnEntry", QStringLiteral("0014000008012    A"), 0, false,
+                  QStringLiteral("0008012    A")},
+        ParseCase{"CountZeroWithText", QStringLiteral("000500X;Y"), 0, false, QStringLiteral("X;Y")},
+        ParseCase{"CountOneWithTwoEntries", QStringLiteral("0026010008012    A0008013    B"), 0, false,
+                  QStringLiteral("0008013    B")},
+        ParseCase{"SecondLengthNotANumber", QStringLiteral("0026020008012    A00x8013    B"), 0, false,
+                  QStringLiteral("00x8013    B")},
+        ParseCase{"LengthBelowTheHead", QStringLiteral("0026020008012    A0006013    B"), 0, false,
+                  QStringLiteral("0006013    B")},
+        ParseCase{"LengthPastTheEnd", QStringLiteral("0026020008012    A0099013    B"), 0, false,
+                  QStringLiteral("0099013    B")}),
     [](const auto &info) { return std::string(info.param.name); });
+
+TEST(CommandBlockImage, ACopyNeedsItsNameButNoFlag)
+{
+    EXPECT_TRUE(parseBlockImage(QStringLiteral("0012010006"
+                                               "1     "),
+                                true)
+                    .complete);
+    const BlockParse shortCopy = parseBlockImage(QStringLiteral("0011010005"
+                                                                "1    "),
+                                                 true);
+    EXPECT_FALSE(shortCopy.complete);
+    EXPECT_TRUE(shortCopy.rows.empty());
+}
 
 TEST(CommandBlockImage, ARebuildLeavesOutWhatCannotBeSent)
 {

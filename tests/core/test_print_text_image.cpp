@@ -1,6 +1,6 @@
 // The print texts' memory image: building an area from the text table, reading the indicator's
-// answer and a stored image back into it, the value one entry's write sends, and what a malformed
-// image leaves behind.
+// answer and a stored image back into it, the value one entry's write sends, and that an area not in
+// its whole form gives nothing.
 #include "core/images/PrintTextImage.h"
 #include "tests/TestSupport.h"
 
@@ -86,14 +86,18 @@ TEST(PrintTextImage, AnAnswerWithRealBlanksAndAStoredImageWithDotsFillTheSameCel
     EXPECT_EQ(fromStore.cell(1, 1, 3), fromDevice.cell(1, 1, 3));
 }
 
-TEST(PrintTextImage, AnEmptyMemoryAndAFailedReadHoldNothing)
+TEST(PrintTextImage, OnlyTheCountOfNoneIsAnEmptyMemory)
 {
-    for (const QString &answer : {QStringLiteral("00"), QString(), QStringLiteral("0")}) {
-        PrintTexts t;
-        const PrintParse p = parseAreaAnswer(answer, t, 2);
-        EXPECT_TRUE(p.complete);
-        EXPECT_EQ(p.entries, 0);
-        EXPECT_EQ(t.entryCount(2), 0);
+    PrintTexts t;
+    const PrintParse p = parseAreaAnswer(QStringLiteral("00"), t, 2);
+    EXPECT_TRUE(p.complete);
+    EXPECT_EQ(p.entries, 0);
+    EXPECT_EQ(t.entryCount(2), 0);
+    EXPECT_TRUE(parseStoredImage(QStringLiteral("000200"), t, 2).complete);
+    // A stored image without its length field is none the program wrote.
+    for (const char *stored : {"", "00", "0000", "000300X"}) {
+        SCOPED_TRACE(stored);
+        EXPECT_FALSE(parseStoredImage(QString::fromLatin1(stored), t, 2).complete);
     }
 }
 
@@ -108,39 +112,40 @@ TEST(PrintTextImage, TheWriteValueOfAnEntryHasBlanksAgain)
 struct MalformedCase {
     const char *name;
     QString answer;
-    int entriesKept;
-    QString rest; // where the parse stopped
+    QString rest; // where the form broke
 };
 
 class MalformedAnswer : public ::testing::TestWithParam<MalformedCase> {};
 
-TEST_P(MalformedAnswer, StopsAtTheFirstBadEntryAndKeepsTheOnesBefore)
+TEST_P(MalformedAnswer, TakesNothingAndLeavesTheTableAsItWas)
 {
     const MalformedCase &c = GetParam();
     PrintTexts t;
+    t.setCell(1, 1, 5, QStringLiteral("old"));
     const PrintParse p = parseAreaAnswer(c.answer, t, 1);
     EXPECT_FALSE(p.complete);
-    EXPECT_EQ(p.entries, c.entriesKept);
-    EXPECT_EQ(t.entryCount(1), c.entriesKept);
+    EXPECT_EQ(p.entries, 0);
+    EXPECT_EQ(t.entryCount(1), 1);
+    EXPECT_EQ(t.cell(1, 1, 5), QStringLiteral("old"));
     EXPECT_EQ(p.rest, c.rest);
-    if (c.entriesKept > 0) {
-        EXPECT_EQ(t.cell(1, 1, 1), QStringLiteral("A"));
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MalformedAnswer,
     ::testing::Values(
-        MalformedCase{"CountNotANumber", QStringLiteral("x10004101A"), 0, QStringLiteral("x10004101A")},
-        MalformedCase{"MoreCountedThanPresent", QStringLiteral("030004101A"), 1, QString()},
-        MalformedCase{"LengthNotANumber", QStringLiteral("020004101A00x4101B"), 1,
-                      QStringLiteral("00x4101B")},
-        MalformedCase{"LengthPastTheEnd", QStringLiteral("020004101A0009101B"), 1,
-                      QStringLiteral("0009101B")},
-        MalformedCase{"LengthBelowTheHead", QStringLiteral("020004101A0002101B"), 1,
-                      QStringLiteral("0002101B")},
-        MalformedCase{"TypeAboveOne", QStringLiteral("020004101A0004201B"), 1, QStringLiteral("0004201B")},
-        MalformedCase{"KindAboveTen", QStringLiteral("020004101A0004111B"), 1, QStringLiteral("0004111B")}),
+        MalformedCase{"Nothing", QString(), QString()},
+        MalformedCase{"OneDigit", QStringLiteral("0"), QStringLiteral("0")},
+        MalformedCase{"CountNotANumber", QStringLiteral("x10004101A"), QStringLiteral("x10004101A")},
+        MalformedCase{"NoneWithTextBehind", QStringLiteral("00X;Y"), QStringLiteral("X;Y")},
+        MalformedCase{"NoneWithAnEntryBehind", QStringLiteral("000004101A"), QStringLiteral("0004101A")},
+        MalformedCase{"MoreEntriesThanCounted", QStringLiteral("010004101A0004101B"),
+                      QStringLiteral("0004101B")},
+        MalformedCase{"MoreCountedThanPresent", QStringLiteral("030004101A"), QString()},
+        MalformedCase{"LengthNotANumber", QStringLiteral("020004101A00x4101B"), QStringLiteral("00x4101B")},
+        MalformedCase{"LengthPastTheEnd", QStringLiteral("020004101A0009101B"), QStringLiteral("0009101B")},
+        MalformedCase{"LengthBelowTheHead", QStringLiteral("020004101A0002101B"), QStringLiteral("0002101B")},
+        MalformedCase{"TypeAboveOne", QStringLiteral("020004101A0004201B"), QStringLiteral("0004201B")},
+        MalformedCase{"KindAboveTen", QStringLiteral("020004101A0004111B"), QStringLiteral("0004111B")}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(PrintTextImage, TheLengthFieldHoldsAtMostFourDigits)

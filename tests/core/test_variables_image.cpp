@@ -39,7 +39,7 @@ struct SplitCase {
 
 class Split : public ::testing::TestWithParam<SplitCase> {};
 
-TEST_P(Split, TakesTheRecordsUpToTheFirstFault)
+TEST_P(Split, TakesTheRecordsOnlyInTheirWholeForm)
 {
     const SplitCase &c = GetParam();
     const VariablesSplit s = splitVariables(c.text);
@@ -50,6 +50,8 @@ TEST_P(Split, TakesTheRecordsUpToTheFirstFault)
     EXPECT_EQ(s.image, buildVariablesImage(s.records));
 }
 
+// Only the count with exactly the records it counts is the variables: any other text takes no record,
+// and the rest names where the form broke.
 INSTANTIATE_TEST_SUITE_P(
     Cases, Split,
     ::testing::Values(
@@ -58,13 +60,38 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"CountNotANumber", QStringLiteral("x01") + kRecord, 0, VariablesSplit::Stop::Malformed,
                   QStringLiteral("x01") + kRecord},
         SplitCase{"NothingAtAll", QString(), 0, VariablesSplit::Stop::Malformed, {}},
+        SplitCase{"OneDigit", QStringLiteral("0"), 0, VariablesSplit::Stop::Malformed, QStringLiteral("0")},
+        SplitCase{"TwoDigits", QStringLiteral("00"), 0, VariablesSplit::Stop::Malformed,
+                  QStringLiteral("00")},
+        SplitCase{"NoneWithTextBehind", QStringLiteral("000X;Y"), 0, VariablesSplit::Stop::Malformed,
+                  QStringLiteral("X;Y")},
+        SplitCase{"NoneWithARecordBehind", QStringLiteral("000") + kRecord, 0,
+                  VariablesSplit::Stop::Malformed, kRecord},
+        SplitCase{"MoreRecordsThanCounted", QStringLiteral("001") + kRecord + kRecord, 0,
+                  VariablesSplit::Stop::Malformed, kRecord},
         SplitCase{
-            "FewerThanCounted", QStringLiteral("002") + kRecord, 1, VariablesSplit::Stop::Malformed, {}},
-        SplitCase{"LengthNotANumber", QStringLiteral("002") + kRecord + QStringLiteral("00x5"), 1,
+            "FewerThanCounted", QStringLiteral("002") + kRecord, 0, VariablesSplit::Stop::Malformed, {}},
+        SplitCase{"LengthNotANumber", QStringLiteral("002") + kRecord + QStringLiteral("00x5"), 0,
                   VariablesSplit::Stop::Malformed, QStringLiteral("00x5")},
-        SplitCase{"LengthPastTheEnd", QStringLiteral("002") + kRecord + QStringLiteral("0099002B"), 1,
+        SplitCase{"LengthPastTheEnd", QStringLiteral("002") + kRecord + QStringLiteral("0099002B"), 0,
                   VariablesSplit::Stop::Malformed, QStringLiteral("0099002B")}),
     [](const auto &info) { return std::string(info.param.name); });
+
+TEST(VariablesImage, AStoredImageIsSplitPastItsLengthFieldAndTheReadsOwnNoneAsItStands)
+{
+    EXPECT_EQ(splitStoredVariables(QStringLiteral("0003000")).stop, VariablesSplit::Stop::None);
+    EXPECT_EQ(splitStoredVariables(QStringLiteral("000")).stop, VariablesSplit::Stop::None);
+    const VariablesSplit one = splitStoredVariables(buildVariablesImage({kRecord}));
+    EXPECT_EQ(one.stop, VariablesSplit::Stop::None);
+    EXPECT_EQ(one.records, QStringList{kRecord});
+    // No other text of three characters or fewer is the program's own form of no variables.
+    for (const char *stored : {"", "0", "00", "0000", "0004000X", "x0003000"}) {
+        SCOPED_TRACE(stored);
+        const VariablesSplit s = splitStoredVariables(QString::fromLatin1(stored));
+        EXPECT_EQ(s.stop, VariablesSplit::Stop::Malformed);
+        EXPECT_TRUE(s.records.isEmpty());
+    }
+}
 
 TEST(VariablesImage, NulPaddingIsRemovedAndTheRecordLengthRecounted)
 {

@@ -105,6 +105,29 @@ const Row kRows[] = {
     {"frmMakros", "48", Loss::Malformed, {"48", "49", "48_S"}, "<KL0006123456>"},
     {"frmKopfFusstexte", "41", Loss::Malformed, {"41", "42"}, "<KL0003T1V>"},
     {"frmKopfFusstexte", "43", Loss::Malformed, {"43", "44"}, "<KL0006123456>"},
+    // Mended: an answer that is not the count with exactly its entries (empty, too short, a count of
+    // none with text behind it, more entries than the count) was taken as the whole memory.
+    {"frmVariablen", "45", Loss::Malformed, {"45", "46"}, "<KL0000>"},
+    {"frmVariablen", "45", Loss::Malformed, {"45", "46"}, "<KL00010>"},
+    {"frmVariablen", "45", Loss::Malformed, {"45", "46"}, "<KL000200>"},
+    {"frmVariablen", "45", Loss::Malformed, {"45", "46"}, "<KL0006000X;Y>"},
+    {"frmVariablen",
+     "45",
+     Loss::Malformed,
+     {"45", "46"},
+     "<KL0019001"
+     "0004001A"
+     "0004002B>"},
+    {"frmMakros", "48", Loss::Malformed, {"48", "49", "48_S"}, "<KL000500X;Y>"},
+    {"frmMakros",
+     "48",
+     Loss::Malformed,
+     {"48", "49", "48_S"},
+     "<KL002601"
+     "0008012    A"
+     "0008013    B>"},
+    {"frmKopfFusstexte", "41", Loss::Malformed, {"41", "42"}, "<KL0000>"},
+    {"frmKopfFusstexte", "43", Loss::Malformed, {"43", "44"}, "<KL0021010007103Kopf0004101A>"},
 };
 
 const char *lossName(Loss loss)

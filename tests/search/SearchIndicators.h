@@ -10,7 +10,9 @@
 // The unknowable mode draws them together, and its schedules are held only to ending.
 //
 // The widened draw adds what no line fault is: well-formed answers to a text memory's read that the
-// page cannot take apart (a count that is no number, too few entries, another frame's answer), the
+// page cannot take apart (a count that is no number, too few entries, another frame's answer; the
+// draw of whole forms adds an empty or too short answer, a count of none with text behind it and more
+// entries than the count), the
 // clears of the text memories acknowledged with a copy, with stray bytes beside, or past their
 // time-out, and a fault aimed at one read of a step (the line lost, the read refused or withdrawn,
 // an answer that does not parse) that the schedule names. An indicator that sends copies may also
@@ -157,6 +159,7 @@ enum class FaultKind {
     AimedWithdrawn,
     AimedUnparsable,
     HeldBackBehindCopy,
+    NotWhole,
 };
 
 inline const char *faultKindName(FaultKind kind)
@@ -187,7 +190,8 @@ inline const char *faultKindName(FaultKind kind)
                                   "aimed read refused",
                                   "aimed read withdrawn",
                                   "aimed memory read that does not parse",
-                                  "answer held back behind a copy"};
+                                  "answer held back behind a copy",
+                                  "memory answer not in its whole form"};
     return names[int(kind)];
 }
 
@@ -202,14 +206,20 @@ public:
     // clears, another answer between the pieces of a split one, and the line lost; the schedules
     // kept from it draw exactly what they drew. Widened adds answers to a text memory's read that do
     // not parse, clears acknowledged with a copy, stray bytes or late, and the aimed faults; its own
-    // draws come from a second stream, so that the rest of a schedule draws as Full would.
-    enum class Alphabet { Timing, Full, Widened };
+    // draws come from a second stream, so that the rest of a schedule draws as Full would. WholeForms
+    // draws as Widened does and, from a stream of its own, puts some of those answers into forms that
+    // only a count with exactly its entries tells apart from the memory: empty, too short, a count of
+    // none with text behind it, more entries than the count; the schedules kept from Widened draw
+    // exactly what they drew.
+    enum class Alphabet { Timing, Full, Widened, WholeForms };
 
     FaultDraw(quint64 seed, LineScale scale, Alphabet alphabet, bool unknowable, const QString &knownAnswer)
         : m_rng(alphabet == Alphabet::Timing ? seed : seed * 0x9E3779B97F4A7C15ull + 17),
           m_widenedRng(seed * 0xC2B2AE3D27D4EB4Full + 29), m_heldBackRng(seed * 0x94D049BB133111EBull + 41),
-          m_scale(scale), m_full(alphabet != Alphabet::Timing), m_widened(alphabet == Alphabet::Widened),
-          m_knownAnswer(knownAnswer)
+          m_wholeFormsRng(seed * 0xD6E8FEB86659FD93ull + 53), m_scale(scale),
+          m_full(alphabet != Alphabet::Timing),
+          m_widened(alphabet == Alphabet::Widened || alphabet == Alphabet::WholeForms),
+          m_wholeForms(alphabet == Alphabet::WholeForms), m_knownAnswer(knownAnswer)
     {
         // Most indicators answer quickly; some take their time, a few nearly the whole time-out.
         const int speed = pick(100);
@@ -433,6 +443,7 @@ private:
     int pick(int n) { return n <= 1 ? 0 : int(m_rng() % quint64(n)); }
     int pickWidened(int n) { return n <= 1 ? 0 : int(m_widenedRng() % quint64(n)); }
     int pickHeldBack(int n) { return n <= 1 ? 0 : int(m_heldBackRng() % quint64(n)); }
+    int pickWholeForm(int n) { return n <= 1 ? 0 : int(m_wholeFormsRng() % quint64(n)); }
 
     void noteDrawn(FaultKind kind, const QString &frame, const QString &what)
     {
@@ -441,8 +452,8 @@ private:
     }
 
     // A well-formed answer to a text memory's read that the page cannot take apart: a count that is
-    // no number, a count with too few entries behind it, an entry cut short, or another frame's
-    // answer (the factory number's). The indicator's memory stays as it is.
+    // no number, a count with too few entries behind it, an entry cut short, or another frame's answer
+    // (the factory number's). The indicator's memory stays as it is.
     QList<sim::Fault> unparsableAnswer(const QString &frame, FaultKind kind)
     {
         const int digits = frame == QLatin1String("<KL0045>") ? 3 : 2;
@@ -465,10 +476,40 @@ private:
             reply = m_knownAnswer;
             break;
         }
+        // In one of two, the whole forms' draw puts it into a form only the whole form tells apart.
+        if (m_wholeForms && pickWholeForm(2) == 0) {
+            reply = notWholeAnswer(frame, count);
+            kind = FaultKind::NotWhole;
+        }
         // What the answer says the memory holds: its content between the length field and the end.
         m_replaced[frame] = reply.mid(7, reply.size() - 8);
         noteDrawn(kind, frame, QStringLiteral("answered %1").arg(printableFrame(reply)));
         return {sim::Fault(sim::Fault::Reply, {}, 0, reply)};
+    }
+
+    // An answer whose every entry is one the memory could hold, that is still no image of it: empty,
+    // a part of the count, the count of none with text or an entry behind it, or a count of one with
+    // two entries behind it.
+    QString notWholeAnswer(const QString &frame, const std::function<QString(int)> &count)
+    {
+        // An entry of the memory's own kind.
+        const QString entry = frame == QLatin1String("<KL0045>")
+                                  ? memoryEntry(QStringLiteral("001A;;;2;0;1;;1;6;2;;6;0;0;0"))
+                              : frame == QLatin1String("<KL0048>") ? memoryEntry(QStringLiteral("012    A"))
+                              : frame == QLatin1String("<KL0113>") ? memoryEntry(QStringLiteral("12    A"))
+                                                                   : memoryEntry(QStringLiteral("103Kopf"));
+        switch (pickWholeForm(5)) {
+        case 0:
+            return readAnswer(QString());
+        case 1:
+            return readAnswer(count(0).left(1 + pickWholeForm(int(count(0).size()) - 1)));
+        case 2:
+            return readAnswer(count(0) + QStringLiteral("X;Y"));
+        case 3:
+            return readAnswer(count(0) + entry);
+        default:
+            return readAnswer(count(1) + entry + entry);
+        }
     }
 
     // A clear the indicator carries out and acknowledges in a way that proves nothing: its
@@ -534,9 +575,11 @@ private:
     std::mt19937_64 m_rng;
     std::mt19937_64 m_widenedRng;
     std::mt19937_64 m_heldBackRng;
+    std::mt19937_64 m_wholeFormsRng;
     LineScale m_scale;
     bool m_full;
     bool m_widened;
+    bool m_wholeForms;
     QString m_knownAnswer;
     QString m_aimedFrame;
     Aim m_aim = Aim::LineLost;

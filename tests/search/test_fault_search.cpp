@@ -126,14 +126,18 @@ std::string failureText(const ScheduleRun &run, const ScheduleOutcome &outcome, 
 }
 
 // Which draw a schedule comes from: the first search's (the weighing range page of model 2), the whole
-// program's as it was before the widened draw (the schedules kept from it draw what they drew), or the
-// widened draw, which the search runs now.
-enum class Draw { FirstSearch, Full, Widened };
+// program's as it was before the widened draw (the schedules kept from it draw what they drew), the
+// widened draw (its kept schedules likewise), or the draw of whole forms, which the search runs now.
+enum class Draw { FirstSearch, Full, Widened, WholeForms };
 
-// The search's draw: the widened one; SURTAVEL_FAULT_DRAW=full the one before it (to compare).
+// The search's draw: the one of whole forms; SURTAVEL_FAULT_DRAW=full or =widened one before it (to
+// compare).
 Draw searchDraw()
 {
-    return qEnvironmentVariable("SURTAVEL_FAULT_DRAW") == QLatin1String("full") ? Draw::Full : Draw::Widened;
+    const QString named = qEnvironmentVariable("SURTAVEL_FAULT_DRAW");
+    return named == QLatin1String("full")      ? Draw::Full
+           : named == QLatin1String("widened") ? Draw::Widened
+                                               : Draw::WholeForms;
 }
 
 // Runs one schedule of the search and reports what it violated.
@@ -149,12 +153,13 @@ void runSearchSchedule(quint64 seed, Line line, bool unknowable, Draw drawn, con
         plan.firstSearch = true;
         plan.quietConnect = true;
     } else {
-        plan = Plan::draw(seed, drawn == Draw::Widened);
+        plan = Plan::draw(seed, drawn == Draw::Widened || drawn == Draw::WholeForms);
     }
     FaultDraw draw(seed, LineScale::of(line),
-                   firstSearch              ? FaultDraw::Alphabet::Timing
-                   : drawn == Draw::Widened ? FaultDraw::Alphabet::Widened
-                                            : FaultDraw::Alphabet::Full,
+                   firstSearch                 ? FaultDraw::Alphabet::Timing
+                   : drawn == Draw::Widened    ? FaultDraw::Alphabet::Widened
+                   : drawn == Draw::WholeForms ? FaultDraw::Alphabet::WholeForms
+                                               : FaultDraw::Alphabet::Full,
                    unknowable,
                    QStringLiteral("<KL%1%2>")
                        .arg(plan.factoryNumber.size(), 4, 10, QLatin1Char('0'))

@@ -277,6 +277,106 @@ void clearNotProven(RowRun &r, const QString &memory, const QString &entries, co
     EXPECT_EQ(r.held(memory), written) << "memory " << memory.toStdString();
 }
 
+// ------------------------------------------------------------------ images not in their whole form
+
+const QString kMalformed = QStringLiteral("Die String-Struktur ist felerhaft");
+
+// The page's column of a memory's image.
+int imageColumn(const QString &memory)
+{
+    return memory == QLatin1String("43") || memory == QLatin1String("113") ? 6 : 5;
+}
+
+// A sealed copy of a block: its name and content, no flag.
+QString sealedCopy(const QString &name, const QString &content)
+{
+    return memoryEntry(name.leftJustified(6, QLatin1Char(' ')) + content);
+}
+
+// A block as an answer may carry it: its name padded with blanks (the control channel keeps no NULs).
+QString blockWithBlanks(const QString &name, const QString &content)
+{
+    return memoryEntry(QStringLiteral("0") + name.leftJustified(6, QLatin1Char(' ')) + content);
+}
+
+// An answer of the memory's read that is not the count with exactly the entries it counts: the page
+// names it and does not know the memory (its image Null); the write (the page's own or a write-all)
+// leaves the indicator's memory as it is, and no box comes up.
+void answerNotWhole(RowRun &r, const QString &memory, const QString &entries, const QString &answer, Op write)
+{
+    r.set(memory, entries);
+    r.fault(QStringLiteral("reply <KL%1>#1=%2").arg(memory.toInt(), 4, 10, QLatin1Char('0')).arg(answer));
+    r.run(Op::Read);
+    r.clearFaults();
+    EXPECT_TRUE(isNull(r.page()->values().value(imageColumn(memory))))
+        << shown(r.page()->values().value(imageColumn(memory))).toStdString();
+    EXPECT_TRUE(r.page()->protocolText().contains(kMalformed)) << r.page()->protocolText().toStdString();
+    r.run(write);
+    memoryNotWritten(r, memory, entries);
+    EXPECT_TRUE(r.program->messages.messages.mid(r.messagesFrom).filter(QStringLiteral("mismatch")).isEmpty())
+        << r.program->messages.messages.join(QLatin1Char('\n')).toStdString();
+}
+
+// The stored row of the last save, one of its columns set to a text.
+void storeInLastSave(const char *table, const char *column, const QString &text)
+{
+    state().gconDB.run(
+        QStringLiteral("UPDATE %1 SET %2 = ? WHERE Fabrik_Nr = ? AND konDate = ? AND IndicatorID = ?")
+            .arg(QLatin1String(table), QLatin1String(column)),
+        text, state().gstrFabrikNr, SqlDateFormat(state().gstrKonfigDatum), state().gintIndicatorID);
+}
+
+// A stored configuration whose image of the memory is not in its whole form: loaded, the page keeps
+// the text as stored but does not know the memory; its write leaves the indicator's memory as it is,
+// and a save keeps the stored text. The sealed copies, which no write sends, are saved right after the
+// load (the write's read-back would bring the indicator's).
+void storedNotWhole(RowRun &r, const QString &memory, const QString &entries, const char *table,
+                    const char *columnName, const QString &stored)
+{
+    const int column = imageColumn(memory);
+    r.set(memory, entries);
+    r.run(Op::Read);
+    r.run(Op::Save);
+    storeInLastSave(table, columnName, stored);
+    r.run(Op::Load);
+    EXPECT_EQ(r.page()->values().value(column).toString(), stored);
+    EXPECT_FALSE(r.page()->knows(column));
+    EXPECT_TRUE(r.page()->protocolText().contains(kMalformed)) << r.page()->protocolText().toStdString();
+    if (memory != QLatin1String("113")) {
+        r.run(Op::Write);
+        memoryNotWritten(r, memory, entries);
+    }
+    r.run(Op::Save);
+    const auto row =
+        storedRow(QLatin1String(table), state().gstrFabrikNr, SqlDateFormat(state().gstrKonfigDatum));
+    ASSERT_TRUE(row.has_value());
+    EXPECT_EQ(row->value(column).toString(), stored);
+}
+
+// The line lost at the first block's declaration after the deletes: the indicator holds none of the
+// page's blocks (under a closed seal only its sealed ones); the page names the memory, and once
+// connected again its write puts the blocks back.
+void lineLostAfterTheDeletes(RowRun &r, const QString &blocks, const QString &declaration)
+{
+    r.set(QStringLiteral("48"), blocks);
+    r.run(Op::Read);
+    ASSERT_TRUE(r.page()->protocolText().isEmpty()) << r.page()->protocolText().toStdString();
+    r.fault(QStringLiteral("drop %1#1").arg(declaration));
+    r.program->messages.answers = {MsgAnswer::Ok};
+    r.run(Op::Write);
+    EXPECT_FALSE(state().gblnOnline) << "the line was not lost";
+    SCOPED_TRACE("frames of the write: " + r.framesOfStep().join(QLatin1Char(' ')).toStdString() + "\n" +
+                 r.said().toStdString());
+    EXPECT_TRUE(r.framesOfStep().filter(QStringLiteral("<KS0049")).size() > 0) << "no delete went out";
+    EXPECT_NE(r.held(QStringLiteral("48")), blocks) << "the indicator's blocks were not changed";
+    EXPECT_TRUE(r.ledger.failed.contains(QStringLiteral("48"))) << "the memory is not named";
+    EXPECT_TRUE(r.page()->protocolText().contains(QStringLiteral("nachdem das Löschen dieses Speichers")))
+        << r.page()->protocolText().toStdString();
+    ASSERT_TRUE(r.reconnect());
+    r.run(Op::Write);
+    EXPECT_EQ(printableFrame(r.held(QStringLiteral("48"))), printableFrame(blocks));
+}
+
 // ------------------------------------------------------------------ values of several controls
 
 // Every key of the model locked.
@@ -537,6 +637,135 @@ const Row kRows[] = {
      [](RowRun &r) {
          answerNotTakenApart(r, QStringLiteral("43"), twoFooters(), readAnswer(QStringLiteral("010009ABC")));
      }},
+    // Answers that are not the count with exactly its entries: empty, too short, a count of none with
+    // text behind it, more entries than the count. Mended: each was taken as the whole memory, and the
+    // write cleared the indicator's (or deleted its unlisted block); "000X;Y" stopped the page's own
+    // write at a bare "Type mismatch" box while a write-all cleared.
+    {"VariablesAnsweredEmpty", 2, "frmVariablen",
+     [](RowRun &r) {
+         answerNotWhole(r, QStringLiteral("45"), twoVariables(), QStringLiteral("<KL0000>"), Op::Write);
+     }},
+    {"VariablesAnsweredOneDigit", 2, "frmVariablen",
+     [](RowRun &r) {
+         answerNotWhole(r, QStringLiteral("45"), twoVariables(), QStringLiteral("<KL00010>"), Op::Write);
+     }},
+    {"VariablesAnsweredTwoDigits", 2, "frmVariablen",
+     [](RowRun &r) {
+         answerNotWhole(r, QStringLiteral("45"), twoVariables(), QStringLiteral("<KL000200>"), Op::Write);
+     }},
+    {"VariablesAnsweredNoneWithTextBehind", 2, "frmVariablen",
+     [](RowRun &r) {
+         answerNotWhole(r, QStringLiteral("45"), twoVariables(), readAnswer(QStringLiteral("000X;Y")),
+                        Op::Write);
+     }},
+    {"VariablesAnsweredNoneWithTextBehindThenWriteAll", 2, "frmVariablen",
+     [](RowRun &r) {
+         answerNotWhole(r, QStringLiteral("45"), twoVariables(), readAnswer(QStringLiteral("000X;Y")),
+                        Op::WriteAll);
+     }},
+    {"VariablesAnsweredOneCountedTwoSent", 2, "frmVariablen",
+     [](RowRun &r) {
+         answerNotWhole(r, QStringLiteral("45"), twoVariables(),
+                        readAnswer(QStringLiteral("001") + variableRecord(1, QStringLiteral("Art.1")) +
+                                   variableRecord(2, QStringLiteral("Kunde"))),
+                        Op::Write);
+     }},
+    {"CommandBlocksAnsweredOneCountedTwoSent", 2, "frmMakros",
+     [](RowRun &r) {
+         answerNotWhole(r, QStringLiteral("48"), twoBlocks(),
+                        readAnswer(QStringLiteral("01") +
+                                   blockWithBlanks(QStringLiteral("12"), QStringLiteral("A B")) +
+                                   blockWithBlanks(QStringLiteral("7"), QStringLiteral("C"))),
+                        Op::Write);
+     }},
+    {"CommandBlocksAnsweredNoneWithTextBehindThenWriteAll", 1, "frmMakros",
+     [](RowRun &r) {
+         answerNotWhole(r, QStringLiteral("48"), twoBlocks(), readAnswer(QStringLiteral("00X;Y")),
+                        Op::WriteAll);
+     }},
+    {"HeaderTextsAnsweredEmpty", 2, "frmKopfFusstexte",
+     [](RowRun &r) {
+         answerNotWhole(r, QStringLiteral("41"), twoHeaders(), QStringLiteral("<KL0000>"), Op::Write);
+     }},
+    {"HeaderTextsAnsweredNoneWithTextBehind", 4, "frmKopfFusstexte",
+     [](RowRun &r) {
+         answerNotWhole(r, QStringLiteral("41"), twoHeaders(), readAnswer(QStringLiteral("00X;Y")),
+                        Op::Write);
+     }},
+    {"FooterTextsAnsweredOneCountedTwoSent", 2, "frmKopfFusstexte",
+     [](RowRun &r) {
+         answerNotWhole(r, QStringLiteral("43"), twoFooters(),
+                        readAnswer(QStringLiteral("01") + twoFooters().mid(2)), Op::Write);
+     }},
+    // The sealed copies answered with more copies than their count: not known, and saved as unknown.
+    {"SealedCopiesAnsweredOneCountedTwoSent", 2, "frmMakros",
+     [](RowRun &r) {
+         r.set(QStringLiteral("48"), twoBlocks());
+         r.set(QStringLiteral("113"),
+               QStringLiteral("01") + sealedCopy(QStringLiteral("12"), QStringLiteral("A")));
+         r.fault(QStringLiteral("reply <KL0113>#1=%1")
+                     .arg(readAnswer(QStringLiteral("01") +
+                                     sealedCopy(QStringLiteral("12"), QStringLiteral("A")) +
+                                     sealedCopy(QStringLiteral("7"), QStringLiteral("C")))));
+         r.run(Op::Read);
+         r.clearFaults();
+         EXPECT_TRUE(isNull(r.page()->values().value(6))) << shown(r.page()->values().value(6)).toStdString();
+         EXPECT_TRUE(r.page()->protocolText().contains(kMalformed)) << r.page()->protocolText().toStdString();
+         r.run(Op::Save);
+         const auto row = storedRow(QStringLiteral("tblKon_Makros"), state().gstrFabrikNr,
+                                    SqlDateFormat(state().gstrKonfigDatum));
+         ASSERT_TRUE(row.has_value());
+         EXPECT_TRUE(isNull(row->value(6))) << shown(row->value(6)).toStdString();
+     }},
+    // The same forms stored in a configuration and loaded.
+    {"VariablesStoredNoneWithTextBehindLoaded", 2, "frmVariablen",
+     [](RowRun &r) {
+         storedNotWhole(r, QStringLiteral("45"), twoVariables(), "tblKon_Variablen", "konVariablen",
+                        QStringLiteral("0006000X;Y"));
+     }},
+    {"VariablesStoredTooShortLoaded", 4, "frmVariablen",
+     [](RowRun &r) {
+         storedNotWhole(r, QStringLiteral("45"), twoVariables(), "tblKon_Variablen", "konVariablen",
+                        QStringLiteral("00"));
+     }},
+    {"CommandBlocksStoredOneCountedTwoLoaded", 2, "frmMakros",
+     [](RowRun &r) {
+         const QString answer = QStringLiteral("01") +
+                                blockWithBlanks(QStringLiteral("12"), QStringLiteral("A B")) +
+                                blockWithBlanks(QStringLiteral("7"), QStringLiteral("C"));
+         storedNotWhole(r, QStringLiteral("48"), twoBlocks(), "tblKon_Makros", "konMakros",
+                        QStringLiteral("%1").arg(answer.size(), 4, 10, QLatin1Char('0')) + answer);
+     }},
+    {"SealedCopiesStoredOneCountedTwoLoaded", 2, "frmMakros",
+     [](RowRun &r) {
+         const QString answer = QStringLiteral("01") + sealedCopy(QStringLiteral("12"), QStringLiteral("A")) +
+                                sealedCopy(QStringLiteral("7"), QStringLiteral("C"));
+         storedNotWhole(r, QStringLiteral("113"), QStringLiteral("00"), "tblKon_Makros", "konCopyMakros",
+                        QStringLiteral("%1").arg(answer.size(), 4, 10, QLatin1Char('0')) + answer);
+     }},
+    {"FooterTextsStoredOneCountedTwoLoaded", 1, "frmKopfFusstexte",
+     [](RowRun &r) {
+         const QString answer = QStringLiteral("01") + twoFooters().mid(2);
+         storedNotWhole(r, QStringLiteral("43"), twoFooters(), "tblKon_KopfFusstexte", "konFusstexte",
+                        QStringLiteral("%1").arg(answer.size(), 4, 10, QLatin1Char('0')) + answer);
+     }},
+    // The line lost at the first block written after the deletes: the memory is named as holding
+    // none (or, under a closed seal, only part) of the page's blocks. Mended: only each delete's
+    // acknowledgement was called uncertain, and the message said untransferred values were
+    // unchanged.
+    {"CommandBlocksLineLostAtTheFirstBlockAfterTheDeletes", 2, "frmMakros",
+     [](RowRun &r) { lineLostAfterTheDeletes(r, twoBlocks(), QStringLiteral("<KS00480009>")); }},
+    {"SealedCommandBlocksLineLostAtTheFirstBlockAfterTheDeletes",
+     2,
+     "frmMakros",
+     [](RowRun &r) {
+         lineLostAfterTheDeletes(r,
+                                 QStringLiteral("02") +
+                                     commandBlock(QStringLiteral("12"), QStringLiteral("A B"), true) +
+                                     commandBlock(QStringLiteral("7"), QStringLiteral("C")),
+                                 QStringLiteral("<KS02480009>"));
+     },
+     {"--seal", "closed"}},
     // A click on one key of a key lock the page does not know.
     {"KeyLockReadRefusedThenTareTicked", 2, "frmTastenSperre",
      [](RowRun &r) { tareTickedOverUnknownKeyLock(r, 2, {"refuse <KL0135>#1"}, false); }},

@@ -2,6 +2,7 @@
 // lines: the two reads, the clear and one write per variable in list order with the default value
 // filled, the display time and B13; the memory check before the page's own WRITE; the skip rule.
 #include "core/Texts.h"
+#include "core/images/ImageText.h"
 #include "core/link/ProtocolPause.h"
 #include "tests/pages/variables_blocks/VariablesFixture.h"
 
@@ -132,15 +133,64 @@ TEST_F(VariablesCase, AMalformedAnswerLeavesTheVariablesUnknownAndSaysSo)
                                         QString(59, QLatin1Char('-')) + QStringLiteral("\n"));
 }
 
-TEST_F(VariablesCase, AnAnswerOfThreeCharactersOrFewerIsKeptAsReadWithoutASplitBlock)
+TEST_F(VariablesCase, OnlyTheCountOfNoneIsAnEmptyMemoryAndIsKeptAsRead)
 {
-    for (const char *answer : {"000", "00", "0", ""}) {
-        SCOPED_TRACE(answer);
-        loadImage(images::buildVariablesImage({test::variableRecord(1, QStringLiteral("A"))}));
-        sim->setValue(QStringLiteral("45"), QString::fromLatin1(answer));
+    loadImage(images::buildVariablesImage({test::variableRecord(1, QStringLiteral("A"))}));
+    sim->setValue(QStringLiteral("45"), QStringLiteral("000"));
+    page->KonfigRead();
+    EXPECT_EQ(image(), QStringLiteral("000"));
+    EXPECT_EQ(list()->count(), 0);
+    EXPECT_FALSE(page->protocolText().contains(QStringLiteral("Parameter-Split")))
+        << page->protocolText().toStdString();
+}
+
+TEST_F(VariablesCase, AnAnswerThatIsNotTheCountWithItsRecordsLeavesTheVariablesUnknown)
+{
+    // Mended: an empty answer, one or two digits, or a count of none or of one with more behind it
+    // were taken as the whole memory (no variables, or only the counted one), and a write cleared
+    // the indicator's variables to that; "000X;Y" stopped the page's own write at a bare box.
+    const QString record = test::variableRecord(1, QStringLiteral("A"));
+    const QString second = test::variableRecord(2, QStringLiteral("B"));
+    const std::pair<QString, QString> answers[] = {{QString(), QString()},
+                                                   {QStringLiteral("0"), QStringLiteral("0")},
+                                                   {QStringLiteral("00"), QStringLiteral("00")},
+                                                   {QStringLiteral("000X;Y"), QStringLiteral("X;Y")},
+                                                   {QStringLiteral("001") + record + second, second}};
+    for (const auto &[answer, rest] : answers) {
+        SCOPED_TRACE(answer.toStdString());
+        loadImage(images::buildVariablesImage({record}));
+        sim->setValue(QStringLiteral("45"), answer);
         page->KonfigRead();
-        EXPECT_EQ(image(), QString::fromLatin1(answer));
+        EXPECT_TRUE(page->column(5).isNull());
         EXPECT_EQ(list()->count(), 0);
+        EXPECT_TRUE(page->protocolText().contains(QStringLiteral("Parameter-Split\nParameter:    Variable\n"
+                                                                 "Wert:         ") +
+                                                  rest + QStringLiteral("\n")))
+            << page->protocolText().toStdString();
+    }
+}
+
+TEST_F(VariablesCase, AStoredImageThatIsNotWholeStaysAsStoredAndIsUnknown)
+{
+    const QString record = test::variableRecord(1, QStringLiteral("A"));
+    const QString twoBehindOne =
+        QStringLiteral("001") + record + test::variableRecord(2, QStringLiteral("B"));
+    const QString stored[] = {QString(), QStringLiteral("00"), QStringLiteral("0006000X;Y"),
+                              images::digits(twoBehindOne.size(), 4) + twoBehindOne};
+    for (const QString &image : stored) {
+        SCOPED_TRACE(image.toStdString());
+        loadImage(image);
+        EXPECT_EQ(page->column(5).toString(), image);
+        EXPECT_FALSE(page->knows(5));
+        EXPECT_EQ(list()->count(), 0);
+        EXPECT_TRUE(page->protocolText().contains(QStringLiteral("Parameter-Split")))
+            << page->protocolText().toStdString();
+    }
+    // The program's own forms of no variables: the built image, and the read's "000" kept as read.
+    for (const QString &image : {QStringLiteral("0003000"), QStringLiteral("000")}) {
+        SCOPED_TRACE(image.toStdString());
+        loadImage(image);
+        EXPECT_TRUE(page->knows(5));
         EXPECT_FALSE(page->protocolText().contains(QStringLiteral("Parameter-Split")))
             << page->protocolText().toStdString();
     }
