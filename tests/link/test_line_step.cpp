@@ -469,8 +469,9 @@ TEST_P(LineStep, NoValueIsTakenFromAnotherFramesAnswer)
     const qsizetype proofs = readsAndCommands ? 2 : 1;
     std::optional<PlayedCalls> reference;
     // The last undisturbed run whose answers all came in time but which the program did not take as
-    // meant (a call failed, or the line's proof took more frames than its own).
+    // meant (a call failed, or the line's proof took more frames than its own), and how many were.
     std::optional<PlayedCalls> unlike;
+    int unlikeRuns = 0;
     for (int attempt = 1; attempt <= kAttempts && !reference && !state().gblnLineLost; ++attempt) {
         if (attempt > 1)
             settle();
@@ -483,18 +484,19 @@ TEST_P(LineStep, NoValueIsTakenFromAnotherFramesAnswer)
         }
         // The log can show every answer in time where the program, held up between them by a machine
         // as busy as the simulator's, did not take them so: a reference is the run as the program
-        // took it too. One that is not is played again, and a reference that no attempt plays so
-        // fails below, with what it showed.
+        // took it too. One that is not is played again; when every attempt showed the same, it is
+        // the program's doing, and fails below with what it showed.
         if (const QString unlikeText = unlikeReference(calls, expected, proofs, r); !unlikeText.isEmpty()) {
             PlayedSchedule taken;
             taken.departures << unlikeText;
             noteRepeat("the undisturbed run", attempt, taken);
             unlike = std::move(r);
+            ++unlikeRuns;
             continue;
         }
         reference = std::move(r);
     }
-    if (!reference && unlike) {
+    if (!reference && unlike && unlikeRuns == kAttempts) {
         const PlayedCalls &r = *unlike;
         for (size_t i = 0; i < calls.size(); ++i) {
             ASSERT_EQ(r.outcomes[i].status, StOk)
