@@ -4,8 +4,9 @@
 #   ./surtavel.sh test   installs what is missing, builds everything, checks the formatting, runs every test
 #   ./surtavel.sh sim    builds and starts the indicator simulator (see README)
 #   ./surtavel.sh fuzz [SECONDS]   builds the fuzz targets with clang and runs each for SECONDS (default 60)
-# SURTAVEL_JOBS=N caps what runs at once on a shared machine: N compiler jobs, tests as if the machine
-# had N cores, N fuzz workers (default: every core, nproc).
+# What runs at once follows what the machine can give: the cores this run may use, less the work of
+# other programs on them, measured anew before the build, each part of the tests and the fuzz run.
+# SURTAVEL_JOBS=N fixes it instead: N compiler jobs, tests as if the machine had N cores, N fuzz workers.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -16,13 +17,53 @@ PACKAGES=(cmake ninja-build g++ pkg-config ccache clang-format qt6-base-dev qt6-
           fonts-noto-mono fonts-urw-base35 libfontconfig-dev)
 BUILD_DIR=${BUILD_DIR:-build}
 
-# How many jobs run at once: SURTAVEL_JOBS, or one per core.
+# The work of other programs now: the tasks ready to run (procs_running of /proc/stat, this shell's
+# own read among them), averaged over two seconds. It is the load of this moment, not the kernel's
+# average over the last minute, which would still count this command's own build.
+others_running() {
+    local sum=0 i key value rest
+    for ((i = 0; i < 10; i++)); do
+        while read -r key value rest; do
+            if [ "$key" = procs_running ]; then
+                sum=$((sum + value - 1))
+                break
+            fi
+        done </proc/stat
+        sleep 0.2
+    done
+    echo $(((sum + 5) / 10))
+}
+
+# How many jobs run at once: SURTAVEL_JOBS, or what the machine can give. That is the cores this run
+# may use (nproc: taskset narrows it), less the other programs' tasks that land on them: they spread
+# over the machine's cores, so only those beyond the cores outside this run's count. On a machine
+# busy with other builds this is two, as a user on a shared machine would choose (a busy machine
+# stretches every wait of the tests, and each test more at once stretches them further); at most
+# one compiler job per 1.5 GB of free memory, when a build asks (job_count build).
 job_count() {
     local n=${SURTAVEL_JOBS:-}
-    if [[ ! $n =~ ^[1-9][0-9]*$ ]]; then
-        [ -n "$n" ] && echo "SURTAVEL_JOBS=$n is no number of jobs: every core is used" >&2
-        n=$(nproc)
+    if [[ $n =~ ^[1-9][0-9]*$ ]]; then
+        echo "$n"
+        return
     fi
+    [ -n "$n" ] && echo "SURTAVEL_JOBS=$n is no number of jobs: what the machine can give is used" >&2
+    local cores all others
+    cores=$(nproc)
+    all=$(nproc --all)
+    others=$(others_running)
+    others=$((others - (all - cores)))
+    [ "$others" -lt 0 ] && others=0
+    n=$((cores - others))
+    [ "$n" -lt 2 ] && n=2
+    [ "$n" -gt "$cores" ] && n=$cores
+    if [ "${1:-}" = build ]; then
+        local free_kb
+        free_kb=$(awk '/^MemAvailable:/ {print $2}' /proc/meminfo 2>/dev/null || echo 0)
+        local by_memory=$((free_kb / 1536000))
+        [ "$by_memory" -lt 1 ] && by_memory=1
+        [ "$by_memory" -lt "$n" ] && n=$by_memory
+    fi
+    echo "what runs at once ($*): $n (cores $cores of $all, other tasks running: $others beyond the cores outside)" >&2
     echo "$n"
 }
 
@@ -45,23 +86,24 @@ build() {
     cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
     local targets=()
     [ $# -gt 0 ] && targets=(--target "$@")
-    cmake --build "$BUILD_DIR" --parallel "$(job_count)" "${targets[@]}"
+    cmake --build "$BUILD_DIR" --parallel "$(job_count build)" "${targets[@]}"
 }
 
 # Runs the tests. Most of them wait on the line, not the processor, so they need not wait for each other:
 # ctest runs up to 24 tests per core at once, as many as their processor shares (measured per executable,
-# tests/CMakeLists.txt) fit into a resource of 100 slots per core. The tests whose indicator answers close
-# to its time-out (label "edge") run first, by themselves: the load of the others would take their margin.
+# tests/CMakeLists.txt) fit into a resource of 100 slots per core, the cores being what the machine can
+# give when the part starts. The tests whose indicator answers close to its time-out (label "edge") run
+# first, by themselves: the load of the others would take their margin. Each test's own time limit is
+# its TIMEOUT in tests/CMakeLists.txt.
 run_tests() {
-    local cores
-    cores=$(job_count)
-    printf '{"version": {"major": 1, "minor": 0}, "local": [{"cpu": [{"id": "0", "slots": %d}]}]}\n' \
-        $((100 * cores)) >"$BUILD_DIR/cpu-slots.json"
-    local failed=0 phase
+    local failed=0 phase cores
     for phase in "-L edge" "-LE edge"; do
+        cores=$(job_count "tests $phase")
+        printf '{"version": {"major": 1, "minor": 0}, "local": [{"cpu": [{"id": "0", "slots": %d}]}]}\n' \
+            $((100 * cores)) >"$BUILD_DIR/cpu-slots.json"
         # shellcheck disable=SC2086
         (cd "$BUILD_DIR" && ctest $phase --output-on-failure --parallel $((24 * cores)) \
-            --resource-spec-file cpu-slots.json --timeout 300) || failed=1
+            --resource-spec-file cpu-slots.json) || failed=1
     done
     return $failed
 }
@@ -92,10 +134,10 @@ fuzz() {
     local seconds=${1:-60}
     local dir=${FUZZ_BUILD_DIR:-build-fuzz}
     CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSURTAVEL_FUZZ=ON >/dev/null
-    cmake --build "$dir" --parallel "$(job_count)"
+    cmake --build "$dir" --parallel "$(job_count build)"
     local bins=("$dir"/fuzzbin/fuzz_*)
     local workers
-    workers=$(job_count)
+    workers=$(job_count fuzz)
     [ "$workers" -gt ${#bins[@]} ] && workers=${#bins[@]}
     local pids=() w
     for ((w = 0; w < workers; w++)); do

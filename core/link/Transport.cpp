@@ -127,6 +127,14 @@ WriteOutcome exchangeWrite(const WriteExchange &write)
                                  outcome.declared.answer, write.caption, refused, sinceDeclared.elapsed()});
     outcome.fate = io::lineGone(link) ? DeclarationFate::LineLost : settled.fate;
     outcome.mayHoldFramePiece = settled.mayHoldFramePiece;
+    if (settled.fate == DeclarationFate::LineLost && !io::lineGone(link)) {
+        // Given up on a line that still stands: a frame of the regain, or the value, could not leave
+        // within its bound after the declaration had gone, and what the indicator took of them is not
+        // known. Step cannot be regained: the line is lost, with its one message naming the
+        // parameter, which may hold a piece of those frames.
+        outcome.mayHoldFramePiece = true;
+        link->markStepLost(write.caption);
+    }
     if (settled.fate == DeclarationFate::ValueSent)
         outcome.value = {settled.valueAnswer, settled.valueVerdict};
     return outcome;

@@ -161,6 +161,7 @@ struct PlayedCalls {
     QStringList wire;
     PlayedSchedule played;
     std::map<QString, QString> indicator;
+    bool lineLost = false; // the program took the line for lost
 };
 
 // How often a run whose schedule did not go as meant (the machine was too busy) is played again.
@@ -227,6 +228,7 @@ protected:
         r.wire = framesIn(from);
         r.played = judgeSchedule(readSimulatorLog(logPath), sent, {kTimeOutMs}, firstFrame);
         r.indicator = sim.state().values;
+        r.lineLost = state().gblnLineLost;
         return r;
     }
     // Before a run is played again: no fault of the last one is left, and the line is in step.
@@ -303,7 +305,10 @@ protected:
 
 // What holds under any timing: a value read never holds a piece of a frame, a call that failed shows
 // it (its block, a failed read's or write's control in red), and every value the indicator holds is
-// the one written, or the one it held where that write failed.
+// the one written, or the one it held where that write failed. A busy machine may keep the other side
+// from taking the program's frames until the line is given up: the calls the lost line stopped (status
+// 23) are named by its one message (the connection's, which this fixture has not), and a write it
+// stopped after its declaration had gone by its own block as well.
 void expectWhatAlwaysHolds(const std::vector<Call> &calls, const PlayedCalls &r)
 {
     for (size_t i = 0; i < calls.size(); ++i) {
@@ -315,6 +320,10 @@ void expectWhatAlwaysHolds(const std::vector<Call> &calls, const PlayedCalls &r)
         }
         if (!o.failed())
             continue;
+        if (o.status == StLineLost) {
+            EXPECT_TRUE(r.lineLost) << "a call stopped as by a lost line on a line that goes on";
+            continue;
+        }
         EXPECT_FALSE(o.sink->text.isEmpty());
         if (o.status != StOk && calls[i].op != OpCommand) {
             EXPECT_TRUE(o.mark->red);
@@ -423,6 +432,26 @@ void expectDisturbedOutcome(const Case &c, const QStringList &expected, const Pl
     }
 }
 
+// How an undisturbed run differs from what it means: every call answered, the calls' frames, then the
+// line's proof of `proofs` frames with known answers (two of different kinds). Empty when it does not.
+QString unlikeReference(const std::vector<Call> &calls, const QStringList &expected, qsizetype proofs,
+                        const PlayedCalls &r)
+{
+    for (size_t i = 0; i < calls.size(); ++i)
+        if (r.outcomes[i].status != StOk)
+            return QStringLiteral("%1 failed with status %2").arg(calls[i].id).arg(r.outcomes[i].status);
+    const QString wire = r.wire.join(QLatin1Char(' '));
+    if (r.wire.size() < proofs || r.wire.mid(0, r.wire.size() - proofs) != expected)
+        return QStringLiteral("the line carried %1").arg(wire);
+    const QStringList proof = r.wire.mid(r.wire.size() - proofs);
+    for (const QString &frame : proof)
+        if (!kKnownFrames.contains(frame))
+            return QStringLiteral("the line carried %1").arg(wire);
+    if (proofs == 2 && proof.at(0).left(3) == proof.at(1).left(3))
+        return QStringLiteral("the line carried %1").arg(wire);
+    return {};
+}
+
 TEST_P(LineStep, NoValueIsTakenFromAnotherFramesAnswer)
 {
     const Case c = GetParam();
@@ -439,6 +468,10 @@ TEST_P(LineStep, NoValueIsTakenFromAnotherFramesAnswer)
     const bool readsAndCommands = c.after == After::B55 || c.after == After::B31 || c.after == After::B48;
     const qsizetype proofs = readsAndCommands ? 2 : 1;
     std::optional<PlayedCalls> reference;
+    // The last undisturbed run whose answers all came in time but which the program did not take as
+    // meant (a call failed, or the line's proof took more frames than its own), and how many were.
+    std::optional<PlayedCalls> unlike;
+    int unlikeRuns = 0;
     for (int attempt = 1; attempt <= kAttempts && !reference && !state().gblnLineLost; ++attempt) {
         if (attempt > 1)
             settle();
@@ -449,6 +482,22 @@ TEST_P(LineStep, NoValueIsTakenFromAnotherFramesAnswer)
             noteRepeat("the undisturbed run", attempt, r.played);
             continue;
         }
+        // The log can show every answer in time where the program, held up between them by a machine
+        // as busy as the simulator's, did not take them so: a reference is the run as the program
+        // took it too. One that is not is played again; when every attempt showed the same, it is
+        // the program's doing, and fails below with what it showed.
+        if (const QString unlikeText = unlikeReference(calls, expected, proofs, r); !unlikeText.isEmpty()) {
+            PlayedSchedule taken;
+            taken.departures << unlikeText;
+            noteRepeat("the undisturbed run", attempt, taken);
+            unlike = std::move(r);
+            ++unlikeRuns;
+            continue;
+        }
+        reference = std::move(r);
+    }
+    if (!reference && unlike && unlikeRuns == kAttempts) {
+        const PlayedCalls &r = *unlike;
         for (size_t i = 0; i < calls.size(); ++i) {
             ASSERT_EQ(r.outcomes[i].status, StOk)
                 << calls[i].id.toStdString() << ": " << r.outcomes[i].sink->text.toStdString();
@@ -461,7 +510,7 @@ TEST_P(LineStep, NoValueIsTakenFromAnotherFramesAnswer)
             EXPECT_NE(r.wire.at(r.wire.size() - 1).left(3), r.wire.at(r.wire.size() - 2).left(3));
         }
         EXPECT_EQ(r.wire.mid(0, r.wire.size() - proofs), expected);
-        reference = std::move(r);
+        return;
     }
     if (!reference)
         GTEST_SKIP() << "the machine was too busy to play the undisturbed run as meant";

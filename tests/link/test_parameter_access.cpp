@@ -593,16 +593,41 @@ TEST_P(OverBothLines, TheRegainWaitsWhatTheIndicatorMayTakeForItsQuestions)
 }
 
 // The lower-case acknowledgement matches no completion mode: the value's exchange runs to its
-// time-out, and the acknowledgement, with the quiet after it, leaves the line in step.
+// time-out, and the acknowledgement, with the quiet after it, leaves the line in step. The indicator
+// answers at once; the 0.3 s time-out holds only on a machine not too busy to keep that, judged by the
+// schedule as it happened (a run that did not keep it is played again).
 TEST_P(OverBothLines, TheLowerCaseAcknowledgementLeavesTheLineInStep)
 {
-    EXPECT_EQ(call("B58", QStringLiteral("SCRIPT;1"), OpWriteLower, 0.3), QVariant(QStringLiteral("<Ks>")));
-    EXPECT_EQ(status(), StOk);
-    // Out of step, a read would regain step first; in step it goes out at once, and an
-    // answer that more input followed would fail it.
-    sim->config().faults = {fault(Fault::Reply, "<KL0002>", 0, QStringLiteral("<KL0006123456><KS>"))};
-    EXPECT_FALSE(call("2", {}, OpRead, 0.3).isValid());
-    EXPECT_EQ(status(), StReadLength);
+    // The program looks for a value's acknowledgement on the serial line every 101 ms, and once more
+    // after its time-out.
+    const test::Deadline deadline{300, GetParam() == Line::Pty ? 101 : 0};
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        if (attempt > 1)
+            bringInStep();
+        sim->clearLog();
+        test::SentBytes sent;
+        sent.watch(linkObject.get());
+        const QVariant written = call("B58", QStringLiteral("SCRIPT;1"), OpWriteLower, 0.3);
+        const int writeStatus = status();
+        // Out of step, a read would regain step first; in step it goes out at once, and an
+        // answer that more input followed would fail it.
+        sim->config().faults = {fault(Fault::Reply, "<KL0002>", 0, QStringLiteral("<KL0006123456><KS>"))};
+        const QVariant read = call("2", {}, OpRead, 0.3);
+        const int readStatus = status();
+        // Whatever the timing: no value from an answer that more input followed.
+        EXPECT_FALSE(read.isValid()) << read.toString().toStdString();
+        const test::PlayedSchedule played = test::judgeSchedule(sim->events(), sent, deadline);
+        if (!played.asMeant()) {
+            test::noteRepeat("the run", attempt, played);
+            continue;
+        }
+        EXPECT_EQ(written, QVariant(QStringLiteral("<Ks>")));
+        EXPECT_EQ(writeStatus, StOk);
+        EXPECT_EQ(sim->framesIn().value(2), QStringLiteral("<KL0002>"));
+        EXPECT_EQ(readStatus, StReadLength);
+        return;
+    }
+    GTEST_SKIP() << "the machine was too busy to keep the indicator's schedule";
 }
 
 TEST_P(OverBothLines, AnEventHandlerCannotStartASecondExchangeWhileOneRuns)

@@ -334,6 +334,63 @@ TEST(SerialCharacterWait, EndsAfterTwoSecondsOrWhenTheLineDropsWithoutSpinning)
     }
 }
 
+namespace {
+// A line that lets the first frames it is given leave and holds every one after them (send-complete
+// never comes): the way a line looks to the program while a busy machine keeps the other side from
+// taking its bytes. It answers nothing.
+class LineThatStops : public Link {
+public:
+    explicit LineThatStops(int leaving) : m_leaving(leaving) {}
+    int sent = 0;
+    Kind kind() const override { return Kind::Tcp; }
+    bool isOpen() const override { return true; }
+    qint64 outBufferCount() const override { return sent > m_leaving ? 1 : 0; }
+    qint64 inBufferCount() const override { return 0; }
+    void clearOutput() override {}
+    void clearInput() override {}
+    bool ctsHeld() const override { return true; }
+    void send(const QByteArray &) override
+    {
+        if (++sent <= m_leaving)
+            state().gblnSendComplete = true;
+    }
+    QByteArray takeInput() override { return {}; }
+    void close() override {}
+
+private:
+    int m_leaving;
+};
+
+class HeldFrames : public ::testing::Test, public test::LinkFixture {
+protected:
+    void SetUp() override { setUpLink(Line::Tcp); }
+    void TearDown() override
+    {
+        setActiveLink(linkObject.get());
+        tearDownLink();
+    }
+};
+} // namespace
+
+// The declaration leaves, its acknowledgement does not come, and the question that would regain step
+// cannot leave: the step keeper gives the line up. The write names its parameter (it may hold a piece
+// of the frames that followed the declaration), its control is red, and the line is lost with its one
+// message naming the parameter, never a failed call without a word on a line that goes on.
+TEST_F(HeldFrames, AWriteWhoseRegainCannotLeaveNamesItsParameterAndLosesTheLine)
+{
+    LineThatStops line(1);
+    setActiveLink(&line);
+    link::setKnownAnswers({{test::kProbeFrame, QStringLiteral("<KL0005probe>")}});
+    EXPECT_FALSE(call("900", QStringLiteral("42"), OpWrite, 0.3).isValid());
+    EXPECT_EQ(line.sent, 2);
+    EXPECT_EQ(status(), StLineLost);
+    EXPECT_TRUE(page.text.contains(QLatin1String("Cap"))) << page.text.toStdString();
+    EXPECT_EQ(mark.color.value(-1), ColorRed);
+    EXPECT_TRUE(state().gblnLineLost);
+    EXPECT_TRUE(line.stepLost());
+    EXPECT_EQ(line.framePieceIn(), QStringLiteral("Cap"));
+}
+
 namespace sv::link {
 namespace {
 // A line that hands over its input in the pieces given, one piece per look: the first look after a

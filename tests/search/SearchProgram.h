@@ -41,12 +41,22 @@
 #include <QTest>
 #include <QTimer>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <random>
 #include <set>
 
 namespace sv::test {
+
+// Every frame the indicator took and every answer it sent, counted across the test program's
+// schedules: a schedule whose count still moves is being played, however slowly a busy machine plays
+// it (the hang guard of the search watches it).
+inline std::atomic<quint64> &lineActivity()
+{
+    static std::atomic<quint64> count{0};
+    return count;
+}
 
 // Acts on the next modal dialog as soon as it is up (the program opens it with exec()); one the act
 // left open (a refused entry) is closed as by its Cancel, so that no step waits for a user.
@@ -141,6 +151,7 @@ public:
         }
         plan.seedMemories(*sim);
         sim->setLogSink([this](const QString &line) {
+            ++lineActivity();
             if (frameSink && line.startsWith(QLatin1String("in: ")))
                 frameSink(line.mid(4));
         });

@@ -50,7 +50,8 @@ struct ScheduleOutcome {
     QHash<QString, QString> written;   // acknowledged in the last write, by parameter
     QHash<QString, QString> indicator; // what the indicator holds at the end
     QStringList framesIn;
-    QStringList log; // the simulator's, every frame in and out
+    QStringList log;             // the simulator's, every frame in and out
+    QList<sim::LogEvent> events; // the same with their times
     QStringList messages;
     QString protocols; // of every page, at the end
     qint64 ms = 0;
@@ -429,6 +430,7 @@ private:
             m_outcome.indicator.insert(id, normalised(program.sim->value(id)));
         m_outcome.framesIn = program.sim->framesIn();
         m_outcome.log = program.sim->log();
+        m_outcome.events = program.sim->events();
         m_outcome.messages << program.unexpectedDialogs;
         for (AreaPage *page : openPages())
             m_outcome.protocols += page->protocolText();

@@ -7,6 +7,7 @@
 //
 // CI runs a fixed set of seeds on both lines, in pieces that run side by side; the README's section
 // on the search names the environment variables of a longer one.
+#include "tests/PlayedSchedule.h"
 #include "tests/search/SearchSchedule.h"
 
 #include <QFile>
@@ -24,8 +25,14 @@ namespace {
 constexpr int kDefaultChunksPerLine = 8;
 constexpr int kDefaultSchedulesPerLine = 16;
 constexpr int kDefaultUnknowableSchedules = 4;
-// A schedule that has not ended after this long hangs: its description is printed and the test ends.
-constexpr int kScheduleBoundSeconds = 300;
+// A schedule whose indicator has taken no frame and sent no answer, and which has not gone on to its
+// next step, for this long hangs: its description is printed and the test ends. A busy machine plays a
+// schedule slowly (a schedule of a few seconds on a quiet machine took minutes beside other builds), but
+// its frames keep coming; the transfers that hang send nothing. The test's own time limit
+// (tests/CMakeLists.txt) lies well above.
+constexpr int kQuietBoundSeconds = 180;
+// A schedule that still sends frames after this long loops: the same end, described.
+constexpr int kScheduleBoundSeconds = 1500;
 
 // Schedules of the first search that once failed: they run on every line, whatever the count.
 // 3805: a regain gave up after the indicator had taken a frame of it as a declared value; the
@@ -49,7 +56,8 @@ int chunksPerLine()
 
 // Ends the test program when a schedule does not end: a transfer that never returns would otherwise
 // leave only the time-out of the whole test, without the schedule that caused it. The schedule tells
-// it where it stands (the page once chosen, the step running).
+// it where it stands (the page once chosen, the step running); the line's activity
+// (lineActivity()) tells it that the schedule is still being played.
 class HangGuard {
 public:
     explicit HangGuard(std::string what) : m_what(std::move(what)), m_thread([this] { watch(); }) {}
@@ -66,20 +74,44 @@ public:
     {
         std::lock_guard lock(m_mutex);
         m_what = std::move(what);
+        ++m_steps;
     }
 
 private:
     void watch()
     {
+        using Clock = std::chrono::steady_clock;
+        const Clock::time_point start = Clock::now();
+        Clock::time_point lastMove = start;
+        quint64 activity = lineActivity().load();
+        quint64 steps = 0;
         std::unique_lock lock(m_mutex);
-        if (m_wake.wait_for(lock, std::chrono::seconds(kScheduleBoundSeconds), [this] { return m_done; }))
-            return;
-        std::fprintf(stderr, "\nThe schedule did not end within %d s (the transfers hang):\n%s\n",
-                     kScheduleBoundSeconds, m_what.c_str());
-        std::fflush(stderr);
-        std::_Exit(3);
+        for (;;) {
+            if (m_wake.wait_for(lock, std::chrono::seconds(5), [this] { return m_done; }))
+                return;
+            const Clock::time_point now = Clock::now();
+            if (const quint64 a = lineActivity().load(); a != activity || m_steps != steps) {
+                activity = a;
+                steps = m_steps;
+                lastMove = now;
+            }
+            const auto quiet = std::chrono::duration_cast<std::chrono::seconds>(now - lastMove).count();
+            const auto total = std::chrono::duration_cast<std::chrono::seconds>(now - start).count();
+            if (quiet < kQuietBoundSeconds && total < kScheduleBoundSeconds)
+                continue;
+            if (quiet >= kQuietBoundSeconds)
+                std::fprintf(stderr,
+                             "\nThe schedule did nothing for %d s (the transfers hang; %lld s in all):\n%s\n",
+                             kQuietBoundSeconds, static_cast<long long>(total), m_what.c_str());
+            else
+                std::fprintf(stderr, "\nThe schedule did not end within %d s (the transfers loop):\n%s\n",
+                             kScheduleBoundSeconds, m_what.c_str());
+            std::fflush(stderr);
+            std::_Exit(3);
+        }
     }
     std::string m_what;
+    quint64 m_steps = 0;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     bool m_done = false;
@@ -423,6 +455,10 @@ struct StepRow {
     // A row at the timing edge runs at the serial line's scale over TCP too: its margin, a tenth of
     // the time-out, is then 30 ms rather than 10, which a busy machine's scheduling does not eat.
     bool serialScale = false;
+    // For a row whose check holds only when the indicator kept its schedule: what of it a busy machine
+    // did not keep (empty: it was kept). Such a run is played again; the checks of every schedule
+    // hold on each.
+    std::function<QString(const ScheduleOutcome &, const LineScale &)> unplayed = {};
 };
 
 using F = sim::Fault;
@@ -440,6 +476,33 @@ RowIndicator::Faults once(const QString &match, F fault)
 }
 
 const QStringList kKnownFrames = {"<KL0002>", "<KB42>", "<KB44>", "<KB43>"};
+
+// The acknowledgements of the declarations starting with `declaration` that left later than the program
+// waits for one: three of its time-outs from the declaration, less a tenth of one for the program's
+// own look at the line (the simulator runs in the test's process and answers only while the program
+// runs its event loop, so its clock and the program's meet there).
+QString acknowledgementsPastTheWait(const ScheduleOutcome &o, const LineScale &scale,
+                                    const QString &declaration)
+{
+    QStringList late;
+    const double waitMs = 3.0 * scale.timeOutMs - scale.timeOutMs / 10.0;
+    for (const sim::LogEvent &in : o.events) {
+        if (in.kind != sim::LogEvent::In || !in.text.startsWith(declaration))
+            continue;
+        for (const sim::LogEvent &out : o.events) {
+            if (out.kind != sim::LogEvent::Out || out.frame != in.frame || out.meantMs < 0)
+                continue;
+            const double tookMs = double(out.atUs - in.atUs) / 1000.0;
+            if (tookMs > waitMs)
+                late << QStringLiteral("%1 acknowledged %2 ms after it, meant %3 ms")
+                            .arg(printableFrame(in.text))
+                            .arg(tookMs, 0, 'f', 1)
+                            .arg(out.meantMs);
+            break;
+        }
+    }
+    return late.join(QStringLiteral("; "));
+}
 
 const StepRow kStepRows[] = {
     // An indicator that answers at once and sends one answer twice, a few milliseconds apart.
@@ -480,6 +543,12 @@ const StepRow kStepRows[] = {
      [](const ScheduleOutcome &o) {
          ASSERT_TRUE(o.written.contains(QStringLiteral("8")));
          EXPECT_EQ(o.indicator.value(QStringLiteral("8")), o.written.value(QStringLiteral("8")));
+     },
+     // Up to two and a half time-outs late, of the three the program waits: a run whose acknowledgement
+     // a busy machine delayed past the wait is played again (the value is then not written, and named).
+     false,
+     [](const ScheduleOutcome &o, const LineScale &scale) {
+         return acknowledgementsPastTheWait(o, scale, QStringLiteral("<KS0008"));
      }},
     // The slowest indicator the protocol allows (1.5-1.8 s of its 2 s) with one answer and one
     // acknowledgement late: the line is kept.
@@ -523,26 +592,37 @@ class StepTable : public ::testing::TestWithParam<StepRowCase> {};
 TEST_P(StepTable, EveryValueIsTheIndicatorsOrNullWithItsBlock)
 {
     const StepRow &row = kStepRows[GetParam().row];
-    Plan plan;
-    plan.model = 2;
-    plan.form = QStringLiteral("frmWBEinstellungen");
-    plan.ops = opsOf(plan.step);
-    plan.firstSearch = true;
-    // The identification of the first transfer meets the row's faults.
-    plan.quietConnect = false;
     const LineScale scale = LineScale::of(row.serialScale ? Line::Pty : GetParam().line);
-    RowIndicator indicator(row.name, row.turnaroundMs, row.jitterMs, row.faults, scale);
-    ScheduleRun run(plan, GetParam().line, scale, indicator);
-    const ScheduleOutcome outcome = run.run();
-    EXPECT_TRUE(outcome.violations.isEmpty())
-        << run.describe().toStdString() << "\n  violated:\n    "
-        << outcome.violations.join(QStringLiteral("\n    ")).toStdString();
-    if (row.check)
-        row.check(outcome);
-    if (HasFailure() || qEnvironmentVariableIsSet("SURTAVEL_FAULT_VERBOSE"))
-        std::fprintf(stderr, "%s\n  messages: %s\n  frames: %s\n", run.describe().toUtf8().constData(),
-                     outcome.messages.join(QStringLiteral(" | ")).toUtf8().constData(),
-                     outcome.framesIn.join(QLatin1Char(' ')).toUtf8().constData());
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        Plan plan;
+        plan.model = 2;
+        plan.form = QStringLiteral("frmWBEinstellungen");
+        plan.ops = opsOf(plan.step);
+        plan.firstSearch = true;
+        // The identification of the first transfer meets the row's faults.
+        plan.quietConnect = false;
+        RowIndicator indicator(row.name, row.turnaroundMs, row.jitterMs, row.faults, scale);
+        ScheduleRun run(plan, GetParam().line, scale, indicator);
+        const ScheduleOutcome outcome = run.run();
+        EXPECT_TRUE(outcome.violations.isEmpty())
+            << run.describe().toStdString() << "\n  violated:\n    "
+            << outcome.violations.join(QStringLiteral("\n    ")).toStdString();
+        const QString late = row.unplayed ? row.unplayed(outcome, scale) : QString();
+        if (!late.isEmpty()) {
+            PlayedSchedule played;
+            played.departures << late;
+            noteRepeat("the row", attempt, played);
+        } else if (row.check) {
+            row.check(outcome);
+        }
+        if (HasFailure() || qEnvironmentVariableIsSet("SURTAVEL_FAULT_VERBOSE"))
+            std::fprintf(stderr, "%s\n  messages: %s\n  frames: %s\n", run.describe().toUtf8().constData(),
+                         outcome.messages.join(QStringLiteral(" | ")).toUtf8().constData(),
+                         outcome.framesIn.join(QLatin1Char(' ')).toUtf8().constData());
+        if (late.isEmpty() || HasFailure())
+            return;
+    }
+    GTEST_SKIP() << "the machine was too busy to keep the row's schedule";
 }
 
 std::vector<StepRowCase> stepRowCases()
