@@ -652,8 +652,10 @@ QString Simulator::answer(const QString &frame, QString text)
         }
     }
     if (!heldUntil.isEmpty()) {
-        m_held.append(
-            Held{strayBefore + text + stray, heldUntil, detached, m_generation, m_frames, m_frameArrivalMs});
+        const qsizetype hash = heldUntil.indexOf(QLatin1Char('#'));
+        const int times = hash < 0 ? 1 : std::max(1, heldUntil.mid(hash + 1).toInt());
+        m_held.append(Held{strayBefore + text + stray, heldUntil.left(hash), times, detached, m_generation,
+                           m_frames, m_frameArrivalMs});
         return text;
     }
     if (detached >= 0) {
@@ -744,7 +746,7 @@ void Simulator::sendCopyLater(const QString &text, int delayMs, int generation, 
 void Simulator::releaseHeld(const QString &id)
 {
     for (qsizetype i = 0; i < m_held.size();) {
-        if (m_held[i].until != id) {
+        if (m_held[i].until != id || --m_held[i].times > 0) {
             ++i;
             continue;
         }

@@ -47,8 +47,9 @@ struct Fault {
         Detached,    // the answer ms milliseconds after the frame, on its own: the answers after it
                      // do not wait for it (out of order)
         HeldUntil,   // the answer waits, on its own (out of order), until the command or control byte
-                     // whose ID is `reply` ("B0", "B41") next comes in, and goes out ms milliseconds
-                     // after it (0: before that frame is answered); lost with the line
+                     // whose ID is `reply` ("B0", "B41") next comes in ("B0#2": the second time it
+                     // comes), and goes out ms milliseconds after it (0: before that frame is
+                     // answered); lost with the line
     };
     Fault(Kind kind = Silence, QString match = {}, int ms = 0, QString reply = {}, int times = -1)
         : kind(kind), match(std::move(match)), ms(ms), reply(std::move(reply)), times(times)
@@ -256,6 +257,7 @@ private:
     struct Held {
         QString text;
         QString until; // the ID of the frame that releases it
+        int times;     // how often that frame has still to come
         int ms;
         int generation;
         int frame;

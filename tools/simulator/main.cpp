@@ -285,8 +285,8 @@ int main(int argc, char **argv)
         QStringLiteral("ms:match"));
     const QCommandLineOption heldUntil(
         QStringLiteral("held-until"),
-        QStringLiteral("Hold the answer to MATCH back until the command or control byte ID next comes in, "
-                       "then send it MS after it (MS:MATCH=ID)."),
+        QStringLiteral("Hold the answer to MATCH back until the command or control byte ID comes in (the "
+                       "Nth time), then send it MS after it (MS:MATCH=ID[#N])."),
         QStringLiteral("ms:match=id"));
     const QCommandLineOption turnaround(
         QStringLiteral("turnaround"),
