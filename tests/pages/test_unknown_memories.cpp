@@ -254,10 +254,12 @@ TEST_P(ScriptDecision, IsTakenOnAProvenB47AnswerAndASignAfterTheScriptStillSends
     const QStringList log = sim->log();
     EXPECT_TRUE(log.join(QLatin1Char(' ')).contains(QStringLiteral("in: <KB47> out: 1<KB> in: <KL0998>")));
     // The copy is an answer no frame was owed: an exchange the proof passed may have taken another
-    // frame's answer, so it reaches back to B47's answer too, whose block says it was withdrawn (a
-    // deliberate change: before, a sign reached no further than the last proof). The decision taken on
-    // the proven answer stands for the rest of the write.
-    EXPECT_TRUE(page->protocolText().contains(QStringLiteral("RS232 Nummer")));
+    // frame's answer, so it reaches back past the proof (a deliberate change: before, a sign reached
+    // no further than the last proof). An acknowledgement can have stood only for an exchange owed
+    // one: the writes' acknowledgements are named uncertain, B47's answer is no acknowledgement and
+    // stands, and so does the decision taken on it.
+    EXPECT_TRUE(page->protocolText().contains(QStringLiteral("Baudrate")));
+    EXPECT_FALSE(page->protocolText().contains(QStringLiteral("RS232 Nummer")));
     // The script's own acknowledgement came among the copy: the script is marked uncertain, not
     // refused.
     EXPECT_TRUE(page->protocolText().contains(QStringLiteral("Skript")));
