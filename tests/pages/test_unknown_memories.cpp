@@ -540,6 +540,29 @@ TEST_P(TextsCutShort, NamesEveryClearedMemory)
 
 INSTANTIATE_TEST_SUITE_P(Lines, TextsCutShort, ::testing::Values(Line::Tcp, Line::Pty), lineName);
 
+// A read's answer owed to no frame comes just before the header's clear acknowledgement: it reopens the
+// read the page's images came from, after the header's clear went out. The header's entries do not
+// follow, the footer is neither cleared nor written, and the header's block says what happened: its
+// content was withdrawn, not the line lost (which it was not).
+TEST_P(TextsCutShort, NamesAMemoryWithdrawnAfterItsClearAsWhatHappened)
+{
+    page->KonfigRead();
+    ASSERT_TRUE(page->protocolText().isEmpty()) << page->protocolText().toStdString();
+    sim->addFault(
+        {sim::Fault::StrayBefore, declarationOf(QStringLiteral("42")), 0, QStringLiteral("<KL00011>"), 1});
+    page->KonfigWrite();
+    const QString protocol = page->protocolText();
+    SCOPED_TRACE(protocol.toStdString());
+    SCOPED_TRACE("frames: " + sim->framesIn().join(QLatin1Char(' ')).toStdString());
+    ASSERT_FALSE(state().gblnLineLost);
+    ASSERT_FALSE(declarationsOf(QStringLiteral("42")).isEmpty()) << "the header's clear went out";
+    EXPECT_TRUE(declarationsOf(QStringLiteral("41")).isEmpty());
+    EXPECT_TRUE(declarationsOf(QStringLiteral("44")).isEmpty());
+    EXPECT_FALSE(protocol.contains(QStringLiteral("Verbindung ging verloren")));
+    EXPECT_EQ(protocol.count(QStringLiteral("nachdem sein Löschen gesendet war")), 1);
+    EXPECT_TRUE(protocol.contains(QStringLiteral("Kopftexte")));
+}
+
 // ------------------------------------------------------------------ unknown through the user's edits
 
 // What the user does on the page after the read of its memory was lost.
