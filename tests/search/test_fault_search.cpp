@@ -126,14 +126,18 @@ std::string failureText(const ScheduleRun &run, const ScheduleOutcome &outcome, 
 }
 
 // Which draw a schedule comes from: the first search's (the weighing range page of model 2), the whole
-// program's as it was before the widened draw (the schedules kept from it draw what they drew), or the
-// widened draw, which the search runs now.
-enum class Draw { FirstSearch, Full, Widened };
+// program's as it was before the widened draw (the schedules kept from it draw what they drew), the
+// widened draw, or the one after it that lets answers held back come into the waits that look at
+// nothing (a closing command's, B0's), which the search runs now.
+enum class Draw { FirstSearch, Full, Widened, HeldInto };
 
-// The search's draw: the widened one; SURTAVEL_FAULT_DRAW=full the one before it (to compare).
+// The search's draw: the latest; SURTAVEL_FAULT_DRAW=widened or =full one before it (to compare).
 Draw searchDraw()
 {
-    return qEnvironmentVariable("SURTAVEL_FAULT_DRAW") == QLatin1String("full") ? Draw::Full : Draw::Widened;
+    const QString draw = qEnvironmentVariable("SURTAVEL_FAULT_DRAW");
+    return draw == QLatin1String("full")      ? Draw::Full
+           : draw == QLatin1String("widened") ? Draw::Widened
+                                              : Draw::HeldInto;
 }
 
 // Runs one schedule of the search and reports what it violated.
@@ -149,12 +153,13 @@ void runSearchSchedule(quint64 seed, Line line, bool unknowable, Draw drawn, con
         plan.firstSearch = true;
         plan.quietConnect = true;
     } else {
-        plan = Plan::draw(seed, drawn == Draw::Widened);
+        plan = Plan::draw(seed, drawn == Draw::Widened || drawn == Draw::HeldInto);
     }
     FaultDraw draw(seed, LineScale::of(line),
-                   firstSearch              ? FaultDraw::Alphabet::Timing
-                   : drawn == Draw::Widened ? FaultDraw::Alphabet::Widened
-                                            : FaultDraw::Alphabet::Full,
+                   firstSearch               ? FaultDraw::Alphabet::Timing
+                   : drawn == Draw::Widened  ? FaultDraw::Alphabet::Widened
+                   : drawn == Draw::HeldInto ? FaultDraw::Alphabet::HeldInto
+                                             : FaultDraw::Alphabet::Full,
                    unknowable,
                    QStringLiteral("<KL%1%2>")
                        .arg(plan.factoryNumber.size(), 4, 10, QLatin1Char('0'))
