@@ -175,6 +175,67 @@ bool holdsAcknowledgement(const QString &text, const QString &acknowledgement)
            withoutWholeAnswers(text, acknowledgement).contains(acknowledgement);
 }
 
+std::optional<Shape> shapeOwed(AnswerKind kind)
+{
+    switch (kind) {
+    case AnswerKind::Read:
+        return Shape::Read;
+    case AnswerKind::Command:
+        return Shape::Command;
+    case AnswerKind::Declaration:
+    case AnswerKind::LowerDeclaration:
+    case AnswerKind::Value:
+    case AnswerKind::LowerValue:
+        return Shape::Acknowledgement;
+    case AnswerKind::Raw:
+        break;
+    }
+    return std::nullopt;
+}
+
+QList<Shape> shapesOfAnswers(const QString &text)
+{
+    QList<Shape> shapes;
+    for (qsizetype i = text.indexOf(QLatin1Char('<')); i >= 0;) {
+        const QString from = text.mid(i);
+        const qsizetype length = leadingWholeAnswerLength(from);
+        if (length > 0) {
+            if (from.startsWith(kRefusal))
+                shapes << Shape::Refusal;
+            else if (from.startsWith(kCommandEnd))
+                shapes << Shape::Command;
+            else if (readAnswerLength(from) > 0)
+                shapes << Shape::Read;
+            else
+                shapes << Shape::Acknowledgement;
+        }
+        i = text.indexOf(QLatin1Char('<'), i + std::max<qsizetype>(length, 1));
+    }
+    return shapes;
+}
+
+unsigned Shapes::bit(Shape shape)
+{
+    return shape == Shape::Refusal ? 7u : 1u << unsigned(shape);
+}
+
+Shapes Shapes::all()
+{
+    Shapes shapes;
+    shapes.add(Shape::Refusal);
+    return shapes;
+}
+
+void Shapes::add(Shape shape)
+{
+    m_bits |= bit(shape);
+}
+
+bool Shapes::holds(Shape owed) const
+{
+    return (m_bits & bit(owed)) != 0;
+}
+
 AnswerKind answerKindOf(int mode, const QString &frame)
 {
     switch (mode) {

@@ -4,7 +4,10 @@
 // being alone are all the line can check of it.
 #pragma once
 
+#include <QList>
 #include <QString>
+
+#include <optional>
 
 namespace sv::link {
 
@@ -73,5 +76,36 @@ QString openAnswerPiece(const QString &text);
 // The text leaves a frame open: beside its whole answers it holds a "<" that no ">" follows, the
 // first piece of an answer whose rest is still on its way.
 bool leavesFrameOpen(const QString &text);
+
+// The shape of a whole answer, which decides what frame it can answer: a read's answer ("<KL" +
+// length + value + ">") only a read, a command's text (closed by "<KB>") only a command, an
+// acknowledgement ("<KS&>", "<Ks&>", "<KS>", "<Ks>") only a declaration or a value. The refusal
+// "<KS?>" answers any frame.
+enum class Shape { Read, Command, Acknowledgement, Refusal };
+
+// The shape of answer a frame of this kind is owed; nothing for a raw frame, which is owed none.
+std::optional<Shape> shapeOwed(AnswerKind kind);
+
+// The shapes of the whole answers the text holds, in order (those wholeAnswers counts).
+QList<Shape> shapesOfAnswers(const QString &text);
+
+// A set of the shapes of answers a frame can be owed (read, command, acknowledgement). An answer that
+// came where no frame was owed one can have stood only for an exchange owed its shape: the exchange
+// that took another frame's answer in place of it. A refusal can have stood for any.
+class Shapes {
+public:
+    Shapes() = default;
+    static Shapes all();
+    // A refusal adds every shape.
+    void add(Shape shape);
+    void add(const Shapes &other) { m_bits |= other.m_bits; }
+    // An exchange owed an answer of this shape is within the set.
+    bool holds(Shape owed) const;
+    bool empty() const { return m_bits == 0; }
+
+private:
+    static unsigned bit(Shape shape);
+    unsigned m_bits = 0;
+};
 
 } // namespace sv::link

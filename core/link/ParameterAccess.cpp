@@ -395,7 +395,10 @@ private:
     }
 
     // The value a call took from an answer: it counts once the line has proven its step after it.
-    void taken(int process, const QString &text) { noteTaken(form, process, addressId, caption, text); }
+    void taken(int process, Shape owed, const QString &text)
+    {
+        noteTaken(form, process, owed, addressId, caption, text);
+    }
 
     // Before a value goes out: what waits on the line is taken first. When that took back a value
     // this page had read (an answer owed to no frame reopened what the last proof passed), the page
@@ -487,7 +490,7 @@ private:
             fail(StReadInvalid, rangeBlock);
             red();
         }
-        noteTaken(form, 3980, addressId, caption, value, rangeBlock);
+        noteTaken(form, 3980, Shape::Read, addressId, caption, value, rangeBlock);
         return value;
     }
 
@@ -540,7 +543,7 @@ private:
             red();
             return {};
         }
-        taken(4070, QString());
+        taken(4070, Shape::Acknowledgement, QString());
         return answer;
     }
 
@@ -621,7 +624,7 @@ private:
                 return sent.answer;
             }
             if (!pieceStands && !otherValue)
-                taken(4070, text);
+                taken(4070, Shape::Acknowledgement, text);
             return sent.answer;
         }
     }
@@ -657,7 +660,7 @@ private:
         const QString &answer = exchanged->answer;
         if (exchanged->proven() && answer.lastIndexOf(m_adr.left(3) + QLatin1Char('>')) >= 0) {
             const QString text = answer.left(answer.size() - 4);
-            taken(3980, text);
+            taken(3980, Shape::Command, text);
             return text;
         }
         fail(withValue ? StCmdValueNak : StCmdNak, answerBlock(4130, answer));

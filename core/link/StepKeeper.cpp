@@ -136,28 +136,48 @@ void StepKeeper::forgetKnownAnswer(const QString &frame)
         m_halfProof.clear();
 }
 
-void StepKeeper::sign(bool reopen)
+void StepKeeper::sign(Shapes reopen)
 {
     m_inStep = false;
     m_doubt = false;
     m_signAfterValue = false;
-    m_reopenAfterValue = false;
+    m_reopenAfterValue = {};
     m_halfProof.clear();
-    if (reopen)
-        reopenProvenValues();
+    if (!reopen.empty())
+        reopenProvenValues(reopen);
     else
         withdrawTakenValues();
 }
 
-bool StepKeeper::answersCame(const QString &text, int own, int asked)
+Shapes StepKeeper::answersCame(const QString &text, std::optional<Shape> asked, bool own)
 {
     // The start of an answer that came with an earlier look at the line is one answer with its rest.
     const QString joined = m_openPiece + text;
-    const int others = std::max(0, wholeAnswers(joined) - own);
+    QList<Shape> came = shapesOfAnswers(joined);
     m_openPiece = openAnswerPiece(joined);
-    // The answers owed from before may come now, late; one beyond them is owed to no frame.
-    const bool unowed = others > m_owed;
-    m_owed = std::max(0, m_owed - others) + std::max(0, asked - own);
+    if (asked) {
+        // The frame's own answer came at the head: it pays for the frame. Otherwise the frame owes it
+        // still, and the answers that came may pay it as any earlier debt.
+        const auto ownAnswer = std::find_if(came.begin(), came.end(), [&](Shape shape) {
+            return shape == *asked || shape == Shape::Refusal;
+        });
+        if (own && ownAnswer != came.end())
+            came.erase(ownAnswer);
+        else
+            m_owed.push_back(*asked);
+    }
+    // The answers owed from before may come now, late, in the order of their frames; one that no
+    // frame is owed, of its shape, stood in nowhere or was held back past a proof.
+    Shapes unowed;
+    for (const Shape shape : std::as_const(came)) {
+        const auto debt = std::find_if(m_owed.begin(), m_owed.end(), [shape](Shape owed) {
+            return shape == owed || shape == Shape::Refusal;
+        });
+        if (debt != m_owed.end())
+            m_owed.erase(debt);
+        else
+            unowed.add(shape);
+    }
     return unowed;
 }
 
@@ -176,7 +196,7 @@ void StepKeeper::proofPoint()
     m_halfProof.clear();
     m_heard.clear();
     m_sentSinceProof.clear();
-    m_owed = 0;
+    m_owed.clear();
     // The known answer came whole and alone: no rest of anything before it is still on its way.
     m_openPiece.clear();
     provenTakenValues();
@@ -299,12 +319,13 @@ bool StepKeeper::beforeFrame(const QPointer<Link> &link, AnswerKind kind, bool r
     if (io::lineGone(link))
         return false;
     const QString waiting = io::takeArrived(link);
-    if (m_unevaluated > 0)
-        return true;
     if (!waiting.isEmpty() && !(kind == AnswerKind::Raw && m_stream > 0)) {
         heard({}, waiting);
-        sign(answersCame(waiting, 0, 0));
+        sign(answersCame(waiting));
     }
+    // Nobody looks at the closing commands' answers: the line does not regain step for them.
+    if (m_unevaluated > 0)
+        return true;
     if (!m_inStep && regainFirst && kind != AnswerKind::Raw)
         return regain(link, nullptr);
     return true;
@@ -315,27 +336,34 @@ bool StepKeeper::meetArrived(const QPointer<Link> &link)
     if (io::lineGone(link))
         return false;
     const QString waiting = io::takeArrived(link);
-    if (m_unevaluated > 0 || waiting.isEmpty())
+    if (waiting.isEmpty())
         return true;
     heard({}, waiting);
-    sign(answersCame(waiting, 0, 0));
+    sign(answersCame(waiting));
     return true;
 }
 
 Verdict StepKeeper::afterExchange(const QString &frame, AnswerKind kind, const io::Collected &c,
                                   qint64 timeOutMs)
 {
-    if (m_unevaluated > 0)
-        return c.invalid ? Verdict::Incomplete : c.reading.verdict;
-    const KnownAnswer *known = knownFor(frame);
+    // The closing commands' answers are not looked at; what comes in them is counted all the same.
+    const KnownAnswer *known = m_unevaluated > 0 ? nullptr : knownFor(frame);
     // Whether an answer since the last proof, heard or owed, could stand for the known one: before
     // this one counts.
     const bool knownClear = known && clear(*known);
     sent(frame, kind);
     heard({}, c.stray);
     heard(frame, c.received);
-    if (kind == AnswerKind::Raw)
+    if (kind == AnswerKind::Raw) {
+        // A raw frame is owed no answer, and its exchange takes whatever comes until its time-out (the
+        // control byte's wait): a whole answer among it was owed from before, or to no frame, and
+        // counts as it would anywhere else. The stream's values are no answers.
+        if (wholeAnswers(m_openPiece + c.stray + c.received) > 0)
+            sign(answersCame(c.stray + c.received));
+        else
+            answersCame(c.stray + c.received);
         return Verdict::Incomplete;
+    }
     m_needsProof = true;
     // The frame's own answer is among what came when it came whole at its head (an answer of the
     // wrong kind, or none, is not).
@@ -352,7 +380,7 @@ Verdict StepKeeper::afterExchange(const QString &frame, AnswerKind kind, const i
         if (rest > c.stray.size())
             own = isOwn(readAnswer(kind, frame, c.received.mid(rest - c.stray.size())).verdict);
     }
-    const bool unowed = answersCame(c.stray + c.received, own ? 1 : 0, 1);
+    const Shapes unowed = answersCame(c.stray + c.received, shapeOwed(kind), own);
     if (c.invalid) {
         // The rest of the broken answer may still be on its way; and what it holds may be another
         // frame's.
@@ -463,10 +491,10 @@ bool StepKeeper::settleQuietly(const QPointer<Link> &link)
     // line that stayed quiet owed nothing, but without a known answer nothing is proven either.
     heard({}, arrived);
     if (!arrived.isEmpty())
-        sign(answersCame(arrived, 0, 0));
+        sign(answersCame(arrived));
     m_inStep = true;
     m_doubt = false;
-    m_owed = 0;
+    m_owed.clear();
     m_openPiece.clear();
     return true;
 }
@@ -481,15 +509,15 @@ bool StepKeeper::regain(const QPointer<Link> &link, Pending *pending)
     // Nothing came so far that belongs to no frame: what the tries before brought was a half proof,
     // or the pending declaration's own acknowledgement and the answer to the value it took.
     bool cleanSoFar = true;
-    // An answer came that no frame was owed, and the values the last proof passed are not yet
-    // reopened.
-    bool unowedSoFar = false;
+    // Answers came that no frame was owed, and the values the last proof passed that they can have
+    // stood for are not yet reopened.
+    Shapes unowedSoFar;
     for (int i = 0; i < count; ++i) {
         const KnownAnswer &probe = probes.at(i);
         if (pending && pending->open) {
             const QString arrived = io::takeArrived(link);
             pending->seen += arrived;
-            unowedSoFar = answersCame(arrived, 0, 0) || unowedSoFar;
+            unowedSoFar.add(answersCame(arrived));
             if (pending->sentSince == 0 && pending->acknowledged()) {
                 // The indicator waits for the value and nothing has gone out since: it gets it.
                 pending->open = false;
@@ -548,9 +576,10 @@ bool StepKeeper::regain(const QPointer<Link> &link, Pending *pending)
         heard(probe.frame, stray + received);
         if (g == io::Gathered::Lost)
             return false;
-        unowedSoFar = answersCame(before + stray + received,
-                                  endsWithKnownAnswer(received, probe) || taken ? 1 : 0, 1) ||
-                      unowedSoFar;
+        // A frame that went into the pending declaration's value is answered as the value is.
+        unowedSoFar.add(answersCame(before + stray + received,
+                                    taken ? Shape::Acknowledgement : *shapeOwed(kindOfKnown(probe)),
+                                    endsWithKnownAnswer(received, probe) || taken));
         cleanSoFar =
             cleanSoFar && stray.isEmpty() && (taken ? pending->explains(received) : received == probe.answer);
         if (endsWithKnownAnswer(received, probe)) {
@@ -560,7 +589,7 @@ bool StepKeeper::regain(const QPointer<Link> &link, Pending *pending)
             const QString halfBefore = m_halfProof;
             if (received != probe.answer || !stray.isEmpty() || !cleanBefore) {
                 sign(unowedSoFar);
-                unowedSoFar = false;
+                unowedSoFar = {};
             }
             // The first piece of an answer stands before it, its rest not yet come: that rest would
             // run into the next frame's answer. The next try asks again, and its answer comes
@@ -577,8 +606,8 @@ bool StepKeeper::regain(const QPointer<Link> &link, Pending *pending)
         }
     }
     // An answer came that no frame was owed: what the last proof passed goes with the line.
-    if (unowedSoFar)
-        reopenProvenValues();
+    if (!unowedSoFar.empty())
+        reopenProvenValues(unowedSoFar);
     // Given up while a declaration was open and frames went out, or after the indicator took frames
     // as its value: the parameter keeps a piece of one, and is not written again.
     if (pending && pending->framesMayBeValue()) {
@@ -616,7 +645,7 @@ bool StepKeeper::staysQuiet(const QPointer<Link> &link)
         return true;
     if (arrived.isEmpty())
         return true;
-    sign(answersCame(arrived, 0, 0));
+    sign(answersCame(arrived));
     return false;
 }
 
@@ -629,7 +658,7 @@ DeclarationOutcome StepKeeper::settle(const QPointer<Link> &link, const PendingD
     pending.seen = declaration.received;
     // More came than the frames since the last proof were owed (the declaration's exchange counted
     // what it brought).
-    bool unowed = false;
+    Shapes unowed;
     // The indicator may be slow to take the declaration: wait for its acknowledgement, sending
     // nothing, up to the declaration's time-outs. An answer it owed from before may come first. A
     // refusal may be a copy of an earlier one, with the declaration's own acknowledgement behind
@@ -651,7 +680,7 @@ DeclarationOutcome StepKeeper::settle(const QPointer<Link> &link, const PendingD
         io::logIn(arrived);
         if (g == io::Gathered::Lost)
             return {DeclarationFate::LineLost, {}, {}};
-        unowed = answersCame(arrived, 0, 0);
+        unowed = answersCame(arrived);
     }
     if (pending.acknowledged()) {
         // Anything before the acknowledgement, or behind it, was owed from before or belongs to no

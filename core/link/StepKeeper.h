@@ -27,11 +27,14 @@
 //   none is left (a transfer of reads and commands), two proofs of different kinds: an answer still
 //   owed can stand for one of them, never for both;
 // - the line counts the answers it is owed (frames since the last proof whose answer has not come
-//   whole). An answer beyond them, after a proof, is owed to no frame: one of the exchanges that proof
-//   passed took another frame's answer, its own held back past the proof. The values that proof made
-//   count are withdrawn as well (TakenValues.h: reopenProvenValues). An answer may come in two
-//   pieces that two looks at the line take apart (a serial line hands it over character by
-//   character): its start is kept until its rest comes, and the two are one answer.
+//   whole), by their shape: a read's, a command's, an acknowledgement. An answer that pays none of
+//   them is owed to no frame: one of the exchanges a proof passed took another frame's answer, its
+//   own held back past the proof. It counts wherever it comes, also in an exchange that looks at
+//   nothing (a raw frame's wait, the closing commands of a disconnect). The values that proof made
+//   count are withdrawn as well, as far as the answer can have stood for them: an exchange owed an
+//   answer of its shape (TakenValues.h: reopenProvenValues). An answer may come in two pieces that
+//   two looks at the line take apart (a serial line hands it over character by character): its
+//   start is kept until its rest comes, and the two are one answer.
 // Answers that come whole and alone in their time are taken at once and cost nothing.
 #pragma once
 
@@ -122,7 +125,8 @@ public:
     // Settles a declaration without its acknowledgement (see the class comment).
     DeclarationOutcome settle(const QPointer<Link> &link, const PendingDeclaration &declaration);
 
-    // Closing commands of a disconnect: their answers are not looked at.
+    // Closing commands of a disconnect: their answers are not looked at (no regain goes before
+    // them), but counted as every answer is.
     void enterUnevaluated() { ++m_unevaluated; }
     void leaveUnevaluated() { --m_unevaluated; }
     // The AD value stream runs: its values before a raw frame are no sign.
@@ -137,12 +141,14 @@ private:
         QString text;
     };
     // Something came that belongs to no frame of ours: every value since the last proof is withdrawn;
-    // reopen: an answer came that no frame was owed, and so are the values the last proof passed.
-    void sign(bool reopen = false);
-    // Whole answers came in text: `own` of them (0 or 1) answered the frame just asked (`asked` 1),
-    // the others pay what earlier frames still owe. True when more came than was owed: an answer
-    // that no frame of ours was owed.
-    bool answersCame(const QString &text, int own, int asked);
+    // reopen: answers of these shapes came that no frame was owed, and so are the values the proofs
+    // passed that such an answer can have stood for.
+    void sign(Shapes reopen = {});
+    // Whole answers came in text. `asked`: the frame just asked is owed an answer of this shape;
+    // `own`: it came at the head of what came. The others pay what earlier frames still owe, each
+    // the oldest debt of its shape (a refusal the oldest of any). The shapes of those that paid
+    // none: answers no frame of ours was owed (empty when there is none).
+    Shapes answersCame(const QString &text, std::optional<Shape> asked = {}, bool own = false);
     // An exchange went without any answer: the line is out of step until a regain shows whether
     // the indicator still owed something (then the values go) or not (then they count).
     void doubt();
@@ -180,14 +186,14 @@ private:
     bool m_doubt = false;      // out of step by an exchange without any answer, nothing withdrawn yet
     bool m_needsProof = false; // values or answers came since the last proof
     bool m_signAfterValue = false;
-    bool m_reopenAfterValue = false; // the stray answers behind the acknowledgement were owed nowhere
+    Shapes m_reopenAfterValue; // the stray answers behind the acknowledgement that were owed nowhere
     qint64 m_failedTimeOutMs = 0;
     QList<KnownAnswer> m_known;
     QHash<QString, quint64> m_lastSent; // known frame -> when it last went out
     quint64 m_sends = 0;
     QList<Heard> m_heard;                        // since the last proof
     QHash<QString, AnswerKind> m_sentSinceProof; // the frames sent since the last proof, by kind
-    int m_owed = 0;      // frames since the last proof whose answer has not come whole
+    QList<Shape> m_owed; // the answers frames since the last proof still owe, oldest first
     QString m_openPiece; // the start of an answer that ended what came so far, its rest not yet come
     QString m_halfProof; // the known frame whose answer made half a proof; empty: none
     int m_unevaluated = 0;

@@ -23,7 +23,8 @@ namespace {
 struct Taken {
     quint64 serial = 0;
     ProtocolSink *sink = nullptr;
-    int process = 0; // the process text of its block
+    int process = 0;          // the process text of its block
+    Shape owed = Shape::Read; // the answer its exchange was owed
     QString addressId;
     QString caption;
     QString value;
@@ -217,10 +218,10 @@ void tellOtherValue(const QString &addressId, const QString &value)
 
 } // namespace
 
-quint64 noteTaken(ProtocolSink *sink, int process, const QString &addressId, const QString &caption,
-                  const QString &value, const QString &judged)
+quint64 noteTaken(ProtocolSink *sink, int process, Shape owed, const QString &addressId,
+                  const QString &caption, const QString &value, const QString &judged)
 {
-    g_taken.push_back(Taken{++g_takenSerial, sink, process, addressId, caption, value, judged});
+    g_taken.push_back(Taken{++g_takenSerial, sink, process, owed, addressId, caption, value, judged});
     tell(TakenEvent::Taken, g_taken.back());
     return g_takenSerial;
 }
@@ -249,28 +250,35 @@ void withdrawTakenValues()
     tellListeners();
 }
 
-void reopenProvenValues()
+void reopenProvenValues(const Shapes &shapes)
 {
     followRun();
-    std::vector<Taken> reopened = std::exchange(g_provenEarlier, {});
-    reopened.insert(reopened.end(), g_provenNow.begin(), g_provenNow.end());
-    g_provenNow.clear();
-    std::vector<Sent> sents = std::exchange(g_sentEarlier, {});
-    sents.insert(sents.end(), g_sentNow.begin(), g_sentNow.end());
-    g_sentNow.clear();
+    // Within reach, what the answer can have stood for goes: the values of exchanges owed an answer
+    // of its shape. The rest stays within reach of a later answer.
+    auto standsFor = [&](const Taken &taken) { return shapes.holds(taken.owed); };
+    std::vector<Taken> reopened;
+    for (std::vector<Taken> *proven : {&g_provenEarlier, &g_provenNow}) {
+        const auto from = std::stable_partition(proven->begin(), proven->end(),
+                                                [&](const Taken &taken) { return !standsFor(taken); });
+        reopened.insert(reopened.end(), from, proven->end());
+        proven->erase(from, proven->end());
+    }
     std::vector<Taken> doubtful;
     doubtful.swap(g_taken);
     // The writes that sent a value read before them that goes now: the indicator may hold another
-    // parameter's value there.
+    // parameter's value there. The others stay within reach.
+    auto carries = [&](const Sent &sent) {
+        return sent.sink && std::any_of(reopened.begin(), reopened.end(), [&](const Taken &r) {
+                   return r.process != 4070 && r.serial <= sent.after && r.sink == sent.sink &&
+                          r.addressId == sent.addressId && comparable(r.value) == comparable(sent.value);
+               });
+    };
     std::vector<Sent> carriers;
-    for (const Sent &sent : sents) {
-        const bool carries = sent.sink && std::any_of(reopened.begin(), reopened.end(), [&](const Taken &r) {
-                                 return r.process != 4070 && r.serial <= sent.after && r.sink == sent.sink &&
-                                        r.addressId == sent.addressId &&
-                                        comparable(r.value) == comparable(sent.value);
-                             });
-        if (carries)
-            carriers.push_back(sent);
+    for (std::vector<Sent> *sents : {&g_sentEarlier, &g_sentNow}) {
+        const auto from = std::stable_partition(sents->begin(), sents->end(),
+                                                [&](const Sent &sent) { return !carries(sent); });
+        carriers.insert(carriers.end(), from, sents->end());
+        sents->erase(from, sents->end());
     }
     auto carrierOf = [&](const Taken &ack) {
         return std::find_if(carriers.begin(), carriers.end(), [&](const Sent &sent) {
@@ -284,7 +292,9 @@ void reopenProvenValues()
     for (const Taken &taken : doubtful) {
         const auto carrier = carrierOf(taken);
         if (carrier == carriers.end()) {
-            withdrawOne(taken, withdrawalBlock(taken), true);
+            // Since the last proof every value goes; as reopened only what the answer can have stood
+            // for, the rest as a sign of lost step takes it.
+            withdrawOne(taken, withdrawalBlock(taken), standsFor(taken));
             continue;
         }
         told[size_t(carrier - carriers.begin())] = true;

@@ -6,8 +6,12 @@
 // another frame's answer (its own answer was held back past the proof), and reopens them. Within
 // reach are the values proven in the running transfer as the user started it (a run of the busy
 // gate: a page's read or write with the identification before it, a read-all, a write-all, a
-// connect), and those of the last one before it that proved anything.
+// connect), and those of the last one before it that proved anything. An answer owed to no frame
+// reopens only what it can have stood for: the values taken from exchanges owed an answer of its
+// shape (an acknowledgement stands for no read's answer).
 #pragma once
+
+#include "core/link/AnswerShape.h"
 
 #include <QString>
 #include <QStringList>
@@ -20,11 +24,11 @@ namespace sv::link {
 class ProtocolSink;
 
 // Notes a value taken from an answer (a read's value, a command's text, a write's acknowledgement:
-// process 4070) and returns its number (takenSerial). judged: the block the call gave the value (a
-// read's range check), taken back with the value when it is withdrawn: it named as the parameter's
-// a value that was not proven to be.
-quint64 noteTaken(ProtocolSink *sink, int process, const QString &addressId, const QString &caption,
-                  const QString &value, const QString &judged = {});
+// process 4070) and returns its number (takenSerial). owed: the shape of answer its exchange was
+// owed. judged: the block the call gave the value (a read's range check), taken back with the value
+// when it is withdrawn: it named as the parameter's a value that was not proven to be.
+quint64 noteTaken(ProtocolSink *sink, int process, Shape owed, const QString &addressId,
+                  const QString &caption, const QString &value, const QString &judged = {});
 // A write's value went out to the indicator (its declaration acknowledged): what a reopening looks
 // for among the values it withdraws. The value as the page holds it.
 void noteSent(ProtocolSink *sink, const QString &addressId, const QString &caption, const QString &value);
@@ -34,11 +38,12 @@ void provenTakenValues();
 // A sign of lost step: each is withdrawn with its block (ProtocolSink::withdrawTaken).
 void withdrawTakenValues();
 // An answer came for which no frame was owed: one of the exchanges a proof passed took another
-// frame's answer. The values taken since the last proof are withdrawn, and so are those within
-// reach, wherever they still stand; a write that sent one of them after it was read names its
+// frame's answer, one owed an answer of the shape that came (shapes). The values taken since the last
+// proof are withdrawn, and so are those within reach that such an exchange gave, wherever they still
+// stand (the others stay within reach); a write that sent one of them after it was read names its
 // parameter as perhaps holding another parameter's value (its block, and one message once the
 // transfer ended).
-void reopenProvenValues();
+void reopenProvenValues(const Shapes &shapes = Shapes::all());
 // The running run of the busy gate continues the last one instead of starting a transfer of its own
 // (the identification again after a withdrawal reached its data): what it proves joins what that
 // one proved, and what that one keeps within reach stays so.

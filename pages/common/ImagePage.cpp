@@ -124,18 +124,31 @@ void ImagePage::KonfigWrite()
 {
     m_clearedUnwritten.clear();
     AreaPage::KonfigWrite();
-    // A memory whose clear went out and whose entries did not all follow (the line was lost on the
-    // way, here or at another memory of the page) may hold none or part of them: named, each once.
+    // A memory whose clear went out and whose entries did not all follow may hold none or part of
+    // them: named, each once, by what kept them: the line lost on the way (here or at another memory
+    // of the page), or the page's image withdrawn before its entries went out (an answer owed to no
+    // frame took back the read it came from).
+    const bool lost = state().gblnLineLost;
     for (auto it = m_clearedUnwritten.cbegin(); it != m_clearedUnwritten.cend(); ++it) {
-        link::noteFailed(it.key(), link::StLineLost);
+        link::noteFailed(it.key(), lost ? link::StLineLost : link::StNullValue);
         appendProtocol(memoryBlock(
             it.value(),
-            textFor(QStringLiteral("Beschreibung:\tDie Verbindung ging verloren, nachdem das Löschen dieses "
-                                   "Speichers gesendet war: er hält keine oder nur einen Teil der "
-                                   "Einträge der Seite und muss neu geschrieben werden."),
-                    QStringLiteral("Description:\tThe line was lost after this memory's clear had gone "
-                                   "out: it holds none or only part of the page's entries, and has to be "
-                                   "written again."))));
+            lost ? textFor(
+                       QStringLiteral("Beschreibung:\tDie Verbindung ging verloren, nachdem das Löschen "
+                                      "dieses Speichers gesendet war: er hält keine oder nur einen Teil der "
+                                      "Einträge der Seite und muss neu geschrieben werden."),
+                       QStringLiteral("Description:\tThe line was lost after this memory's clear had gone "
+                                      "out: it holds none or only part of the page's entries, and has to "
+                                      "be written again."))
+                 : textFor(
+                       QStringLiteral("Beschreibung:\tDer Inhalt dieses Speichers wurde verworfen, nachdem "
+                                      "sein Löschen gesendet war (eine Antwort ließ sich nachträglich nicht "
+                                      "sicher zuordnen): er hält keine oder nur einen Teil der Einträge der "
+                                      "Seite und muss gelesen und neu geschrieben werden."),
+                       QStringLiteral("Description:\tThis memory's content was withdrawn after its clear "
+                                      "had gone out (an answer could not be placed after all): it holds none "
+                                      "or only part of the page's entries, and has to be read and written "
+                                      "again."))));
     }
     m_clearedUnwritten.clear();
 }

@@ -516,5 +516,121 @@ INSTANTIATE_TEST_SUITE_P(Rows, ProofReopened,
                                     (std::get<1>(info.param) == Line::Tcp ? "Tcp" : "Pty");
                          });
 
+// An answer owed to no frame counts wherever it comes, also in an exchange that looks at nothing: a
+// control byte's wait, the closing commands of a disconnect. And it reopens what the proofs passed
+// only as far as it can have stood for it: an exchange that took another frame's answer in its place
+// was owed an answer of its shape. A read's answer reopens the reads, a command's text the commands,
+// an acknowledgement the writes, a refusal all of them. The first transfer writes 903, reads 84 and 85
+// and asks B48, and is proven; the extra answer comes in the next one.
+enum class ExtraIn {
+    CommandsAnswer, // behind the answer of a command (B90)
+    ControlByte,    // in B0's wait
+    ClosingCommand, // in B41's exchange, a disconnect's closing command
+    ConverterByte,  // in B50's wait, the disconnect's last
+};
+struct ExtraAnswerRow {
+    const char *name;
+    ExtraIn where;
+    QString extra;        // sent behind B90's answer; empty: 85's own answer, held back behind a copy
+    QStringList reopened; // what goes of the first transfer
+    QStringList stands;   // what stays
+};
+const ExtraAnswerRow kExtraAnswerRows[] = {
+    {"ReadHeldBackIntoAControlBytesWait", ExtraIn::ControlByte, {}, {"84", "85"}, {"903", "B48"}},
+    {"ReadHeldBackIntoTheClosingCommand", ExtraIn::ClosingCommand, {}, {"84", "85"}, {"903", "B48"}},
+    {"ReadHeldBackIntoTheConverterByte", ExtraIn::ConverterByte, {}, {"84", "85"}, {"903", "B48"}},
+    {"AcknowledgementReopensTheWritesAlone", ExtraIn::CommandsAnswer, "<KS>", {"903"}, {"84", "85", "B48"}},
+    {"DeclarationsAcknowledgementReopensTheWritesAlone",
+     ExtraIn::CommandsAnswer,
+     "<KS&>",
+     {"903"},
+     {"84", "85", "B48"}},
+    {"CommandsTextReopensTheCommandsAlone", ExtraIn::CommandsAnswer, "12<KB>", {"B48"}, {"84", "85", "903"}},
+    {"ReadsAnswerReopensTheReadsAlone", ExtraIn::CommandsAnswer, "<KL00011>", {"84", "85"}, {"903", "B48"}},
+    {"RefusalReopensEverything", ExtraIn::CommandsAnswer, "<KS?>", {"84", "85", "903", "B48"}, {}},
+};
+
+class ExtraAnswer : public StepRules {};
+
+TEST_P(ExtraAnswer, ReopensWhatItCanHaveStoodFor)
+{
+    const ExtraAnswerRow &row = kExtraAnswerRows[std::get<0>(GetParam())];
+    SCOPED_TRACE(row.name);
+    sim->setValue(QStringLiteral("84"), QStringLiteral("0"));
+    sim->setValue(QStringLiteral("85"), QStringLiteral("1"));
+    sim->config().commandData.insert(QStringLiteral("B48"), QStringLiteral("12.12.2026"));
+    if (row.extra.isEmpty()) {
+        // 84's answer comes again behind it and stands in for 85's, whose own is held back until the
+        // frame of the next transfer comes.
+        static const char *const releasedBy[] = {"", "B0", "B41", "B50"};
+        sim->addFault(Fault(Fault::Twice, QStringLiteral("<KL0084>"), 5, {}, 1));
+        sim->addFault(Fault(Fault::HeldUntil, QStringLiteral("<KL0085>"),
+                            row.where == ExtraIn::ClosingCommand ? 0 : 30,
+                            QString::fromLatin1(releasedBy[int(row.where)]), 1));
+    } else {
+        sim->addFault(Fault(Fault::Stray, QStringLiteral("<KB90>"), 0, row.extra, 1));
+    }
+    QHash<quint64, QString> standing; // serial -> parameter
+    setTakenObserver([&](const TakenEvent &e) {
+        if (e.kind == TakenEvent::Taken)
+            standing.insert(e.serial, e.addressId);
+        else if (e.kind == TakenEvent::Withdrawn)
+            standing.remove(e.serial);
+    });
+    auto stands = [&](const QString &id) {
+        return std::any_of(standing.cbegin(), standing.cend(), [&](const QString &s) { return s == id; });
+    };
+    bool proven = false;
+    {
+        link::BusyGate::Hold transfer;
+        call("903", QStringLiteral("150"), OpWrite, 2);
+        call("84", {}, OpRead, 2);
+        call("85", {}, OpRead, 2);
+        call("B48", {}, OpCommand, 2);
+        proven = proveStep();
+    }
+    for (const char *id : {"903", "84", "85", "B48"})
+        if (!proven || !stands(QString::fromLatin1(id)))
+            GTEST_SKIP() << "the first transfer did not stand (" << id << "): the copy came inside it";
+    {
+        link::BusyGate::Hold transfer;
+        switch (row.where) {
+        case ExtraIn::CommandsAnswer:
+            call("B90", {}, OpCommand, 2);
+            break;
+        case ExtraIn::ControlByte:
+            call("B0", {}, OpControlByte, 2);
+            break;
+        case ExtraIn::ClosingCommand:
+        case ExtraIn::ConverterByte: {
+            meetWaitingAnswers();
+            const UnevaluatedAnswers closing;
+            call("B41", {}, OpCommand, 2);
+            call("B50", {}, OpControlByte, 2);
+            break;
+        }
+        }
+    }
+    QCoreApplication::processEvents();
+    SCOPED_TRACE("protocol: " + page.text.toStdString());
+    SCOPED_TRACE("wire: " + sim->log().join(QLatin1Char(' ')).toStdString());
+    for (const QString &id : row.reopened)
+        EXPECT_FALSE(stands(id)) << id.toStdString() << " stands";
+    for (const QString &id : row.stands)
+        EXPECT_TRUE(stands(id)) << id.toStdString() << " was withdrawn";
+    // A value a copy gave is never left standing.
+    if (row.extra.isEmpty()) {
+        EXPECT_FALSE(stands(QStringLiteral("85")));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ExtraAnswer,
+                         ::testing::Combine(::testing::Range(0, int(std::size(kExtraAnswerRows))),
+                                            ::testing::Values(Line::Tcp, Line::Pty)),
+                         [](const ::testing::TestParamInfo<std::tuple<int, Line>> &info) {
+                             return std::string(kExtraAnswerRows[std::get<0>(info.param)].name) +
+                                    (std::get<1>(info.param) == Line::Tcp ? "Tcp" : "Pty");
+                         });
+
 } // namespace
 } // namespace sv::test

@@ -277,10 +277,12 @@ TEST_P(ScriptDecision, IsTakenOnAProvenB47AnswerAndASignAfterTheScriptStillSends
     const QStringList log = sim->log();
     EXPECT_TRUE(log.join(QLatin1Char(' ')).contains(QStringLiteral("in: <KB47> out: 1<KB> in: <KL0998>")));
     // The copy is an answer no frame was owed: an exchange the proof passed may have taken another
-    // frame's answer, so it reaches back to B47's answer too, whose block says it was withdrawn (a
-    // deliberate change: before, a sign reached no further than the last proof). The decision taken on
-    // the proven answer stands for the rest of the write.
-    EXPECT_TRUE(page->protocolText().contains(QStringLiteral("RS232 Nummer")));
+    // frame's answer, so it reaches back past the proof (a deliberate change: before, a sign reached
+    // no further than the last proof). An acknowledgement can have stood only for an exchange owed
+    // one: the writes' acknowledgements are named uncertain, B47's answer is no acknowledgement and
+    // stands, and so does the decision taken on it.
+    EXPECT_TRUE(page->protocolText().contains(QStringLiteral("Baudrate")));
+    EXPECT_FALSE(page->protocolText().contains(QStringLiteral("RS232 Nummer")));
     // The script's own acknowledgement came among the copy: the script is marked uncertain, not
     // refused.
     EXPECT_TRUE(page->protocolText().contains(QStringLiteral("Skript")));
@@ -560,6 +562,29 @@ TEST_P(TextsCutShort, NamesEveryClearedMemory)
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, TextsCutShort, ::testing::Values(Line::Tcp, Line::Pty), lineName);
+
+// A read's answer owed to no frame comes just before the header's clear acknowledgement: it reopens the
+// read the page's images came from, after the header's clear went out. The header's entries do not
+// follow, the footer is neither cleared nor written, and the header's block says what happened: its
+// content was withdrawn, not the line lost (which it was not).
+TEST_P(TextsCutShort, NamesAMemoryWithdrawnAfterItsClearAsWhatHappened)
+{
+    page->KonfigRead();
+    ASSERT_TRUE(page->protocolText().isEmpty()) << page->protocolText().toStdString();
+    sim->addFault(
+        {sim::Fault::StrayBefore, declarationOf(QStringLiteral("42")), 0, QStringLiteral("<KL00011>"), 1});
+    page->KonfigWrite();
+    const QString protocol = page->protocolText();
+    SCOPED_TRACE(protocol.toStdString());
+    SCOPED_TRACE("frames: " + sim->framesIn().join(QLatin1Char(' ')).toStdString());
+    ASSERT_FALSE(state().gblnLineLost);
+    ASSERT_FALSE(declarationsOf(QStringLiteral("42")).isEmpty()) << "the header's clear went out";
+    EXPECT_TRUE(declarationsOf(QStringLiteral("41")).isEmpty());
+    EXPECT_TRUE(declarationsOf(QStringLiteral("44")).isEmpty());
+    EXPECT_FALSE(protocol.contains(QStringLiteral("Verbindung ging verloren")));
+    EXPECT_EQ(protocol.count(QStringLiteral("nachdem sein Löschen gesendet war")), 1);
+    EXPECT_TRUE(protocol.contains(QStringLiteral("Kopftexte")));
+}
 
 // ------------------------------------------------------------------ unknown through the user's edits
 

@@ -17,7 +17,10 @@
 // time-out, and a fault aimed at one read of a step (the line lost, the read refused or withdrawn,
 // an answer that does not parse) that the schedule names. An indicator that sends copies may also
 // hold one answer back past its transfer's proof, the copy of the answer before standing in for it;
-// the schedule lets it come before the next transfer has ended (the README names the rest).
+// the schedule lets it come before the next transfer has ended (the README names the rest). The draw
+// after it lets two in three of those answers come where the program looks at nothing: in the closing
+// commands of a disconnect (B41's exchange, B50's wait) the schedule makes after the step, or in the
+// wait of the next B0 (behind the converter script, or the identification's first frame).
 #pragma once
 
 #include "tests/link/SimulatorLine.h"
@@ -99,15 +102,20 @@ public:
         Q_UNUSED(aim);
     }
     // An answer held back out of order behind a copy that stood in for it: its frame, which time
-    // that frame came (1 the first), and how long after it the answer was meant to leave.
+    // that frame came (1 the first), and how long after it the answer was meant to leave, or the
+    // command or control byte whose frame releases it ("B41", "B50", "B0").
     struct HeldBack {
         QString frame;
         int ordinal = 0;
         int ms = 0;
+        QString releasedBy;
     };
     virtual std::optional<HeldBack> heldBack() const { return std::nullopt; }
     // Whether the steps to come may hold an answer back: not those that run a transfer per area.
     virtual void allowHoldingBack(bool allowed) { Q_UNUSED(allowed); }
+    // The frames that may release an answer held back in the coming step: the closing commands of a
+    // disconnect the schedule makes after it, B0 on a model that sends it.
+    virtual void allowReleaseBy(const QStringList &ids) { Q_UNUSED(ids); }
 };
 
 // The text memories' reads: their answers are taken apart into entries.
@@ -160,6 +168,10 @@ enum class FaultKind {
     AimedUnparsable,
     HeldBackBehindCopy,
     NotWhole,
+    // The draw after it.
+    HeldIntoClosingCommand,
+    HeldIntoConverterByte,
+    HeldIntoB0,
 };
 
 inline const char *faultKindName(FaultKind kind)
@@ -191,7 +203,10 @@ inline const char *faultKindName(FaultKind kind)
                                   "aimed read withdrawn",
                                   "aimed memory read that does not parse",
                                   "answer held back behind a copy",
-                                  "memory answer not in its whole form"};
+                                  "memory answer not in its whole form",
+                                  "answer held back into B41's exchange",
+                                  "answer held back into B50's wait",
+                                  "answer held back into B0's wait"};
     return names[int(kind)];
 }
 
@@ -209,17 +224,21 @@ public:
     // draws come from a second stream, so that the rest of a schedule draws as Full would. WholeForms
     // draws as Widened does and, from a stream of its own, puts some of those answers into forms that
     // only a count with exactly its entries tells apart from the memory: empty, too short, a count of
-    // none with text behind it, more entries than the count; the schedules kept from Widened draw
-    // exactly what they drew.
-    enum class Alphabet { Timing, Full, Widened, WholeForms };
+    // none with text behind it, more entries than the count. HeldInto draws as WholeForms does and
+    // holds answers back behind a copy more often (seven indicators in ten of those that send copies
+    // rather than four), letting two in three of them come into a closing command or a B0's wait, drawn
+    // from a stream of its own. The schedules kept from each draw draw exactly what they drew.
+    enum class Alphabet { Timing, Full, Widened, WholeForms, HeldInto };
 
     FaultDraw(quint64 seed, LineScale scale, Alphabet alphabet, bool unknowable, const QString &knownAnswer)
         : m_rng(alphabet == Alphabet::Timing ? seed : seed * 0x9E3779B97F4A7C15ull + 17),
           m_widenedRng(seed * 0xC2B2AE3D27D4EB4Full + 29), m_heldBackRng(seed * 0x94D049BB133111EBull + 41),
-          m_wholeFormsRng(seed * 0xD6E8FEB86659FD93ull + 53), m_scale(scale),
-          m_full(alphabet != Alphabet::Timing),
-          m_widened(alphabet == Alphabet::Widened || alphabet == Alphabet::WholeForms),
-          m_wholeForms(alphabet == Alphabet::WholeForms), m_knownAnswer(knownAnswer)
+          m_wholeFormsRng(seed * 0xD6E8FEB86659FD93ull + 53), m_releaseRng(seed * 0xBF58476D1CE4E5B9ull + 53),
+          m_scale(scale), m_full(alphabet != Alphabet::Timing),
+          m_widened(alphabet == Alphabet::Widened || alphabet == Alphabet::WholeForms ||
+                    alphabet == Alphabet::HeldInto),
+          m_wholeForms(alphabet == Alphabet::WholeForms || alphabet == Alphabet::HeldInto),
+          m_heldInto(alphabet == Alphabet::HeldInto), m_knownAnswer(knownAnswer)
     {
         // Most indicators answer quickly; some take their time, a few nearly the whole time-out.
         const int speed = pick(100);
@@ -231,8 +250,9 @@ public:
         m_faultPercent = 1 + pick(m_full ? 8 : 6);
         m_mode = unknowable ? Mode::Unknowable : Mode(pick(3));
         m_dropBusy = (m_mode == Mode::Missing || m_mode == Mode::Unknowable) && pick(100) < 40;
-        // From a stream of its own, so that every other draw stays as it was.
-        m_holdsBack = m_widened && m_mode == Mode::Copies && pickHeldBack(100) < 40;
+        // From a stream of its own, so that every other draw stays as it was; more often where the
+        // answers held back may come into the waits that look at nothing.
+        m_holdsBack = m_widened && m_mode == Mode::Copies && pickHeldBack(100) < (m_heldInto ? 70 : 40);
         if (m_dropBusy)
             m_kinds.insert(FaultKind::DroppedWhileBusy);
         if (pick(100) < 15) {
@@ -274,6 +294,7 @@ public:
     }
     std::optional<HeldBack> heldBack() const override { return m_heldBack; }
     void allowHoldingBack(bool allowed) override { m_mayHoldBack = allowed; }
+    void allowReleaseBy(const QStringList &ids) override { m_releasers = ids; }
     std::optional<QString> answeredInstead(const QString &frame) const override
     {
         const auto it = m_replaced.find(frame);
@@ -317,6 +338,20 @@ public:
         // stands in for it when it comes in that exchange.
         if (std::exchange(m_holdNext, false) && m_mayHoldBack && !m_inConnect) {
             const int ms = m_scale.timeOutMs + pickHeldBack(2 * m_scale.timeOutMs);
+            // Or until a frame whose exchange looks at nothing: it comes in there.
+            if (m_heldInto && !m_releasers.isEmpty() && pickRelease(3) != 0) {
+                const QString by = m_releasers.at(pickRelease(int(m_releasers.size())));
+                // Into B41's exchange before its own answer, or B0's (the identification's waits for
+                // nothing); a little into B50's wait.
+                const int after = by == QLatin1String("B50") ? m_scale.timeOutMs / 4 : 0;
+                faults << F(F::HeldUntil, {}, after, by);
+                m_heldBack = HeldBack{frame, ordinal, 0, by};
+                note(by == QLatin1String("B41")   ? FaultKind::HeldIntoClosingCommand
+                     : by == QLatin1String("B50") ? FaultKind::HeldIntoConverterByte
+                                                  : FaultKind::HeldIntoB0,
+                     QStringLiteral("held back behind the copy until %1, %2 ms after it").arg(by).arg(after));
+                return faults;
+            }
             faults << F(F::Detached, {}, ms);
             m_heldBack = HeldBack{frame, ordinal, ms};
             note(FaultKind::HeldBackBehindCopy, QStringLiteral("held back %1 ms behind the copy").arg(ms));
@@ -444,6 +479,7 @@ private:
     int pickWidened(int n) { return n <= 1 ? 0 : int(m_widenedRng() % quint64(n)); }
     int pickHeldBack(int n) { return n <= 1 ? 0 : int(m_heldBackRng() % quint64(n)); }
     int pickWholeForm(int n) { return n <= 1 ? 0 : int(m_wholeFormsRng() % quint64(n)); }
+    int pickRelease(int n) { return n <= 1 ? 0 : int(m_releaseRng() % quint64(n)); }
 
     void noteDrawn(FaultKind kind, const QString &frame, const QString &what)
     {
@@ -576,10 +612,13 @@ private:
     std::mt19937_64 m_widenedRng;
     std::mt19937_64 m_heldBackRng;
     std::mt19937_64 m_wholeFormsRng;
+    std::mt19937_64 m_releaseRng;
     LineScale m_scale;
     bool m_full;
     bool m_widened;
     bool m_wholeForms;
+    bool m_heldInto;
+    QStringList m_releasers;
     QString m_knownAnswer;
     QString m_aimedFrame;
     Aim m_aim = Aim::LineLost;

@@ -29,6 +29,7 @@
 // whole first (the indicator's entries on the page), then lose the line in a second read.
 #pragma once
 
+#include "core/Identification.h"
 #include "core/Texts.h"
 #include "core/link/BusyGate.h"
 #include "core/link/Transport.h"
@@ -227,13 +228,15 @@ private:
 
     // An answer the indicator held back behind a copy comes before the next transfer has ended: the
     // schedule waits for it, and the line's next proof (as the technician's next transfer would) meets
-    // it. One that came later still no answer could place (the README names it).
-    void meetHeldBackAnswer(SearchProgram &program)
+    // it. One that came later still no answer could place (the README names it). An answer held until
+    // a closing command comes as the technician disconnects after the step (true: the schedule
+    // disconnected); one held until B0 comes behind the converter script of the step's own write, or
+    // else as the next transfer begins: its identification sends B0 first.
+    bool meetHeldBackAnswer(SearchProgram &program)
     {
         const auto held = m_indicator.heldBack();
         if (!held || m_heldBackMet)
-            return;
-        m_heldBackMet = true;
+            return false;
         const sim::Simulator &sim = *program.sim;
         auto frameNumber = [&]() {
             int seen = 0;
@@ -244,27 +247,52 @@ private:
         };
         const int number = frameNumber();
         QString answer;
-        const bool came = QTest::qWaitFor(
-            [&] {
-                const auto events = sim.events();
-                const auto out = std::find_if(events.begin(), events.end(), [&](const sim::LogEvent &e) {
-                    return e.kind == sim::LogEvent::Out && e.frame == number && e.meantMs >= held->ms;
-                });
-                if (out != events.end())
-                    answer = out->text;
-                return number == 0 || out != events.end();
-            },
-            3 * held->ms + 3000);
+        auto answered = [&] {
+            const auto events = sim.events();
+            const auto out = std::find_if(events.begin(), events.end(), [&](const sim::LogEvent &e) {
+                return e.kind == sim::LogEvent::Out && e.frame == number && e.meantMs >= held->ms;
+            });
+            if (out != events.end())
+                answer = out->text;
+            return number == 0 || out != events.end();
+        };
+        bool disconnected = false;
+        if (!held->releasedBy.isEmpty() && !answered() && state().gblnOnline) {
+            if (held->releasedBy == QLatin1String("B0")) {
+                IdentifyIndicator();
+            } else {
+                program.window->toolbarClicked(QStringLiteral("Connected"));
+                program.settle();
+                disconnected = !state().gblnOnline;
+            }
+        }
+        m_heldBackMet = true;
+        const bool came = QTest::qWaitFor(answered, 3 * held->ms + 3000);
         if (!came)
             m_outcome.messages << QStringLiteral("the answer held back never came (its line went)");
+        else if (!held->releasedBy.isEmpty())
+            m_outcome.messages << QStringLiteral("the answer held back came at %1").arg(held->releasedBy);
         // The proof meets the answer where the program's next look at the line would.
-        if (came && !answer.isEmpty())
+        if (came && !answer.isEmpty() && state().gblnOnline)
             programHolds(answer);
         if (state().gblnOnline) {
             link::BusyGate::Hold transfer;
             link::proveStep();
         }
         program.settle();
+        return disconnected;
+    }
+    // The frames whose exchange may release an answer held back in step i: the closing commands of
+    // the disconnect after it; B0 on a model that sends it.
+    QStringList releasersAfter(size_t i) const
+    {
+        // A restart's own closing commands would release an answer held in them for good.
+        if (m_plan.ops[i] == Op::Restart)
+            return {};
+        QStringList ids = {QStringLiteral("B41"), QStringLiteral("B50")};
+        if (m_plan.model != 3)
+            ids << QStringLiteral("B0");
+        return ids;
     }
 
     // ---- the run against the schedule's indicator
@@ -343,10 +371,13 @@ private:
                               (op != Op::ClickOne || !m_reference[i].actedOn.isEmpty());
             program.actedOn.clear();
             m_indicator.allowHoldingBack(op != Op::ReadAll && op != Op::WriteAll);
+            m_indicator.allowReleaseBy(releasersAfter(i));
             if (acts)
                 program.run(op, changeSeed(m_plan.seed, i));
             m_indicator.aimAt(QString(), Aim::LineLost);
-            meetHeldBackAnswer(program);
+            // A disconnect the schedule made to let the held-back answer come is no lost line.
+            const bool lostInStep = !state().gblnOnline || state().gblnLineLost;
+            const bool disconnected = meetHeldBackAnswer(program);
             if (quietStep)
                 program.setQuiet(false);
             if (op == Op::ClickAll && acts)
@@ -373,7 +404,9 @@ private:
                 }
             }
             // A restart leaves the program offline without losing anything on the line.
-            const bool lost = op != Op::Restart && (!state().gblnOnline || state().gblnLineLost);
+            const bool lost =
+                op != Op::Restart && (disconnected ? lostInStep || state().gblnLineLost
+                                                   : !state().gblnOnline || state().gblnLineLost);
             m_outcome.lineLost = m_outcome.lineLost || lost;
             const QStringList messages = program.messages.messages.mid(messagesBefore);
             const QString step = QStringLiteral("step %1 (%2)").arg(i + 1).arg(QLatin1String(opName(op)));

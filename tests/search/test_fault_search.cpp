@@ -159,17 +159,20 @@ std::string failureText(const ScheduleRun &run, const ScheduleOutcome &outcome, 
 
 // Which draw a schedule comes from: the first search's (the weighing range page of model 2), the whole
 // program's as it was before the widened draw (the schedules kept from it draw what they drew), the
-// widened draw (its kept schedules likewise), or the draw of whole forms, which the search runs now.
-enum class Draw { FirstSearch, Full, Widened, WholeForms };
+// widened draw (its kept schedules likewise), the draw of whole forms (likewise), or the one after it
+// that lets answers held back come into the waits that look at nothing (a closing command's, B0's),
+// which the search runs now.
+enum class Draw { FirstSearch, Full, Widened, WholeForms, HeldInto };
 
-// The search's draw: the one of whole forms; SURTAVEL_FAULT_DRAW=full or =widened one before it (to
+// The search's draw: the latest; SURTAVEL_FAULT_DRAW=full, =widened or =wholeforms one before it (to
 // compare).
 Draw searchDraw()
 {
     const QString named = qEnvironmentVariable("SURTAVEL_FAULT_DRAW");
-    return named == QLatin1String("full")      ? Draw::Full
-           : named == QLatin1String("widened") ? Draw::Widened
-                                               : Draw::WholeForms;
+    return named == QLatin1String("full")         ? Draw::Full
+           : named == QLatin1String("widened")    ? Draw::Widened
+           : named == QLatin1String("wholeforms") ? Draw::WholeForms
+                                                  : Draw::HeldInto;
 }
 
 // Runs one schedule of the search and reports what it violated.
@@ -185,12 +188,13 @@ void runSearchSchedule(quint64 seed, Line line, bool unknowable, Draw drawn, con
         plan.firstSearch = true;
         plan.quietConnect = true;
     } else {
-        plan = Plan::draw(seed, drawn == Draw::Widened || drawn == Draw::WholeForms);
+        plan = Plan::draw(seed, drawn != Draw::Full);
     }
     FaultDraw draw(seed, LineScale::of(line),
                    firstSearch                 ? FaultDraw::Alphabet::Timing
                    : drawn == Draw::Widened    ? FaultDraw::Alphabet::Widened
                    : drawn == Draw::WholeForms ? FaultDraw::Alphabet::WholeForms
+                   : drawn == Draw::HeldInto   ? FaultDraw::Alphabet::HeldInto
                                                : FaultDraw::Alphabet::Full,
                    unknowable,
                    QStringLiteral("<KL%1%2>")

@@ -331,6 +331,7 @@ void Simulator::resetParser()
     m_adTimer.stop();
     m_outQueue.clear();
     m_outTimer.stop();
+    m_held.clear();
 }
 
 void Simulator::addEvent(const LogEvent &event, const QString &line)
@@ -418,6 +419,7 @@ void Simulator::process()
         m_input.remove(0, 1);
         recordIn(byte);
         const QString id = m_controlBytes.value(toWire(byte).at(0) & 0xFF);
+        releaseHeld(id);
         if (id == QLatin1String("B0"))
             m_converterOn = false;
         else if (id == QLatin1String("B50"))
@@ -521,6 +523,7 @@ void Simulator::handleFrame(const QString &frame)
 
 void Simulator::handleCommand(const QString &frame, const QString &id, const QString &value)
 {
+    releaseHeld(id);
     QString data;
     if (id == QLatin1String("B40")) {
         m_configMode = true;
@@ -593,6 +596,7 @@ QString Simulator::answer(const QString &frame, QString text)
     QString stray;
     QString strayBefore;
     int detached = -1;
+    QString heldUntil;
     QList<Fault *> faults;
     for (Fault &fault : m_config.faults) {
         if (fault.times == 0 || !frame.startsWith(fault.match))
@@ -641,7 +645,18 @@ QString Simulator::answer(const QString &frame, QString text)
         case Fault::Detached:
             detached = fault.ms;
             break;
+        case Fault::HeldUntil:
+            heldUntil = fault.reply;
+            detached = fault.ms;
+            break;
         }
+    }
+    if (!heldUntil.isEmpty()) {
+        const qsizetype hash = heldUntil.indexOf(QLatin1Char('#'));
+        const int times = hash < 0 ? 1 : std::max(1, heldUntil.mid(hash + 1).toInt());
+        m_held.append(Held{strayBefore + text + stray, heldUntil.left(hash), times, detached, m_generation,
+                           m_frames, m_frameArrivalMs});
+        return text;
     }
     if (detached >= 0) {
         // Out of order: the answer keeps no place among the others.
@@ -726,6 +741,24 @@ void Simulator::sendCopyLater(const QString &text, int delayMs, int generation, 
     }
     QTimer::singleShot(delayMs, Qt::PreciseTimer, this,
                        [this, text, generation, frame] { writeOut(text, generation, frame); });
+}
+
+void Simulator::releaseHeld(const QString &id)
+{
+    for (qsizetype i = 0; i < m_held.size();) {
+        if (m_held[i].until != id || --m_held[i].times > 0) {
+            ++i;
+            continue;
+        }
+        const Held held = m_held.takeAt(i);
+        const int meant = int(m_outClock.elapsed() - held.arrivalMs) + held.ms;
+        if (held.ms == 0) {
+            writeOut(held.text, held.generation, held.frame, meant);
+            continue;
+        }
+        QTimer::singleShot(held.ms, Qt::PreciseTimer, this,
+                           [this, held, meant] { writeOut(held.text, held.generation, held.frame, meant); });
+    }
 }
 
 void Simulator::sendAdPiece()

@@ -46,6 +46,10 @@ struct Fault {
         StrayBefore, // `reply` goes out just before the answer, in the same piece
         Detached,    // the answer ms milliseconds after the frame, on its own: the answers after it
                      // do not wait for it (out of order)
+        HeldUntil,   // the answer waits, on its own (out of order), until the command or control byte
+                     // whose ID is `reply` ("B0", "B41") next comes in ("B0#2": the second time it
+                     // comes), and goes out ms milliseconds after it (0: before that frame is
+                     // answered); lost with the line
     };
     Fault(Kind kind = Silence, QString match = {}, int ms = 0, QString reply = {}, int times = -1)
         : kind(kind), match(std::move(match)), ms(ms), reply(std::move(reply)), times(times)
@@ -207,6 +211,8 @@ private:
     // behind: it was meant to wait for the answer before it.
     void writeOut(const QString &text, int generation, int frame = 0, int meantMs = -1, bool behind = false);
     void sendAdPiece();
+    // The command or control byte `id` came in: the answers held until it go out.
+    void releaseHeld(const QString &id);
     void writeRaw(const QByteArray &bytes);
     // A frame came in whole (or was dropped unread): it gets the next number.
     void recordIn(const QString &text, LogEvent::Kind kind = LogEvent::In);
@@ -247,6 +253,17 @@ private:
         qint64 meantDueMs = 0; // when it was meant to be due: dueMs as the schedule has it
     };
     QList<Outgoing> m_outQueue;
+    // Answers held back until a given frame comes (Fault::HeldUntil).
+    struct Held {
+        QString text;
+        QString until; // the ID of the frame that releases it
+        int times;     // how often that frame has still to come
+        int ms;
+        int generation;
+        int frame;
+        qint64 arrivalMs; // when its own frame came, on m_outClock
+    };
+    QList<Held> m_held;
     QTimer m_outTimer;
     QElapsedTimer m_outClock;
     // When the last answer of the queue was meant to leave, on m_outClock: the next one is meant to

@@ -92,6 +92,11 @@ std::optional<Fault> faultOf(const QString &option, const QString &value)
         return textFault(*it, value);
     if (option == QLatin1String("split-with"))
         return splitWith(value);
+    if (option == QLatin1String("held-until")) {
+        Fault fault = splitWith(value);
+        fault.kind = Fault::HeldUntil;
+        return fault;
+    }
     return std::nullopt;
 }
 
@@ -278,6 +283,11 @@ int main(int argc, char **argv)
         QStringLiteral("detached"),
         QStringLiteral("Answer MATCH MS late while the frames after it are answered (MS[:MATCH])."),
         QStringLiteral("ms:match"));
+    const QCommandLineOption heldUntil(
+        QStringLiteral("held-until"),
+        QStringLiteral("Hold the answer to MATCH back until the command or control byte ID comes in (the "
+                       "Nth time), then send it MS after it (MS:MATCH=ID[#N])."),
+        QStringLiteral("ms:match=id"));
     const QCommandLineOption turnaround(
         QStringLiteral("turnaround"),
         QStringLiteral("Send every answer MS after its frame, at the earliest (in the order of the frames)."),
@@ -313,7 +323,7 @@ int main(int argc, char **argv)
          factory,       board,       password, options, silence, refuse,      wrongLength, drop,
          late,          split,       twice,    stray,   reply,   turnaround,  dropBusy,    control,
          commandAnswer, refuseBlock, adStream, logFile, quiet,   strayBefore, detached,    splitWithOption,
-         smallValues,   alphabet});
+         smallValues,   alphabet,    heldUntil});
     parser.process(app);
 
     sv::sim::Config config;
@@ -338,7 +348,7 @@ int main(int argc, char **argv)
          {QStringLiteral("silence"), QStringLiteral("refuse"), QStringLiteral("wrong-length"),
           QStringLiteral("drop"), QStringLiteral("late"), QStringLiteral("split"), QStringLiteral("twice"),
           QStringLiteral("stray"), QStringLiteral("reply"), QStringLiteral("stray-before"),
-          QStringLiteral("detached"), QStringLiteral("split-with")})
+          QStringLiteral("detached"), QStringLiteral("split-with"), QStringLiteral("held-until")})
         for (const QString &v : parser.values(name))
             config.faults << *faultOf(name, v);
     config.turnaroundMs = parser.value(turnaround).toInt();
