@@ -43,17 +43,14 @@ void heldBackIntoTheScriptsB0(IndicatorRun &r)
     r.run(Op::Write);
     SCOPED_TRACE("frames: " + r.frames().toStdString());
     SCOPED_TRACE("said: " + r.said().toStdString());
-    // The held-back answer came in the wait of the B0 behind the script.
+    // The held-back answer came in the wait of the B0 behind the script (a B0 of an identification may
+    // follow it: one that a withdrawal of device data starts).
     const QStringList lines = r.indicator.logLines();
-    const qsizetype lastB0 = [&] {
-        for (qsizetype i = lines.size() - 1; i >= 0; --i)
-            if (lines[i].endsWith(QLatin1String(" in: {27}")))
-                return i;
-        return qsizetype(-1);
-    }();
-    ASSERT_GE(lastB0, 0);
-    ASSERT_TRUE(lines.value(lastB0 + 1).endsWith(QLatin1String(" out: <KL00010>")))
-        << lines.mid(lastB0).join(QLatin1Char('\n')).toStdString();
+    bool cameInB0 = false;
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i)
+        cameInB0 = cameInB0 || (lines[i].endsWith(QLatin1String(" in: {27}")) &&
+                                lines[i + 1].endsWith(QLatin1String(" out: <KL00010>")));
+    ASSERT_TRUE(cameInB0) << lines.join(QLatin1Char('\n')).toStdString();
     // 39 went out from the copy before the answer came: named, in its block and in one message.
     const auto held = r.indicator.state();
     if (held.values.at(QStringLiteral("39")) != QLatin1String("0")) {
