@@ -106,7 +106,7 @@ void report(const ScheduleRun &run, const ScheduleOutcome &outcome, Line line, c
     out << run.plan().seed << '\t' << (line == Line::Tcp ? "tcp" : "pty") << '\t' << run.plan().model << '\t'
         << run.plan().form << '\t' << stepName(run.plan().step) << '\t' << outcome.ms << '\t'
         << outcome.violations.size() << '\t' << kinds.join(QLatin1Char(',')) << '\t'
-        << violations.join(QLatin1Char(',')) << '\n';
+        << violations.join(QLatin1Char(',')) << '\t' << outcome.around << '\n';
 }
 
 std::string failureText(const ScheduleRun &run, const ScheduleOutcome &outcome, const char *suite)
@@ -126,14 +126,19 @@ std::string failureText(const ScheduleRun &run, const ScheduleOutcome &outcome, 
 }
 
 // Which draw a schedule comes from: the first search's (the weighing range page of model 2), the whole
-// program's as it was before the widened draw (the schedules kept from it draw what they drew), or the
-// widened draw, which the search runs now.
-enum class Draw { FirstSearch, Full, Widened };
+// program's as it was before the widened draw (the schedules kept from it draw what they drew), the
+// widened draw, or the widened draw with the user's actions around a held-back answer, which the search
+// runs now.
+enum class Draw { FirstSearch, Full, Widened, Around };
 
-// The search's draw: the widened one; SURTAVEL_FAULT_DRAW=full the one before it (to compare).
+// The search's draw: the one with the actions around a held-back answer; SURTAVEL_FAULT_DRAW=widened or
+// full one before it (to compare).
 Draw searchDraw()
 {
-    return qEnvironmentVariable("SURTAVEL_FAULT_DRAW") == QLatin1String("full") ? Draw::Full : Draw::Widened;
+    const QString drawn = qEnvironmentVariable("SURTAVEL_FAULT_DRAW");
+    return drawn == QLatin1String("full")      ? Draw::Full
+           : drawn == QLatin1String("widened") ? Draw::Widened
+                                               : Draw::Around;
 }
 
 // Runs one schedule of the search and reports what it violated.
@@ -149,16 +154,20 @@ void runSearchSchedule(quint64 seed, Line line, bool unknowable, Draw drawn, con
         plan.firstSearch = true;
         plan.quietConnect = true;
     } else {
-        plan = Plan::draw(seed, drawn == Draw::Widened);
+        plan = Plan::draw(seed, drawn == Draw::Widened || drawn == Draw::Around);
+        if (drawn == Draw::Around)
+            plan.drawAround(seed);
     }
     FaultDraw draw(seed, LineScale::of(line),
-                   firstSearch              ? FaultDraw::Alphabet::Timing
-                   : drawn == Draw::Widened ? FaultDraw::Alphabet::Widened
-                                            : FaultDraw::Alphabet::Full,
+                   firstSearch           ? FaultDraw::Alphabet::Timing
+                   : drawn == Draw::Full ? FaultDraw::Alphabet::Full
+                                         : FaultDraw::Alphabet::Widened,
                    unknowable,
                    QStringLiteral("<KL%1%2>")
                        .arg(plan.factoryNumber.size(), 4, 10, QLatin1Char('0'))
                        .arg(plan.factoryNumber));
+    if (plan.around)
+        draw.sendCopies();
     // SURTAVEL_FAULT_QUIET runs the schedules against an indicator without faults: what they then
     // find is the program's own, or the search's.
     RowIndicator undisturbed(
@@ -366,6 +375,14 @@ const KeptSchedule kKeptSchedules[] = {
     // Command blocks, Quintor, seal closed: the seal's query unanswered in the connect counted as an
     // open seal, and the blocks were written.
     {"UnansweredSealCountedAsOpen", 103453, Draw::Widened},
+    // Weighing range settings, model 1: saved and exported before an answer held back behind a copy
+    // came; the answer marked the saved configuration, and the transfer file's copy kept the values it
+    // disproved unmarked.
+    {"ExportBeforeAHeldBackAnswerLeftItsCopyUnmarked", 165, Draw::Around},
+    // Automatic output (old), Quintor: End and a start again once a held-back answer had withdrawn the
+    // count; the page built again from the working copy marks the Null as a load does, on the count's
+    // caption (the search's judgement of a page built again).
+    {"PageBuiltAgainMarksANullAsALoadDoes", 304, Draw::Around},
 };
 
 class KeptSchedules : public ::testing::TestWithParam<std::tuple<int, Line>> {};
