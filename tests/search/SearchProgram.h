@@ -678,9 +678,13 @@ private:
         });
         trigger(8);
     }
-    // The main toolbar's save, under the indicator's factory number when the dialog asks for one.
+    // The main toolbar's save, under the indicator's factory number when the dialog asks for one. A
+    // configuration's key holds the second it was saved in: a second save of the schedule waits for the
+    // next one, as a user's would come later (the same key is refused as existing).
     void save()
     {
+        (void)QTest::qWaitFor([this] { return QDateTime::currentSecsSinceEpoch() != m_lastSaveSecond; },
+                              2000);
         const QString number = m_plan.factoryNumber;
         actOnNextDialog([number](QWidget *dialog) {
             if (auto *box = dialog->findChild<QLineEdit *>(QStringLiteral("txtFabrikationsnummer"));
@@ -691,6 +695,7 @@ private:
             QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("cmdOK")), Qt::LeftButton);
         });
         window->toolbarClicked(QStringLiteral("SpeichernUnter"));
+        m_lastSaveSecond = QDateTime::currentSecsSinceEpoch();
     }
 
     Plan m_plan;
@@ -698,6 +703,7 @@ private:
     Indicator *m_indicator = nullptr;
     bool m_quiet = false;
     bool m_ptyFresh = false;
+    qint64 m_lastSaveSecond = 0;
     QTimer m_sweeper;
     QPointer<QWidget> m_seenDialog;
 };
