@@ -638,6 +638,8 @@ ExchangeResult CopyConfigurations(db::Database &live, const QString &secondPath,
             progress(i);
     }
     run.commit();
+    // Values a later answer may still withdraw went along into the copies (or were replaced by them).
+    noteConfigurationsCopied(direction == ExchangeDirection::Export, secondPath, result.copiedKeys);
     result.done = !result.cancelled;
     if (reachedAreas)
         result.report = exchange->columnReport();

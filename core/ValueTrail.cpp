@@ -8,6 +8,8 @@
 #include "core/link/ParameterAccess.h"
 #include "core/link/TakenValues.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 
@@ -24,6 +26,7 @@ struct Record {
     bool workingCopy = false;
     int model = 0;
     QString konfigId; // a saved configuration's
+    QString file;     // the file an export copied it to; empty: the program's database
     QString name;     // how a message names it
     QString addressId;
     QString table;
@@ -43,7 +46,8 @@ bool g_installed = false;
 
 bool samePlace(const Record &r, bool workingCopy, int model, const QString &konfigId)
 {
-    return r.workingCopy == workingCopy && (workingCopy ? r.model == model : r.konfigId == konfigId);
+    return r.file.isEmpty() && r.workingCopy == workingCopy &&
+           (workingCopy ? r.model == model : r.konfigId == konfigId);
 }
 
 const AreaTable *areaOfArray(const QString &valueArray)
@@ -110,6 +114,34 @@ void clearWorkingCopyCell(db::Database &db, const Record &r)
            RowWorkingCopy, SqlDateFormat(RowSpecialDate()), r.model);
 }
 
+// The copies of saved values an export wrote to another file: marked there as in the program's
+// database, and named; a file that cannot be changed any more (moved, locked) is named all the same.
+void markInFile(const QString &file, const std::vector<Record> &records)
+{
+    std::vector<const Record *> marked;
+    try {
+        db::Database db = db::Database::open(file);
+        db::Transaction tx(db);
+        ensureUnprovenTable(db);
+        for (const Record &r : records)
+            if (markSaved(db, r))
+                marked.push_back(&r);
+        tx.commit();
+        for (const Record *r : marked)
+            nameSaved(r->name, r->caption);
+    } catch (const db::DbError &e) {
+        for (const Record &r : records)
+            nameSaved(r.name, r.caption);
+        uiHost().messageBox(
+            textFor(QStringLiteral("Die Datei %1 ließ sich nicht ändern (%2); die Werte darin, die nicht "
+                                   "bewiesen sind, konnten nicht gekennzeichnet werden."),
+                    QStringLiteral("The file %1 could not be changed (%2); the values in it that are not "
+                                   "proven could not be marked."))
+                .arg(QDir::toNativeSeparators(file), e.message()),
+            MsgButtons::Ok, MsgIcon::Warning);
+    }
+}
+
 // A withdrawal took these values back from the pages: the trail takes them back from the working
 // copy and marks them in the saved configurations.
 void takeBack(const std::vector<link::WithdrawnValue> &withdrawn)
@@ -124,6 +156,18 @@ void takeBack(const std::vector<link::WithdrawnValue> &withdrawn)
         reached.push_back(r);
         return true;
     });
+    if (reached.empty())
+        return;
+    // The copies an export made are marked in their files.
+    std::map<QString, std::vector<Record>> inFiles;
+    std::erase_if(reached, [&](const Record &r) {
+        if (r.file.isEmpty())
+            return false;
+        inFiles[r.file].push_back(r);
+        return true;
+    });
+    for (const auto &[file, records] : inFiles)
+        markInFile(file, records);
     if (reached.empty())
         return;
     db::Database &db = state().gconDB;
@@ -186,7 +230,8 @@ void noteValuesSaved(bool workingCopy, int model, const QString &konfigId, const
     // any more needs no trail.
     std::erase_if(g_records, [&](const Record &r) {
         return samePlace(r, workingCopy, model, konfigId) ||
-               (!replacedKonfigId.isEmpty() && !r.workingCopy && r.konfigId == replacedKonfigId) ||
+               (!replacedKonfigId.isEmpty() && r.file.isEmpty() && !r.workingCopy &&
+                r.konfigId == replacedKonfigId) ||
                !withinReach.contains(r.serial);
     });
     if (workingCopy)
@@ -213,9 +258,32 @@ void noteValuesSaved(bool workingCopy, int model, const QString &konfigId, const
         const QStringList &names = columnNames[area->table];
         for (int column : cells.columns)
             if (column >= 0 && column < names.size())
-                g_records.push_back(Record{v.serial, workingCopy, model, konfigId, name, v.addressId,
-                                           area->table, column, names.at(column), v.caption});
+                g_records.push_back(Record{v.serial, workingCopy, model, konfigId, QString(), name,
+                                           v.addressId, area->table, column, names.at(column), v.caption});
     }
+}
+
+void noteConfigurationsCopied(bool exported, const QString &path, const QStringList &copiedKeys)
+{
+    const QString file = QFileInfo(path).absoluteFilePath();
+    if (!exported) {
+        std::erase_if(g_records, [&](const Record &r) {
+            return r.file.isEmpty() && !r.workingCopy && copiedKeys.contains(r.konfigId);
+        });
+        return;
+    }
+    // What an earlier export put into the file under these keys is replaced.
+    std::erase_if(g_records,
+                  [&](const Record &r) { return r.file == file && copiedKeys.contains(r.konfigId); });
+    std::vector<Record> copies;
+    for (const Record &r : g_records)
+        if (r.file.isEmpty() && !r.workingCopy && copiedKeys.contains(r.konfigId)) {
+            Record copy = r;
+            copy.file = file;
+            copy.name = r.name + QStringLiteral(" (") + QDir::toNativeSeparators(file) + QLatin1Char(')');
+            copies.push_back(copy);
+        }
+    g_records.insert(g_records.end(), copies.begin(), copies.end());
 }
 
 std::vector<TrailedCell> workingCopyCells(int model, const QString &table)

@@ -111,6 +111,14 @@ public:
         QString releasedBy;
     };
     virtual std::optional<HeldBack> heldBack() const { return std::nullopt; }
+    // The next time the frame comes (an empty frame disarms it), its answer comes twice and the next
+    // frame's own answer is held back behind the copy: the user's action around it is the schedule's.
+    // longer: three to six time-outs instead of one to three, so that the user acts before it comes.
+    virtual void holdBackAfter(const QString &frame, bool longer)
+    {
+        Q_UNUSED(frame);
+        Q_UNUSED(longer);
+    }
     // Whether the steps to come may hold an answer back: not those that run a transfer per area.
     virtual void allowHoldingBack(bool allowed) { Q_UNUSED(allowed); }
     // The frames that may release an answer held back in the coming step: the closing commands of a
@@ -172,6 +180,8 @@ enum class FaultKind {
     HeldIntoClosingCommand,
     HeldIntoConverterByte,
     HeldIntoB0,
+    // The draw of the user's actions around a held-back answer.
+    AimedHeldBack,
 };
 
 inline const char *faultKindName(FaultKind kind)
@@ -206,7 +216,8 @@ inline const char *faultKindName(FaultKind kind)
                                   "memory answer not in its whole form",
                                   "answer held back into B41's exchange",
                                   "answer held back into B50's wait",
-                                  "answer held back into B0's wait"};
+                                  "answer held back into B0's wait",
+                                  "answer held back behind a copy (aimed)"};
     return names[int(kind)];
 }
 
@@ -234,7 +245,7 @@ public:
         : m_rng(alphabet == Alphabet::Timing ? seed : seed * 0x9E3779B97F4A7C15ull + 17),
           m_widenedRng(seed * 0xC2B2AE3D27D4EB4Full + 29), m_heldBackRng(seed * 0x94D049BB133111EBull + 41),
           m_wholeFormsRng(seed * 0xD6E8FEB86659FD93ull + 53), m_releaseRng(seed * 0xBF58476D1CE4E5B9ull + 53),
-          m_scale(scale), m_full(alphabet != Alphabet::Timing),
+          m_aroundRng(seed * 0xD1342543DE82EF95ull + 67), m_scale(scale), m_full(alphabet != Alphabet::Timing),
           m_widened(alphabet == Alphabet::Widened || alphabet == Alphabet::WholeForms ||
                     alphabet == Alphabet::HeldInto),
           m_wholeForms(alphabet == Alphabet::WholeForms || alphabet == Alphabet::HeldInto),
@@ -266,6 +277,17 @@ public:
     int turnaround() const override { return m_turnaround; }
     bool dropBusy() const override { return m_dropBusy; }
     Mode mode() const { return m_mode; }
+    // The indicator sends copies (and leaves no answer out, sends none out of order), whatever it drew:
+    // the schedule aims a copy and an answer held back behind it at one of its reads. Before its first
+    // frame.
+    void sendCopies()
+    {
+        if (m_mode == Mode::Unknowable)
+            return;
+        m_mode = Mode::Copies;
+        m_dropBusy = false;
+        m_kinds.erase(FaultKind::DroppedWhileBusy);
+    }
     QString describe() const override
     {
         return profile() + QStringLiteral("\n    ") + m_drawn.join(QStringLiteral("\n    "));
@@ -295,6 +317,11 @@ public:
     std::optional<HeldBack> heldBack() const override { return m_heldBack; }
     void allowHoldingBack(bool allowed) override { m_mayHoldBack = allowed; }
     void allowReleaseBy(const QStringList &ids) override { m_releasers = ids; }
+    void holdBackAfter(const QString &frame, bool longer) override
+    {
+        m_holdAfter = frame;
+        m_holdLonger = longer;
+    }
     std::optional<QString> answeredInstead(const QString &frame) const override
     {
         const auto it = m_replaced.find(frame);
@@ -337,9 +364,12 @@ public:
         // An answer copied, and the next frame's own answer held back past the time-out: the copy
         // stands in for it when it comes in that exchange.
         if (std::exchange(m_holdNext, false) && m_mayHoldBack && !m_inConnect) {
-            const int ms = m_scale.timeOutMs + pickHeldBack(2 * m_scale.timeOutMs);
+            const bool aimed = std::exchange(m_holdNextAimed, false);
+            const int ms = aimed ? (m_holdLonger ? 3 : 1) * m_scale.timeOutMs +
+                                       pickAround((m_holdLonger ? 3 : 2) * m_scale.timeOutMs)
+                                 : m_scale.timeOutMs + pickHeldBack(2 * m_scale.timeOutMs);
             // Or until a frame whose exchange looks at nothing: it comes in there.
-            if (m_heldInto && !m_releasers.isEmpty() && pickRelease(3) != 0) {
+            if (!aimed && m_heldInto && !m_releasers.isEmpty() && pickRelease(3) != 0) {
                 const QString by = m_releasers.at(pickRelease(int(m_releasers.size())));
                 // Into B41's exchange before its own answer, or B0's (the identification's waits for
                 // nothing); a little into B50's wait.
@@ -354,7 +384,22 @@ public:
             }
             faults << F(F::Detached, {}, ms);
             m_heldBack = HeldBack{frame, ordinal, ms};
-            note(FaultKind::HeldBackBehindCopy, QStringLiteral("held back %1 ms behind the copy").arg(ms));
+            note(aimed ? FaultKind::AimedHeldBack : FaultKind::HeldBackBehindCopy,
+                 QStringLiteral("held back %1 ms behind the copy").arg(ms));
+            return faults;
+        }
+        // The aimed copy: it comes within the next frame's exchange, whose own answer is held back. Only
+        // an indicator that sends copies does it (beside missing or out-of-order answers no program
+        // could tell the swap: sendCopies).
+        if (!m_holdAfter.isEmpty() && frame == m_holdAfter && m_mode == Mode::Copies && m_mayHoldBack &&
+            !m_inConnect && !m_heldBack) {
+            m_holdAfter.clear();
+            const int lag = 2 + pickAround(m_scale.timeOutMs / 2);
+            faults << F(F::Twice, {}, lag);
+            note(FaultKind::AimedHeldBack,
+                 QStringLiteral("twice, %1 ms apart, the next answer held back (aimed)").arg(lag));
+            m_holdNext = true;
+            m_holdNextAimed = true;
             return faults;
         }
         if (m_holdsBack && m_mayHoldBack && !m_inConnect && !m_heldBack && pickHeldBack(100) < 4) {
@@ -480,6 +525,7 @@ private:
     int pickHeldBack(int n) { return n <= 1 ? 0 : int(m_heldBackRng() % quint64(n)); }
     int pickWholeForm(int n) { return n <= 1 ? 0 : int(m_wholeFormsRng() % quint64(n)); }
     int pickRelease(int n) { return n <= 1 ? 0 : int(m_releaseRng() % quint64(n)); }
+    int pickAround(int n) { return n <= 1 ? 0 : int(m_aroundRng() % quint64(n)); }
 
     void noteDrawn(FaultKind kind, const QString &frame, const QString &what)
     {
@@ -613,6 +659,7 @@ private:
     std::mt19937_64 m_heldBackRng;
     std::mt19937_64 m_wholeFormsRng;
     std::mt19937_64 m_releaseRng;
+    std::mt19937_64 m_aroundRng;
     LineScale m_scale;
     bool m_full;
     bool m_widened;
@@ -631,6 +678,9 @@ private:
     bool m_holdsBack = false;
     bool m_mayHoldBack = true;
     bool m_holdNext = false;
+    bool m_holdNextAimed = false;
+    QString m_holdAfter;
+    bool m_holdLonger = false;
     bool m_inConnect = false;
     std::optional<HeldBack> m_heldBack;
     std::map<QString, int> m_timesCome;

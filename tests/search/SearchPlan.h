@@ -134,6 +134,49 @@ inline std::vector<Op> opsOf(StepKind kind)
     return {};
 }
 
+// What the user does around an answer the indicator held back past its transfer's proof: between
+// the read and the answer's arrival, or after it.
+enum class Around {
+    Save,      // the main toolbar's save
+    Export,    // the save, then every stored configuration exported to a transfer file
+    Restart,   // End (the working copy kept, the line closed) and a start again, then a connect
+    Language,  // a language switch and back (the working copy kept and loaded twice)
+    Model,     // a disconnect, a switch to another model and back, a connect
+    Reconnect, // a disconnect and a connect
+};
+inline constexpr int kArounds = 6;
+
+inline const char *aroundName(Around way)
+{
+    static const char *names[] = {"save",
+                                  "export",
+                                  "End and a start again",
+                                  "language switch and back",
+                                  "model switch and back",
+                                  "disconnect and connect"};
+    return names[int(way)];
+}
+
+// The ways that close the line: an answer that comes once it is closed reaches no program.
+inline bool closesLine(Around way)
+{
+    return way == Around::Restart || way == Around::Model || way == Around::Reconnect;
+}
+
+struct AroundHeldBack {
+    Around way = Around::Save;
+    bool beforeTheAnswer = true; // the user acts as soon as the read has ended
+    size_t step = 0;             // the read whose answer is held back
+    quint64 frameDraw = 0;       // which of the page's reads answers twice, the next one held back
+    QString describe() const
+    {
+        return QStringLiteral("%1 %2 the answer held back in step %3")
+            .arg(QLatin1String(aroundName(way)),
+                 beforeTheAnswer ? QStringLiteral("before") : QStringLiteral("after"))
+            .arg(step + 1);
+    }
+};
+
 // Text memory images as the indicator keeps them.
 inline QString commandBlock(const QString &name, const QString &content, bool sealed = false)
 {
@@ -210,6 +253,8 @@ struct Plan {
     // from nullsDraw), as a save after a failed read leaves them.
     bool storedNulls = false;
     quint64 nullsDraw = 0;
+    // A copy and an answer held back behind it aimed at one read, and the user's action around it.
+    std::optional<AroundHeldBack> around;
 
     // Draws a schedule of the whole program's search. The schedules kept from the search before the
     // widened draw (widened false) draw exactly what they drew then.
@@ -305,6 +350,28 @@ struct Plan {
             aim = failures[pick(4)];
             aimStep = 0;
             break;
+        }
+    }
+
+    // The user's action around a held-back answer, from a stream of its own: four in ten of the
+    // schedules with a read that the line is not drawn to be lost in (nor run undisturbed) take one,
+    // and their indicators send copies.
+    void drawAround(quint64 seed)
+    {
+        std::mt19937_64 rng(seed * 0xA24BAED4963EE407ull + 53);
+        auto pick = [&](int n) { return n <= 1 ? 0 : int(rng() % quint64(n)); };
+        if (pick(100) >= 40)
+            return;
+        for (size_t i = 0; i < ops.size(); ++i) {
+            if (ops[i] != Op::Read || quietSteps.count(i) || (aim == Aim::LineLost && aimStep == i))
+                continue;
+            AroundHeldBack a;
+            a.step = i;
+            a.way = Around(pick(kArounds));
+            a.beforeTheAnswer = pick(2) == 0;
+            a.frameDraw = rng();
+            around = a;
+            return;
         }
     }
 

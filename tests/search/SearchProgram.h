@@ -18,6 +18,7 @@
 #include "pages/common/AreaPage.h"
 #include "pages/common/ConfigTree.h"
 #include "pages/common/PageHost.h"
+#include "store/frmExportImport.h"
 #include "tests/Installation.h"
 #include "tests/TestSupport.h"
 #include "tests/search/SearchChecks.h"
@@ -282,6 +283,72 @@ public:
             break;
         }
         messages.answers.clear();
+        settle();
+    }
+
+    // ---- the user's actions around a held-back answer
+    // The user's action (SearchPlan's Around), up to the connect that follows one that closed the
+    // line: that one comes once the held-back answer has had its time.
+    void actAround(Around way)
+    {
+        switch (way) {
+        case Around::Save:
+            run(Op::Save, 0);
+            break;
+        case Around::Export:
+            run(Op::Save, 0);
+            exportAll();
+            break;
+        case Around::Restart:
+            restart();
+            break;
+        case Around::Language:
+            window->switchLanguage(1);
+            settle();
+            window->switchLanguage(0);
+            ensurePagesBuilt();
+            settle();
+            break;
+        case Around::Model:
+            disconnect();
+            window->switchModel(m_plan.model % 4 + 1);
+            settle();
+            window->switchModel(m_plan.model);
+            ensurePagesBuilt();
+            settle();
+            break;
+        case Around::Reconnect:
+            disconnect();
+            break;
+        }
+    }
+    // The transfer file every stored configuration goes to, in the installation's folder.
+    QString exportPath() const { return installation->dir.filePath(QStringLiteral("Transfer_Search.mdb")); }
+    // The export of the file menu, every stored configuration marked.
+    void exportAll()
+    {
+        const QString path = exportPath();
+        // A new transfer file is made from the shipped transfer template.
+        QFile::copy(transferTemplatePath(),
+                    installation->dir.filePath(QStringLiteral("program/Resources/Transfer_Surtavel.mdb")));
+        setExportFileChooser([path](QWidget *, const QString &) { return path; });
+        actOnNextDialog([](QWidget *dialog) {
+            if (auto *all = dialog->findChild<QPushButton *>(QStringLiteral("cmdAllKon")))
+                QTest::mouseClick(all, Qt::LeftButton);
+            if (auto *ok = dialog->findChild<QPushButton *>(QStringLiteral("OKButton")))
+                QTest::mouseClick(ok, Qt::LeftButton);
+        });
+        if (auto *item = window->findChild<QAction *>(QStringLiteral("mnuExport")))
+            item->trigger();
+        setExportFileChooser({});
+        settle();
+    }
+    // The toolbar's disconnect, when online.
+    void disconnect()
+    {
+        if (!state().gblnOnline)
+            return;
+        window->toolbarClicked(QStringLiteral("DISCONNECTED"));
         settle();
     }
 
@@ -742,9 +809,13 @@ private:
         });
         trigger(8);
     }
-    // The main toolbar's save, under the indicator's factory number when the dialog asks for one.
+    // The main toolbar's save, under the indicator's factory number when the dialog asks for one. A
+    // configuration's key holds the second it was saved in: a second save of the schedule waits for the
+    // next one, as a user's would come later (the same key is refused as existing).
     void save()
     {
+        (void)QTest::qWaitFor([this] { return QDateTime::currentSecsSinceEpoch() != m_lastSaveSecond; },
+                              2000);
         const QString number = m_plan.factoryNumber;
         actOnNextDialog([number](QWidget *dialog) {
             if (auto *box = dialog->findChild<QLineEdit *>(QStringLiteral("txtFabrikationsnummer"));
@@ -755,6 +826,7 @@ private:
             QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("cmdOK")), Qt::LeftButton);
         });
         window->toolbarClicked(QStringLiteral("SpeichernUnter"));
+        m_lastSaveSecond = QDateTime::currentSecsSinceEpoch();
     }
 
     Plan m_plan;
@@ -762,6 +834,7 @@ private:
     Indicator *m_indicator = nullptr;
     bool m_quiet = false;
     bool m_ptyFresh = false;
+    qint64 m_lastSaveSecond = 0;
     QTimer m_sweeper;
     QPointer<QWidget> m_seenDialog;
 };

@@ -33,6 +33,7 @@
 #include "core/Texts.h"
 #include "core/link/BusyGate.h"
 #include "core/link/Transport.h"
+#include "tests/search/SearchAround.h"
 #include "tests/search/SearchChecks.h"
 #include "tests/search/SearchProgram.h"
 
@@ -56,6 +57,7 @@ struct ScheduleOutcome {
     QStringList messages;
     QString protocols; // of every page, at the end
     qint64 ms = 0;
+    QString around; // the user's action around a held-back answer, and how it met the answer
 };
 
 class ScheduleRun {
@@ -90,7 +92,9 @@ public:
         return QStringLiteral("%1 over %2\n  %3\n  indicator: %4")
             .arg(m_plan.seed ? QStringLiteral("seed %1").arg(m_plan.seed) : QStringLiteral("row"))
             .arg(m_line == Line::Tcp ? QStringLiteral("TCP") : QStringLiteral("the pseudo-terminal"))
-            .arg(m_plan.describe(), m_indicator.describe());
+            .arg(m_plan.describe() +
+                     (m_plan.around ? QStringLiteral("; ") + m_plan.around->describe() : QString()),
+                 m_indicator.describe());
     }
 
 private:
@@ -190,6 +194,8 @@ private:
             if (writes(op))
                 program.changeIndicatorValues(changeSeed(m_plan.seed, i));
             program.run(op, changeSeed(m_plan.seed, i));
+            if (m_plan.around && m_plan.around->step == i)
+                ActionAround::actUndisturbed(program, m_plan.around->way);
             StepRecord record;
             record.pages = captureProgram(scopeOf(op));
             record.indicatorAfter = indicatorValues(*program.sim);
@@ -365,19 +371,46 @@ private:
                 program.setQuiet(true);
             if (m_plan.aim && m_plan.aimStep == i)
                 m_indicator.aimAt(aimedFrame(), *m_plan.aim);
+            const bool around = m_plan.around && m_plan.around->step == i;
+            bool lostBeforeAround = false;
+            m_pagesRebuilt = false;
+            if (around)
+                m_indicator.holdBackAfter(
+                    ActionAround::frameToCopy(program.page(), m_plan.around->frameDraw,
+                                              m_plan.aim && m_plan.aimStep == i ? aimedFrame() : QString()),
+                    m_plan.around->beforeTheAnswer);
             // The user types where the undisturbed run typed, or nowhere when it found no box; and
             // clicks the control it clicked, or none.
             const bool acts = (op != Op::Type || !m_reference[i].typedInto.isEmpty()) &&
                               (op != Op::ClickOne || !m_reference[i].actedOn.isEmpty());
             program.actedOn.clear();
             m_indicator.allowHoldingBack(op != Op::ReadAll && op != Op::WriteAll);
-            m_indicator.allowReleaseBy(releasersAfter(i));
+            // The user's action around an answer is what meets it: no closing command or B0 releases it.
+            m_indicator.allowReleaseBy(around ? QStringList() : releasersAfter(i));
             if (acts)
                 program.run(op, changeSeed(m_plan.seed, i));
             m_indicator.aimAt(QString(), Aim::LineLost);
+            m_indicator.holdBackAfter(QString(), false);
             // A disconnect the schedule made to let the held-back answer come is no lost line.
             const bool lostInStep = !state().gblnOnline || state().gblnLineLost;
-            const bool disconnected = meetHeldBackAnswer(program);
+            bool disconnected = false;
+            if (around) {
+                lostBeforeAround = lostInStep;
+                m_pagesRebuilt = m_plan.around->way == Around::Restart ||
+                                 m_plan.around->way == Around::Language ||
+                                 m_plan.around->way == Around::Model;
+                const auto held = m_heldBackMet ? std::nullopt : m_indicator.heldBack();
+                m_heldBackMet = m_heldBackMet || held.has_value();
+                m_beyondKnowing += m_around.act(program, *m_plan.around, held, ledger, m_forms);
+                m_outcome.around = QStringLiteral("%1 %2 the answer: %3")
+                                       .arg(QLatin1String(aroundName(m_plan.around->way)),
+                                            m_plan.around->beforeTheAnswer ? QStringLiteral("before")
+                                                                           : QStringLiteral("after"),
+                                            m_around.told);
+                m_outcome.messages << QStringLiteral("around the held-back answer: ") + m_outcome.around;
+            } else {
+                disconnected = meetHeldBackAnswer(program);
+            }
             if (quietStep)
                 program.setQuiet(false);
             if (op == Op::ClickAll && acts)
@@ -406,7 +439,8 @@ private:
             // A restart leaves the program offline without losing anything on the line.
             const bool lost =
                 op != Op::Restart && (disconnected ? lostInStep || state().gblnLineLost
-                                                   : !state().gblnOnline || state().gblnLineLost);
+                                                   : !state().gblnOnline || state().gblnLineLost ||
+                                                         lostBeforeAround);
             m_outcome.lineLost = m_outcome.lineLost || lost;
             const QStringList messages = program.messages.messages.mid(messagesBefore);
             const QString step = QStringLiteral("step %1 (%2)").arg(i + 1).arg(QLatin1String(opName(op)));
@@ -444,6 +478,10 @@ private:
                 if (op == Op::Restart && program.started())
                     checkLoaded(storedRows(RowWorkingCopy, SqlDateFormat(RowSpecialDate()), scope),
                                 step + QStringLiteral(": the working copy the start loaded"));
+                if (around)
+                    m_around.judge(program, ledger, m_forms, [&](const QString &kind, const QString &text) {
+                        violation(kind, step + QStringLiteral(": ") + text);
+                    });
             }
             for (const Ledger::Value &v : std::as_const(ledger.values)) {
                 if (op == Op::Read || op == Op::ReadAll)
@@ -523,7 +561,7 @@ private:
     void checkTaken(const Ledger &ledger, const QString &step)
     {
         for (const Ledger::Value &v : ledger.values) {
-            if (v.withdrawn || v.write || !v.indicators)
+            if (v.withdrawn || v.write || !v.indicators || m_beyondKnowing.contains(v.addressId))
                 continue;
             if (normalised(v.value) != normalised(*v.indicators))
                 violation(QStringLiteral("value taken"),
@@ -558,6 +596,9 @@ private:
             const PageState now = capturePage(page);
             for (const ParamDefinition &p : page->definition().params) {
                 const int c = p.column;
+                // What no answer the program could see disproves (SearchAround.h).
+                if (m_beyondKnowing.contains(p.addressId))
+                    continue;
                 // The clock page shows the PC's date and time until it reads the indicator's.
                 if (!read && form == QLatin1String("frmClock") &&
                     (p.addressId == QLatin1String("B48") || p.addressId == QLatin1String("B49")))
@@ -622,9 +663,11 @@ private:
                                   where + QStringLiteral(
                                               " is Null, the indicator's is %1, and the protocol is empty")
                                               .arg(shown(wanted)));
+                    // A page built again from the working copy holds a Null as every load does: named
+                    // by its block (the mark of a load is the load's, a memory's list not red).
                     else if (becameNull && now.red.contains(c) && !now.red.value(c) && !isNull(wanted) &&
                              !p.addressId.startsWith(QLatin1Char('B')) && !quietColumn(page, c) &&
-                             !gatedForModel(page, c))
+                             !gatedForModel(page, c) && !m_pagesRebuilt)
                         violation(QStringLiteral("unmarked"),
                                   where + QStringLiteral(
                                               " is Null and its control is not red (the indicator's is %1)")
@@ -1016,6 +1059,11 @@ private:
     Indicator &m_indicator;
     bool m_holdToEnding;
     bool m_heldBackMet = false;
+    // The user's action around a held-back answer, and the parameters whose values it left beyond
+    // any answer the program could see.
+    ActionAround m_around;
+    QSet<QString> m_beyondKnowing;
+    bool m_pagesRebuilt = false; // the step's action built the pages again from the working copy
     QStringList m_forms;
     std::vector<StepRecord> m_reference;
     QHash<QString, QSet<QString>> m_readFrames; // by page

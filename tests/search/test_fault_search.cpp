@@ -138,7 +138,7 @@ void report(const ScheduleRun &run, const ScheduleOutcome &outcome, Line line, c
     out << run.plan().seed << '\t' << (line == Line::Tcp ? "tcp" : "pty") << '\t' << run.plan().model << '\t'
         << run.plan().form << '\t' << stepName(run.plan().step) << '\t' << outcome.ms << '\t'
         << outcome.violations.size() << '\t' << kinds.join(QLatin1Char(',')) << '\t'
-        << violations.join(QLatin1Char(',')) << '\n';
+        << violations.join(QLatin1Char(',')) << '\t' << outcome.around << '\n';
 }
 
 std::string failureText(const ScheduleRun &run, const ScheduleOutcome &outcome, const char *suite)
@@ -159,20 +159,23 @@ std::string failureText(const ScheduleRun &run, const ScheduleOutcome &outcome, 
 
 // Which draw a schedule comes from: the first search's (the weighing range page of model 2), the whole
 // program's as it was before the widened draw (the schedules kept from it draw what they drew), the
-// widened draw (its kept schedules likewise), the draw of whole forms (likewise), or the one after it
-// that lets answers held back come into the waits that look at nothing (a closing command's, B0's),
-// which the search runs now.
-enum class Draw { FirstSearch, Full, Widened, WholeForms, HeldInto };
+// widened draw (its kept schedules likewise), the draw of whole forms (likewise), the one after it that
+// lets answers held back come into the waits that look at nothing (a closing command's, B0's), the
+// widened draw with the user's actions around a held-back answer (its kept schedules likewise), or
+// both of the last two together, which the search runs now.
+enum class Draw { FirstSearch, Full, Widened, WholeForms, HeldInto, Around, HeldIntoAround };
 
-// The search's draw: the latest; SURTAVEL_FAULT_DRAW=full, =widened or =wholeforms one before it (to
-// compare).
+// The search's draw: the latest; SURTAVEL_FAULT_DRAW=full, =widened, =wholeforms, =heldinto or =around
+// one before it (to compare).
 Draw searchDraw()
 {
     const QString named = qEnvironmentVariable("SURTAVEL_FAULT_DRAW");
     return named == QLatin1String("full")         ? Draw::Full
            : named == QLatin1String("widened")    ? Draw::Widened
            : named == QLatin1String("wholeforms") ? Draw::WholeForms
-                                                  : Draw::HeldInto;
+           : named == QLatin1String("heldinto")   ? Draw::HeldInto
+           : named == QLatin1String("around")     ? Draw::Around
+                                                  : Draw::HeldIntoAround;
 }
 
 // Runs one schedule of the search and reports what it violated.
@@ -189,17 +192,22 @@ void runSearchSchedule(quint64 seed, Line line, bool unknowable, Draw drawn, con
         plan.quietConnect = true;
     } else {
         plan = Plan::draw(seed, drawn != Draw::Full);
+        if (drawn == Draw::Around || drawn == Draw::HeldIntoAround)
+            plan.drawAround(seed);
     }
     FaultDraw draw(seed, LineScale::of(line),
                    firstSearch                 ? FaultDraw::Alphabet::Timing
+                   : drawn == Draw::Full       ? FaultDraw::Alphabet::Full
                    : drawn == Draw::Widened    ? FaultDraw::Alphabet::Widened
+                   : drawn == Draw::Around     ? FaultDraw::Alphabet::Widened
                    : drawn == Draw::WholeForms ? FaultDraw::Alphabet::WholeForms
-                   : drawn == Draw::HeldInto   ? FaultDraw::Alphabet::HeldInto
-                                               : FaultDraw::Alphabet::Full,
+                                               : FaultDraw::Alphabet::HeldInto,
                    unknowable,
                    QStringLiteral("<KL%1%2>")
                        .arg(plan.factoryNumber.size(), 4, 10, QLatin1Char('0'))
                        .arg(plan.factoryNumber));
+    if (plan.around)
+        draw.sendCopies();
     // SURTAVEL_FAULT_QUIET runs the schedules against an indicator without faults: what they then
     // find is the program's own, or the search's.
     RowIndicator undisturbed(
@@ -407,6 +415,14 @@ const KeptSchedule kKeptSchedules[] = {
     // Command blocks, Quintor, seal closed: the seal's query unanswered in the connect counted as an
     // open seal, and the blocks were written.
     {"UnansweredSealCountedAsOpen", 103453, Draw::Widened},
+    // Weighing range settings, model 1: saved and exported before an answer held back behind a copy
+    // came; the answer marked the saved configuration, and the transfer file's copy kept the values it
+    // disproved unmarked.
+    {"ExportBeforeAHeldBackAnswerLeftItsCopyUnmarked", 165, Draw::Around},
+    // Automatic output (old), Quintor: End and a start again once a held-back answer had withdrawn the
+    // count; the page built again from the working copy marks the Null as a load does, on the count's
+    // caption (the search's judgement of a page built again).
+    {"PageBuiltAgainMarksANullAsALoadDoes", 304, Draw::Around},
 };
 
 class KeptSchedules : public ::testing::TestWithParam<std::tuple<int, Line>> {};

@@ -2,10 +2,11 @@
 // answer into the next frame's exchange and holds that frame's own answer back past the transfer's
 // proof: when the held-back answer comes, the value the copy gave is withdrawn from the page, from the
 // working copy the program keeps (End and a start again, a language switch), from a configuration
-// saved meanwhile (kept as saved, marked, named, and loaded as not proven) and from the device data of
-// the connect. And a switch whose working copy cannot be kept (another program holds the database)
-// stops with the pages as they were. Rows through the real program and its main window against the
-// simulator program, over TCP and the pseudo-terminal.
+// saved meanwhile (kept as saved, marked, named, and loaded as not proven; its copy an export wrote to a
+// transfer file likewise) and from the device data of the connect. And a switch whose working copy
+// cannot be kept (another program holds the database) stops with the pages as they were. Rows through
+// the real program and its main window against the simulator program, over TCP and the
+// pseudo-terminal.
 #include "core/ValueTrail.h"
 #include "tests/search/IndicatorRun.h"
 #include "tests/search/RowsOnBothLines.h"
@@ -147,6 +148,46 @@ void clockSavedBeforeTheAnswer(RowRun &r)
     EXPECT_FALSE(r.page()->knows(kCalibrationFactor));
     if (left > savedAt) {
         EXPECT_EQ(r.page()->unknownWhy(kCalibrationFactor), Unknown::NotProven);
+    }
+}
+
+// The save and an export of it come before the held-back answer: the transfer file's copy is marked as
+// the saved configuration is, and the message names the file.
+void clockExportedBeforeTheAnswer(RowRun &r)
+{
+    clockFaults(r, 2500);
+    r.run(Op::Read);
+    const qint64 savedAt = sim::monotonicUs();
+    r.run(Op::Save);
+    r.program->exportAll();
+    const qint64 left = r.heldBackAnswerLeft(QStringLiteral("<KL0085>"), 2500);
+    ASSERT_GE(left, 0);
+    ASSERT_TRUE(pageLetGo(r.page(), kCalibrationFactor));
+    r.program->settle();
+    const QString fabrikNr = r.program->plan().factoryNumber;
+    const QString konfigId = konfigIdOf(fabrikNr, 2);
+    savedTruthfully(r, QStringLiteral("tblKon_Uhr"), QStringLiteral("konKalibFaktor"), fabrikNr,
+                    QStringLiteral("Kalibrierfaktor"));
+    db::Database file = db::Database::open(r.program->exportPath());
+    ASSERT_EQ(
+        file.scalar(QStringLiteral("SELECT COUNT(*) FROM tblKonfigurationen WHERE Konfig_ID = ?"), konfigId)
+            .toInt(),
+        1)
+        << r.said().toStdString();
+    const QVariant copied =
+        file.scalar(QStringLiteral("SELECT konKalibFaktor FROM tblKon_Uhr WHERE Konfig_ID = ?"), konfigId);
+    // As played: the answer came after the save began, so the copy holds the copy's value, marked.
+    if (left > savedAt) {
+        EXPECT_FALSE(copied.isNull());
+    }
+    if (!copied.isNull()) {
+        EXPECT_TRUE(unprovenColumns(file, konfigId, QStringLiteral("tblKon_Uhr"))
+                        .contains(QStringLiteral("konKalibFaktor")))
+            << "the transfer file's copy holds " << copied.toString().toStdString() << " unmarked";
+        EXPECT_TRUE(r.said().contains(
+            QDir::toNativeSeparators(QFileInfo(r.program->exportPath()).absoluteFilePath())))
+            << "no message names the transfer file:\n"
+            << r.said().toStdString();
     }
 }
 
@@ -386,6 +427,7 @@ struct Row {
 const Row kRows[] = {
     {"ClockSavedAfterTheAnswer", 2, "frmClock", clockSavedAfterTheAnswer, clockIndicator()},
     {"ClockSavedBeforeTheAnswer", 2, "frmClock", clockSavedBeforeTheAnswer, clockIndicator()},
+    {"ClockExportedBeforeTheAnswer", 2, "frmClock", clockExportedBeforeTheAnswer, clockIndicator()},
     {"PrinterLeftAndStartedAgain", 3, "frmDruckEinstellungen", printerLeftAndStartedAgain},
     {"PrinterLanguageSwitchedBeforeTheAnswer", 3, "frmDruckEinstellungen",
      printerLanguageSwitchedBeforeTheAnswer},

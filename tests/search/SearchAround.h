@@ -1,0 +1,297 @@
+// The user's action around an answer the indicator held back past its transfer's proof (SearchPlan's
+// Around): one of the page's last reads answers twice, the next read's own answer is held back for one
+// to three time-outs, and the user saves, exports, ends and starts again, switches the language or
+// the model and back, or disconnects and connects, as soon as the read has ended or once the answer
+// has come. The program looks at the line before it takes values out of the pages and watches it
+// between transfers: when the answer comes, what it disproves leaves the pages, the working copy
+// (Null) and every configuration saved since (marked as not proven and named in a message), the
+// transfer file an export wrote included.
+//
+// What no answer can show stays out of it: an answer that comes after the action has closed the line
+// reaches no program, and the value the copy gave is judged by nothing (an answer that comes into the
+// closing commands is the draw of those commands').
+#pragma once
+
+#include "core/ConfigDatabase.h"
+#include "core/ValueTrail.h"
+#include "tests/search/SearchChecks.h"
+#include "tests/search/SearchProgram.h"
+#include "tools/simulator/FrameLog.h"
+
+#include <functional>
+#include <optional>
+#include <random>
+
+namespace sv::test {
+
+class ActionAround {
+public:
+    using Violation = std::function<void(const QString &kind, const QString &text)>;
+
+    // The read whose answer comes twice (the next read's own held back behind the copy): one of the
+    // page's reads for this model, the last ones more often, so that the held-back answer comes after
+    // the read's proof. Never `besides` (a fault the schedule aims at a read already).
+    static QString frameToCopy(AreaPage *page, quint64 draw, const QString &besides)
+    {
+        QStringList frames;
+        if (page)
+            for (const TransferStep &step : page->readPlan()) {
+                if (step.addressId.isEmpty() || step.op != StepOp::Read ||
+                    !step.forModel(state().gintIndicatorID))
+                    continue;
+                const QString frame = QStringLiteral("<KL%1>").arg(addressOf(step.addressId));
+                if (frame != besides && !frames.contains(frame) && !isIdentificationFrame(frame))
+                    frames << frame;
+            }
+        if (frames.isEmpty())
+            return {};
+        std::mt19937_64 rng(draw);
+        const auto n = quint64(frames.size());
+        return frames.at(qsizetype(n - 1 - std::min(rng() % n, rng() % n)));
+    }
+
+    // The undisturbed run acts at once; a way that closed the line connects again.
+    static void actUndisturbed(SearchProgram &program, Around way)
+    {
+        program.actAround(way);
+        if (closesLine(way))
+            program.connect();
+    }
+
+    // Right after the step's transfer: the action before the answer or after it, and a connect again
+    // when it closed the line. `held`: the answer held back in the step (none: nothing was). Returns
+    // the parameters whose values no answer the program could see disproves (the answer came after
+    // the action had closed the line).
+    QSet<QString> act(SearchProgram &program, const AroundHeldBack &plan,
+                      const std::optional<Indicator::HeldBack> &held, const Ledger &ledger,
+                      const QStringList &forms)
+    {
+        m_plan = plan;
+        m_before = captureProgram(forms);
+        m_mark = ledger.timeline.size();
+        m_konfigsBefore = savedKonfigIds();
+        QSet<QString> beyondKnowing;
+        program.setQuiet(true);
+        if (!held) {
+            told = QStringLiteral("nothing held back");
+            program.actAround(plan.way);
+        } else if (plan.beforeTheAnswer) {
+            const qint64 began = sim::monotonicUs();
+            program.actAround(plan.way);
+            const std::optional<qint64> left = heldBackLeft(program, *held);
+            settle(program);
+            if (!left) {
+                told = QStringLiteral("the answer never came (its line went)");
+            } else if (*left < began) {
+                told = QStringLiteral("the answer came before the action");
+            } else if (closesLine(plan.way)) {
+                told = QStringLiteral("the answer came after the action had begun to close the line");
+                // The value the copy gave stands: nothing the program could see disproves it.
+                for (const Ledger::Value &v : ledger.values)
+                    if (!v.write && !v.withdrawn && v.indicators &&
+                        normalised(v.value) != normalised(*v.indicators))
+                        beyondKnowing.insert(v.addressId);
+            } else {
+                told = QStringLiteral("the answer came after the action had begun");
+            }
+        } else {
+            const std::optional<qint64> left = heldBackLeft(program, *held);
+            settle(program);
+            told = left ? QStringLiteral("the answer came before the action")
+                        : QStringLiteral("the answer never came (its line went)");
+            program.actAround(plan.way);
+        }
+        if (closesLine(plan.way))
+            program.connect();
+        program.setQuiet(false);
+        m_beyondKnowing = beyondKnowing;
+        return beyondKnowing;
+    }
+
+    // After the step's checks: every store the action wrote (the saved configuration and its copy in
+    // the transfer file, or the working copy) holds, of each value a withdrawal took from the pages
+    // after the action began, Null, or (a saved configuration) the value marked as not proven and
+    // named in a message, or what the page still stands by.
+    void judge(SearchProgram &program, const Ledger &ledger, const QStringList &forms,
+               const Violation &violation) const
+    {
+        QSet<QString> withdrawn;
+        for (size_t k = m_mark; k < ledger.timeline.size(); ++k)
+            if (ledger.timeline[k].kind == Ledger::Event::Withdrawn)
+                withdrawn.insert(ledger.timeline[k].text);
+        const ProgramState after = captureProgram(forms);
+        const QString said = program.messages.messages.join(QLatin1Char('\n'));
+        auto judgeStore = [&](db::Database &db, const QString &konfigId, bool workingCopy,
+                              const QString &what) {
+            for (const QString &form : forms) {
+                AreaPage *page = findPage(form);
+                if (!page || page->definition().areaTable.isEmpty() || !m_before.count(form) ||
+                    !after.count(form))
+                    continue;
+                const QString table = page->definition().areaTable;
+                auto st = db.prepare(QStringLiteral("SELECT * FROM %1 WHERE Konfig_ID = ?").arg(table));
+                st.bindAll(konfigId);
+                if (!st.next())
+                    continue;
+                const QStringList marks = workingCopy ? QStringList() : unprovenColumns(db, konfigId, table);
+                for (const ParamDefinition &p : page->definition().params) {
+                    const int c = p.column;
+                    if (c < 0 || c >= st.columnCount() || !withdrawn.contains(p.addressId) ||
+                        m_beyondKnowing.contains(p.addressId))
+                        continue;
+                    const QVariant stored = st.value(c), then = m_before.at(form).values.value(c);
+                    const PageState &now = after.at(form);
+                    if (isNull(stored) || isNull(then) || !sameValue(stored, then) ||
+                        (!isNull(now.values.value(c)) && now.known.value(c)))
+                        continue;
+                    if (marks.contains(st.columnName(c)))
+                        continue;
+                    violation(QStringLiteral("kept"),
+                              QStringLiteral("%1 (%2): %3 column %4 (%5) keeps %6, which a later answer took "
+                                             "from the page, %7")
+                                  .arg(what, QLatin1String(aroundName(m_plan.way)), form)
+                                  .arg(c)
+                                  .arg(p.addressId, shown(stored),
+                                       workingCopy ? QStringLiteral("instead of Null")
+                                                   : QStringLiteral("unmarked")));
+                }
+            }
+            if (workingCopy || !db.hasTable(UnprovenTable))
+                return;
+            auto marked =
+                db.prepare(QStringLiteral("SELECT Tabelle, Spalte, Parameter FROM %1 WHERE Konfig_ID = ?")
+                               .arg(UnprovenTable));
+            marked.bindAll(konfigId);
+            while (marked.next())
+                if (!said.contains(marked.value(2).toString()))
+                    violation(
+                        QStringLiteral("unnamed"),
+                        QStringLiteral("%1 (%2): %3.%4 (%5) is marked as not proven, and no message names "
+                                       "it")
+                            .arg(what, QLatin1String(aroundName(m_plan.way)), marked.value(0).toString(),
+                                 marked.value(1).toString(), marked.value(2).toString()));
+        };
+        db::Database &db = state().gconDB;
+        switch (m_plan.way) {
+        case Around::Save:
+        case Around::Export: {
+            QStringList saved = savedKonfigIds();
+            for (const QString &k : m_konfigsBefore)
+                saved.removeAll(k);
+            if (saved.isEmpty())
+                violation(QStringLiteral("stored"),
+                          QStringLiteral("the save around the held-back answer stored "
+                                         "nothing"));
+            for (const QString &konfigId : saved)
+                judgeStore(db, konfigId, false, QStringLiteral("the configuration saved"));
+            if (m_plan.way != Around::Export)
+                break;
+            try {
+                db::Database file = db::Database::open(program.exportPath());
+                for (const QString &konfigId : saved) {
+                    if (file.scalar(
+                                QStringLiteral("SELECT COUNT(*) FROM tblKonfigurationen WHERE Konfig_ID = ?"),
+                                konfigId)
+                            .toInt() == 0)
+                        violation(QStringLiteral("export"),
+                                  QStringLiteral("the transfer file holds no copy of %1").arg(konfigId));
+                    judgeStore(file, konfigId, false, QStringLiteral("the transfer file's copy"));
+                }
+            } catch (const db::DbError &e) {
+                violation(QStringLiteral("export"),
+                          QStringLiteral("the transfer file cannot be read: %1").arg(e.message()));
+            }
+            break;
+        }
+        case Around::Restart:
+        case Around::Language:
+        case Around::Model: {
+            const QString konfigId =
+                db.scalar(QStringLiteral("SELECT Konfig_ID FROM tblKonfigurationen WHERE Fabrik_Nr = ? AND "
+                                         "Indicator_ID = ?"),
+                          RowWorkingCopy, state().gintIndicatorID)
+                    .toString();
+            judgeStore(db, konfigId, true, QStringLiteral("the working copy"));
+            break;
+        }
+        case Around::Reconnect:
+            break;
+        }
+    }
+
+    // How the action met the answer, for the report.
+    QString told;
+
+private:
+    static QString normalised(QString value) { return value.replace(QLatin1Char(','), QLatin1Char('.')); }
+    static QString addressOf(const QString &addressId)
+    {
+        return state()
+            .gconDB
+            .scalar(QStringLiteral("SELECT Adresse FROM tblAdressen WHERE ID = ? AND IndicatorID = ?"),
+                    addressId, state().gintIndicatorID)
+            .toString();
+    }
+    static bool isIdentificationFrame(const QString &frame)
+    {
+        return frame == QLatin1String("<KL0002>") || frame == QLatin1String("<KL0114>") ||
+               frame == QLatin1String("<KL0178>");
+    }
+    static QStringList savedKonfigIds()
+    {
+        QStringList ids;
+        auto st =
+            state().gconDB.prepare(QStringLiteral("SELECT Konfig_ID FROM tblKonfigurationen WHERE "
+                                                  "Indicator_ID = ? AND Fabrik_Nr NOT IN (?, 'Default')"));
+        st.bindAll(state().gintIndicatorID, RowWorkingCopy);
+        while (st.next())
+            ids << st.value(0).toString();
+        return ids;
+    }
+    // Lets the program meet what came: the bytes handed to the line reach its input, and its look at
+    // the line between transfers runs.
+    static void settle(SearchProgram &program)
+    {
+        program.settle();
+        program.settle();
+    }
+    // When the held-back answer left the indicator (monotonic µs); none when it did not within its
+    // bound (the line it was owed on went first).
+    static std::optional<qint64> heldBackLeft(SearchProgram &program, const Indicator::HeldBack &held)
+    {
+        const sim::Simulator &sim = *program.sim;
+        int number = 0, seen = 0;
+        for (const sim::LogEvent &e : sim.events())
+            if (e.kind == sim::LogEvent::In && e.text == held.frame && ++seen == held.ordinal) {
+                number = e.frame;
+                break;
+            }
+        if (number == 0)
+            return std::nullopt;
+        std::optional<qint64> left;
+        (void)QTest::qWaitFor(
+            [&] {
+                for (const sim::LogEvent &e : sim.events()) {
+                    // The line went with the answer still owed: it never leaves.
+                    if (e.kind == sim::LogEvent::Out && e.frame >= number &&
+                        e.text == QLatin1String("{drop}"))
+                        return true;
+                    if (e.kind == sim::LogEvent::Out && e.frame == number && e.meantMs >= held.ms) {
+                        left = e.atUs;
+                        return true;
+                    }
+                }
+                return false;
+            },
+            3 * held.ms + 3000);
+        return left;
+    }
+
+    AroundHeldBack m_plan;
+    ProgramState m_before;
+    size_t m_mark = 0;
+    QStringList m_konfigsBefore;
+    QSet<QString> m_beyondKnowing;
+};
+
+} // namespace sv::test
