@@ -245,7 +245,8 @@ public:
         : m_rng(alphabet == Alphabet::Timing ? seed : seed * 0x9E3779B97F4A7C15ull + 17),
           m_widenedRng(seed * 0xC2B2AE3D27D4EB4Full + 29), m_heldBackRng(seed * 0x94D049BB133111EBull + 41),
           m_wholeFormsRng(seed * 0xD6E8FEB86659FD93ull + 53), m_releaseRng(seed * 0xBF58476D1CE4E5B9ull + 53),
-          m_aroundRng(seed * 0xD1342543DE82EF95ull + 67), m_scale(scale), m_full(alphabet != Alphabet::Timing),
+          m_aroundRng(seed * 0xD1342543DE82EF95ull + 67), m_scale(scale),
+          m_full(alphabet != Alphabet::Timing),
           m_widened(alphabet == Alphabet::Widened || alphabet == Alphabet::WholeForms ||
                     alphabet == Alphabet::HeldInto),
           m_wholeForms(alphabet == Alphabet::WholeForms || alphabet == Alphabet::HeldInto),

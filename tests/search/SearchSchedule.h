@@ -438,9 +438,9 @@ private:
             }
             // A restart leaves the program offline without losing anything on the line.
             const bool lost =
-                op != Op::Restart && (disconnected ? lostInStep || state().gblnLineLost
-                                                   : !state().gblnOnline || state().gblnLineLost ||
-                                                         lostBeforeAround);
+                op != Op::Restart &&
+                (disconnected ? lostInStep || state().gblnLineLost
+                              : !state().gblnOnline || state().gblnLineLost || lostBeforeAround);
             m_outcome.lineLost = m_outcome.lineLost || lost;
             const QStringList messages = program.messages.messages.mid(messagesBefore);
             const QString step = QStringLiteral("step %1 (%2)").arg(i + 1).arg(QLatin1String(opName(op)));
