@@ -11,6 +11,7 @@ namespace {
 int g_holdDepth = 0;
 int g_pumpDepth = 0;
 quint64 g_runs = 0;
+quint64 g_lastTransfer = 0;
 std::vector<std::function<void()>> g_waiting;
 
 void runWaiting()
@@ -57,6 +58,16 @@ bool BusyGate::isBusy()
 quint64 BusyGate::runs()
 {
     return g_runs;
+}
+
+void BusyGate::frameSent()
+{
+    g_lastTransfer = g_runs;
+}
+
+quint64 BusyGate::lastTransfer()
+{
+    return g_lastTransfer;
 }
 
 bool BusyGate::inEventPump()

@@ -34,6 +34,11 @@ public:
     // How many times the gate has been taken while it was free: each a run of its own (a page's
     // read or write, a read-all, a connect), whatever runs nested inside it.
     static quint64 runs();
+    // A frame goes out to the line in the running run.
+    static void frameSent();
+    // The latest run that sent a frame: a transfer on the line. A run that sends nothing (a save, a
+    // look at what arrived between transfers, a tree build) is none.
+    static quint64 lastTransfer();
     // Code runs inside the event pump of a holder (an event handler during a wait).
     static bool inEventPump();
     // Processes pending events as QCoreApplication::processEvents does, marked as the holder's pump.

@@ -168,6 +168,7 @@ Gathered gatherUntilQuiet(const QPointer<Link> &link, qint64 quietMs, qint64 bou
 bool sendFrame(const QPointer<Link> &link, const QString &frame, QString &stray, qint64 boundMs,
                Pieces pieces)
 {
+    BusyGate::frameSent();
     if (serialLine()) {
         // The serial line takes the frame a character at a time, each waiting until it has left
         // and CTS is held; the indicator answers only a whole frame. A value that ends when the

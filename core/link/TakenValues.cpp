@@ -50,10 +50,11 @@ struct Gone {
 };
 
 std::vector<Taken> g_taken; // since the last proof
-// What the proofs made count, within reach of a reopening: those of this run of the busy gate (a
-// page's read or write with the identification before it, a read-all, a write-all, a connect), and
-// those of the last run before it that proved anything. The run is the transfer as the user started
-// it; the proofs inside it (the identification's, each page's, a decision's) do not end it.
+// What the proofs made count, within reach of a reopening: those of this transfer (a run of the busy
+// gate that sent frames: a page's read or write with the identification before it, a read-all, a
+// write-all, a connect), and those of the last transfer before it that proved anything. The run is
+// the transfer as the user started it; the proofs inside it (the identification's, each page's, a
+// decision's) do not end it.
 std::vector<Taken> g_provenEarlier, g_provenNow;
 // The writes' values sent in the same runs.
 std::vector<Sent> g_sentEarlier, g_sentNow;
@@ -186,12 +187,13 @@ void withdrawOne(const Taken &taken, const QString &text, bool reopened)
     taken.sink->withdrawTaken(taken.serial, text);
 }
 
-// A new run of the busy gate has begun: what the last one that proved or sent anything keeps within
-// reach, and only that.
+// A new transfer has begun (a run of the busy gate that sent a frame): what the last one that proved
+// or sent anything keeps within reach, and only that. A run that sent nothing (a save, a look at what
+// arrived between transfers) moves nothing out of reach: no answer can have been owed in it.
 void followRun()
 {
-    const quint64 run = BusyGate::runs();
-    if (run == g_run)
+    const quint64 run = BusyGate::lastTransfer();
+    if (run <= g_run)
         return;
     g_run = run;
     if (g_provenNow.empty() && g_sentNow.empty())

@@ -5,8 +5,9 @@
 // comes after a proof where no frame is owed shows that one of the exchanges a proof passed took
 // another frame's answer (its own answer was held back past the proof), and reopens them. Within
 // reach are the values proven in the running transfer as the user started it (a run of the busy
-// gate: a page's read or write with the identification before it, a read-all, a write-all, a
-// connect), and those of the last one before it that proved anything. An answer owed to no frame
+// gate that sent frames: a page's read or write with the identification before it, a read-all, a
+// write-all, a connect; a save or a look at the line that sends nothing is none), and those of the
+// last one before it that proved anything. An answer owed to no frame
 // reopens only what it can have stood for: the values taken from exchanges owed an answer of its
 // shape (an acknowledgement stands for no read's answer).
 #pragma once

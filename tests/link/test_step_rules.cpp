@@ -632,5 +632,76 @@ INSTANTIATE_TEST_SUITE_P(Rows, ExtraAnswer,
                                     (std::get<1>(info.param) == Line::Tcp ? "Tcp" : "Pty");
                          });
 
+// A run of the busy gate that sends nothing on the line (a save storing the pages, an export, the look
+// at what arrived between transfers) is no transfer: an answer held back past the read's proof that
+// comes after such runs, and after the save's own identification, still reaches the read. A read
+// answer reopens the reads; the identification's command stands.
+class QuietRuns : public StepRules {};
+
+TEST_P(QuietRuns, LeaveTheTransferBeforeWithinReach)
+{
+    constexpr int kHeldBackMs = 600;
+    sim->setValue(QStringLiteral("84"), QStringLiteral("0"));
+    sim->setValue(QStringLiteral("85"), QStringLiteral("1"));
+    sim->config().commandData.insert(QStringLiteral("B48"), QStringLiteral("12.12.2026"));
+    sim->addFault(Fault(Fault::Twice, QStringLiteral("<KL0084>"), 5, {}, 1));
+    sim->addFault(Fault(Fault::Detached, QStringLiteral("<KL0085>"), kHeldBackMs, {}, 1));
+    QHash<quint64, QString> standing; // serial -> parameter
+    setTakenObserver([&](const TakenEvent &e) {
+        if (e.kind == TakenEvent::Taken)
+            standing.insert(e.serial, e.addressId);
+        else if (e.kind == TakenEvent::Withdrawn)
+            standing.remove(e.serial);
+    });
+    auto stands = [&](const char *id) {
+        return std::any_of(standing.cbegin(), standing.cend(),
+                           [&](const QString &s) { return s == QLatin1String(id); });
+    };
+    auto heldBackCame = [&] {
+        const auto events = sim->events();
+        return std::any_of(events.begin(), events.end(), [&](const sim::LogEvent &e) {
+            return e.kind == sim::LogEvent::Out && e.meantMs >= kHeldBackMs;
+        });
+    };
+    bool proven = false;
+    {
+        link::BusyGate::Hold read;
+        call("84", {}, OpRead, 2);
+        call("85", {}, OpRead, 2);
+        proven = proveStep();
+    }
+    if (!proven || !stands("85"))
+        GTEST_SKIP() << "the copy came inside the read's own transfer";
+    {
+        // The save: its identification on the line, then the pages stored, then the export.
+        {
+            link::BusyGate::Hold identification;
+            call("B48", {}, OpCommand, 2);
+            proven = proveStep();
+        }
+        for (int run = 0; run < 2; ++run) {
+            link::BusyGate::Hold store;
+            meetWaitingAnswers();
+        }
+    }
+    if (!proven || heldBackCame())
+        GTEST_SKIP() << "the held-back answer came before the save had ended";
+    ASSERT_TRUE(stands("85"));
+    ASSERT_TRUE(QTest::qWaitFor(heldBackCame, 10000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !state().gstrRxBuffer.isEmpty() || linkObject->inBufferCount() > 0; }, 5000));
+    meetWaitingAnswers();
+    SCOPED_TRACE("wire: " + sim->log().join(QLatin1Char(' ')).toStdString());
+    EXPECT_FALSE(stands("85"));
+    EXPECT_FALSE(stands("84"));
+    EXPECT_TRUE(stands("B48"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, QuietRuns,
+                         ::testing::Combine(::testing::Values(0), ::testing::Values(Line::Tcp, Line::Pty)),
+                         [](const ::testing::TestParamInfo<std::tuple<int, Line>> &info) {
+                             return std::get<1>(info.param) == Line::Tcp ? "Tcp" : "Pty";
+                         });
+
 } // namespace
 } // namespace sv::test

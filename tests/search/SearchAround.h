@@ -72,6 +72,7 @@ public:
         m_konfigsBefore = savedKonfigIds();
         QSet<QString> beyondKnowing;
         program.setQuiet(true);
+        ArrivalWatch arrivals;
         if (!held) {
             told = QStringLiteral("nothing held back");
             program.actAround(plan.way);
@@ -79,6 +80,9 @@ public:
             const qint64 began = sim::monotonicUs();
             program.actAround(plan.way);
             const std::optional<qint64> left = heldBackLeft(program, *held);
+            // What the program makes of the answer is judged once it has come (offline, it never does).
+            if (left)
+                arrivals.waitFor(*left);
             settle(program);
             if (!left) {
                 told = QStringLiteral("the answer never came (its line went)");
@@ -96,6 +100,9 @@ public:
             }
         } else {
             const std::optional<qint64> left = heldBackLeft(program, *held);
+            // The user acts once the answer has come to the program, not while it is on its way.
+            if (left)
+                arrivals.waitFor(*left);
             settle(program);
             told = left ? QStringLiteral("the answer came before the action")
                         : QStringLiteral("the answer never came (its line went)");
@@ -250,6 +257,30 @@ private:
     }
     // Lets the program meet what came: the bytes handed to the line reach its input, and its look at
     // the line between transfers runs.
+    // When input reached the program's line: an answer that left the indicator has come once the
+    // line signalled input after it left (a transfer that takes it itself meets it there, and the
+    // wait then ends at its bound).
+    class ArrivalWatch {
+    public:
+        ArrivalWatch()
+        {
+            if (link::Link *line = link::activeLink())
+                m_connection = QObject::connect(line, &link::Link::dataArrived,
+                                                [this] { m_lastUs = sim::monotonicUs(); });
+        }
+        ~ArrivalWatch() { QObject::disconnect(m_connection); }
+        ArrivalWatch(const ArrivalWatch &) = delete;
+        ArrivalWatch &operator=(const ArrivalWatch &) = delete;
+        void waitFor(qint64 leftUs)
+        {
+            (void)QTest::qWaitFor([&] { return m_lastUs >= leftUs || !state().gblnOnline; }, 2000);
+        }
+
+    private:
+        QMetaObject::Connection m_connection;
+        qint64 m_lastUs = 0;
+    };
+
     static void settle(SearchProgram &program)
     {
         program.settle();

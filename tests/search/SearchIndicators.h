@@ -86,6 +86,9 @@ public:
     virtual int turnaround() const = 0;
     virtual bool dropBusy() const { return false; }
     virtual QList<sim::Fault> faultsFor(const QString &frame) = 0;
+    // The frame came while the indicator answers undisturbed (a quiet step): no fault, but it counts
+    // among the times the frame came.
+    virtual void cameQuietly(const QString &frame) { Q_UNUSED(frame); }
     // How it behaves and every fault it drew so far, one a line.
     virtual QString describe() const = 0;
     // What the indicator sent in place of the frame's last answer, when it sent something else (the
@@ -329,6 +332,11 @@ public:
         return it == m_replaced.end() ? std::nullopt : std::optional<QString>(it->second);
     }
 
+    void cameQuietly(const QString &frame) override
+    {
+        m_replaced.erase(frame);
+        ++m_timesCome[frame];
+    }
     QList<sim::Fault> faultsFor(const QString &frame) override
     {
         m_replaced.erase(frame);

@@ -140,7 +140,13 @@ public:
             config.turnaroundMs = indicator->turnaround();
             config.dropWhileBusy = indicator->dropBusy();
             config.faultsFor = [this](const QString &frame) {
-                return m_quiet || !m_indicator ? QList<sim::Fault>() : m_indicator->faultsFor(frame);
+                if (!m_indicator)
+                    return QList<sim::Fault>();
+                if (m_quiet) {
+                    m_indicator->cameQuietly(frame);
+                    return QList<sim::Fault>();
+                }
+                return m_indicator->faultsFor(frame);
             };
         }
         sim = std::make_unique<sim::Simulator>(config);

@@ -594,13 +594,22 @@ private:
                 continue;
             }
             const PageState now = capturePage(page);
-            for (const ParamDefinition &p : page->definition().params) {
+            const auto &params = page->definition().params;
+            const bool besideBeyondKnowing =
+                std::any_of(params.begin(), params.end(),
+                            [&](const ParamDefinition &p) { return m_beyondKnowing.contains(p.addressId); });
+            for (const ParamDefinition &p : params) {
                 const int c = p.column;
-                // What no answer the program could see disproves (SearchAround.h).
-                if (m_beyondKnowing.contains(p.addressId))
+                // What no answer the program could see disproves (SearchAround.h), and what the page
+                // derived from it (the digital outputs keep a value as the list's or as the Absolut
+                // flag by the function): the values taken are still judged against the indicator.
+                if (m_beyondKnowing.contains(p.addressId) ||
+                    (besideBeyondKnowing && !isNull(now.values.value(c)) &&
+                     !sameValue(now.values.value(c), ref.values.value(c))))
                     continue;
-                // The clock page shows the PC's date and time until it reads the indicator's.
-                if (!read && form == QLatin1String("frmClock") &&
+                // The clock page shows the PC's date and time until it reads the indicator's (again
+                // once it has been built anew).
+                if ((!read || m_pagesRebuilt) && form == QLatin1String("frmClock") &&
                     (p.addressId == QLatin1String("B48") || p.addressId == QLatin1String("B49")))
                     continue;
                 const QVariant value = now.values.value(c), wanted = ref.values.value(c);
