@@ -8,8 +8,9 @@
 // transfer file an export wrote included.
 //
 // What no answer can show stays out of it: an answer that comes after the action has closed the line
-// reaches no program, and the value the copy gave is judged by nothing (an answer that comes into the
-// closing commands is the draw of those commands').
+// reaches no program, and the value the copy gave is judged by nothing, nor what the page derives from
+// it (an answer that comes into the closing commands is the draw of those commands'). The user acts
+// after the answer once it has reached the program, not while it is on its way.
 #pragma once
 
 #include "core/ConfigDatabase.h"

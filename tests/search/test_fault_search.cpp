@@ -423,6 +423,21 @@ const KeptSchedule kKeptSchedules[] = {
     // count; the page built again from the working copy marks the Null as a load does, on the count's
     // caption (the search's judgement of a page built again).
     {"PageBuiltAgainMarksANullAsALoadDoes", 304, Draw::Around},
+    // General settings of the summing, model 2: saved and exported before an answer held back behind
+    // a copy came; it came after the save's identification, and the export's run of the busy gate,
+    // which sent nothing on the line, had put the read out of its reach.
+    {"HeldBackAnswerAfterTheSavesIdentificationAndTheExport", 4886, Draw::HeldIntoAround},
+    // Interfaces, model 4: saved once the held-back answer had left the indicator but before it had
+    // reached the program (the search's judgement of when the user acts after an answer).
+    {"SavedAfterTheAnswerLeftTheIndicator", 9461, Draw::HeldIntoAround},
+    // Digital I/O, model 1: End and a start again while the held-back answer came into the closing
+    // commands; the function the copy gave stands, and so does the value the page keeps by it (the
+    // search's judgement of what a page derives from a value no answer could disprove).
+    {"OutputValueKeptByAFunctionNoAnswerDisproves", 5623, Draw::HeldIntoAround},
+    // Weighing range settings, Quintor, seal closed: an answer held back until B50 in the write after
+    // an undisturbed read of the same frame, counted from the wrong time the frame came (the search's
+    // count of the frames of its quiet steps).
+    {"HeldUntilB50CountedFromTheQuietRead", 5647, Draw::HeldIntoAround},
 };
 
 class KeptSchedules : public ::testing::TestWithParam<std::tuple<int, Line>> {};
