@@ -105,6 +105,12 @@ AreaPage::AreaPage(PageDefinition definition, QWidget *parent)
 
 AreaPage::~AreaPage() = default;
 
+void AreaPage::leaveTakenValues()
+{
+    link::forgetTakenSink(m_protocolSink.get());
+    link::forgetTakenSink(m_quietSink.get());
+}
+
 void AreaPage::buildPlans()
 {
     m_readPlan = m_definition.readPlan;

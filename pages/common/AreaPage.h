@@ -32,6 +32,9 @@ public:
 
     // The page's load: texts, protocol tab, lists, bindings, field handlers, then the working copy.
     void initialize();
+    // The page is closed (its object goes later): a withdrawal no longer reaches it, since its array is
+    // the one the page built in its place fills. The values it took are still withdrawn everywhere else.
+    void leaveTakenValues();
 
     void KonfigRead() override;
     void KonfigWrite() override;

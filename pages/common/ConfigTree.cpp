@@ -357,6 +357,7 @@ void closeAllPages()
     for (auto &slot : pageSlots())
         slot.pending = false;
     for (AreaPage *page : builtPages()) {
+        page->leaveTakenValues();
         if (auto *window = dynamic_cast<PageWindow *>(page->parentWidget())) {
             window->allowClose = true;
             window->close();

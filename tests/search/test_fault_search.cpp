@@ -438,6 +438,11 @@ const KeptSchedule kKeptSchedules[] = {
     // an undisturbed read of the same frame, counted from the wrong time the frame came (the search's
     // count of the frames of its quiet steps).
     {"HeldUntilB50CountedFromTheQuietRead", 5647, Draw::HeldIntoAround},
+    // Printer settings, Quintor: the language switched and back before the held-back answer came; the
+    // page the switch had closed, not yet deleted, was told of the withdrawal and set the wait time
+    // the new page's box showed empty back to 0 in the array both share (now and then: the answer
+    // has to come while the closed page lingers).
+    {"PrinterWaitSetBackByTheClosedPage", 4288, Draw::HeldIntoAround},
 };
 
 class KeptSchedules : public ::testing::TestWithParam<std::tuple<int, Line>> {};

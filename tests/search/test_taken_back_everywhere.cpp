@@ -239,6 +239,23 @@ void printerLanguageSwitchedBeforeTheAnswer(RowRun &r)
     EXPECT_EQ(r.held(QStringLiteral("76")), QStringLiteral("OFF"));
 }
 
+// A page a switch closed is told of no later withdrawal: its object lingers until the event loop
+// deletes it, and its array is the one the page built in its place fills (a withdrawal through the
+// closed page once set the wait time it had emptied in the new page's box back to 0).
+void closedPageTakesNothingBack(RowRun &r)
+{
+    r.run(Op::Read);
+    const QPointer<AreaPage> closed = r.page();
+    ASSERT_TRUE(closed);
+    closeAllPages();
+    if (!closed)
+        GTEST_SKIP() << "the closed page went at once";
+    const ValueArray before = closed->values();
+    ASSERT_FALSE(before.isEmpty());
+    link::reopenProvenValues();
+    EXPECT_EQ(closed->values(), before) << "the closed page took a value back from the array";
+}
+
 // ------------------------------------------------------------------ read-all's automatic save
 
 constexpr int kLogbook = 20; // 182 on the information page
@@ -431,6 +448,7 @@ const Row kRows[] = {
     {"PrinterLeftAndStartedAgain", 3, "frmDruckEinstellungen", printerLeftAndStartedAgain},
     {"PrinterLanguageSwitchedBeforeTheAnswer", 3, "frmDruckEinstellungen",
      printerLanguageSwitchedBeforeTheAnswer},
+    {"ClosedPrinterPageTakesNothingBack", 3, "frmDruckEinstellungen", closedPageTakesNothingBack},
     {"ReadAllSavedItself", 2, "frmInformation", readAllSavedItself},
     {"BoardOfTheConnect", 2, "frmLicht", boardOfTheConnect, {}, false},
     {"SealOfTheConnect", 2, "frmLicht", sealOfTheConnect, {"--seal", "open"}, false},
