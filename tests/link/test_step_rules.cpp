@@ -326,6 +326,32 @@ protected:
         setTimeOutScale(1);
         tearDownLink();
     }
+    // From here on, the values taken and not withdrawn (serial -> parameter).
+    void watchStanding()
+    {
+        setTakenObserver([this](const TakenEvent &e) {
+            if (e.kind == TakenEvent::Taken)
+                m_standing.insert(e.serial, e.addressId);
+            else if (e.kind == TakenEvent::Withdrawn)
+                m_standing.remove(e.serial);
+        });
+    }
+    bool stands(const QString &id) const
+    {
+        return std::any_of(m_standing.cbegin(), m_standing.cend(), [&](const QString &s) { return s == id; });
+    }
+    bool stands(const char *id) const { return stands(QString::fromLatin1(id)); }
+    // An answer meant to leave at least ms behind its frame has left the indicator.
+    bool heldBackLeft(int ms) const
+    {
+        const auto events = sim->events();
+        return std::any_of(events.begin(), events.end(), [&](const sim::LogEvent &e) {
+            return e.kind == sim::LogEvent::Out && e.meantMs >= ms;
+        });
+    }
+
+private:
+    QHash<quint64, QString> m_standing;
 };
 
 TEST_P(StepRules, LeaveNothingUnknownStanding)
@@ -441,12 +467,7 @@ TEST_P(ProofReopened, ByAnAnswerOwedToNoFrame)
         GTEST_SKIP() << "the copy or the held-back answer came inside the read's own transfer";
     }
     EXPECT_EQ(read84.toString(), QStringLiteral("0"));
-    auto heldBackCame = [&] {
-        const auto events = sim->events();
-        return std::any_of(events.begin(), events.end(), [&](const sim::LogEvent &e) {
-            return e.kind == sim::LogEvent::Out && e.meantMs >= kHeldBackMs;
-        });
-    };
+    auto heldBackCame = [&] { return heldBackLeft(kHeldBackMs); };
     if (row.splitMs > 0) {
         // The start waits in the program's input when the write begins, the rest on its way; the
         // regain's answer comes after it, as an indicator's next answer comes after the one it sends.
@@ -570,16 +591,7 @@ TEST_P(ExtraAnswer, ReopensWhatItCanHaveStoodFor)
     } else {
         sim->addFault(Fault(Fault::Stray, QStringLiteral("<KB90>"), 0, row.extra, 1));
     }
-    QHash<quint64, QString> standing; // serial -> parameter
-    setTakenObserver([&](const TakenEvent &e) {
-        if (e.kind == TakenEvent::Taken)
-            standing.insert(e.serial, e.addressId);
-        else if (e.kind == TakenEvent::Withdrawn)
-            standing.remove(e.serial);
-    });
-    auto stands = [&](const QString &id) {
-        return std::any_of(standing.cbegin(), standing.cend(), [&](const QString &s) { return s == id; });
-    };
+    watchStanding();
     bool proven = false;
     {
         link::BusyGate::Hold transfer;
@@ -590,7 +602,7 @@ TEST_P(ExtraAnswer, ReopensWhatItCanHaveStoodFor)
         proven = proveStep();
     }
     for (const char *id : {"903", "84", "85", "B48"})
-        if (!proven || !stands(QString::fromLatin1(id)))
+        if (!proven || !stands(id))
             GTEST_SKIP() << "the first transfer did not stand (" << id << "): the copy came inside it";
     {
         link::BusyGate::Hold transfer;
@@ -646,23 +658,8 @@ TEST_P(QuietRuns, LeaveTheTransferBeforeWithinReach)
     sim->config().commandData.insert(QStringLiteral("B48"), QStringLiteral("12.12.2026"));
     sim->addFault(Fault(Fault::Twice, QStringLiteral("<KL0084>"), 5, {}, 1));
     sim->addFault(Fault(Fault::Detached, QStringLiteral("<KL0085>"), kHeldBackMs, {}, 1));
-    QHash<quint64, QString> standing; // serial -> parameter
-    setTakenObserver([&](const TakenEvent &e) {
-        if (e.kind == TakenEvent::Taken)
-            standing.insert(e.serial, e.addressId);
-        else if (e.kind == TakenEvent::Withdrawn)
-            standing.remove(e.serial);
-    });
-    auto stands = [&](const char *id) {
-        return std::any_of(standing.cbegin(), standing.cend(),
-                           [&](const QString &s) { return s == QLatin1String(id); });
-    };
-    auto heldBackCame = [&] {
-        const auto events = sim->events();
-        return std::any_of(events.begin(), events.end(), [&](const sim::LogEvent &e) {
-            return e.kind == sim::LogEvent::Out && e.meantMs >= kHeldBackMs;
-        });
-    };
+    watchStanding();
+    auto heldBackCame = [&] { return heldBackLeft(kHeldBackMs); };
     bool proven = false;
     {
         link::BusyGate::Hold read;
