@@ -28,8 +28,8 @@ inline const QString UnprovenTable = QStringLiteral("tblKon_Unbewiesen");
 void noteValuesSaved(bool workingCopy, int model, const QString &konfigId, const QString &name,
                      const QString &replacedKonfigId = {});
 
-// A copy of configurations has ended (copiedKeys, the Konfig_IDs copied whole). An export to the file
-// at `path` (a transfer file, the replica) took the values within reach along: a later withdrawal
+// A copy of configurations has ended (copiedKeys, the Konfig_IDs copied whole). An export to the
+// transfer file at `path` took the values within reach along: a later withdrawal
 // marks them there too, and the message names the file. An import replaced the program's copies of
 // those configurations: what went into them before is no longer there.
 void noteConfigurationsCopied(bool exported, const QString &path, const QStringList &copiedKeys);

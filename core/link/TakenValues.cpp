@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <initializer_list>
 #include <vector>
 
 namespace sv::link {
@@ -187,6 +188,20 @@ void withdrawOne(const Taken &taken, const QString &text, bool reopened)
     taken.sink->withdrawTaken(taken.serial, text);
 }
 
+// Moves what `taking` holds for out of the lists, in their order; the rest stays as it was.
+template <typename T, typename Predicate>
+std::vector<T> takeOut(std::initializer_list<std::vector<T> *> lists, const Predicate &taking)
+{
+    std::vector<T> taken;
+    for (std::vector<T> *list : lists) {
+        const auto from =
+            std::stable_partition(list->begin(), list->end(), [&](const T &item) { return !taking(item); });
+        taken.insert(taken.end(), from, list->end());
+        list->erase(from, list->end());
+    }
+    return taken;
+}
+
 // A new transfer has begun (a run of the busy gate that sent a frame): what the last one that proved
 // or sent anything keeps within reach, and only that. A run that sent nothing (a save, a look at what
 // arrived between transfers) moves nothing out of reach: no answer can have been owed in it.
@@ -258,13 +273,7 @@ void reopenProvenValues(const Shapes &shapes)
     // Within reach, what the answer can have stood for goes: the values of exchanges owed an answer
     // of its shape. The rest stays within reach of a later answer.
     auto standsFor = [&](const Taken &taken) { return shapes.holds(taken.owed); };
-    std::vector<Taken> reopened;
-    for (std::vector<Taken> *proven : {&g_provenEarlier, &g_provenNow}) {
-        const auto from = std::stable_partition(proven->begin(), proven->end(),
-                                                [&](const Taken &taken) { return !standsFor(taken); });
-        reopened.insert(reopened.end(), from, proven->end());
-        proven->erase(from, proven->end());
-    }
+    const std::vector<Taken> reopened = takeOut({&g_provenEarlier, &g_provenNow}, standsFor);
     std::vector<Taken> doubtful;
     doubtful.swap(g_taken);
     // The writes that sent a value read before them that goes now: the indicator may hold another
@@ -275,13 +284,7 @@ void reopenProvenValues(const Shapes &shapes)
                           r.addressId == sent.addressId && comparable(r.value) == comparable(sent.value);
                });
     };
-    std::vector<Sent> carriers;
-    for (std::vector<Sent> *sents : {&g_sentEarlier, &g_sentNow}) {
-        const auto from = std::stable_partition(sents->begin(), sents->end(),
-                                                [&](const Sent &sent) { return !carries(sent); });
-        carriers.insert(carriers.end(), from, sents->end());
-        sents->erase(from, sents->end());
-    }
+    std::vector<Sent> carriers = takeOut({&g_sentEarlier, &g_sentNow}, carries);
     auto carrierOf = [&](const Taken &ack) {
         return std::find_if(carriers.begin(), carriers.end(), [&](const Sent &sent) {
             return ack.process == 4070 && ack.sink == sent.sink && ack.addressId == sent.addressId &&

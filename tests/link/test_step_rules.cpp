@@ -310,6 +310,19 @@ const RuleRow kRuleRows[] = {
      }},
 };
 
+// Every row of a table, over both lines; named by the row and the line.
+template <typename Row, size_t N> auto rowsOnBothLines(const Row (&)[N])
+{
+    return ::testing::Combine(::testing::Range(0, int(N)), ::testing::Values(Line::Tcp, Line::Pty));
+}
+template <typename Row, size_t N> auto rowOnLineName(const Row (&rows)[N])
+{
+    return [&rows](const ::testing::TestParamInfo<std::tuple<int, Line>> &info) {
+        return std::string(rows[std::get<0>(info.param)].name) +
+               (std::get<1>(info.param) == Line::Tcp ? "Tcp" : "Pty");
+    };
+}
+
 class StepRules : public ::testing::TestWithParam<std::tuple<int, Line>>, public LinkFixture {
 protected:
     void SetUp() override
@@ -397,13 +410,7 @@ TEST_P(StepRules, LeaveNothingUnknownStanding)
     row.check(run, *sim);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, StepRules,
-                         ::testing::Combine(::testing::Range(0, int(std::size(kRuleRows))),
-                                            ::testing::Values(Line::Tcp, Line::Pty)),
-                         [](const ::testing::TestParamInfo<std::tuple<int, Line>> &info) {
-                             return std::string(kRuleRows[std::get<0>(info.param)].name) +
-                                    (std::get<1>(info.param) == Line::Tcp ? "Tcp" : "Pty");
-                         });
+INSTANTIATE_TEST_SUITE_P(Rows, StepRules, rowsOnBothLines(kRuleRows), rowOnLineName(kRuleRows));
 
 // An answer held back past the proof that passed its transfer: 84's answer comes again 5 ms after
 // it and stands in for 85's, whose own answer comes 300 ms late, out of order, after the proof. It is
@@ -529,13 +536,7 @@ TEST_P(ProofReopened, ByAnAnswerOwedToNoFrame)
         << host.messages.first().toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, ProofReopened,
-                         ::testing::Combine(::testing::Range(0, int(std::size(kReopenRows))),
-                                            ::testing::Values(Line::Tcp, Line::Pty)),
-                         [](const ::testing::TestParamInfo<std::tuple<int, Line>> &info) {
-                             return std::string(kReopenRows[std::get<0>(info.param)].name) +
-                                    (std::get<1>(info.param) == Line::Tcp ? "Tcp" : "Pty");
-                         });
+INSTANTIATE_TEST_SUITE_P(Rows, ProofReopened, rowsOnBothLines(kReopenRows), rowOnLineName(kReopenRows));
 
 // An answer owed to no frame counts wherever it comes, also in an exchange that looks at nothing: a
 // control byte's wait, the closing commands of a disconnect. And it reopens what the proofs passed
@@ -636,13 +637,8 @@ TEST_P(ExtraAnswer, ReopensWhatItCanHaveStoodFor)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, ExtraAnswer,
-                         ::testing::Combine(::testing::Range(0, int(std::size(kExtraAnswerRows))),
-                                            ::testing::Values(Line::Tcp, Line::Pty)),
-                         [](const ::testing::TestParamInfo<std::tuple<int, Line>> &info) {
-                             return std::string(kExtraAnswerRows[std::get<0>(info.param)].name) +
-                                    (std::get<1>(info.param) == Line::Tcp ? "Tcp" : "Pty");
-                         });
+INSTANTIATE_TEST_SUITE_P(Rows, ExtraAnswer, rowsOnBothLines(kExtraAnswerRows),
+                         rowOnLineName(kExtraAnswerRows));
 
 // A run of the busy gate that sends nothing on the line (a save storing the pages, an export, the look
 // at what arrived between transfers) is no transfer: an answer held back past the read's proof that
