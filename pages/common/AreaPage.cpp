@@ -377,15 +377,15 @@ const TransferStep *AreaPage::readStepFilling(const QString &addressId, int colu
     return nullptr;
 }
 
-void AreaPage::holdWorkingCopyTrail()
+void AreaPage::holdTrail(const std::vector<TrailedCell> &cells)
 {
-    for (const TrailedCell &cell : workingCopyCells(state().gintIndicatorID, m_definition.areaTable)) {
+    for (const TrailedCell &cell : cells) {
         if (link::isNullValue(column(cell.column)))
             continue;
         const TransferStep *step = readStepFilling(cell.addressId, cell.column);
         const ParamDefinition *param = step ? paramOfStep(*step) : m_definition.paramForColumn(cell.column);
         if (cell.serial == 0 || !step) {
-            // Withdrawn already, and the working copy could not be changed: not known here either.
+            // Withdrawn already, and the stored row could not be changed yet: not known here either.
             markUnknown(cell.column, Unknown::Withdrawn);
             appendProtocol(unknownValueBlock(param ? paramCaption(*param) : cell.addressId,
                                              Unknown::Withdrawn, holdsMemory(cell.column), kLoadProcess));
@@ -539,6 +539,9 @@ void AreaPage::loadStored(int mode)
         return;
     }
 
+    // A withdrawal the database could not take when it came is applied before its rows are read
+    // (and honoured below when it still cannot be).
+    applyPendingWithdrawals(m_definition.areaTable);
     const RowKey key = rowKeyFor(mode);
     // The row is read before anything of the page changes: a row that cannot be read (the file
     // locked by another program) leaves the page as it was, its protocol and what it knows included.
@@ -564,11 +567,13 @@ void AreaPage::loadStored(int mode)
         ResetControls(0);
         for (int i = 5; i < st.columnCount(); ++i)
             loadColumn(i, st.value(i));
-        // What went into the stored row from answers a later one disproved is not known here.
-        if (key.fabrikNr == RowWorkingCopy)
-            holdWorkingCopyTrail();
-        else
+        // What went into the stored row from answers a later one disproved is not known here; what
+        // a later answer may still disprove is held here, so that its withdrawal reaches this page.
+        if (key.fabrikNr == RowWorkingCopy) {
+            holdTrail(workingCopyCells(state().gintIndicatorID, m_definition.areaTable));
+        } else {
             markUnprovenColumns(st);
+        }
         afterLoad(true);
     } catch (const db::DbError &e) {
         // The row is read: what it gave stays, and the box says what failed after it.
