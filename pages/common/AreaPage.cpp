@@ -191,6 +191,8 @@ void AreaPage::markUnknown(int index, Unknown why, bool keepValue)
         storeColumn(index, QVariant());
         m_knowledge.setUnknown(index, why);
     }
+    // A value made of parts is not known in any of them (its boxes would send what they show).
+    m_knowledge.setEveryPartUnknown(index, why);
     showColumn(index, QVariant());
     // Its caption red, as a failed read leaves it, until a read or a load.
     if (const ParamDefinition *p = m_definition.paramForColumn(index))
@@ -367,8 +369,10 @@ link::ProtocolSink::HeldCells AreaPage::heldCells(quint64 serial) const
 
 const TransferStep *AreaPage::readStepFilling(const QString &addressId, int column) const
 {
+    // This model's step: another model's may read the same parameter into the column whole, where
+    // this one reads it as a part.
     for (const TransferStep &step : m_readPlan) {
-        if (step.addressId != addressId)
+        if (step.addressId != addressId || !step.forModel(state().gintIndicatorID))
             continue;
         const std::vector<int> columns = filledColumns(step);
         if (std::find(columns.begin(), columns.end(), column) != columns.end())
@@ -429,9 +433,12 @@ void AreaPage::dropWithdrawnValue(const TransferStep &step)
                 b->clear();
             storeColumn(c, showAnswer(*p, QVariant()));
         }
-        // Unknown from here on, so that what a page does after this (its own views) sees it so.
-        if (link::isNullValue(column(c)))
+        // Unknown from here on, so that what a page does after this (its own views) sees it so; the
+        // whole read withdrawn, no part of it is known either.
+        if (link::isNullValue(column(c))) {
             m_knowledge.setUnknown(c, Unknown::Withdrawn);
+            m_knowledge.setEveryPartUnknown(c, Unknown::Withdrawn);
+        }
     }
 }
 
@@ -573,6 +580,7 @@ void AreaPage::loadStored(int mode)
             holdTrail(workingCopyCells(state().gintIndicatorID, m_definition.areaTable));
         } else {
             markUnprovenColumns(st);
+            holdTrail(savedConfigurationCells(st.value(0).toString(), m_definition.areaTable));
         }
         afterLoad(true);
     } catch (const db::DbError &e) {
