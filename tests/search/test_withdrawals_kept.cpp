@@ -376,6 +376,47 @@ void lockOverTheAnswer(KeptRun &r)
     EXPECT_EQ(r.held(QStringLiteral("83")), QStringLiteral("7"));
 }
 
+// The lock is held over the answer and over an export of the configuration: the program's database
+// cannot be marked yet, but the copy the export writes into the transfer file is, and the message
+// names the file.
+void lockOverTheAnswerThenAnExport(KeptRun &r)
+{
+    const QString table = r.page()->definition().areaTable;
+    const QString column = columnName(table, r.columnOf("83"));
+    batteryFaults(r, 3000);
+    r.run(Op::Read);
+    r.run(Op::Save);
+    const QString konfigId = r.page()->column(0).toString();
+    const qint64 lockedAt = sim::monotonicUs();
+    LockHolder holder("write");
+    ASSERT_TRUE(holder.locked());
+    ASSERT_TRUE(cameUnderTheLock(r, 3000, lockedAt));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return r.told().contains(kNotMarkedYet); }, 15000))
+        << r.told().toStdString();
+    r.program->exportAll();
+    db::Database file = db::Database::open(r.program->exportPath());
+    ASSERT_EQ(
+        file.scalar(QStringLiteral("SELECT COUNT(*) FROM tblKonfigurationen WHERE Konfig_ID = ?"), konfigId)
+            .toInt(),
+        1)
+        << r.told().toStdString();
+    const QVariant copied =
+        file.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE Konfig_ID = ?").arg(column, table), konfigId);
+    if (copied.isNull() || copied.toString() == QLatin1String("7"))
+        return;
+    EXPECT_EQ(file.scalar(QStringLiteral(
+                              "SELECT COUNT(*) FROM %1 WHERE Konfig_ID = ? AND Tabelle = ? AND Spalte = ?")
+                              .arg(UnprovenTable),
+                          konfigId, table, column)
+                  .toInt(),
+              1)
+        << "the transfer file holds " << copied.toString().toStdString() << " unmarked";
+    EXPECT_TRUE(
+        r.told().contains(QDir::toNativeSeparators(QFileInfo(r.program->exportPath()).absoluteFilePath())))
+        << "no message names the transfer file:\n"
+        << r.told().toStdString();
+}
+
 // The working copy holds the copy's value (a language switch kept it and built the pages again from
 // it); the lock is held over the answer and over End, whose save fails too. The next start, the lock
 // still held, neither shows the value as known nor writes it: what waits went with the pending file.
@@ -475,6 +516,7 @@ const Row kRows[] = {
     {"DataLineAfterALanguageSwitch", 3, "frmDruckEinstellungen", dataLineAfterALanguageSwitch},
     {"AnswerDuringTheMainLoad", 4, "frmBatteriebetrieb", answerDuringTheMainLoad},
     {"LockOverTheAnswer", 2, "frmBatteriebetrieb", lockOverTheAnswer},
+    {"LockOverTheAnswerThenAnExport", 2, "frmBatteriebetrieb", lockOverTheAnswerThenAnExport},
     {"LockOverTheAnswerAndTheEnd", 2, "frmBatteriebetrieb",
      [](KeptRun &r) { lockOverTheAnswerAndTheEnd(r, true); }},
     {"PendingWithdrawalOnlyThroughItsFile", 2, "frmBatteriebetrieb",
