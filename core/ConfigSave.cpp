@@ -373,6 +373,10 @@ ConfigSaveResult Config_Save(const ConfigSaveRequest &request)
     if (s.gblnOnline)
         link::meetWaitingAnswers();
 
+    // A withdrawal the database could not take when it came is applied before the save writes: the
+    // marks it makes are those an overwrite keeps or lets go.
+    applyPendingWithdrawals();
+
     SaveIndicators indicators(request.progressMaximum > 0 ? request.progressMaximum : rowCount);
 
     try {
@@ -433,8 +437,8 @@ ConfigSaveResult Config_Save(const ConfigSaveRequest &request)
             rows.push_back({area->table, values});
         }
 
-        // The configuration is written anew: the marks of values an earlier save of it could not
-        // prove go with the rows they marked.
+        // The configuration is written anew: a mark of a value an earlier save of it could not prove
+        // goes where the pages gave the column a value, and stays where they left it Null.
         const QString replacedKonfigId =
             mode != SaveNew && !workingCopy ? KonfigId(model, oldKey.fabrikNr, oldKey.date) : QString();
         ColumnCache columns;
@@ -442,7 +446,7 @@ ConfigSaveResult Config_Save(const ConfigSaveRequest &request)
             db::Transaction tx(s.gconDB);
             writeRows(s.gconDB, columns, mode, rows, oldKey, workingCopy, Target::Main);
             if (!workingCopy)
-                dropUnprovenMarks(s.gconDB, {konfigId, replacedKonfigId});
+                renewUnprovenMarks(s.gconDB, konfigId, replacedKonfigId);
             tx.commit();
         }
         result.ok = true;

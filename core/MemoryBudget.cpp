@@ -1,5 +1,6 @@
 #include "core/MemoryBudget.h"
 
+#include "core/ProcessMemory.h"
 #include "core/SharedState.h"
 #include "core/Texts.h"
 #include "core/UiHost.h"
@@ -273,6 +274,8 @@ void resetAreaMemory()
 {
     areaMemory().fill(QVariant());
 }
+// The sizes were read from the indicator: a new process has read none.
+const ProcessMemory forgetsAreaMemory(&resetAreaMemory);
 
 bool CheckDeviceMemory(int Kind, const QVariant &Size1, const QVariant &Size2, const QVariant &Size3,
                        const QVariant &Size4)

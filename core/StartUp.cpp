@@ -7,6 +7,7 @@
 #include "core/StoreRevision.h"
 #include "core/Texts.h"
 #include "core/UiHost.h"
+#include "core/ValueTrail.h"
 #include "core/db/Database.h"
 
 #include <QCoreApplication>
@@ -747,6 +748,9 @@ InitResult InitApplication()
             startErrorFrom(error, s.gconDB.isOpen() ? s.gconDB.path() : SettingsStore::value(key::DB_Path)));
         return InitResult::Failed;
     }
+    // What a withdrawal could not change in the database when it came (another program held it
+    // locked) waits beside it: applied before anything of this run reads the file, or honoured.
+    takeUpPendingWithdrawals();
     return InitResult::Ok;
 }
 

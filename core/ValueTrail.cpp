@@ -1,6 +1,9 @@
 #include "core/ValueTrail.h"
 
 #include "core/ConfigDatabase.h"
+#include "core/ProcessMemory.h"
+#include "core/SettingsKeys.h"
+#include "core/SettingsStore.h"
 #include "core/SharedState.h"
 #include "core/Texts.h"
 #include "core/UiHost.h"
@@ -9,9 +12,16 @@
 #include "core/link/TakenValues.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
 #include <QSet>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <map>
@@ -35,19 +45,33 @@ struct Record {
     QString caption;
 };
 
+// The values within reach of a withdrawal, by the places they went.
 std::vector<Record> g_records;
-// Values withdrawn whose working copy cell could not be set to Null (the file was locked): a page
-// that loads the working copy holds them as unknown all the same. serial 0.
-std::vector<Record> g_unchanged;
+// Values withdrawn that a store could not take yet (its working copy cell still holds the value, or
+// its configuration is not marked): applied before anything next reads or writes that store, and
+// honoured by every load until then. They belong to the database g_pendingDatabase (the program's
+// database when they came) and are kept in the file beside it as well.
+std::vector<Record> g_pending;
+QString g_pendingDatabase;
 // The saved configurations that keep a value a withdrawal reached, with its parameters, for the one
 // message once the running transfer has ended.
 std::map<QString, QStringList> g_named;
+// The same for the stores that could not take it yet, and why.
+std::map<QString, QStringList> g_delayed;
+QStringList g_delayReasons;
+bool g_pendingFileFailed = false;
 bool g_installed = false;
 
 bool samePlace(const Record &r, bool workingCopy, int model, const QString &konfigId)
 {
     return r.file.isEmpty() && r.workingCopy == workingCopy &&
            (workingCopy ? r.model == model : r.konfigId == konfigId);
+}
+
+bool sameCell(const Record &a, const Record &b)
+{
+    return a.workingCopy == b.workingCopy && a.file == b.file && a.table == b.table &&
+           a.columnName == b.columnName && (a.workingCopy ? a.model == b.model : a.konfigId == b.konfigId);
 }
 
 const AreaTable *areaOfArray(const QString &valueArray)
@@ -58,26 +82,67 @@ const AreaTable *areaOfArray(const QString &valueArray)
     return nullptr;
 }
 
-QString savedMessage()
+QString placeName(const Record &r)
 {
-    QString text =
-        textFor(QStringLiteral("Eine spätere Antwort des Geräts zeigt, dass Werte, die gespeichert "
-                               "wurden, womöglich die eines anderen Parameters waren:"),
-                QStringLiteral("A later answer of the indicator shows that values which were saved "
-                               "may have been another parameter's:"));
-    for (const auto &[name, captions] : g_named) {
+    return r.workingCopy ? textFor(QStringLiteral("Arbeitskopie"), QStringLiteral("Working copy")) : r.name;
+}
+
+QString namedList(const std::map<QString, QStringList> &named)
+{
+    QString text;
+    for (const auto &[name, captions] : named) {
         QStringList unique = captions;
         unique.removeDuplicates();
         text += QStringLiteral("\r\n") + name + QStringLiteral(": \"") +
                 unique.join(QStringLiteral("\", \"")) + QLatin1Char('"');
     }
-    return text +
+    return text;
+}
+
+QString laterAnswerText()
+{
+    return textFor(QStringLiteral("Eine spätere Antwort des Geräts zeigt, dass Werte, die gespeichert "
+                                  "wurden, womöglich die eines anderen Parameters waren:"),
+                   QStringLiteral("A later answer of the indicator shows that values which were saved "
+                                  "may have been another parameter's:"));
+}
+
+QString savedMessage()
+{
+    return laterAnswerText() + namedList(g_named) +
            textFor(QStringLiteral("\r\nDie Konfiguration bleibt, wie sie gespeichert wurde; wer sie lädt, "
                                   "sieht diese Werte als nicht bewiesen, und sie werden nicht geschrieben. "
                                   "Bitte die Parameter neu lesen und die Konfiguration neu speichern."),
                    QStringLiteral("\r\nThe configuration stays as it was saved; a load of it shows these "
                                   "values as not proven, and they are not written. Please read these "
                                   "parameters again and save the configuration again."));
+}
+
+// Says what has happened, and only that: the values are not marked (or emptied) yet, and when they
+// will be.
+QString delayedMessage()
+{
+    QStringList reasons = g_delayReasons;
+    reasons.removeDuplicates();
+    QString text =
+        laterAnswerText() + namedList(g_delayed) +
+        textFor(QStringLiteral("\r\nSie sind noch nicht gekennzeichnet: die Datenbank ließ sich jetzt nicht "
+                               "ändern (%1). Das Programm holt es nach, bevor es sie das nächste Mal liest "
+                               "oder schreibt (Laden, Speichern, Export, Beenden), spätestens beim nächsten "
+                               "Start; bis dahin lädt es diese Werte als nicht bewiesen und schreibt sie "
+                               "nicht."),
+                QStringLiteral("\r\nThey are not marked yet: the database could not be changed now (%1). "
+                               "The program does so before it next reads or writes it (a load, a save, an "
+                               "export, the end), at the latest at the next start; until then it loads "
+                               "these values as not proven and does not write them."))
+            .arg(reasons.join(QStringLiteral("; ")));
+    if (g_pendingFileFailed)
+        text += textFor(QStringLiteral("\r\nDie Datei %1 ließ sich nicht schreiben: nach einem Neustart weiß "
+                                       "das Programm davon nichts mehr."),
+                        QStringLiteral("\r\nThe file %1 could not be written: after a start again the "
+                                       "program will know nothing of it."))
+                    .arg(QDir::toNativeSeparators(pendingWithdrawalsFile(g_pendingDatabase)));
+    return text;
 }
 
 void nameSaved(const QString &name, const QString &caption)
@@ -89,6 +154,21 @@ void nameSaved(const QString &name, const QString &caption)
     link::BusyGate::whenFree([] {
         const QString text = savedMessage();
         g_named.clear();
+        uiHost().messageBox(text, MsgButtons::Ok, MsgIcon::Warning);
+    });
+}
+
+void nameDelayed(const Record &r, const QString &reason)
+{
+    const bool first = g_delayed.empty();
+    g_delayed[placeName(r)] << r.caption;
+    g_delayReasons << reason;
+    if (!first)
+        return;
+    link::BusyGate::whenFree([] {
+        const QString text = delayedMessage();
+        g_delayed.clear();
+        g_delayReasons.clear();
         uiHost().messageBox(text, MsgButtons::Ok, MsgIcon::Warning);
     });
 }
@@ -114,36 +194,163 @@ void clearWorkingCopyCell(db::Database &db, const Record &r)
            RowWorkingCopy, SqlDateFormat(RowSpecialDate()), r.model);
 }
 
-// The copies of saved values an export wrote to another file: marked there as in the program's
-// database, and named; a file that cannot be changed any more (moved, locked) is named all the same.
-void markInFile(const QString &file, const std::vector<Record> &records)
+// The records of one store in one transaction: the working copy's cells emptied, the saved
+// configurations' values marked. Returns those marked. Throws db::DbError (nothing changed).
+std::vector<const Record *> applyTo(db::Database &db, const std::vector<Record> &records)
 {
     std::vector<const Record *> marked;
-    try {
-        db::Database db = db::Database::open(file);
-        db::Transaction tx(db);
+    db::Transaction tx(db);
+    if (std::any_of(records.begin(), records.end(), [](const Record &r) { return !r.workingCopy; }))
         ensureUnprovenTable(db);
-        for (const Record &r : records)
-            if (markSaved(db, r))
-                marked.push_back(&r);
-        tx.commit();
-        for (const Record *r : marked)
-            nameSaved(r->name, r->caption);
-    } catch (const db::DbError &e) {
-        for (const Record &r : records)
-            nameSaved(r.name, r.caption);
-        uiHost().messageBox(
-            textFor(QStringLiteral("Die Datei %1 ließ sich nicht ändern (%2); die Werte darin, die nicht "
-                                   "bewiesen sind, konnten nicht gekennzeichnet werden."),
-                    QStringLiteral("The file %1 could not be changed (%2); the values in it that are not "
-                                   "proven could not be marked."))
-                .arg(QDir::toNativeSeparators(file), e.message()),
-            MsgButtons::Ok, MsgIcon::Warning);
+    for (const Record &r : records) {
+        if (r.workingCopy)
+            clearWorkingCopyCell(db, r);
+        else if (markSaved(db, r))
+            marked.push_back(&r);
+    }
+    tx.commit();
+    return marked;
+}
+
+// The program's database is being read by a load that lets events run: it takes the withdrawal
+// once that read has ended (the load applies what waits), and the load honours it meanwhile.
+struct BeingRead {};
+
+// The records of one store (the program's database: file empty; or an export's file). Throws
+// db::DbError, or BeingRead.
+std::vector<const Record *> applyToStore(const QString &file, const std::vector<Record> &records)
+{
+    if (!file.isEmpty()) {
+        db::Database db = db::Database::open(file);
+        return applyTo(db, records);
+    }
+    db::Database &db = state().gconDB;
+    if (!db.isOpen())
+        throw db::DbError(db::DbError::Kind::Usage,
+                          textFor(QStringLiteral("die Datenbank ist nicht geöffnet"),
+                                  QStringLiteral("the database is not open")));
+    // A load reads every page from one state of the file and lets events run meanwhile: its read
+    // ends first, and then applies what waits.
+    if (sqlite3_get_autocommit(db.handle()) == 0)
+        throw BeingRead{};
+    return applyTo(db, records);
+}
+
+// The program's database (the files an export wrote are named in the records).
+QString currentDatabasePath()
+{
+    const QString path = state().gconDB.isOpen() ? state().gconDB.path() : SettingsStore::value(key::DB_Path);
+    return path.isEmpty() ? path : QFileInfo(path).absoluteFilePath();
+}
+
+// The pending withdrawals are those of the database the program has open (another one's wait in
+// the file beside it).
+bool pendingHere()
+{
+    return !g_pending.empty() && g_pendingDatabase == currentDatabasePath();
+}
+
+QJsonObject toJson(const Record &r)
+{
+    return {{QStringLiteral("workingCopy"), r.workingCopy},
+            {QStringLiteral("model"), r.model},
+            {QStringLiteral("konfigId"), r.konfigId},
+            {QStringLiteral("file"), r.file},
+            {QStringLiteral("name"), r.name},
+            {QStringLiteral("addressId"), r.addressId},
+            {QStringLiteral("table"), r.table},
+            {QStringLiteral("column"), r.column},
+            {QStringLiteral("columnName"), r.columnName},
+            {QStringLiteral("caption"), r.caption}};
+}
+
+Record fromJson(const QJsonObject &o)
+{
+    Record r;
+    r.workingCopy = o.value(QStringLiteral("workingCopy")).toBool();
+    r.model = o.value(QStringLiteral("model")).toInt();
+    r.konfigId = o.value(QStringLiteral("konfigId")).toString();
+    r.file = o.value(QStringLiteral("file")).toString();
+    r.name = o.value(QStringLiteral("name")).toString();
+    r.addressId = o.value(QStringLiteral("addressId")).toString();
+    r.table = o.value(QStringLiteral("table")).toString();
+    r.column = o.value(QStringLiteral("column")).toInt(-1);
+    r.columnName = o.value(QStringLiteral("columnName")).toString();
+    r.caption = o.value(QStringLiteral("caption")).toString();
+    return r;
+}
+
+// The pending withdrawals as the next start finds them: written whole or not at all; no file when
+// none is pending. False when the file could not be written.
+bool keepPendingFile()
+{
+    if (g_pendingDatabase.isEmpty())
+        return false;
+    const QString path = pendingWithdrawalsFile(g_pendingDatabase);
+    if (g_pending.empty())
+        return !QFile::exists(path) || QFile::remove(path);
+    QJsonArray list;
+    for (const Record &r : g_pending)
+        list.append(toJson(r));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(QJsonDocument(QJsonObject{{QStringLiteral("withdrawals"), list}}).toJson());
+    return file.commit();
+}
+
+void keepPending(const std::vector<Record> &records)
+{
+    // Another database's wait in the file beside it.
+    if (g_pendingDatabase != currentDatabasePath()) {
+        g_pending.clear();
+        g_pendingDatabase = currentDatabasePath();
+    }
+    for (Record r : records) {
+        r.serial = 0;
+        if (std::none_of(g_pending.begin(), g_pending.end(), [&](const Record &p) { return sameCell(p, r); }))
+            g_pending.push_back(r);
     }
 }
 
+// What withdrawals reached (or what waited for its store): applied to each store that takes it now,
+// the saved configurations named as marked; what a store cannot take stays pending. announce: a
+// withdrawal that has just come, whose delay the user is told of; a pending one waits silently.
+// True when every store took its part.
+bool applyOrKeep(const std::vector<Record> &records, bool announce)
+{
+    std::map<QString, std::vector<Record>> byStore;
+    for (const Record &r : records)
+        byStore[r.file].push_back(r);
+    std::vector<std::pair<std::vector<Record>, QString>> failed;
+    for (const auto &[file, group] : byStore) {
+        try {
+            for (const Record *r : applyToStore(file, group))
+                nameSaved(r->name, r->caption);
+        } catch (const BeingRead &) {
+            // Taken in a moment, when the read ends: nothing to tell before that.
+            failed.emplace_back(group, QString());
+        } catch (const db::DbError &e) {
+            failed.emplace_back(group, file.isEmpty() ? e.message()
+                                                      : QDir::toNativeSeparators(file) +
+                                                            QStringLiteral(": ") + e.message());
+        }
+    }
+    if (failed.empty())
+        return true;
+    for (const auto &[group, reason] : failed)
+        keepPending(group);
+    g_pendingFileFailed = !keepPendingFile();
+    if (announce)
+        for (const auto &[group, reason] : failed)
+            if (!reason.isEmpty())
+                for (const Record &r : group)
+                    nameDelayed(r, reason);
+    return false;
+}
+
 // A withdrawal took these values back from the pages: the trail takes them back from the working
-// copy and marks them in the saved configurations.
+// copy and marks them in the saved configurations (and in the files an export copied them to).
 void takeBack(const std::vector<link::WithdrawnValue> &withdrawn)
 {
     QSet<quint64> serials;
@@ -156,56 +363,8 @@ void takeBack(const std::vector<link::WithdrawnValue> &withdrawn)
         reached.push_back(r);
         return true;
     });
-    if (reached.empty())
-        return;
-    // The copies an export made are marked in their files.
-    std::map<QString, std::vector<Record>> inFiles;
-    std::erase_if(reached, [&](const Record &r) {
-        if (r.file.isEmpty())
-            return false;
-        inFiles[r.file].push_back(r);
-        return true;
-    });
-    for (const auto &[file, records] : inFiles)
-        markInFile(file, records);
-    if (reached.empty())
-        return;
-    db::Database &db = state().gconDB;
-    std::vector<const Record *> marked;
-    try {
-        if (!db.isOpen())
-            throw db::DbError(db::DbError::Kind::Usage, QStringLiteral("no database"));
-        db::Transaction tx(db);
-        if (std::any_of(reached.begin(), reached.end(), [](const Record &r) { return !r.workingCopy; }))
-            ensureUnprovenTable(db);
-        for (const Record &r : reached) {
-            if (r.workingCopy)
-                clearWorkingCopyCell(db, r);
-            else if (markSaved(db, r))
-                marked.push_back(&r);
-        }
-        tx.commit();
-        for (const Record *r : marked)
-            nameSaved(r->name, r->caption);
-    } catch (const db::DbError &e) {
-        // The working copy keeps the values; a page that loads it holds them as unknown all the same.
-        // A saved configuration cannot be marked: the message names it, so the user knows.
-        for (Record r : reached) {
-            if (r.workingCopy) {
-                r.serial = 0;
-                g_unchanged.push_back(r);
-            } else {
-                nameSaved(r.name, r.caption);
-            }
-        }
-        uiHost().messageBox(
-            textFor(QStringLiteral("Die Datenbank ließ sich nicht ändern (%1); gespeicherte Werte, "
-                                   "die nicht bewiesen sind, konnten nicht gekennzeichnet werden."),
-                    QStringLiteral("The database could not be changed (%1); stored values that "
-                                   "are not proven could not be marked."))
-                .arg(e.message()),
-            MsgButtons::Ok, MsgIcon::Warning);
-    }
+    if (!reached.empty())
+        applyOrKeep(reached, true);
 }
 
 void install()
@@ -215,6 +374,20 @@ void install()
     g_installed = true;
     link::addWithdrawalListener(&takeBack);
 }
+
+// A new process has saved nothing yet, and finds what waits in the pending file at its start. The
+// listener is wiring: it stays.
+void forgetTrail()
+{
+    g_records.clear();
+    g_pending.clear();
+    g_pendingDatabase.clear();
+    g_named.clear();
+    g_delayed.clear();
+    g_delayReasons.clear();
+    g_pendingFileFailed = false;
+}
+const ProcessMemory forgetsTrail(&forgetTrail);
 
 } // namespace
 
@@ -234,8 +407,6 @@ void noteValuesSaved(bool workingCopy, int model, const QString &konfigId, const
                 r.konfigId == replacedKonfigId) ||
                !withinReach.contains(r.serial);
     });
-    if (workingCopy)
-        std::erase_if(g_unchanged, [model](const Record &r) { return r.model == model; });
 
     QHash<QString, QStringList> columnNames;
     for (const auto &v : reachable) {
@@ -267,45 +438,86 @@ void noteConfigurationsCopied(bool exported, const QString &path, const QStringL
 {
     const QString file = QFileInfo(path).absoluteFilePath();
     if (!exported) {
-        std::erase_if(g_records, [&](const Record &r) {
+        // The import's copies replaced them: no earlier value of theirs, nor a withdrawal of one,
+        // is there any more.
+        auto replaced = [&](const Record &r) {
             return r.file.isEmpty() && !r.workingCopy && copiedKeys.contains(r.konfigId);
-        });
+        };
+        std::erase_if(g_records, replaced);
+        const size_t pending = g_pending.size();
+        std::erase_if(g_pending, replaced);
+        if (g_pending.size() != pending)
+            keepPendingFile();
         return;
     }
     // What an earlier export put into the file under these keys is replaced.
-    std::erase_if(g_records,
-                  [&](const Record &r) { return r.file == file && copiedKeys.contains(r.konfigId); });
-    std::vector<Record> copies;
+    auto inFile = [&](const Record &r) { return r.file == file && copiedKeys.contains(r.konfigId); };
+    std::erase_if(g_records, inFile);
+    const size_t pending = g_pending.size();
+    std::erase_if(g_pending, inFile);
+    if (g_pending.size() != pending)
+        keepPendingFile();
+    auto copyOf = [&](const Record &r) {
+        Record copy = r;
+        copy.file = file;
+        copy.name = r.name + QStringLiteral(" (") + QDir::toNativeSeparators(file) + QLatin1Char(')');
+        return copy;
+    };
+    std::vector<Record> copies, unmarked;
     for (const Record &r : g_records)
-        if (r.file.isEmpty() && !r.workingCopy && copiedKeys.contains(r.konfigId)) {
-            Record copy = r;
-            copy.file = file;
-            copy.name = r.name + QStringLiteral(" (") + QDir::toNativeSeparators(file) + QLatin1Char(')');
-            copies.push_back(copy);
-        }
+        if (r.file.isEmpty() && !r.workingCopy && copiedKeys.contains(r.konfigId))
+            copies.push_back(copyOf(r));
+    // A withdrawal the program's database could not take yet went into the file unmarked: marked
+    // there now.
+    for (const Record &r : g_pending)
+        if (r.file.isEmpty() && !r.workingCopy && copiedKeys.contains(r.konfigId))
+            unmarked.push_back(copyOf(r));
     g_records.insert(g_records.end(), copies.begin(), copies.end());
+    if (!unmarked.empty())
+        applyOrKeep(unmarked, true);
 }
 
 std::vector<TrailedCell> workingCopyCells(int model, const QString &table)
 {
     std::vector<TrailedCell> cells;
-    for (const auto *list : {&g_records, &g_unchanged})
-        for (const Record &r : *list)
+    for (const Record &r : g_records)
+        if (r.workingCopy && r.model == model && r.table == table)
+            cells.push_back({r.serial, r.addressId, r.column});
+    if (pendingHere())
+        for (const Record &r : g_pending)
             if (r.workingCopy && r.model == model && r.table == table)
-                cells.push_back({r.serial, r.addressId, r.column});
+                cells.push_back({0, r.addressId, r.column});
+    return cells;
+}
+
+std::vector<TrailedCell> savedConfigurationCells(const QString &konfigId, const QString &table)
+{
+    std::vector<TrailedCell> cells;
+    for (const Record &r : g_records)
+        if (!r.workingCopy && r.file.isEmpty() && r.konfigId == konfigId && r.table == table)
+            cells.push_back({r.serial, r.addressId, r.column});
     return cells;
 }
 
 QStringList unprovenColumns(db::Database &db, const QString &konfigId, const QString &table)
 {
     QStringList columns;
-    if (konfigId.isEmpty() || !db.hasTable(UnprovenTable))
+    if (konfigId.isEmpty())
+        return columns;
+    const bool programs = state().gconDB.isOpen() && &db == &state().gconDB;
+    const QString file = programs ? QString() : QFileInfo(db.path()).absoluteFilePath();
+    if (pendingHere())
+        for (const Record &r : g_pending)
+            if (!r.workingCopy && r.file == file && r.konfigId == konfigId && r.table == table)
+                columns << r.columnName;
+    if (!db.hasTable(UnprovenTable))
         return columns;
     auto st = db.prepare(QStringLiteral("SELECT Spalte FROM %1 WHERE Konfig_ID = ? AND Tabelle = ?")
                              .arg(db::quotedIdentifier(UnprovenTable)));
     st.bindAll(konfigId, table);
     while (st.next())
         columns << st.value(0).toString();
+    columns.removeDuplicates();
     return columns;
 }
 
@@ -320,22 +532,95 @@ void ensureUnprovenTable(db::Database &db, const QString &schema)
             .arg(qualified, UnprovenTable));
 }
 
-void dropUnprovenMarks(db::Database &db, const QStringList &konfigIds)
+void renewUnprovenMarks(db::Database &db, const QString &konfigId, const QString &replacedKonfigId)
 {
     if (!db.hasTable(UnprovenTable))
         return;
-    for (const QString &konfigId : konfigIds)
-        if (!konfigId.isEmpty())
-            db.run(
-                QStringLiteral("DELETE FROM %1 WHERE Konfig_ID = ?").arg(db::quotedIdentifier(UnprovenTable)),
-                konfigId);
+    const QString marks = db::quotedIdentifier(UnprovenTable);
+    if (!replacedKonfigId.isEmpty() && replacedKonfigId != konfigId) {
+        db.run(QStringLiteral("DELETE FROM %1 WHERE Konfig_ID = ?").arg(marks), konfigId);
+        db.run(QStringLiteral("UPDATE %1 SET Konfig_ID = ? WHERE Konfig_ID = ?").arg(marks), konfigId,
+               replacedKonfigId);
+    }
+    std::vector<std::pair<QString, QString>> filled;
+    {
+        auto st = db.prepare(QStringLiteral("SELECT Tabelle, Spalte FROM %1 WHERE Konfig_ID = ?").arg(marks));
+        st.bindAll(konfigId);
+        while (st.next()) {
+            const QString table = st.value(0).toString();
+            const QString column = st.value(1).toString();
+            // A mark of a table or column the database does not have marks nothing.
+            if (!db.hasColumn(table, column) ||
+                !db.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE Konfig_ID = ?")
+                               .arg(db::quotedIdentifier(column), db::quotedIdentifier(table)),
+                           konfigId)
+                     .isNull())
+                filled.emplace_back(table, column);
+        }
+    }
+    for (const auto &[table, column] : filled)
+        db.run(QStringLiteral("DELETE FROM %1 WHERE Konfig_ID = ? AND Tabelle = ? AND Spalte = ?").arg(marks),
+               konfigId, table, column);
+}
+
+bool applyPendingWithdrawals(const QString &table)
+{
+    if (!pendingHere())
+        return g_pending.empty();
+    std::vector<Record> due;
+    std::erase_if(g_pending, [&](const Record &r) {
+        if (!table.isEmpty() && r.table != table)
+            return false;
+        due.push_back(r);
+        return true;
+    });
+    if (due.empty())
+        return true;
+    const bool applied = applyOrKeep(due, false);
+    if (applied)
+        keepPendingFile();
+    return applied;
+}
+
+bool withdrawalsPending()
+{
+    return pendingHere();
+}
+
+QString pendingWithdrawalsFile(const QString &databasePath)
+{
+    return QFileInfo(databasePath).absoluteFilePath() + QStringLiteral(".withdrawals");
+}
+
+void takeUpPendingWithdrawals()
+{
+    install();
+    const QString database = currentDatabasePath();
+    if (database.isEmpty())
+        return;
+    // Another database's wait in the file beside it.
+    if (g_pendingDatabase != database)
+        g_pending.clear();
+    g_pendingDatabase = database;
+    QFile file(pendingWithdrawalsFile(database));
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QJsonArray list =
+        QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("withdrawals")).toArray();
+    file.close();
+    std::vector<Record> found;
+    for (const QJsonValue &entry : list) {
+        const Record r = fromJson(entry.toObject());
+        if (!r.table.isEmpty() && !r.columnName.isEmpty() && (r.workingCopy || !r.konfigId.isEmpty()))
+            found.push_back(r);
+    }
+    keepPending(found);
+    applyPendingWithdrawals();
 }
 
 void forgetValueTrail()
 {
-    g_records.clear();
-    g_unchanged.clear();
-    g_named.clear();
+    forgetTrail();
 }
 
 } // namespace sv

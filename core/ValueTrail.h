@@ -5,7 +5,15 @@
 // else it went. The working copy is the program's own: the value becomes Null there, and a page
 // built again from it is reached by later withdrawals as the page that took it was. A saved
 // configuration is the user's: it stays as it was saved, one message names it with the parameters,
-// and every load of it shows them as not proven and does not write them.
+// and every load of it shows them as not proven and does not write them. A page that loads a saved
+// configuration is reached by later withdrawals of its values as well.
+//
+// A withdrawal is kept until every store has taken it. One that a store cannot take when it comes
+// (another program holds the database locked, a transaction is open on the connection, the store is
+// not open) stays pending: in memory, and in a small file beside the database (never in the locked
+// file itself) where the next start finds it. It is applied before anything next reads or writes
+// that store (a load, an export, a save, the working copy kept at the end or at a switch, the next
+// start), and until it is, a load honours it all the same.
 #pragma once
 
 #include "core/db/Database.h"
@@ -30,34 +38,52 @@ void noteValuesSaved(bool workingCopy, int model, const QString &konfigId, const
 
 // A copy of configurations has ended (copiedKeys, the Konfig_IDs copied whole). An export to the
 // transfer file at `path` took the values within reach along: a later withdrawal
-// marks them there too, and the message names the file. An import replaced the program's copies of
-// those configurations: what went into them before is no longer there.
+// marks them there too, and the message names the file; the withdrawals still pending for those
+// configurations are marked there at once. An import replaced the program's copies of those
+// configurations: what went into them before is no longer there.
 void noteConfigurationsCopied(bool exported, const QString &path, const QStringList &copiedKeys);
 
-// What a page that loads the working copy of the model from `table` holds again, by column: the
-// value's number (the page asks to be reached by its withdrawal) and the parameter it was read for.
-// A number of 0: the value was withdrawn, but the working copy could not be changed; the page
-// holds it as unknown.
+// What a page that loads a stored row holds again, by column: the value's number (the page asks to
+// be reached by its withdrawal) and the parameter it was read for. A number of 0: the value was
+// withdrawn, but the row could not be changed yet; the page holds it as unknown.
 struct TrailedCell {
     quint64 serial = 0;
     QString addressId;
     int column = -1;
 };
+// The working copy of the model in `table`.
 std::vector<TrailedCell> workingCopyCells(int model, const QString &table);
+// The saved configuration konfigId in `table`, as the program's database holds it: the values a
+// withdrawal can still reach (a withdrawn one is marked, or pending: unprovenColumns names it).
+std::vector<TrailedCell> savedConfigurationCells(const QString &konfigId, const QString &table);
 
 // The columns (as the table names them) of a saved configuration's area table whose values a later
-// answer showed could be another parameter's. Empty when the database keeps no marks. Throws
+// answer showed could be another parameter's: marked in the file, or pending for it. Throws
 // db::DbError.
 QStringList unprovenColumns(db::Database &db, const QString &konfigId, const QString &table);
 
 // The marks table in `schema`, made when it is missing. Throws db::DbError.
 void ensureUnprovenTable(db::Database &db, const QString &schema = QStringLiteral("main"));
 
-// Deletes the marks of these configurations (a save that writes them anew). Nothing when the
-// database keeps no marks. Throws db::DbError.
-void dropUnprovenMarks(db::Database &db, const QStringList &konfigIds);
+// A save has written the configuration konfigId anew (an overwrite: moved from replacedKonfigId).
+// A mark goes with the value it marked: the marks of columns the save filled go, those of columns
+// it left Null (the pages did not know them) stay with the configuration. Nothing when the database
+// keeps no marks. Throws db::DbError.
+void renewUnprovenMarks(db::Database &db, const QString &konfigId, const QString &replacedKonfigId);
 
-// Tests: forgets every trail.
+// Applies the withdrawals pending for the program's stores (all of them, or those of one area
+// table); what a store still cannot take stays pending, without a second message. True when
+// nothing of them is pending any more.
+bool applyPendingWithdrawals(const QString &table = {});
+// Whether a withdrawal waits for a store.
+bool withdrawalsPending();
+// The file beside the database where the pending withdrawals wait for the next start.
+QString pendingWithdrawalsFile(const QString &databasePath);
+// The start has opened the database: the withdrawals an earlier run left pending for it are taken
+// up and applied.
+void takeUpPendingWithdrawals();
+
+// Tests: forgets every trail (the pending file stays).
 void forgetValueTrail();
 
 } // namespace sv

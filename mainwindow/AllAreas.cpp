@@ -9,6 +9,7 @@
 #include "core/SharedState.h"
 #include "core/Texts.h"
 #include "core/UiHost.h"
+#include "core/ValueTrail.h"
 #include "core/db/Database.h"
 #include "core/link/BusyGate.h"
 #include "core/link/ProtocolPause.h"
@@ -215,6 +216,9 @@ bool frmMainMDI::AllLoad()
     QString protocol;
     const AreaPage *stoppedAt = nullptr;
     std::optional<db::DbError> failure;
+    // A withdrawal the database could not take when it came is applied before the pages read it;
+    // one that comes while they read waits for the end of the read (the pages honour it meanwhile).
+    applyPendingWithdrawals();
     try {
         // Every page from one state of the file, which no other program changes meanwhile. A file
         // another program holds locked fails here once, before any page is touched; a page whose row
@@ -234,6 +238,7 @@ bool frmMainMDI::AllLoad()
     } catch (const db::DbError &e) {
         failure = e;
     }
+    applyPendingWithdrawals();
     setProgressVisible(false);
     setStatusText(QStringLiteral("Status"));
     setBusyCursor(false);

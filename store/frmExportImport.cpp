@@ -10,6 +10,7 @@
 #include "core/StartUp.h"
 #include "core/Texts.h"
 #include "core/UiHost.h"
+#include "core/ValueTrail.h"
 #include "core/link/Transport.h"
 #include "store/ConfigSearchFrame.h"
 #include "store/frmKonExited.h"
@@ -409,7 +410,12 @@ void frmExportImport::runCopy(const QString &secondPath)
     // An answer waiting on the line that disproves a saved value marks it before the copy takes it.
     if (s.gblnOnline)
         link::meetWaitingAnswers();
+    // A withdrawal the database could not take when it came is applied before the copy reads it (or
+    // marked in the transfer file once the copy has ended).
+    applyPendingWithdrawals();
     const ExchangeResult result = CopyConfigurations(s.gconDB, secondPath, direction, keys, ask, progress);
+    // One that came while the copy read the database is applied now that it has ended.
+    applyPendingWithdrawals();
     setEnabled(true);
     m_running = false;
 

@@ -1,5 +1,7 @@
 #include "core/link/BusyGate.h"
 
+#include "core/ProcessMemory.h"
+
 #include <QCoreApplication>
 #include <QMetaObject>
 
@@ -21,6 +23,18 @@ void runWaiting()
     for (auto &action : actions)
         action();
 }
+
+// A new process has run nothing, and nothing waits in it for the gate. Only forgotten while nothing
+// holds it.
+void forgetRuns()
+{
+    if (g_holdDepth > 0)
+        return;
+    g_runs = 0;
+    g_lastTransfer = 0;
+    g_waiting.clear();
+}
+const sv::ProcessMemory forgetsRuns(&forgetRuns);
 } // namespace
 
 BusyGate::Hold::Hold()

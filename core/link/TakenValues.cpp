@@ -1,5 +1,6 @@
 #include "core/link/TakenValues.h"
 
+#include "core/ProcessMemory.h"
 #include "core/SharedState.h"
 #include "core/Texts.h"
 #include "core/UiHost.h"
@@ -145,10 +146,12 @@ QString otherValueMessage()
                                   "Please read, check and write these parameters again."));
 }
 
+// The parameters named so far for that one message.
+QStringList g_otherValueNamed;
+
 void announceOtherValue(const QString &caption)
 {
-    static QStringList pending;
-    announceWhenFree(pending, caption, &otherValueMessage);
+    announceWhenFree(g_otherValueNamed, caption, &otherValueMessage);
 }
 
 // A withdrawn value's entry in the rejected-value log (its range check logged it as read) is taken
@@ -226,6 +229,22 @@ void tellListeners()
     for (const auto &listener : g_listeners)
         listener(withdrawn);
 }
+
+// A new process has taken nothing: its values are numbered from the start, and no answer of its
+// line can stand for a value of the last one. Listeners and the test's observer are wiring.
+void forgetTakenValues()
+{
+    g_taken.clear();
+    forgetProvenValues();
+    g_run = 0;
+    g_gone.clear();
+    g_takenSerial = 0;
+    g_withdrawn = 0;
+    g_withdrawals = 0;
+    g_justWithdrawn.clear();
+    g_otherValueNamed.clear();
+}
+const ProcessMemory forgetsTakenValues(&forgetTakenValues);
 
 void tellOtherValue(const QString &addressId, const QString &value)
 {

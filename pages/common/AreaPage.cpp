@@ -191,6 +191,8 @@ void AreaPage::markUnknown(int index, Unknown why, bool keepValue)
         storeColumn(index, QVariant());
         m_knowledge.setUnknown(index, why);
     }
+    // A value made of parts is not known in any of them (its boxes would send what they show).
+    m_knowledge.setEveryPartUnknown(index, why);
     showColumn(index, QVariant());
     // Its caption red, as a failed read leaves it, until a read or a load.
     if (const ParamDefinition *p = m_definition.paramForColumn(index))
@@ -367,8 +369,10 @@ link::ProtocolSink::HeldCells AreaPage::heldCells(quint64 serial) const
 
 const TransferStep *AreaPage::readStepFilling(const QString &addressId, int column) const
 {
+    // This model's step: another model's may read the same parameter into the column whole, where
+    // this one reads it as a part.
     for (const TransferStep &step : m_readPlan) {
-        if (step.addressId != addressId)
+        if (step.addressId != addressId || !step.forModel(state().gintIndicatorID))
             continue;
         const std::vector<int> columns = filledColumns(step);
         if (std::find(columns.begin(), columns.end(), column) != columns.end())
@@ -377,15 +381,15 @@ const TransferStep *AreaPage::readStepFilling(const QString &addressId, int colu
     return nullptr;
 }
 
-void AreaPage::holdWorkingCopyTrail()
+void AreaPage::holdTrail(const std::vector<TrailedCell> &cells)
 {
-    for (const TrailedCell &cell : workingCopyCells(state().gintIndicatorID, m_definition.areaTable)) {
+    for (const TrailedCell &cell : cells) {
         if (link::isNullValue(column(cell.column)))
             continue;
         const TransferStep *step = readStepFilling(cell.addressId, cell.column);
         const ParamDefinition *param = step ? paramOfStep(*step) : m_definition.paramForColumn(cell.column);
         if (cell.serial == 0 || !step) {
-            // Withdrawn already, and the working copy could not be changed: not known here either.
+            // Withdrawn already, and the stored row could not be changed yet: not known here either.
             markUnknown(cell.column, Unknown::Withdrawn);
             appendProtocol(unknownValueBlock(param ? paramCaption(*param) : cell.addressId,
                                              Unknown::Withdrawn, holdsMemory(cell.column), kLoadProcess));
@@ -429,9 +433,12 @@ void AreaPage::dropWithdrawnValue(const TransferStep &step)
                 b->clear();
             storeColumn(c, showAnswer(*p, QVariant()));
         }
-        // Unknown from here on, so that what a page does after this (its own views) sees it so.
-        if (link::isNullValue(column(c)))
+        // Unknown from here on, so that what a page does after this (its own views) sees it so; the
+        // whole read withdrawn, no part of it is known either.
+        if (link::isNullValue(column(c))) {
             m_knowledge.setUnknown(c, Unknown::Withdrawn);
+            m_knowledge.setEveryPartUnknown(c, Unknown::Withdrawn);
+        }
     }
 }
 
@@ -539,6 +546,9 @@ void AreaPage::loadStored(int mode)
         return;
     }
 
+    // A withdrawal the database could not take when it came is applied before its rows are read
+    // (and honoured below when it still cannot be).
+    applyPendingWithdrawals(m_definition.areaTable);
     const RowKey key = rowKeyFor(mode);
     // The row is read before anything of the page changes: a row that cannot be read (the file
     // locked by another program) leaves the page as it was, its protocol and what it knows included.
@@ -564,11 +574,14 @@ void AreaPage::loadStored(int mode)
         ResetControls(0);
         for (int i = 5; i < st.columnCount(); ++i)
             loadColumn(i, st.value(i));
-        // What went into the stored row from answers a later one disproved is not known here.
-        if (key.fabrikNr == RowWorkingCopy)
-            holdWorkingCopyTrail();
-        else
+        // What went into the stored row from answers a later one disproved is not known here; what
+        // a later answer may still disprove is held here, so that its withdrawal reaches this page.
+        if (key.fabrikNr == RowWorkingCopy) {
+            holdTrail(workingCopyCells(state().gintIndicatorID, m_definition.areaTable));
+        } else {
             markUnprovenColumns(st);
+            holdTrail(savedConfigurationCells(st.value(0).toString(), m_definition.areaTable));
+        }
         afterLoad(true);
     } catch (const db::DbError &e) {
         // The row is read: what it gave stays, and the box says what failed after it.

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/SharedState.h"
+#include "core/ValueTrail.h"
 #include "core/link/ParameterAccess.h"
 #include "pages/common/PageDefinition.h"
 #include "pages/common/PageFrame.h"
@@ -267,9 +268,10 @@ private:
     link::ProtocolSink::HeldCells heldCells(quint64 serial) const;
     // The step of the read plan that reads addressId into the column.
     const TransferStep *readStepFilling(const QString &addressId, int column) const;
-    // A load of the working copy: the values that went into it from answers a withdrawal can still
-    // reach are reached here from now on (or are unknown, withdrawn already).
-    void holdWorkingCopyTrail();
+    // A load of a stored row (the working copy or a saved configuration): the values that went into
+    // it from answers a withdrawal can still reach are reached here from now on (or are unknown,
+    // withdrawn already while the row could not be changed).
+    void holdTrail(const std::vector<TrailedCell> &cells);
     // A load of a saved configuration: the values marked as not proven are unknown.
     void markUnprovenColumns(const db::Statement &row);
     // After a composite value was shown: one its controls could not take stays unknown.

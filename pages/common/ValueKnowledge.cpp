@@ -82,6 +82,13 @@ void ValueKnowledge::setAllPartsUnknown(int column, int count, Unknown why)
         p = Part{std::nullopt, why};
 }
 
+void ValueKnowledge::setEveryPartUnknown(int column, Unknown why)
+{
+    if (const auto it = m_parts.find(column); it != m_parts.end())
+        for (Part &p : it->second)
+            p = Part{std::nullopt, why};
+}
+
 void ValueKnowledge::restore(int column, const Snapshot &s)
 {
     if (const auto it = s.why.find(column); it != s.why.end())

@@ -81,6 +81,8 @@ public:
     // Every part known from the column's value split at the separator (a load, a read of the whole).
     void setPartsFrom(int column, int count, const QString &value, QChar separator);
     void setAllPartsUnknown(int column, int count, Unknown why);
+    // Every part the column has (none when it has no parts) unknown for that reason.
+    void setEveryPartUnknown(int column, Unknown why);
 
     // One part: its value when known, otherwise why not.
     struct Part {

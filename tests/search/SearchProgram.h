@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/ConfigDatabase.h"
+#include "core/ProcessMemory.h"
 #include "core/SettingsKeys.h"
 #include "core/SettingsStore.h"
 #include "core/SharedState.h"
@@ -191,8 +192,10 @@ public:
 
     // The program closed as a user closes it (the pages' values kept as the working copy, the line
     // closed) and started again on the same installation: a new process in all but its address
-    // space, the shared state fresh, every page loading the working copy as it is built. Offline.
-    void restart()
+    // space, the shared state fresh and every module's memory forgotten (what the program keeps
+    // across a start is in its files), every page loading the working copy as it is built. Offline.
+    // whileStopped: what happens while no program runs (a file removed).
+    void restart(const std::function<void()> &whileStopped = {})
     {
         const int comPort = state().gintComPort;
         const QString comSettings = state().gstrComSettings;
@@ -201,6 +204,9 @@ public:
         window.reset();
         settle();
         mainWindowServices() = MainWindowServices{};
+        ProcessMemory::forgetAll();
+        if (whileStopped)
+            whileStopped();
         resetSharedState();
         if (!startProgram())
             return;

@@ -9,11 +9,11 @@
 // pseudo-terminal.
 #include "core/ValueTrail.h"
 #include "tests/search/IndicatorRun.h"
+#include "tests/search/LockHolder.h"
 #include "tests/search/RowsOnBothLines.h"
 #include "tests/search/SearchChecks.h"
 #include "tests/search/SearchProgram.h"
 
-#include <QProcess>
 #include <QTreeWidget>
 
 namespace sv::test {
@@ -349,34 +349,6 @@ void statisticsShiftedByOne(RowRun &r)
 
 // ------------------------------------------------------------------ a switch that cannot keep the working
 // copy
-
-// Another program holds the database locked: write (it writes itself) or exclusive (no one reads).
-class LockHolder {
-public:
-    explicit LockHolder(const char *mode)
-    {
-        m_process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/lock_holder"),
-                        {QString::fromLatin1(mode), SettingsStore::value(key::DB_Path)});
-        m_locked = m_process.waitForStarted(kChildDeadlineMs) &&
-                   QTest::qWaitFor(
-                       [this] {
-                           m_process.waitForReadyRead(50);
-                           return m_process.readAllStandardOutput().contains("locked");
-                       },
-                       kChildDeadlineMs);
-    }
-    ~LockHolder()
-    {
-        m_process.closeWriteChannel();
-        if (!m_process.waitForFinished(kChildDeadlineMs))
-            m_process.kill();
-    }
-    bool locked() const { return m_locked; }
-
-private:
-    QProcess m_process;
-    bool m_locked = false;
-};
 
 // The weighing range read from the indicator; a switch while the database is locked: it stops, says
 // so, and everything stays as it was: the pages, the tree, the model box, the remembered key.
