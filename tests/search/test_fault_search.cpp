@@ -161,21 +161,23 @@ std::string failureText(const ScheduleRun &run, const ScheduleOutcome &outcome, 
 // program's as it was before the widened draw (the schedules kept from it draw what they drew), the
 // widened draw (its kept schedules likewise), the draw of whole forms (likewise), the one after it that
 // lets answers held back come into the waits that look at nothing (a closing command's, B0's), the
-// widened draw with the user's actions around a held-back answer (its kept schedules likewise), or
-// both of the last two together, which the search runs now.
-enum class Draw { FirstSearch, Full, Widened, WholeForms, HeldInto, Around, HeldIntoAround };
+// widened draw with the user's actions around a held-back answer (its kept schedules likewise), both
+// of the last two together (likewise), or the draw of every holder on top of them, which the search
+// runs now.
+enum class Draw { FirstSearch, Full, Widened, WholeForms, HeldInto, Around, HeldIntoAround, Holders };
 
-// The search's draw: the latest; SURTAVEL_FAULT_DRAW=full, =widened, =wholeforms, =heldinto or =around
-// one before it (to compare).
+// The search's draw: the latest; SURTAVEL_FAULT_DRAW=full, =widened, =wholeforms, =heldinto, =around or
+// =heldintoaround one before it (to compare); =holders the latest by name.
 Draw searchDraw()
 {
     const QString named = qEnvironmentVariable("SURTAVEL_FAULT_DRAW");
-    return named == QLatin1String("full")         ? Draw::Full
-           : named == QLatin1String("widened")    ? Draw::Widened
-           : named == QLatin1String("wholeforms") ? Draw::WholeForms
-           : named == QLatin1String("heldinto")   ? Draw::HeldInto
-           : named == QLatin1String("around")     ? Draw::Around
-                                                  : Draw::HeldIntoAround;
+    return named == QLatin1String("full")             ? Draw::Full
+           : named == QLatin1String("widened")        ? Draw::Widened
+           : named == QLatin1String("wholeforms")     ? Draw::WholeForms
+           : named == QLatin1String("heldinto")       ? Draw::HeldInto
+           : named == QLatin1String("around")         ? Draw::Around
+           : named == QLatin1String("heldintoaround") ? Draw::HeldIntoAround
+                                                      : Draw::Holders;
 }
 
 // Runs one schedule of the search and reports what it violated.
@@ -192,8 +194,10 @@ void runSearchSchedule(quint64 seed, Line line, bool unknowable, Draw drawn, con
         plan.quietConnect = true;
     } else {
         plan = Plan::draw(seed, drawn != Draw::Full);
-        if (drawn == Draw::Around || drawn == Draw::HeldIntoAround)
+        if (drawn == Draw::Around || drawn == Draw::HeldIntoAround || drawn == Draw::Holders)
             plan.drawAround(seed);
+        if (drawn == Draw::Holders)
+            plan.drawHolders(seed);
     }
     FaultDraw draw(seed, LineScale::of(line),
                    firstSearch                 ? FaultDraw::Alphabet::Timing
@@ -201,12 +205,15 @@ void runSearchSchedule(quint64 seed, Line line, bool unknowable, Draw drawn, con
                    : drawn == Draw::Widened    ? FaultDraw::Alphabet::Widened
                    : drawn == Draw::Around     ? FaultDraw::Alphabet::Widened
                    : drawn == Draw::WholeForms ? FaultDraw::Alphabet::WholeForms
+                   : drawn == Draw::Holders    ? FaultDraw::Alphabet::Holders
                                                : FaultDraw::Alphabet::HeldInto,
                    unknowable,
                    QStringLiteral("<KL%1%2>")
                        .arg(plan.factoryNumber.size(), 4, 10, QLatin1Char('0'))
                        .arg(plan.factoryNumber));
-    if (plan.around)
+    draw.setTypeAnswer(sim::typeCodeOf(plan.model));
+    if (plan.around ||
+        (plan.holder && (holdsInARead(plan.holder->way) || plan.holder->way == Holder::AutoSaveDialog)))
         draw.sendCopies();
     // SURTAVEL_FAULT_QUIET runs the schedules against an indicator without faults: what they then
     // find is the program's own, or the search's.
