@@ -217,6 +217,7 @@ public:
     // The stores an action wrote: the configurations saved since begin(), their copies in the
     // transfer file, the working copy.
     struct Stores {
+        bool required = true; // a save was sure to store a configuration
         bool saved = false;
         bool exported = false;
         bool workingCopy = false;
@@ -288,7 +289,7 @@ public:
             QStringList saved = savedKonfigIds();
             for (const QString &k : m_konfigsBefore)
                 saved.removeAll(k);
-            if (saved.isEmpty())
+            if (saved.isEmpty() && stores.required)
                 violation(QStringLiteral("stored"),
                           QStringLiteral("the save around the held-back answer stored "
                                          "nothing"));

@@ -167,9 +167,14 @@ public:
         m_waitMs = scale.timeOutMs;
         if (held && told.isEmpty())
             told = whenItCame();
-        // Past every wait: lost with a TCP connection; over the serial line a start again finds it
-        // waiting, which no new process can place (it names it).
-        if (m_pastTheWait && (line == Line::Tcp || startsAgain(way.way)))
+        // What no program could see: an answer that never came (the line went first: the copy stood
+        // in for it unseen); one past every wait, lost with a TCP connection, or found waiting by a
+        // start again (no new process can place it: it names it); one held back for a time (not for
+        // B50) that came once the way had begun to close the line.
+        const bool unseen =
+            held && (!m_left || (m_pastTheWait && (line == Line::Tcp || startsAgain(way.way))) ||
+                     (closesLine(way.way) && held->releasedBy.isEmpty() && *m_left >= m_startedUs));
+        if (unseen)
             for (const Ledger::Value &v : ledger.values)
                 if (!v.write && !v.withdrawn && v.indicators &&
                     normalised(v.value) != normalised(*v.indicators))
@@ -185,6 +190,8 @@ public:
     {
         ActionAround::Stores stores;
         const Holder w = m_way.way;
+        // Read-all's automatic save comes only after a read-all that ended.
+        stores.required = w != Holder::AutoSaveDialog;
         stores.saved = w == Holder::SaveThenOpen || w == Holder::SaveThenLoad || locked(w) ||
                        w == Holder::SaveDialog || w == Holder::AutoSaveDialog;
         stores.workingCopy = startsAgain(w) || w == Holder::ModelInWait || w == Holder::ModelPastWait;

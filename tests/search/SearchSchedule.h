@@ -392,7 +392,6 @@ private:
             const bool holder = holderStep(i);
             bool lostBeforeAround = false;
             m_pagesRebuilt = false;
-            m_userColumns.clear();
             if (around)
                 m_indicator.holdBackAfter(
                     ActionAround::frameToCopy(program.page(), m_plan.around->frameDraw,
@@ -442,13 +441,17 @@ private:
             } else if (holder) {
                 lostBeforeAround = lostInStep;
                 const Holder way = m_plan.holder->way;
-                m_pagesRebuilt =
-                    startsAgain(way) || way == Holder::ModelInWait || way == Holder::ModelPastWait;
+                // The pages built anew, or loaded from a stored configuration: a Null there is marked
+                // as a load marks it.
+                m_pagesRebuilt = startsAgain(way) || way == Holder::ModelInWait ||
+                                 way == Holder::ModelPastWait || way == Holder::SaveThenOpen ||
+                                 way == Holder::SaveThenLoad || locked(way);
                 const auto held = m_heldBackMet ? std::nullopt : m_indicator.heldBack();
                 m_heldBackMet = m_heldBackMet || held.has_value();
                 m_beyondKnowing +=
                     m_holders.act(program, *m_plan.holder, held, ledger, m_forms, m_line, m_scale);
-                m_userColumns = m_holders.userColumns;
+                for (const auto &[form, columns] : m_holders.userColumns)
+                    m_userColumns[form] += columns;
                 m_outcome.around =
                     QStringLiteral("%1: %2").arg(QLatin1String(holderName(way)), m_holders.told);
                 m_outcome.messages << QStringLiteral("the holder's way: ") + m_outcome.around;
@@ -697,13 +700,19 @@ private:
                 const QString where =
                     QStringLiteral("%1 %2, column %3 (%4)").arg(step, form).arg(c).arg(p.addressId);
                 const bool knewIt = !isNull(was) && pre.known.value(c);
+                // A read-back the indicator answered with what the page cannot take leaves it unknown.
+                const bool readBackUnfit =
+                    m_indicator.answeredInstead(QStringLiteral("<KL%1>").arg(m_addresses.value(p.addressId)))
+                        .has_value();
                 if (knewIt) {
-                    if (isNull(now))
-                        violation(QStringLiteral("memory lost on the page"),
-                                  where + QStringLiteral(" held %1 before the write and holds Null after it")
+                    if (isNull(now)) {
+                        if (!readBackUnfit)
+                            violation(QStringLiteral("memory lost on the page"),
+                                      where +
+                                          QStringLiteral(" held %1 before the write and holds Null after it")
                                               .arg(shown(was)));
-                    else if (entries(memoryOfImage(now)) != entries(memoryOfImage(was)) &&
-                             entries(memoryOfImage(now)) != indicator)
+                    } else if (entries(memoryOfImage(now)) != entries(memoryOfImage(was)) &&
+                               entries(memoryOfImage(now)) != indicator)
                         violation(QStringLiteral("memory lost on the page"),
                                   where +
                                       QStringLiteral(" held %1 before the write and holds %2 after it, the "
