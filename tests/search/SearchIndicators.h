@@ -707,7 +707,7 @@ private:
         // An entry's declaration (not the clear's, whose length is 0).
         static const QRegularExpression entryDeclaration(QStringLiteral("^<KS004[1358](\\d{4})>$"));
         if (const auto m = entryDeclaration.match(frame);
-            m.hasMatch() && m.captured(1).toInt() > 0 && pickHolders(100) < 6) {
+            m.hasMatch() && m.captured(1).toInt() > 0 && pickHolders(100) < 20) {
             const bool refused = pickHolders(2) == 0;
             noteDrawn(FaultKind::WrongKindDeclaration, frame,
                       refused ? QStringLiteral("refused") : QStringLiteral("answered <KS>"));
@@ -715,7 +715,7 @@ private:
         }
         // A refusal owed to no frame behind the clear's acknowledgement: only where copies come.
         static const QRegularExpression clear(QStringLiteral("^<KS004[246]0000>$"));
-        if (m_mode == Mode::Copies && clear.match(frame).hasMatch() && pickHolders(100) < 12) {
+        if (m_mode == Mode::Copies && clear.match(frame).hasMatch() && pickHolders(100) < 30) {
             noteDrawn(FaultKind::RefusalBehindClear, frame,
                       QStringLiteral("acknowledged with <KS?> behind it"));
             return QList<F>{F(F::Stray, {}, 0, QStringLiteral("<KS?>"))};

@@ -94,7 +94,8 @@ public:
             .arg(m_plan.seed ? QStringLiteral("seed %1").arg(m_plan.seed) : QStringLiteral("row"))
             .arg(m_line == Line::Tcp ? QStringLiteral("TCP") : QStringLiteral("the pseudo-terminal"))
             .arg(m_plan.describe() +
-                     (m_plan.around ? QStringLiteral("; ") + m_plan.around->describe() : QString()),
+                     (m_plan.around ? QStringLiteral("; ") + m_plan.around->describe() : QString()) +
+                     (m_plan.holder ? QStringLiteral("; ") + m_plan.holder->describe() : QString()),
                  m_indicator.describe());
     }
 
@@ -688,7 +689,9 @@ private:
                 continue;
             const PageState &pre = before.at(form);
             for (const ParamDefinition &p : page->definition().params) {
-                if (!isTextMemory(p.addressId) || !sim.parameterIds().contains(p.addressId))
+                // A memory this model's read never asks for (Quintor's sealed copies) is the page's own.
+                if (!isTextMemory(p.addressId) || !sim.parameterIds().contains(p.addressId) ||
+                    notReadOnThisModel(page, p))
                     continue;
                 const int c = p.column;
                 const QVariant was = pre.values.value(c), now = page->values().value(c);
