@@ -25,14 +25,87 @@
 
 namespace sv::test {
 
+// When input reached the program's line: an answer that left the indicator has come once the
+// line signalled input after it left (a transfer that takes it itself meets it there, and the
+// wait then ends at its bound).
+class ArrivalWatch {
+public:
+    ArrivalWatch()
+    {
+        if (link::Link *line = link::activeLink())
+            m_connection =
+                QObject::connect(line, &link::Link::dataArrived, [this] { m_lastUs = sim::monotonicUs(); });
+    }
+    ~ArrivalWatch() { QObject::disconnect(m_connection); }
+    ArrivalWatch(const ArrivalWatch &) = delete;
+    ArrivalWatch &operator=(const ArrivalWatch &) = delete;
+    void waitFor(qint64 leftUs)
+    {
+        (void)QTest::qWaitFor([&] { return m_lastUs >= leftUs || !state().gblnOnline; }, 2000);
+    }
+    bool cameAfter(qint64 leftUs) const { return m_lastUs >= leftUs; }
+
+private:
+    QMetaObject::Connection m_connection;
+    qint64 m_lastUs = 0;
+};
+
+// The number the simulator gave the held-back answer's frame (0: it has not come).
+inline int heldBackFrameNumber(const sim::Simulator &sim, const Indicator::HeldBack &held)
+{
+    int seen = 0;
+    for (const sim::LogEvent &e : sim.events())
+        if (e.kind == sim::LogEvent::In && e.text == held.frame && ++seen == held.ordinal)
+            return e.frame;
+    return 0;
+}
+
+// Whether the held-back answer has gone: when it left the indicator (monotonic µs), or 0 when the
+// line it was owed on went first; none while it is still held.
+inline std::optional<qint64> heldBackGone(const sim::Simulator &sim, const Indicator::HeldBack &held)
+{
+    const int number = heldBackFrameNumber(sim, held);
+    if (number == 0)
+        return std::nullopt;
+    for (const sim::LogEvent &e : sim.events()) {
+        // The line went with the answer still owed: it never leaves.
+        if (e.kind == sim::LogEvent::Out && e.frame >= number && e.text == QLatin1String("{drop}"))
+            return 0;
+        if (e.kind == sim::LogEvent::Out && e.frame == number && e.meantMs >= held.ms)
+            return e.atUs;
+    }
+    return std::nullopt;
+}
+
+// When the held-back answer left the indicator, if it has (monotonic µs).
+inline std::optional<qint64> heldBackLeftNow(const sim::Simulator &sim, const Indicator::HeldBack &held)
+{
+    const auto gone = heldBackGone(sim, held);
+    return gone && *gone > 0 ? gone : std::nullopt;
+}
+
+// When the held-back answer left the indicator (monotonic µs); none when it did not within its
+// bound (the line it was owed on went first).
+inline std::optional<qint64> heldBackLeft(SearchProgram &program, const Indicator::HeldBack &held)
+{
+    const sim::Simulator &sim = *program.sim;
+    if (heldBackFrameNumber(sim, held) == 0)
+        return std::nullopt;
+    std::optional<qint64> gone;
+    (void)QTest::qWaitFor([&] { return (gone = heldBackGone(sim, held)).has_value(); }, 3 * held.ms + 3000);
+    return gone && *gone > 0 ? gone : std::nullopt;
+}
+
 class ActionAround {
 public:
     using Violation = std::function<void(const QString &kind, const QString &text)>;
 
     // The read whose answer comes twice (the next read's own held back behind the copy): one of the
     // page's reads for this model, the last ones more often, so that the held-back answer comes after
-    // the read's proof. Never `besides` (a fault the schedule aims at a read already).
-    static QString frameToCopy(AreaPage *page, quint64 draw, const QString &besides)
+    // the read's proof. Never `besides` (a fault the schedule aims at a read already). notTheLast:
+    // never the page's last read either, whose next frame is the transfer's proof (no answer is held
+    // back there).
+    static QString frameToCopy(AreaPage *page, quint64 draw, const QString &besides, bool notTheLast = false)
     {
         QStringList frames;
         if (page)
@@ -44,6 +117,8 @@ public:
                 if (frame != besides && !frames.contains(frame) && !isIdentificationFrame(frame))
                     frames << frame;
             }
+        if (notTheLast && frames.size() > 1)
+            frames.removeLast();
         if (frames.isEmpty())
             return {};
         std::mt19937_64 rng(draw);
@@ -68,9 +143,7 @@ public:
                       const QStringList &forms)
     {
         m_plan = plan;
-        m_before = captureProgram(forms);
-        m_mark = ledger.timeline.size();
-        m_konfigsBefore = savedKonfigIds();
+        begin(ledger, forms);
         QSet<QString> beyondKnowing;
         program.setQuiet(true);
         ArrivalWatch arrivals;
@@ -123,6 +196,38 @@ public:
     void judge(SearchProgram &program, const Ledger &ledger, const QStringList &forms,
                const Violation &violation) const
     {
+        Stores stores;
+        stores.saved = m_plan.way == Around::Save || m_plan.way == Around::Export;
+        stores.exported = m_plan.way == Around::Export;
+        stores.workingCopy =
+            m_plan.way == Around::Restart || m_plan.way == Around::Language || m_plan.way == Around::Model;
+        judgeStores(program, ledger, forms, violation, QLatin1String(aroundName(m_plan.way)), stores);
+    }
+
+    // Where the judgement looks from here on: what the pages hold, the ledger's place, the
+    // configurations saved so far.
+    void begin(const Ledger &ledger, const QStringList &forms, const QSet<QString> &beyondKnowing = {})
+    {
+        m_before = captureProgram(forms);
+        m_mark = ledger.timeline.size();
+        m_konfigsBefore = savedKonfigIds();
+        m_beyondKnowing = beyondKnowing;
+    }
+    void setBeyondKnowing(const QSet<QString> &beyondKnowing) { m_beyondKnowing = beyondKnowing; }
+    // The stores an action wrote: the configurations saved since begin(), their copies in the
+    // transfer file, the working copy.
+    struct Stores {
+        bool required = true; // a save was sure to store a configuration
+        bool saved = false;
+        bool exported = false;
+        bool workingCopy = false;
+    };
+    // Every store of those holds, of each value a withdrawal took from the pages since begin(), Null,
+    // or (a saved configuration and its copy) the value marked as not proven and named in a message,
+    // or what the page still stands by.
+    void judgeStores(SearchProgram &program, const Ledger &ledger, const QStringList &forms,
+                     const Violation &violation, const QString &wayName, const Stores &stores) const
+    {
         QSet<QString> withdrawn;
         for (size_t k = m_mark; k < ledger.timeline.size(); ++k)
             if (ledger.timeline[k].kind == Ledger::Event::Withdrawn)
@@ -157,7 +262,7 @@ public:
                     violation(QStringLiteral("kept"),
                               QStringLiteral("%1 (%2): %3 column %4 (%5) keeps %6, which a later answer took "
                                              "from the page, %7")
-                                  .arg(what, QLatin1String(aroundName(m_plan.way)), form)
+                                  .arg(what, wayName, form)
                                   .arg(c)
                                   .arg(p.addressId, shown(stored),
                                        workingCopy ? QStringLiteral("instead of Null")
@@ -176,54 +281,45 @@ public:
                         QStringLiteral("unnamed"),
                         QStringLiteral("%1 (%2): %3.%4 (%5) is marked as not proven, and no message names "
                                        "it")
-                            .arg(what, QLatin1String(aroundName(m_plan.way)), marked.value(0).toString(),
-                                 marked.value(1).toString(), marked.value(2).toString()));
+                            .arg(what, wayName, marked.value(0).toString(), marked.value(1).toString(),
+                                 marked.value(2).toString()));
         };
         db::Database &db = state().gconDB;
-        switch (m_plan.way) {
-        case Around::Save:
-        case Around::Export: {
+        if (stores.saved) {
             QStringList saved = savedKonfigIds();
             for (const QString &k : m_konfigsBefore)
                 saved.removeAll(k);
-            if (saved.isEmpty())
+            if (saved.isEmpty() && stores.required)
                 violation(QStringLiteral("stored"),
                           QStringLiteral("the save around the held-back answer stored "
                                          "nothing"));
             for (const QString &konfigId : saved)
                 judgeStore(db, konfigId, false, QStringLiteral("the configuration saved"));
-            if (m_plan.way != Around::Export)
-                break;
-            try {
-                db::Database file = db::Database::open(program.exportPath());
-                for (const QString &konfigId : saved) {
-                    if (file.scalar(
-                                QStringLiteral("SELECT COUNT(*) FROM tblKonfigurationen WHERE Konfig_ID = ?"),
-                                konfigId)
-                            .toInt() == 0)
-                        violation(QStringLiteral("export"),
-                                  QStringLiteral("the transfer file holds no copy of %1").arg(konfigId));
-                    judgeStore(file, konfigId, false, QStringLiteral("the transfer file's copy"));
+            if (stores.exported) {
+                try {
+                    db::Database file = db::Database::open(program.exportPath());
+                    for (const QString &konfigId : saved) {
+                        if (file.scalar(QStringLiteral(
+                                            "SELECT COUNT(*) FROM tblKonfigurationen WHERE Konfig_ID = ?"),
+                                        konfigId)
+                                .toInt() == 0)
+                            violation(QStringLiteral("export"),
+                                      QStringLiteral("the transfer file holds no copy of %1").arg(konfigId));
+                        judgeStore(file, konfigId, false, QStringLiteral("the transfer file's copy"));
+                    }
+                } catch (const db::DbError &e) {
+                    violation(QStringLiteral("export"),
+                              QStringLiteral("the transfer file cannot be read: %1").arg(e.message()));
                 }
-            } catch (const db::DbError &e) {
-                violation(QStringLiteral("export"),
-                          QStringLiteral("the transfer file cannot be read: %1").arg(e.message()));
             }
-            break;
         }
-        case Around::Restart:
-        case Around::Language:
-        case Around::Model: {
+        if (stores.workingCopy) {
             const QString konfigId =
                 db.scalar(QStringLiteral("SELECT Konfig_ID FROM tblKonfigurationen WHERE Fabrik_Nr = ? AND "
                                          "Indicator_ID = ?"),
                           RowWorkingCopy, state().gintIndicatorID)
                     .toString();
             judgeStore(db, konfigId, true, QStringLiteral("the working copy"));
-            break;
-        }
-        case Around::Reconnect:
-            break;
         }
     }
 
@@ -245,6 +341,9 @@ private:
         return frame == QLatin1String("<KL0002>") || frame == QLatin1String("<KL0114>") ||
                frame == QLatin1String("<KL0178>");
     }
+
+public:
+    // The configurations of the model saved so far (not the working copy, not the defaults).
     static QStringList savedKonfigIds()
     {
         QStringList ids;
@@ -256,69 +355,13 @@ private:
             ids << st.value(0).toString();
         return ids;
     }
-    // Lets the program meet what came: the bytes handed to the line reach its input, and its look at
-    // the line between transfers runs.
-    // When input reached the program's line: an answer that left the indicator has come once the
-    // line signalled input after it left (a transfer that takes it itself meets it there, and the
-    // wait then ends at its bound).
-    class ArrivalWatch {
-    public:
-        ArrivalWatch()
-        {
-            if (link::Link *line = link::activeLink())
-                m_connection = QObject::connect(line, &link::Link::dataArrived,
-                                                [this] { m_lastUs = sim::monotonicUs(); });
-        }
-        ~ArrivalWatch() { QObject::disconnect(m_connection); }
-        ArrivalWatch(const ArrivalWatch &) = delete;
-        ArrivalWatch &operator=(const ArrivalWatch &) = delete;
-        void waitFor(qint64 leftUs)
-        {
-            (void)QTest::qWaitFor([&] { return m_lastUs >= leftUs || !state().gblnOnline; }, 2000);
-        }
 
-    private:
-        QMetaObject::Connection m_connection;
-        qint64 m_lastUs = 0;
-    };
-
+private:
     static void settle(SearchProgram &program)
     {
         program.settle();
         program.settle();
     }
-    // When the held-back answer left the indicator (monotonic µs); none when it did not within its
-    // bound (the line it was owed on went first).
-    static std::optional<qint64> heldBackLeft(SearchProgram &program, const Indicator::HeldBack &held)
-    {
-        const sim::Simulator &sim = *program.sim;
-        int number = 0, seen = 0;
-        for (const sim::LogEvent &e : sim.events())
-            if (e.kind == sim::LogEvent::In && e.text == held.frame && ++seen == held.ordinal) {
-                number = e.frame;
-                break;
-            }
-        if (number == 0)
-            return std::nullopt;
-        std::optional<qint64> left;
-        (void)QTest::qWaitFor(
-            [&] {
-                for (const sim::LogEvent &e : sim.events()) {
-                    // The line went with the answer still owed: it never leaves.
-                    if (e.kind == sim::LogEvent::Out && e.frame >= number &&
-                        e.text == QLatin1String("{drop}"))
-                        return true;
-                    if (e.kind == sim::LogEvent::Out && e.frame == number && e.meantMs >= held.ms) {
-                        left = e.atUs;
-                        return true;
-                    }
-                }
-                return false;
-            },
-            3 * held.ms + 3000);
-        return left;
-    }
-
     AroundHeldBack m_plan;
     ProgramState m_before;
     size_t m_mark = 0;

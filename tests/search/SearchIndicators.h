@@ -21,6 +21,14 @@
 // after it lets two in three of those answers come where the program looks at nothing: in the closing
 // commands of a disconnect (B41's exchange, B50's wait) the schedule makes after the step, or in the
 // wait of the next B0 (behind the converter script, or the identification's first frame).
+//
+// The draw of every holder adds, from a stream of its own: memory answers whose count is whole but
+// one record is out of its form (no number, a number that is no digits, a length of zero, a head
+// longer than the record, fields of other widths), a memory piece's declaration answered with the
+// wrong kind (`<KS>`, `<KS?>`), a refusal behind a clear's acknowledgement, the line lost at any frame
+// of a memory's write, held-back answers whose length field is one off, answers held until a moment
+// the schedule chooses (a lock taken, a dialog open, the AD stream running, a closing command's wait
+// or past it), and the board's answer of an identification answered with the type's.
 #pragma once
 
 #include "tests/link/SimulatorLine.h"
@@ -122,6 +130,27 @@ public:
         Q_UNUSED(frame);
         Q_UNUSED(longer);
     }
+    // The same, the held-back answer sent only once the command or control byte `by` comes (or the
+    // schedule releases "user"), ms after it.
+    virtual void holdBackAfterUntil(const QString &frame, const QString &by, int ms)
+    {
+        Q_UNUSED(frame);
+        Q_UNUSED(by);
+        Q_UNUSED(ms);
+    }
+    // The next identification's board query answered with the type's answer, the board's own held
+    // until the schedule releases "user" (false disarms it).
+    virtual void holdBoardBehindTheType(bool armed) { Q_UNUSED(armed); }
+    // The line lost at the k-th frame (0 the first) from a memory's first clear, delete or declaration
+    // on (-1 disarms it).
+    virtual void loseLineInMemoryWrite(int k) { Q_UNUSED(k); }
+    // The content of the last answer to a memory read that held a record out of its form (none: the
+    // last answer was not drawn so).
+    virtual std::optional<QString> answeredOutOfForm(const QString &frame) const
+    {
+        Q_UNUSED(frame);
+        return std::nullopt;
+    }
     // Whether the steps to come may hold an answer back: not those that run a transfer per area.
     virtual void allowHoldingBack(bool allowed) { Q_UNUSED(allowed); }
     // The frames that may release an answer held back in the coming step: the closing commands of a
@@ -146,6 +175,44 @@ inline QString memoryEntry(const QString &body)
 inline QString readAnswer(const QString &content)
 {
     return QStringLiteral("<KL%1%2>").arg(content.size(), 4, 10, QLatin1Char('0')).arg(content);
+}
+
+// A memory's content in its whole form (the count and that many entries) with one record out of the
+// record's own form: no number, a number that is no digits, a length of zero, fields of other widths
+// (a variable); a head longer than the record, a type or kind that is none (a print text); a record
+// shorter than its flag and name, a flag that is none (a command block, its copy). In one of two a
+// record in form stands beside it. `frame` is the memory's read; `pick(n)` draws below n.
+inline QString memoryOutOfForm(const QString &frame, const std::function<int(int)> &pick)
+{
+    const bool variables = frame == QLatin1String("<KL0045>");
+    const bool blocks = frame == QLatin1String("<KL0048>");
+    const bool copies = frame == QLatin1String("<KL0113>");
+    QStringList bad;
+    QString good;
+    if (variables) {
+        static const QString fields = QStringLiteral("Art.1;Artikel;\\013\\010;2;0;1;;1;6;2;;6;0;0;0");
+        good = QStringLiteral("001") + fields;
+        bad = {QStringLiteral("AB"),
+               QStringLiteral("ABC;XY"),
+               QStringLiteral("X01") + fields,
+               QString(),
+               QStringLiteral("001") + fields.section(QLatin1Char(';'), 0, 13),
+               QStringLiteral("001Art.1;Artikel;\\013\\010;22;0;1;;1;6;2;;6;0;0;0")};
+    } else if (blocks || copies) {
+        const QString name = QStringLiteral("12") + QString(4, QChar(0));
+        good = (copies ? QString() : QStringLiteral("0")) + name + QStringLiteral("A B");
+        bad = {QString(), copies ? QStringLiteral("12") : QStringLiteral("012")};
+        if (blocks)
+            bad << QStringLiteral("X") + name + QStringLiteral("A");
+    } else {
+        good = QStringLiteral("103Kopf");
+        bad = {QString(), QStringLiteral("10"), QStringLiteral("1X3Kopf"), QStringLiteral("903Kopf"),
+               QStringLiteral("199Kopf")};
+    }
+    const QString record = memoryEntry(bad.at(pick(int(bad.size()))));
+    const bool beside = pick(2) == 0;
+    return QStringLiteral("%1").arg(beside ? 2 : 1, variables ? 3 : 2, 10, QLatin1Char('0')) +
+           (beside ? memoryEntry(good) : QString()) + record;
 }
 
 // The kinds of fault the search draws, for the figures of a long run.
@@ -185,6 +252,16 @@ enum class FaultKind {
     HeldIntoB0,
     // The draw of the user's actions around a held-back answer.
     AimedHeldBack,
+    // The draw of every holder.
+    OutOfForm,
+    WrongKindDeclaration,
+    RefusalBehindClear,
+    MemoryWriteLineLost,
+    GarbledHeldBack,
+    HeldUntilReleased,
+    HeldIntoADStream,
+    HeldIntoLeaving,
+    BoardBehindTheType,
 };
 
 inline const char *faultKindName(FaultKind kind)
@@ -220,7 +297,16 @@ inline const char *faultKindName(FaultKind kind)
                                   "answer held back into B41's exchange",
                                   "answer held back into B50's wait",
                                   "answer held back into B0's wait",
-                                  "answer held back behind a copy (aimed)"};
+                                  "answer held back behind a copy (aimed)",
+                                  "memory answer with a record out of its form",
+                                  "memory piece's declaration answered with the wrong kind",
+                                  "refusal behind a clear's acknowledgement",
+                                  "line lost in a memory's write",
+                                  "held-back answer with its length field one off",
+                                  "answer held back until the schedule releases it",
+                                  "answer held back into the AD stream",
+                                  "answer held back into B50's wait or past it",
+                                  "board answered with the type's answer"};
     return names[int(kind)];
 }
 
@@ -242,18 +328,23 @@ public:
     // holds answers back behind a copy more often (seven indicators in ten of those that send copies
     // rather than four), letting two in three of them come into a closing command or a B0's wait, drawn
     // from a stream of its own. The schedules kept from each draw draw exactly what they drew.
-    enum class Alphabet { Timing, Full, Widened, WholeForms, HeldInto };
+    // Holders draws as HeldInto does and adds, from a stream of its own, the memories' records out of
+    // form, wrong-kind answers to a memory piece's declaration, refusals behind a clear, garbled
+    // held-back answers and the line lost in a memory's write (the schedule aims the rest).
+    enum class Alphabet { Timing, Full, Widened, WholeForms, HeldInto, Holders };
 
     FaultDraw(quint64 seed, LineScale scale, Alphabet alphabet, bool unknowable, const QString &knownAnswer)
         : m_rng(alphabet == Alphabet::Timing ? seed : seed * 0x9E3779B97F4A7C15ull + 17),
           m_widenedRng(seed * 0xC2B2AE3D27D4EB4Full + 29), m_heldBackRng(seed * 0x94D049BB133111EBull + 41),
           m_wholeFormsRng(seed * 0xD6E8FEB86659FD93ull + 53), m_releaseRng(seed * 0xBF58476D1CE4E5B9ull + 53),
-          m_aroundRng(seed * 0xD1342543DE82EF95ull + 67), m_scale(scale),
-          m_full(alphabet != Alphabet::Timing),
+          m_aroundRng(seed * 0xD1342543DE82EF95ull + 67), m_holdersRng(seed * 0x9FB21C651E98DF25ull + 71),
+          m_scale(scale), m_full(alphabet != Alphabet::Timing),
           m_widened(alphabet == Alphabet::Widened || alphabet == Alphabet::WholeForms ||
-                    alphabet == Alphabet::HeldInto),
-          m_wholeForms(alphabet == Alphabet::WholeForms || alphabet == Alphabet::HeldInto),
-          m_heldInto(alphabet == Alphabet::HeldInto), m_knownAnswer(knownAnswer)
+                    alphabet == Alphabet::HeldInto || alphabet == Alphabet::Holders),
+          m_wholeForms(alphabet == Alphabet::WholeForms || alphabet == Alphabet::HeldInto ||
+                       alphabet == Alphabet::Holders),
+          m_heldInto(alphabet == Alphabet::HeldInto || alphabet == Alphabet::Holders),
+          m_holders(alphabet == Alphabet::Holders), m_knownAnswer(knownAnswer)
     {
         // Most indicators answer quickly; some take their time, a few nearly the whole time-out.
         const int speed = pick(100);
@@ -281,6 +372,8 @@ public:
     int turnaround() const override { return m_turnaround; }
     bool dropBusy() const override { return m_dropBusy; }
     Mode mode() const { return m_mode; }
+    // What the indicator answers to the type's query (B42) before its acknowledgement.
+    void setTypeAnswer(const QString &type) { m_typeAnswer = type; }
     // The indicator sends copies (and leaves no answer out, sends none out of order), whatever it drew:
     // the schedule aims a copy and an answer held back behind it at one of its reads. Before its first
     // frame.
@@ -325,6 +418,25 @@ public:
     {
         m_holdAfter = frame;
         m_holdLonger = longer;
+        m_holdUntil.clear();
+    }
+    void holdBackAfterUntil(const QString &frame, const QString &by, int ms) override
+    {
+        m_holdAfter = frame;
+        m_holdLonger = false;
+        m_holdUntil = by;
+        m_holdUntilMs = ms;
+    }
+    void holdBoardBehindTheType(bool armed) override { m_boardBehindType = armed; }
+    void loseLineInMemoryWrite(int k) override
+    {
+        m_memoryLossAt = k;
+        m_memoryFrames = -1;
+    }
+    std::optional<QString> answeredOutOfForm(const QString &frame) const override
+    {
+        const auto it = m_outOfForm.find(frame);
+        return it == m_outOfForm.end() ? std::nullopt : std::optional<QString>(it->second);
     }
     std::optional<QString> answeredInstead(const QString &frame) const override
     {
@@ -335,11 +447,13 @@ public:
     void cameQuietly(const QString &frame) override
     {
         m_replaced.erase(frame);
+        m_outOfForm.erase(frame);
         ++m_timesCome[frame];
     }
     QList<sim::Fault> faultsFor(const QString &frame) override
     {
         m_replaced.erase(frame);
+        m_outOfForm.erase(frame);
         const int ordinal = ++m_timesCome[frame];
         // A connect runs from its first frame through the identification's queries; the first frame of
         // another kind ends it.
@@ -351,6 +465,8 @@ public:
             m_inConnect = false;
         if (!m_aimedFrame.isEmpty() && frame == m_aimedFrame)
             return aimedFaults(std::exchange(m_aimedFrame, QString()));
+        if (const auto holders = holdersFaults(frame, ordinal))
+            return *holders;
         if (m_widened && isMemoryRead(frame) && pickWidened(100) < 8)
             return unparsableAnswer(frame, FaultKind::Unparsable);
         using F = sim::Fault;
@@ -377,6 +493,26 @@ public:
             const int ms = aimed ? (m_holdLonger ? 3 : 1) * m_scale.timeOutMs +
                                        pickAround((m_holdLonger ? 3 : 2) * m_scale.timeOutMs)
                                  : m_scale.timeOutMs + pickHeldBack(2 * m_scale.timeOutMs);
+            // A length field one off: a read's answer the line cannot take whole.
+            if (m_holders && frame.startsWith(QLatin1String("<KL")) && pickHolders(3) == 0) {
+                const bool longer = pickHolders(2) == 0;
+                faults << F(longer ? F::WrongLength : F::ShortLength);
+                note(FaultKind::GarbledHeldBack,
+                     QStringLiteral("its length field one %1").arg(longer ? "short" : "long"));
+            }
+            // Until the schedule's moment: a frame of its choosing comes, or it releases the answer.
+            if (aimed && !m_holdUntil.isEmpty()) {
+                const QString by = std::exchange(m_holdUntil, QString());
+                faults << F(F::HeldUntil, {}, m_holdUntilMs, by);
+                m_heldBack = HeldBack{frame, ordinal, 0, by};
+                note(by == QLatin1String("B53")   ? FaultKind::HeldIntoADStream
+                     : by == QLatin1String("B50") ? FaultKind::HeldIntoLeaving
+                                                  : FaultKind::HeldUntilReleased,
+                     QStringLiteral("held back behind the copy until %1, %2 ms after it")
+                         .arg(by)
+                         .arg(m_holdUntilMs));
+                return faults;
+            }
             // Or until a frame whose exchange looks at nothing: it comes in there.
             if (!aimed && m_heldInto && !m_releasers.isEmpty() && pickRelease(3) != 0) {
                 const QString by = m_releasers.at(pickRelease(int(m_releasers.size())));
@@ -535,6 +671,69 @@ private:
     int pickWholeForm(int n) { return n <= 1 ? 0 : int(m_wholeFormsRng() % quint64(n)); }
     int pickRelease(int n) { return n <= 1 ? 0 : int(m_releaseRng() % quint64(n)); }
     int pickAround(int n) { return n <= 1 ? 0 : int(m_aroundRng() % quint64(n)); }
+    int pickHolders(int n) { return n <= 1 ? 0 : int(m_holdersRng() % quint64(n)); }
+
+    // The faults of the draw of every holder for this frame, when it draws one.
+    std::optional<QList<sim::Fault>> holdersFaults(const QString &frame, int ordinal)
+    {
+        using F = sim::Fault;
+        // The board's query of an identification (never the connect's: the schedule arms it for a
+        // step) answered with the type's answer; its own answer held until the schedule releases it.
+        if (m_boardBehindType && frame == QLatin1String("<KB43>") && !m_heldBack) {
+            m_boardBehindType = false;
+            const QString type = QStringLiteral("%1<KB>").arg(m_typeAnswer);
+            m_heldBack = HeldBack{frame, ordinal, 0, QStringLiteral("user")};
+            noteDrawn(FaultKind::BoardBehindTheType, frame,
+                      QStringLiteral("answered %1 first, its own held until released").arg(type));
+            return QList<F>{F(F::Ahead, {}, 0, type), F(F::HeldUntil, {}, 0, QStringLiteral("user"))};
+        }
+        if (m_memoryLossAt >= 0) {
+            static const QRegularExpression memoryWrite(QStringLiteral("^<KS004[1-9]"));
+            if (m_memoryFrames < 0 && memoryWrite.match(frame).hasMatch())
+                m_memoryFrames = 0;
+            if (m_memoryFrames >= 0 && m_memoryFrames++ == m_memoryLossAt) {
+                m_memoryLossAt = -1;
+                m_dropped = true;
+                noteDrawn(
+                    FaultKind::MemoryWriteLineLost, frame,
+                    QStringLiteral("line dropped at frame %1 of the memory's write").arg(m_memoryFrames));
+                return QList<F>{F(F::Drop)};
+            }
+        }
+        if (!m_holders)
+            return std::nullopt;
+        if (isMemoryRead(frame) && pickHolders(100) < 10)
+            return QList<F>{outOfFormAnswer(frame)};
+        // An entry's declaration (not the clear's, whose length is 0).
+        static const QRegularExpression entryDeclaration(QStringLiteral("^<KS004[1358](\\d{4})>$"));
+        if (const auto m = entryDeclaration.match(frame);
+            m.hasMatch() && m.captured(1).toInt() > 0 && pickHolders(100) < 20) {
+            const bool refused = pickHolders(2) == 0;
+            noteDrawn(FaultKind::WrongKindDeclaration, frame,
+                      refused ? QStringLiteral("refused") : QStringLiteral("answered <KS>"));
+            return QList<F>{refused ? F(F::Refuse) : F(F::Reply, {}, 0, QStringLiteral("<KS>"))};
+        }
+        // A refusal owed to no frame behind the clear's acknowledgement: only where copies come.
+        static const QRegularExpression clear(QStringLiteral("^<KS004[246]0000>$"));
+        if (m_mode == Mode::Copies && clear.match(frame).hasMatch() && pickHolders(100) < 30) {
+            noteDrawn(FaultKind::RefusalBehindClear, frame,
+                      QStringLiteral("acknowledged with <KS?> behind it"));
+            return QList<F>{F(F::Stray, {}, 0, QStringLiteral("<KS?>"))};
+        }
+        return std::nullopt;
+    }
+
+    // A memory's answer in its whole form with one record out of the record's own form. The
+    // indicator's memory stays as it is.
+    sim::Fault outOfFormAnswer(const QString &frame)
+    {
+        const QString content = memoryOutOfForm(frame, [this](int n) { return pickHolders(n); });
+        m_outOfForm[frame] = content;
+        m_replaced[frame] = content;
+        const QString reply = readAnswer(content);
+        noteDrawn(FaultKind::OutOfForm, frame, QStringLiteral("answered %1").arg(printableFrame(reply)));
+        return sim::Fault(sim::Fault::Reply, {}, 0, reply);
+    }
 
     void noteDrawn(FaultKind kind, const QString &frame, const QString &what)
     {
@@ -669,16 +868,19 @@ private:
     std::mt19937_64 m_wholeFormsRng;
     std::mt19937_64 m_releaseRng;
     std::mt19937_64 m_aroundRng;
+    std::mt19937_64 m_holdersRng;
     LineScale m_scale;
     bool m_full;
     bool m_widened;
     bool m_wholeForms;
     bool m_heldInto;
+    bool m_holders;
     QStringList m_releasers;
     QString m_knownAnswer;
     QString m_aimedFrame;
     Aim m_aim = Aim::LineLost;
-    std::map<QString, QString> m_replaced; // frame -> the content sent in place of its answer
+    std::map<QString, QString> m_replaced;  // frame -> the content sent in place of its answer
+    std::map<QString, QString> m_outOfForm; // frame -> the same, when a record of it was out of form
     int m_turnaround = 0;
     int m_jitter = 1;
     int m_faultPercent = 0;
@@ -690,6 +892,12 @@ private:
     bool m_holdNextAimed = false;
     QString m_holdAfter;
     bool m_holdLonger = false;
+    QString m_holdUntil; // the held-back answer waits for this frame or the schedule's release
+    int m_holdUntilMs = 0;
+    bool m_boardBehindType = false;
+    int m_memoryLossAt = -1;
+    int m_memoryFrames = -1;
+    QString m_typeAnswer;
     bool m_inConnect = false;
     std::optional<HeldBack> m_heldBack;
     std::map<QString, int> m_timesCome;

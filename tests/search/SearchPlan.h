@@ -69,6 +69,10 @@ enum class StepKind {
     ClickAfterNullLoad, // a stored configuration with Nulls loaded, every control or one clicked, a write
     SaveLoadBetween,    // a read with a failure, saved, loaded, written
     RestartBetween,     // a read with a failure, the program closed and started again, written
+    // The draw of every holder's memory ways.
+    MemoryWriteLost,     // a read that knew the page whole, a write that loses the line in a memory
+    OutOfFormLoad,       // a stored configuration with a record out of form loaded, one control, a write
+    SealedCopiesRefused, // a read with the sealed copies refused, a block typed into, a write refused
 };
 // The kinds the base draw chooses from; the widened draw's ways come after them.
 inline constexpr int kStepKinds = 10;
@@ -91,7 +95,10 @@ inline const char *stepName(StepKind kind)
                                   "read with a failure, click one control, write",
                                   "load a configuration with Nulls, click, write",
                                   "read with a failure, save, load, write",
-                                  "read with a failure, restart, write"};
+                                  "read with a failure, restart, write",
+                                  "read, write losing the line in a memory's write",
+                                  "load a configuration with a record out of form, click, write",
+                                  "read with the sealed copies refused, type into the block, write"};
     return names[int(kind)];
 }
 
@@ -130,6 +137,12 @@ inline std::vector<Op> opsOf(StepKind kind)
         return {Op::Read, Op::Save, Op::Load, Op::Write};
     case StepKind::RestartBetween:
         return {Op::Read, Op::Restart, Op::Write};
+    case StepKind::MemoryWriteLost:
+        return {Op::Read, Op::Write};
+    case StepKind::OutOfFormLoad:
+        return {Op::Load, Op::ClickOne, Op::Write};
+    case StepKind::SealedCopiesRefused:
+        return {Op::Read, Op::ClickOne, Op::Write};
     }
     return {};
 }
@@ -176,6 +189,100 @@ struct AroundHeldBack {
             .arg(step + 1);
     }
 };
+
+// What makes a holder of something the held-back answer's withdrawal has to reach (the draw of every
+// holder): a page loaded from a configuration saved before the answer, a store another program has
+// locked while the answer comes, the closing waits of End, a disconnect or a model switch (the answer
+// inside B50's wait or past every wait), the AD capture's stream, a dialog open across the answer.
+// Besides them, the memory ways of the same draw.
+enum class Holder {
+    SaveThenOpen,        // saved, then the page's OPEN of it, before the answer
+    SaveThenLoad,        // saved, then the main toolbar's load of it, before the answer
+    LockedEnd,           // saved; the database locked; the answer; End, a start again; the lock gone; OPEN
+    LockedSave,          // the same with a save under the lock
+    LockedLoad,          // the same with the main toolbar's load under the lock
+    EndInWait,           // End and a start again, the answer inside B50's wait
+    EndPastWait,         // the same, the answer past every wait, before the next connect
+    DisconnectInWait,    // a disconnect and a connect, the answer inside B50's wait
+    DisconnectPastWait,  // the same, the answer past the wait, before the connect
+    ModelInWait,         // a disconnect, a model switch and back, a connect; the answer inside B50's wait
+    ModelPastWait,       // the same, the answer past the wait
+    ADCapture,           // the calibration page's AD capture, the answer held into its stream (serial)
+    SaveDialog,          // the save dialog open while the answer comes
+    AutoSaveDialog,      // read-all's automatic save: the board's answer comes while its dialog is open
+    MemoryWriteLost,     // the line lost at one frame of a memory's write
+    OutOfFormLoad,       // a stored configuration whose memory holds a record out of form, loaded
+    SealedCopiesRefused, // the sealed copies' read refused, a sealed block's change refused
+};
+inline constexpr int kHolders = 17;
+
+inline const char *holderName(Holder way)
+{
+    static const char *names[] = {"save, then the page's OPEN",
+                                  "save, then the main toolbar's load",
+                                  "save, the database locked, End and a start again",
+                                  "save, the database locked, a save",
+                                  "save, the database locked, the main toolbar's load",
+                                  "End, the answer inside B50's wait",
+                                  "End, the answer past every wait",
+                                  "a disconnect, the answer inside B50's wait",
+                                  "a disconnect, the answer past its wait",
+                                  "a model switch, the answer inside B50's wait",
+                                  "a model switch, the answer past its wait",
+                                  "the AD capture, the answer held into its stream",
+                                  "the save dialog open across the answer",
+                                  "read-all's automatic save dialog open across the board's answer",
+                                  "the line lost in a memory's write",
+                                  "a record out of form in a stored memory",
+                                  "the sealed copies' read refused, the block's change refused"};
+    return names[int(way)];
+}
+
+// The ways whose answer the schedule holds behind a copy in a page's read.
+inline bool holdsInARead(Holder way)
+{
+    return int(way) <= int(Holder::SaveDialog);
+}
+// The ways that end the program and start it again (the pages built anew from the working copy).
+inline bool startsAgain(Holder way)
+{
+    return way == Holder::LockedEnd || way == Holder::EndInWait || way == Holder::EndPastWait;
+}
+// The ways that close the line.
+inline bool closesLine(Holder way)
+{
+    return startsAgain(way) ||
+           (int(way) >= int(Holder::DisconnectInWait) && int(way) <= int(Holder::ModelPastWait));
+}
+inline bool pastTheWait(Holder way)
+{
+    return way == Holder::EndPastWait || way == Holder::DisconnectPastWait || way == Holder::ModelPastWait;
+}
+inline bool locked(Holder way)
+{
+    return way == Holder::LockedEnd || way == Holder::LockedSave || way == Holder::LockedLoad;
+}
+
+struct HolderWay {
+    Holder way = Holder::SaveThenOpen;
+    size_t step = 0;       // the step the way follows (the read whose answer is held back)
+    quint64 frameDraw = 0; // which of the page's reads answers twice, the next one held back
+    int timeDraw = 0;      // where in or past B50's wait the answer comes; when in the AD stream
+    int lossAt = 0;        // the frame of a memory's write the line is lost at
+    quint64 formDraw = 0;  // the memory page, the record out of form
+    QString describe() const
+    {
+        return QStringLiteral("%1 after step %2").arg(QLatin1String(holderName(way))).arg(step + 1);
+    }
+};
+
+// The memory pages of every model that has them.
+inline const QStringList &memoryPages()
+{
+    static const QStringList pages = {QStringLiteral("frmVariablen"), QStringLiteral("frmMakros"),
+                                      QStringLiteral("frmKopfFusstexte")};
+    return pages;
+}
 
 // Text memory images as the indicator keeps them.
 inline QString commandBlock(const QString &name, const QString &content, bool sealed = false)
@@ -255,6 +362,16 @@ struct Plan {
     quint64 nullsDraw = 0;
     // A copy and an answer held back behind it aimed at one read, and the user's action around it.
     std::optional<AroundHeldBack> around;
+    // The draw of every holder: the way, and what it sets up. keepLine: a connect after a disconnect
+    // or a start again opens the same serial line (the bytes still on it come to the connect).
+    bool holdersDraw = false;
+    std::optional<HolderWay> holder;
+    bool keepLine = false;
+    QString aimFrame;             // the aimed fault's frame when the way names it
+    QString wantedControl;        // the control a step of one click acts on, when the way names it
+    QStringList refusedBlocks;    // command blocks whose writes the indicator refuses
+    QStringList adStream;         // what the AD stream sends (both runs capture the same value)
+    bool storedOutOfForm = false; // the stored configuration's memories hold a record out of form
 
     // Draws a schedule of the whole program's search. The schedules kept from the search before the
     // widened draw (widened false) draw exactly what they drew then.
@@ -375,10 +492,140 @@ struct Plan {
         }
     }
 
+    // The way of the draw of every holder, from a stream of its own: nearly half of the schedules take
+    // one (in place of a way around a held-back answer), and the indicators of those that hold an
+    // answer back send copies.
+    void drawHolders(quint64 seed)
+    {
+        holdersDraw = true;
+        keepLine = true;
+        std::mt19937_64 rng(seed * 0xE7037ED1A0B428DBull + 83);
+        auto pick = [&](int n) { return n <= 1 ? 0 : int(rng() % quint64(n)); };
+        if (pick(100) >= 45)
+            return;
+        static const int weights[kHolders] = {7, 6, 6, 5, 5, 6, 6, 5, 5, 5, 5, 7, 7, 6, 8, 6, 5};
+        int roll = pick(100);
+        int way = 0;
+        while (way < kHolders - 1 && roll >= weights[way])
+            roll -= weights[way++];
+        HolderWay h;
+        h.way = Holder(way);
+        h.frameDraw = rng();
+        h.timeDraw = pick(1000);
+        h.lossAt = pick(9);
+        h.formDraw = rng();
+        around.reset();
+        switch (h.way) {
+        case Holder::MemoryWriteLost: {
+            step = StepKind::MemoryWriteLost;
+            ops = opsOf(step);
+            // The read knows the page whole, the indicator's entries in every memory.
+            const QStringList headers = MemoryChoices::headers(), footers = MemoryChoices::footers(),
+                              variables = MemoryChoices::variables();
+            memories.insert(QStringLiteral("41"), headers.at(1 + pick(int(headers.size()) - 1)));
+            memories.insert(QStringLiteral("43"), footers.at(1 + pick(int(footers.size()) - 1)));
+            memories.insert(QStringLiteral("45"), variables.at(1 + pick(int(variables.size()) - 1)));
+            memories.insert(QStringLiteral("48"), QString::number(1 + pick(2)));
+            quietSteps = {0};
+            aim.reset();
+            storedNulls = false;
+            h.step = 1;
+            break;
+        }
+        case Holder::OutOfFormLoad:
+            step = StepKind::OutOfFormLoad;
+            ops = opsOf(step);
+            quietSteps.clear();
+            aim.reset();
+            storedNulls = false;
+            storedOutOfForm = true;
+            nullsDraw = h.formDraw;
+            h.step = 0;
+            break;
+        case Holder::SealedCopiesRefused:
+            step = StepKind::SealedCopiesRefused;
+            ops = opsOf(step);
+            quietSteps.clear();
+            storedNulls = false;
+            aim = Aim::Refused;
+            aimStep = 0;
+            aimFrame = QStringLiteral("<KL0113>");
+            wantedControl = QStringLiteral("txtMakroDaten");
+            refusedBlocks = {QStringLiteral("12")};
+            // Quintor keeps no copies the page reads.
+            if (model == 3)
+                model = 1 + pick(2);
+            memories.insert(QStringLiteral("48"),
+                            QStringLiteral("01") +
+                                commandBlock(QStringLiteral("12"), QStringLiteral("A B"), true));
+            memories.insert(QStringLiteral("113"),
+                            QStringLiteral("01") + memoryEntry(QStringLiteral("12") + QString(4, QChar(0)) +
+                                                               QStringLiteral("A B")));
+            h.step = 0;
+            break;
+        case Holder::AutoSaveDialog:
+            step = StepKind::ReadAll;
+            ops = opsOf(step);
+            quietSteps.clear();
+            aim.reset();
+            storedNulls = false;
+            h.step = 0;
+            break;
+        default: {
+            // A read the answer is held back in: the first that is neither undisturbed nor drawn to
+            // lose the line; a schedule without one reads and writes.
+            bool found = false;
+            for (size_t i = 0; i < ops.size() && !found; ++i)
+                if (ops[i] == Op::Read && !quietSteps.count(i) && !(aim == Aim::LineLost && aimStep == i)) {
+                    h.step = i;
+                    found = true;
+                }
+            if (!found) {
+                step = StepKind::ReadThenWrite;
+                ops = opsOf(step);
+                quietSteps.clear();
+                aim.reset();
+                storedNulls = false;
+                h.step = 0;
+            }
+            if (h.way == Holder::ADCapture)
+                adStream = {QStringLiteral("5000;")};
+            break;
+        }
+        }
+        holder = h;
+    }
+
     // The page, once the model's pages are known; the seal is closed on the command blocks page in
     // half of the schedules, elsewhere rarely.
     void choosePage(const QStringList &forms)
     {
+        // The ways of the draw of every holder that need a page of their own: the calibration page's
+        // capture (another way where the model has none), a memory page.
+        if (form.isEmpty() && holder) {
+            QStringList own;
+            for (const QString &f : memoryPages())
+                if (forms.contains(f))
+                    own << f;
+            switch (holder->way) {
+            case Holder::ADCapture:
+                if (forms.contains(QStringLiteral("frmWBJustage")))
+                    form = QStringLiteral("frmWBJustage");
+                else
+                    holder->way = Holder::SaveThenOpen;
+                break;
+            case Holder::SealedCopiesRefused:
+                form = QStringLiteral("frmMakros");
+                break;
+            case Holder::MemoryWriteLost:
+            case Holder::OutOfFormLoad:
+                if (!own.isEmpty())
+                    form = own.at(qsizetype(holder->formDraw % quint64(own.size())));
+                break;
+            default:
+                break;
+            }
+        }
         // "Auto. Abfrage" is the variables page's.
         if (form.isEmpty() && step == StepKind::AutoQueryBetween &&
             forms.contains(QStringLiteral("frmVariablen")))
@@ -387,6 +634,8 @@ struct Plan {
             form = forms.at(pageDraw % forms.size());
         const bool blocksPage = form == QLatin1String("frmMakros");
         sealClosed = firstSearch ? false : sealDraw < (blocksPage ? 50 : 10);
+        if (holder && holder->way == Holder::SealedCopiesRefused)
+            sealClosed = true;
         if (memories.value(QStringLiteral("48")).size() == 1) {
             const QStringList blocks = MemoryChoices::blocks(sealClosed);
             memories.insert(QStringLiteral("48"), blocks.at(memories.value(QStringLiteral("48")).toInt()));
@@ -408,6 +657,8 @@ struct Plan {
         config.smallValuesSeed = smallValuesSeed;
         for (auto it = commandData.cbegin(); it != commandData.cend(); ++it)
             config.commandData.insert(it.key(), it.value());
+        config.refusedBlocks = refusedBlocks;
+        config.adStream = adStream;
     }
     void seedMemories(sim::Simulator &sim) const
     {
@@ -432,8 +683,12 @@ struct Plan {
             .arg(QLatin1String(stepName(step)), ops_.join(QStringLiteral(", ")), factoryNumber, boardNumber,
                  sealClosed ? QStringLiteral("closed") : QStringLiteral("open"),
                  smallValuesSeed ? QStringLiteral("small alphabet") : QStringLiteral("the template's"),
-                 storedNulls ? QStringLiteral(", the stored configuration with Nulls") : QString(),
-                 widened ? QStringLiteral(", widened draw") : QString());
+                 storedNulls       ? QStringLiteral(", the stored configuration with Nulls")
+                 : storedOutOfForm ? QStringLiteral(", the stored memories with a record out of form")
+                                   : QString(),
+                 holdersDraw ? QStringLiteral(", the draw of every holder")
+                 : widened   ? QStringLiteral(", widened draw")
+                             : QString());
     }
 };
 

@@ -60,13 +60,16 @@ inline std::atomic<quint64> &lineActivity()
     return count;
 }
 
-// Acts on the next modal dialog as soon as it is up (the program opens it with exec()); one the act
-// left open (a refused entry) is closed as by its Cancel, so that no step waits for a user.
-inline void actOnNextDialog(std::function<void(QWidget *)> act)
+// Acts on the next modal dialog as soon as it is up (the program opens it with exec()), or once
+// `ready` holds while it is up (asked every 10 ms, told the dialog); one the act left open (a refused
+// entry) is closed as by its Cancel, so that no step waits for a user. The watch goes when it has
+// acted; deleting it first stops it.
+inline QPointer<QTimer> actOnNextDialog(std::function<void(QWidget *)> act,
+                                        std::function<bool(QWidget *)> ready = {})
 {
     auto *timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        if (QWidget *dialog = QApplication::activeModalWidget()) {
+    QObject::connect(timer, &QTimer::timeout, [timer, act, ready] {
+        if (QWidget *dialog = QApplication::activeModalWidget(); dialog && (!ready || ready(dialog))) {
             timer->stop();
             timer->deleteLater();
             act(dialog);
@@ -77,6 +80,7 @@ inline void actOnNextDialog(std::function<void(QWidget *)> act)
         }
     });
     timer->start(10);
+    return timer;
 }
 
 // An answer the indicator has handed to its line has reached the program's side of it: the bytes
@@ -239,8 +243,10 @@ public:
     // The connect of the toolbar; true when the program is online.
     bool connect()
     {
-        if (m_line == Line::Pty && sim && !m_ptyFresh)
-            openPty(); // a dropped line closed the indicator's side for good
+        // A dropped line closed the indicator's side for good. Where the plan keeps the line, a
+        // disconnect or a start again leaves it open: what came on it since waits for the connect.
+        if (m_line == Line::Pty && sim && !m_ptyFresh && !(m_plan.keepLine && sim->ptyOpen()))
+            openPty();
         m_ptyFresh = false;
         window->toolbarClicked(QStringLiteral("Connected"));
         settle();
@@ -334,6 +340,49 @@ public:
             break;
         }
     }
+    // The main toolbar's load of the stored configuration saved last.
+    void loadFromMainToolbar()
+    {
+        actOnNextDialog(chooseLastSaved);
+        window->toolbarClicked(QStringLiteral("Öffnen"));
+        settle();
+    }
+    // The main toolbar's save, its dialog left open until `ready` holds (asked while it is up).
+    void saveOnceReady(std::function<bool(QWidget *)> ready)
+    {
+        save(std::move(ready));
+        settle();
+    }
+    // The stored configuration the next load brings (the last one saved) holds, in each memory of the
+    // page, a record out of its form.
+    void storeOutOfForm(quint64 seed)
+    {
+        AreaPage *p = page();
+        if (!p || p->definition().areaTable.isEmpty())
+            return;
+        std::mt19937_64 rng(seed);
+        auto pick = [&](int n) { return n <= 1 ? 0 : int(rng() % quint64(n)); };
+        QStringList names;
+        auto info =
+            state().gconDB.prepare(QStringLiteral("PRAGMA table_info(%1)").arg(p->definition().areaTable));
+        while (info.next())
+            names << info.value(1).toString();
+        for (const ParamDefinition &param : p->definition().params) {
+            if (!isTextMemory(param.addressId) || param.column >= names.size())
+                continue;
+            const QString content = memoryOutOfForm(
+                QStringLiteral("<KL%1>").arg(param.addressId.toInt(), 4, 10, QLatin1Char('0')), pick);
+            const QString image = QStringLiteral("%1").arg(content.size(), 4, 10, QLatin1Char('0')) + content;
+            outOfFormColumns.insert(param.column, image);
+            state().gconDB.run(
+                QStringLiteral("UPDATE %1 SET %2 = ? WHERE Fabrik_Nr = ? AND konDate = ? AND IndicatorID = ?")
+                    .arg(p->definition().areaTable, names.at(param.column)),
+                image, state().gstrFabrikNr, SqlDateFormat(state().gstrKonfigDatum), m_plan.model);
+        }
+    }
+    // The columns storeOutOfForm() filled, and the images it stored.
+    QHash<int, QString> outOfFormColumns;
+
     // The transfer file every stored configuration goes to, in the installation's folder.
     QString exportPath() const { return installation->dir.filePath(QStringLiteral("Transfer_Search.mdb")); }
     // The export of the file menu, every stored configuration marked.
@@ -685,7 +734,9 @@ private:
     // text typed at an editor's end. The focus leaves the last one, so that its field check runs.
     void clickControls(quint64 seed, bool all)
     {
-        const QString wanted = std::exchange(wantedControl, QString());
+        QString wanted = std::exchange(wantedControl, QString());
+        if (wanted.isEmpty())
+            wanted = m_plan.wantedControl;
         actedOn.clear();
         AreaPage *p = page();
         if (!p)
@@ -813,34 +864,48 @@ private:
     // by an earlier step).
     void load()
     {
-        actOnNextDialog([](QWidget *dialog) {
-            auto *grid = dialog->findChild<QTableView *>(QStringLiteral("grdKonfigurationen"));
-            if (grid && grid->model())
-                grid->selectRow(grid->model()->rowCount() - 1);
-            QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("cmdOK")), Qt::LeftButton);
-        });
+        actOnNextDialog(chooseLastSaved);
         trigger(8);
+    }
+    static void chooseLastSaved(QWidget *dialog)
+    {
+        auto *grid = dialog->findChild<QTableView *>(QStringLiteral("grdKonfigurationen"));
+        if (grid && grid->model())
+            grid->selectRow(grid->model()->rowCount() - 1);
+        if (auto *ok = dialog->findChild<QPushButton *>(QStringLiteral("cmdOK")))
+            QTest::mouseClick(ok, Qt::LeftButton);
     }
     // The main toolbar's save, under the indicator's factory number when the dialog asks for one. A
     // configuration's key holds the second it was saved in: a second save of the schedule waits for the
     // next one, as a user's would come later (the same key is refused as existing).
-    void save()
+    void save(std::function<bool(QWidget *)> ready = {})
     {
         (void)QTest::qWaitFor([this] { return QDateTime::currentSecsSinceEpoch() != m_lastSaveSecond; },
                               2000);
-        const QString number = m_plan.factoryNumber;
-        actOnNextDialog([number](QWidget *dialog) {
+        actOnNextDialog(fillSaveDialog(), std::move(ready));
+        window->toolbarClicked(QStringLiteral("SpeichernUnter"));
+        m_lastSaveSecond = QDateTime::currentSecsSinceEpoch();
+    }
+
+public:
+    // What the user does in the save dialog: the indicator's factory number where it asks for one,
+    // then OK.
+    std::function<void(QWidget *)> fillSaveDialog() const
+    {
+        return [number = m_plan.factoryNumber](QWidget *dialog) {
             if (auto *box = dialog->findChild<QLineEdit *>(QStringLiteral("txtFabrikationsnummer"));
                 box && box->isEnabled()) {
                 box->setFocus();
                 replaceText(box, number);
             }
-            QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("cmdOK")), Qt::LeftButton);
-        });
-        window->toolbarClicked(QStringLiteral("SpeichernUnter"));
-        m_lastSaveSecond = QDateTime::currentSecsSinceEpoch();
+            if (auto *ok = dialog->findChild<QPushButton *>(QStringLiteral("cmdOK")))
+                QTest::mouseClick(ok, Qt::LeftButton);
+        };
     }
+    // The moment of a save (the second a configuration's key holds).
+    void noteSaved() { m_lastSaveSecond = QDateTime::currentSecsSinceEpoch(); }
 
+private:
     Plan m_plan;
     Line m_line;
     Indicator *m_indicator = nullptr;

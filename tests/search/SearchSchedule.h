@@ -35,6 +35,7 @@
 #include "core/link/Transport.h"
 #include "tests/search/SearchAround.h"
 #include "tests/search/SearchChecks.h"
+#include "tests/search/SearchHolders.h"
 #include "tests/search/SearchProgram.h"
 
 #include <QElapsedTimer>
@@ -93,7 +94,8 @@ public:
             .arg(m_plan.seed ? QStringLiteral("seed %1").arg(m_plan.seed) : QStringLiteral("row"))
             .arg(m_line == Line::Tcp ? QStringLiteral("TCP") : QStringLiteral("the pseudo-terminal"))
             .arg(m_plan.describe() +
-                     (m_plan.around ? QStringLiteral("; ") + m_plan.around->describe() : QString()),
+                     (m_plan.around ? QStringLiteral("; ") + m_plan.around->describe() : QString()) +
+                     (m_plan.holder ? QStringLiteral("; ") + m_plan.holder->describe() : QString()),
                  m_indicator.describe());
     }
 
@@ -131,12 +133,23 @@ private:
         program.run(Op::Save, 0);
         if (m_plan.storedNulls)
             program.storeNulls(m_plan.nullsDraw);
+        if (m_plan.storedOutOfForm)
+            program.storeOutOfForm(m_plan.nullsDraw);
+    }
+    // The step the draw of every holder's way follows (its read, or the read-all of the automatic
+    // save).
+    bool holderStep(size_t i) const
+    {
+        return m_plan.holder && m_plan.holder->step == i &&
+               (holdsInARead(m_plan.holder->way) || m_plan.holder->way == Holder::AutoSaveDialog);
     }
     // The frame the plan's aimed fault meets: one of the page's reads, a text memory's (or the
     // script's) in two draws of three where the page has one, always for an answer that does not
     // parse.
     QString aimedFrame() const
     {
+        if (!m_plan.aimFrame.isEmpty())
+            return m_plan.aimFrame;
         QStringList frames = m_readFrames.value(m_plan.form).values();
         frames.sort();
         QStringList memories;
@@ -193,9 +206,14 @@ private:
                 program.connect();
             if (writes(op))
                 program.changeIndicatorValues(changeSeed(m_plan.seed, i));
+            HolderAct holder;
+            if (holderStep(i))
+                holder.beforeStep(program, *m_plan.holder, false);
             program.run(op, changeSeed(m_plan.seed, i));
             if (m_plan.around && m_plan.around->step == i)
                 ActionAround::actUndisturbed(program, m_plan.around->way);
+            if (holderStep(i))
+                holder.actUndisturbed(program, *m_plan.holder);
             StepRecord record;
             record.pages = captureProgram(scopeOf(op));
             record.indicatorAfter = indicatorValues(*program.sim);
@@ -372,6 +390,7 @@ private:
             if (m_plan.aim && m_plan.aimStep == i)
                 m_indicator.aimAt(aimedFrame(), *m_plan.aim);
             const bool around = m_plan.around && m_plan.around->step == i;
+            const bool holder = holderStep(i);
             bool lostBeforeAround = false;
             m_pagesRebuilt = false;
             if (around)
@@ -379,6 +398,15 @@ private:
                     ActionAround::frameToCopy(program.page(), m_plan.around->frameDraw,
                                               m_plan.aim && m_plan.aimStep == i ? aimedFrame() : QString()),
                     m_plan.around->beforeTheAnswer);
+            if (holder) {
+                HolderAct::arm(m_indicator, *m_plan.holder, program.page(),
+                               m_plan.aim && m_plan.aimStep == i ? aimedFrame() : QString(), m_line, m_scale);
+                m_holders.beforeStep(program, *m_plan.holder, true);
+            }
+            const bool losesInAMemory =
+                m_plan.holder && m_plan.holder->way == Holder::MemoryWriteLost && m_plan.holder->step == i;
+            if (losesInAMemory)
+                m_indicator.loseLineInMemoryWrite(m_plan.holder->lossAt);
             // The user types where the undisturbed run typed, or nowhere when it found no box; and
             // clicks the control it clicked, or none.
             const bool acts = (op != Op::Type || !m_reference[i].typedInto.isEmpty()) &&
@@ -386,11 +414,14 @@ private:
             program.actedOn.clear();
             m_indicator.allowHoldingBack(op != Op::ReadAll && op != Op::WriteAll);
             // The user's action around an answer is what meets it: no closing command or B0 releases it.
-            m_indicator.allowReleaseBy(around ? QStringList() : releasersAfter(i));
+            m_indicator.allowReleaseBy(around || holder ? QStringList() : releasersAfter(i));
             if (acts)
                 program.run(op, changeSeed(m_plan.seed, i));
             m_indicator.aimAt(QString(), Aim::LineLost);
             m_indicator.holdBackAfter(QString(), false);
+            HolderAct::disarm(m_indicator);
+            if (losesInAMemory)
+                m_indicator.loseLineInMemoryWrite(-1);
             // A disconnect the schedule made to let the held-back answer come is no lost line.
             const bool lostInStep = !state().gblnOnline || state().gblnLineLost;
             bool disconnected = false;
@@ -408,6 +439,23 @@ private:
                                                                            : QStringLiteral("after"),
                                             m_around.told);
                 m_outcome.messages << QStringLiteral("around the held-back answer: ") + m_outcome.around;
+            } else if (holder) {
+                lostBeforeAround = lostInStep;
+                const Holder way = m_plan.holder->way;
+                // The pages built anew, or loaded from a stored configuration: a Null there is marked
+                // as a load marks it.
+                m_pagesRebuilt = startsAgain(way) || way == Holder::ModelInWait ||
+                                 way == Holder::ModelPastWait || way == Holder::SaveThenOpen ||
+                                 way == Holder::SaveThenLoad || locked(way);
+                const auto held = m_heldBackMet ? std::nullopt : m_indicator.heldBack();
+                m_heldBackMet = m_heldBackMet || held.has_value();
+                m_beyondKnowing +=
+                    m_holders.act(program, *m_plan.holder, held, ledger, m_forms, m_line, m_scale);
+                for (const auto &[form, columns] : m_holders.userColumns)
+                    m_userColumns[form] += columns;
+                m_outcome.around =
+                    QStringLiteral("%1: %2").arg(QLatin1String(holderName(way)), m_holders.told);
+                m_outcome.messages << QStringLiteral("the holder's way: ") + m_outcome.around;
             } else {
                 disconnected = meetHeldBackAnswer(program);
             }
@@ -478,6 +526,18 @@ private:
                 if (op == Op::Restart && program.started())
                     checkLoaded(storedRows(RowWorkingCopy, SqlDateFormat(RowSpecialDate()), scope),
                                 step + QStringLiteral(": the working copy the start loaded"));
+                if (holder)
+                    m_holders.judge(program, ledger, m_forms, m_plan,
+                                    [&](const QString &kind, const QString &text) {
+                                        violation(kind, step + QStringLiteral(": ") + text);
+                                    });
+                if (m_plan.holdersDraw) {
+                    checkOutOfForm(scope, step);
+                    if (op == Op::Load)
+                        checkOutOfFormLoaded(program, step);
+                    if (writes(op))
+                        checkMemoriesKept(before, scope, *program.sim, step);
+                }
                 if (around)
                     m_around.judge(program, ledger, m_forms, [&](const QString &kind, const QString &text) {
                         violation(kind, step + QStringLiteral(": ") + text);
@@ -556,6 +616,122 @@ private:
         return std::nullopt;
     }
 
+    // A memory's count and entries as the page and the indicator compare alike: blanks, NULs and
+    // middle dots as blanks, none at an entry's or a field's end.
+    static QStringList plainEntries(const std::optional<QString> &memory, int digits)
+    {
+        QStringList list;
+        if (!memory)
+            return list;
+        list << memory->left(digits);
+        for (QString e : memoryEntries(*memory, digits)) {
+            e = e.mid(4).replace(QChar(0), QLatin1Char(' ')).replace(QChar(0x00B7), QLatin1Char(' '));
+            QStringList fields = e.split(QLatin1Char(';'));
+            for (QString &f : fields)
+                while (f.endsWith(QLatin1Char(' ')))
+                    f.chop(1);
+            list << fields.join(QLatin1Char(';'));
+        }
+        return list;
+    }
+    // A memory's answer with a record out of its form leaves the memory unknown on the page (the
+    // line takes the answer; the page must not take the record).
+    void checkOutOfForm(const QStringList &scope, const QString &step)
+    {
+        for (const QString &form : scope) {
+            AreaPage *page = findPage(form);
+            if (!page)
+                continue;
+            for (const ParamDefinition &p : page->definition().params) {
+                if (!isTextMemory(p.addressId))
+                    continue;
+                const auto content = m_indicator.answeredOutOfForm(
+                    QStringLiteral("<KL%1>").arg(m_addresses.value(p.addressId)));
+                const QVariant value = page->values().value(p.column);
+                if (!content || isNull(value) || !page->knows(p.column))
+                    continue;
+                const int digits = countDigitsOf(p.addressId);
+                if (plainEntries(memoryOfImage(value), digits) == plainEntries(*content, digits))
+                    violation(
+                        QStringLiteral("out of form"),
+                        QStringLiteral("%1: %2 column %3 (%4) knows %5, an answer with a record out of its "
+                                       "form")
+                            .arg(step, form)
+                            .arg(p.column)
+                            .arg(p.addressId, shown(*content)));
+            }
+        }
+    }
+    // A stored memory image with a record out of its form loads as a memory the page does not know.
+    void checkOutOfFormLoaded(const SearchProgram &program, const QString &step)
+    {
+        AreaPage *page = findPage(m_plan.form);
+        if (!page)
+            return;
+        for (auto it = program.outOfFormColumns.cbegin(); it != program.outOfFormColumns.cend(); ++it)
+            if (page->knows(it.key()) && !isNull(page->values().value(it.key())))
+                violation(QStringLiteral("out of form"),
+                          QStringLiteral("%1: %2 column %3 knows %4 loaded from the image %5, which holds a "
+                                         "record out of its form")
+                              .arg(step, m_plan.form)
+                              .arg(it.key())
+                              .arg(shown(page->values().value(it.key())), shown(it.value())));
+    }
+    // A write costs the page no memory it knew: it keeps what it held, or holds what the indicator
+    // holds now (its read-back); and it makes no memory known the page did not know but the
+    // indicator's own.
+    void checkMemoriesKept(const ProgramState &before, const QStringList &scope, const sim::Simulator &sim,
+                           const QString &step)
+    {
+        for (const QString &form : scope) {
+            AreaPage *page = findPage(form);
+            if (!page || !before.count(form))
+                continue;
+            const PageState &pre = before.at(form);
+            for (const ParamDefinition &p : page->definition().params) {
+                // A memory this model's read never asks for (Quintor's sealed copies) is the page's own.
+                if (!isTextMemory(p.addressId) || !sim.parameterIds().contains(p.addressId) ||
+                    notReadOnThisModel(page, p))
+                    continue;
+                const int c = p.column;
+                const QVariant was = pre.values.value(c), now = page->values().value(c);
+                const int digits = countDigitsOf(p.addressId);
+                const auto entries = [digits](const std::optional<QString> &memory) {
+                    return plainEntries(memory, digits);
+                };
+                const QStringList indicator = entries(sim.value(p.addressId));
+                const QString where =
+                    QStringLiteral("%1 %2, column %3 (%4)").arg(step, form).arg(c).arg(p.addressId);
+                const bool knewIt = !isNull(was) && pre.known.value(c);
+                // A read-back the indicator answered with what the page cannot take leaves it unknown.
+                const bool readBackUnfit =
+                    m_indicator.answeredInstead(QStringLiteral("<KL%1>").arg(m_addresses.value(p.addressId)))
+                        .has_value();
+                if (knewIt) {
+                    if (isNull(now)) {
+                        if (!readBackUnfit)
+                            violation(QStringLiteral("memory lost on the page"),
+                                      where +
+                                          QStringLiteral(" held %1 before the write and holds Null after it")
+                                              .arg(shown(was)));
+                    } else if (entries(memoryOfImage(now)) != entries(memoryOfImage(was)) &&
+                               entries(memoryOfImage(now)) != indicator)
+                        violation(QStringLiteral("memory lost on the page"),
+                                  where +
+                                      QStringLiteral(" held %1 before the write and holds %2 after it, the "
+                                                     "indicator %3")
+                                          .arg(shown(was), shown(now), shown(sim.value(p.addressId))));
+                } else if (!isNull(now) && page->knows(c) && entries(memoryOfImage(now)) != indicator) {
+                    violation(QStringLiteral("memory made known"),
+                              where +
+                                  QStringLiteral(" was not known before the write and knows %1 after it, the "
+                                                 "indicator holds %2")
+                                      .arg(shown(now), shown(sim.value(p.addressId))));
+                }
+            }
+        }
+    }
+
     // Every value taken from an answer and left standing is what the indicator held for that
     // parameter when it was taken.
     void checkTaken(const Ledger &ledger, const QString &step)
@@ -600,6 +776,8 @@ private:
                             [&](const ParamDefinition &p) { return m_beyondKnowing.contains(p.addressId); });
             for (const ParamDefinition &p : params) {
                 const int c = p.column;
+                if (m_userColumns.count(form) && m_userColumns.at(form).contains(c))
+                    continue;
                 // What no answer the program could see disproves (SearchAround.h), and what the page
                 // derived from it (the digital outputs keep a value as the list's or as the Absolut
                 // flag by the function): the values taken are still judged against the indicator.
@@ -1071,6 +1249,10 @@ private:
     // The user's action around a held-back answer, and the parameters whose values it left beyond
     // any answer the program could see.
     ActionAround m_around;
+    // The draw of every holder's way, and the columns its user's action set in the step (judged by
+    // nothing here: the undisturbed run over TCP could not act alike).
+    HolderAct m_holders;
+    std::map<QString, QSet<int>> m_userColumns;
     QSet<QString> m_beyondKnowing;
     bool m_pagesRebuilt = false; // the step's action built the pages again from the working copy
     QStringList m_forms;

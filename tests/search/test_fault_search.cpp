@@ -161,21 +161,23 @@ std::string failureText(const ScheduleRun &run, const ScheduleOutcome &outcome, 
 // program's as it was before the widened draw (the schedules kept from it draw what they drew), the
 // widened draw (its kept schedules likewise), the draw of whole forms (likewise), the one after it that
 // lets answers held back come into the waits that look at nothing (a closing command's, B0's), the
-// widened draw with the user's actions around a held-back answer (its kept schedules likewise), or
-// both of the last two together, which the search runs now.
-enum class Draw { FirstSearch, Full, Widened, WholeForms, HeldInto, Around, HeldIntoAround };
+// widened draw with the user's actions around a held-back answer (its kept schedules likewise), both
+// of the last two together (likewise), or the draw of every holder on top of them, which the search
+// runs now.
+enum class Draw { FirstSearch, Full, Widened, WholeForms, HeldInto, Around, HeldIntoAround, Holders };
 
-// The search's draw: the latest; SURTAVEL_FAULT_DRAW=full, =widened, =wholeforms, =heldinto or =around
-// one before it (to compare).
+// The search's draw: the latest; SURTAVEL_FAULT_DRAW=full, =widened, =wholeforms, =heldinto, =around or
+// =heldintoaround one before it (to compare); =holders the latest by name.
 Draw searchDraw()
 {
     const QString named = qEnvironmentVariable("SURTAVEL_FAULT_DRAW");
-    return named == QLatin1String("full")         ? Draw::Full
-           : named == QLatin1String("widened")    ? Draw::Widened
-           : named == QLatin1String("wholeforms") ? Draw::WholeForms
-           : named == QLatin1String("heldinto")   ? Draw::HeldInto
-           : named == QLatin1String("around")     ? Draw::Around
-                                                  : Draw::HeldIntoAround;
+    return named == QLatin1String("full")             ? Draw::Full
+           : named == QLatin1String("widened")        ? Draw::Widened
+           : named == QLatin1String("wholeforms")     ? Draw::WholeForms
+           : named == QLatin1String("heldinto")       ? Draw::HeldInto
+           : named == QLatin1String("around")         ? Draw::Around
+           : named == QLatin1String("heldintoaround") ? Draw::HeldIntoAround
+                                                      : Draw::Holders;
 }
 
 // Runs one schedule of the search and reports what it violated.
@@ -192,8 +194,10 @@ void runSearchSchedule(quint64 seed, Line line, bool unknowable, Draw drawn, con
         plan.quietConnect = true;
     } else {
         plan = Plan::draw(seed, drawn != Draw::Full);
-        if (drawn == Draw::Around || drawn == Draw::HeldIntoAround)
+        if (drawn == Draw::Around || drawn == Draw::HeldIntoAround || drawn == Draw::Holders)
             plan.drawAround(seed);
+        if (drawn == Draw::Holders)
+            plan.drawHolders(seed);
     }
     FaultDraw draw(seed, LineScale::of(line),
                    firstSearch                 ? FaultDraw::Alphabet::Timing
@@ -201,12 +205,15 @@ void runSearchSchedule(quint64 seed, Line line, bool unknowable, Draw drawn, con
                    : drawn == Draw::Widened    ? FaultDraw::Alphabet::Widened
                    : drawn == Draw::Around     ? FaultDraw::Alphabet::Widened
                    : drawn == Draw::WholeForms ? FaultDraw::Alphabet::WholeForms
+                   : drawn == Draw::Holders    ? FaultDraw::Alphabet::Holders
                                                : FaultDraw::Alphabet::HeldInto,
                    unknowable,
                    QStringLiteral("<KL%1%2>")
                        .arg(plan.factoryNumber.size(), 4, 10, QLatin1Char('0'))
                        .arg(plan.factoryNumber));
-    if (plan.around)
+    draw.setTypeAnswer(sim::typeCodeOf(plan.model));
+    if (plan.around ||
+        (plan.holder && (holdsInARead(plan.holder->way) || plan.holder->way == Holder::AutoSaveDialog)))
         draw.sendCopies();
     // SURTAVEL_FAULT_QUIET runs the schedules against an indicator without faults: what they then
     // find is the program's own, or the search's.
@@ -459,6 +466,67 @@ INSTANTIATE_TEST_SUITE_P(Search, KeptSchedules,
                                             ::testing::Values(Line::Tcp, Line::Pty)),
                          [](const ::testing::TestParamInfo<std::tuple<int, Line>> &info) {
                              return std::string(kKeptSchedules[std::get<0>(info.param)].name) +
+                                    (std::get<1>(info.param) == Line::Tcp ? "Tcp" : "Pty");
+                         });
+
+// Schedules of the draw of every holder that find what the program does not yet do: each is to join
+// kKeptSchedules once the program passes it. Disabled until then; run them with
+// --gtest_also_run_disabled_tests --gtest_filter='Search/DISABLED_KeptOnceMended.*'.
+const KeptSchedule kKeptOnceMended[] = {
+    // Calibration, model 1: saved and opened on the page before the held-back answer came; the page
+    // that loaded the configuration keeps the value the answer took back, known.
+    {"OpenedPageKeepsWhatTheAnswerTookBack", 700019, Draw::Holders},
+    // Animal page, model 2: saved; another program holds the database's write lock while the answer
+    // comes and over End and the start again; once the lock is gone the OPEN shows the value known.
+    {"LockOverTheAnswerAndEnd", 700081, Draw::Holders},
+    // Alibi memory, model 2: the same with the main toolbar's load under the lock.
+    {"LockOverTheAnswerAndALoad", 700091, Draw::Holders},
+    // Animal page, Quintor: the same with a save under the lock.
+    {"LockOverTheAnswerAndASave", 700092, Draw::Holders},
+    // Animal page, model 1: End with the held-back answer inside B50's wait; leaving does not wait.
+    {"EndWithTheAnswerInsideB50sWait", 700169, Draw::Holders},
+    // Printer, model 4, serial line: a disconnect, the answer past B50's wait; the connect finds it
+    // waiting and passes it over.
+    {"DisconnectWithTheAnswerPastItsWait", 700053, Draw::Holders},
+    // Alibi memory, Quintor, serial line: the same around a model switch and back.
+    {"ModelSwitchWithTheAnswerPastItsWait", 700164, Draw::Holders},
+    // General page, model 1, serial line: End, the answer past every wait; the start again's connect
+    // finds it waiting and says nothing.
+    {"StartAgainFindsTheAnswerWaiting", 700042, Draw::Holders},
+    // Calibration, model 4, serial line: the held-back answer comes inside the AD capture's stream.
+    {"AnswerInsideTheADStream", 700001, Draw::Holders},
+    // Battery, model 4: the held-back answer one character short of its length field, taken as noise.
+    {"GarbledHeldBackAnswer", 700025, Draw::Holders},
+    // Variables, model 2: a record whose number is no digits taken.
+    {"VariableNumberNoDigits", 700058, Draw::Holders},
+    // Variables, model 1: a stored image with a record of length zero loaded as known.
+    {"StoredVariableOfLengthZero", 700049, Draw::Holders},
+    // Variables, model 4: a stored image with a record without its number loaded as known.
+    {"StoredVariableWithoutItsNumber", 700121, Draw::Holders},
+    // Command blocks, model 1, seal closed: the copies' read refused, a sealed block's change refused;
+    // the write makes the copies known as none.
+    {"SealedCopiesMadeKnownAfterARefusedRead", 700269, Draw::Holders},
+    // Command blocks, model 1: the line lost behind the blocks' write; the page drops its blocks.
+    {"BlocksDroppedAfterTheLineWasLost", 700296, Draw::Holders},
+    // Variables, model 1: a write whose identification failed (a copy in the connect, stray bytes
+    // behind the factory number) leaves the page's variables, read and proven before, unknown.
+    {"VariablesLostToAFailedIdentification", 700237, Draw::Holders},
+};
+
+class DISABLED_KeptOnceMended : public ::testing::TestWithParam<std::tuple<int, Line>> {};
+
+TEST_P(DISABLED_KeptOnceMended, EndRight)
+{
+    const auto &[row, line] = GetParam();
+    const std::string suite = std::string("Search/DISABLED_KeptOnceMended.*/") + kKeptOnceMended[row].name;
+    runSearchSchedule(kKeptOnceMended[row].seed, line, false, kKeptOnceMended[row].draw, suite.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Search, DISABLED_KeptOnceMended,
+                         ::testing::Combine(::testing::Range(0, int(std::size(kKeptOnceMended))),
+                                            ::testing::Values(Line::Tcp, Line::Pty)),
+                         [](const ::testing::TestParamInfo<std::tuple<int, Line>> &info) {
+                             return std::string(kKeptOnceMended[std::get<0>(info.param)].name) +
                                     (std::get<1>(info.param) == Line::Tcp ? "Tcp" : "Pty");
                          });
 

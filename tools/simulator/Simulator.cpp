@@ -597,6 +597,7 @@ QString Simulator::answer(const QString &frame, QString text)
     QString strayBefore;
     int detached = -1;
     QString heldUntil;
+    QString ahead;
     QList<Fault *> faults;
     for (Fault &fault : m_config.faults) {
         if (fault.times == 0 || !frame.startsWith(fault.match))
@@ -622,6 +623,13 @@ QString Simulator::answer(const QString &frame, QString text)
         case Fault::WrongLength:
             if (!text.isEmpty())
                 text.insert(text.size() - 1, QLatin1Char('X'));
+            break;
+        case Fault::ShortLength:
+            if (text.size() > 1)
+                text.remove(text.size() - 2, 1);
+            break;
+        case Fault::Ahead:
+            ahead = fault.reply;
             break;
         case Fault::Reply:
             text = fault.reply;
@@ -650,6 +658,17 @@ QString Simulator::answer(const QString &frame, QString text)
             detached = fault.ms;
             break;
         }
+    }
+    if (!ahead.isEmpty()) {
+        // Another frame's answer in this one's place: no answer of its own, so it keeps no place
+        // among the answers and carries no meant time.
+        const int generation = m_generation;
+        const int frameNumber = m_frames;
+        QTimer::singleShot(delay, Qt::PreciseTimer, this, [this, ahead, generation, frameNumber] {
+            writeOut(ahead, generation, frameNumber);
+        });
+        if (heldUntil.isEmpty() && detached < 0)
+            detached = 0;
     }
     if (!heldUntil.isEmpty()) {
         const qsizetype hash = heldUntil.indexOf(QLatin1Char('#'));

@@ -50,6 +50,10 @@ struct Fault {
                      // whose ID is `reply` ("B0", "B41") next comes in ("B0#2": the second time it
                      // comes), and goes out ms milliseconds after it (0: before that frame is
                      // answered); lost with the line
+        ShortLength, // one character fewer than the answer's length field says
+        Ahead,       // `reply` goes out in this frame's exchange at the answer's time, as if it were the
+                     // answer (another frame's answer, copied); the frame's own answer follows as the
+                     // other faults make it (held back, out of order) or right behind it
     };
     Fault(Kind kind = Silence, QString match = {}, int ms = 0, QString reply = {}, int times = -1)
         : kind(kind), match(std::move(match)), ms(ms), reply(std::move(reply)), times(times)
@@ -133,6 +137,11 @@ public:
     Config &config() { return m_config; }
     const Config &config() const { return m_config; }
     void addFault(const Fault &fault) { m_config.faults << fault; }
+    // The answers held until the command or control byte `id` (Fault::HeldUntil) go out as if it had
+    // come: a test chooses the moment ("user" is an ID no frame has).
+    void release(const QString &id) { releaseHeld(id); }
+    // The pseudo-terminal is open (a dropped line closes the indicator's side of it for good).
+    bool ptyOpen() const { return m_master >= 0; }
     void setCommandData(const QString &commandId, const QString &data)
     {
         m_config.commandData[commandId] = data;

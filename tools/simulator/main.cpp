@@ -72,6 +72,7 @@ std::optional<Fault> faultOf(const QString &option, const QString &value)
     static const QHash<QString, Fault::Kind> plain = {{QStringLiteral("silence"), Fault::Silence},
                                                       {QStringLiteral("refuse"), Fault::Refuse},
                                                       {QStringLiteral("wrong-length"), Fault::WrongLength},
+                                                      {QStringLiteral("short-length"), Fault::ShortLength},
                                                       {QStringLiteral("drop"), Fault::Drop}};
     static const QHash<QString, Fault::Kind> timed = {{QStringLiteral("late"), Fault::Late},
                                                       {QStringLiteral("split"), Fault::Split},
@@ -79,7 +80,8 @@ std::optional<Fault> faultOf(const QString &option, const QString &value)
                                                       {QStringLiteral("detached"), Fault::Detached}};
     static const QHash<QString, Fault::Kind> texts = {{QStringLiteral("reply"), Fault::Reply},
                                                       {QStringLiteral("stray"), Fault::Stray},
-                                                      {QStringLiteral("stray-before"), Fault::StrayBefore}};
+                                                      {QStringLiteral("stray-before"), Fault::StrayBefore},
+                                                      {QStringLiteral("ahead"), Fault::Ahead}};
     if (const auto it = plain.constFind(option); it != plain.constEnd()) {
         Fault f;
         f.kind = *it;
@@ -113,6 +115,7 @@ std::optional<Fault> faultOf(const QString &option, const QString &value)
 //                        for every value the indicator took, in order (the bytes it kept as a
 //                        parameter's value, whatever the log's order says)
 //   pty                  a fresh pseudo-terminal (after a dropped line): "PTY: PATH"
+//   release ID           the answers held until ID (--held-until) go out as if ID had come
 class ControlChannel : public QObject {
 public:
     explicit ControlChannel(sv::sim::Simulator &sim)
@@ -179,6 +182,8 @@ private:
                   (m_sim.converterOn() ? QLatin1String("on") : QLatin1String("off")));
             for (const auto &taken : m_sim.valuesTaken())
                 reply(QStringLiteral("took %1 %2").arg(taken.id, encoded(taken.value)));
+        } else if (command == QLatin1String("release")) {
+            m_sim.release(first);
         } else if (command == QLatin1String("pty")) {
             const QString path = m_sim.openPty();
             if (path.isEmpty())
@@ -246,6 +251,14 @@ int main(int argc, char **argv)
     const QCommandLineOption wrongLength(QStringLiteral("wrong-length"),
                                          QStringLiteral("One character too many in the answer to MATCH."),
                                          QStringLiteral("match"));
+    const QCommandLineOption shortLength(QStringLiteral("short-length"),
+                                         QStringLiteral("One character too few in the answer to MATCH."),
+                                         QStringLiteral("match"));
+    const QCommandLineOption ahead(
+        QStringLiteral("ahead"),
+        QStringLiteral("Answer MATCH first with TEXT, as another frame's answer, its own answer behind it or "
+                       "as the other faults make it (MATCH=TEXT)."),
+        QStringLiteral("match=text"));
     const QCommandLineOption drop(QStringLiteral("drop"), QStringLiteral("Drop the connection on MATCH."),
                                   QStringLiteral("match"));
     const QCommandLineOption late(QStringLiteral("late"),
@@ -298,7 +311,8 @@ int main(int argc, char **argv)
             "Drop a frame that comes while an answer is still owed (late or within the turnaround)."));
     const QCommandLineOption control(QStringLiteral("control"),
                                      QStringLiteral("Take commands on standard input (fault, faults clear, "
-                                                    "turnaround, drop-busy, set, answer, dump, pty)."));
+                                                    "turnaround, drop-busy, set, answer, dump, pty, "
+                                                    "release)."));
     const QCommandLineOption reply(QStringLiteral("reply"),
                                    QStringLiteral("Answer MATCH with TEXT (MATCH=TEXT)."),
                                    QStringLiteral("match=text"));
@@ -318,12 +332,16 @@ int main(int argc, char **argv)
                                      QStringLiteral("Also append the frame log to this file."),
                                      QStringLiteral("file"));
     const QCommandLineOption quiet(QStringLiteral("quiet"), QStringLiteral("Do not print frames on stderr."));
-    parser.addOptions(
-        {model,         db,          tcp,      pty,     type,    firmware,    revision,    seal,
-         factory,       board,       password, options, silence, refuse,      wrongLength, drop,
-         late,          split,       twice,    stray,   reply,   turnaround,  dropBusy,    control,
-         commandAnswer, refuseBlock, adStream, logFile, quiet,   strayBefore, detached,    splitWithOption,
-         smallValues,   alphabet,    heldUntil});
+    parser.addOptions({model,         db,          tcp,         pty,
+                       type,          firmware,    revision,    seal,
+                       factory,       board,       password,    options,
+                       silence,       refuse,      wrongLength, drop,
+                       late,          split,       twice,       stray,
+                       reply,         turnaround,  dropBusy,    control,
+                       commandAnswer, refuseBlock, adStream,    logFile,
+                       quiet,         strayBefore, detached,    splitWithOption,
+                       smallValues,   alphabet,    heldUntil,   shortLength,
+                       ahead});
     parser.process(app);
 
     sv::sim::Config config;
@@ -348,7 +366,8 @@ int main(int argc, char **argv)
          {QStringLiteral("silence"), QStringLiteral("refuse"), QStringLiteral("wrong-length"),
           QStringLiteral("drop"), QStringLiteral("late"), QStringLiteral("split"), QStringLiteral("twice"),
           QStringLiteral("stray"), QStringLiteral("reply"), QStringLiteral("stray-before"),
-          QStringLiteral("detached"), QStringLiteral("split-with"), QStringLiteral("held-until")})
+          QStringLiteral("detached"), QStringLiteral("split-with"), QStringLiteral("held-until"),
+          QStringLiteral("short-length"), QStringLiteral("ahead")})
         for (const QString &v : parser.values(name))
             config.faults << *faultOf(name, v);
     config.turnaroundMs = parser.value(turnaround).toInt();

@@ -1,0 +1,91 @@
+// The simulator's faults that garble an answer's length field, answer a frame first with another
+// frame's answer, and hold an answer until the test lets it go: the bytes a client gets, and when.
+#include "tests/link/LinkFixture.h"
+
+#include <QTcpSocket>
+#include <QTest>
+
+namespace sv::test {
+// A namespace of its own: the folder's test files are compiled together.
+namespace held_answers {
+
+using F = sim::Fault;
+
+struct Case {
+    const char *name;
+    QList<F> faults;
+    QString before; // what the client gets before the release
+    QString after;  // what it gets once "user" is released
+};
+
+// The factory number's read of model 1 answers "<KL0006123456>".
+const Case kCases[] = {
+    {"LengthFieldOneLong",
+     {F(F::ShortLength, QStringLiteral("<KL0002>"))},
+     QStringLiteral("<KL000612345>"),
+     {}},
+    {"LengthFieldOneShort",
+     {F(F::WrongLength, QStringLiteral("<KL0002>"))},
+     QStringLiteral("<KL0006123456X>"),
+     {}},
+    {"AnotherAnswerFirst",
+     {F(F::Ahead, QStringLiteral("<KL0002>"), 0, QStringLiteral("<KB>"))},
+     QStringLiteral("<KB><KL0006123456>"),
+     {}},
+    {"HeldUntilReleased",
+     {F(F::HeldUntil, QStringLiteral("<KL0002>"), 0, QStringLiteral("user"))},
+     {},
+     QStringLiteral("<KL0006123456>")},
+    {"AnotherAnswerFirstItsOwnHeldGarbled",
+     {F(F::Ahead, QStringLiteral("<KL0002>"), 0, QStringLiteral("<KB>")),
+      F(F::ShortLength, QStringLiteral("<KL0002>")),
+      F(F::HeldUntil, QStringLiteral("<KL0002>"), 0, QStringLiteral("user"))},
+     QStringLiteral("<KB>"),
+     QStringLiteral("<KL000612345>")},
+};
+
+class SimulatorHeldAnswers : public ::testing::TestWithParam<int> {};
+
+TEST_P(SimulatorHeldAnswers, SendWhatTheFaultSays)
+{
+    const Case &c = kCases[GetParam()];
+    ensureApp();
+    sim::Config config;
+    config.model = 1;
+    config.databasePath = templatePath();
+    config.faults = c.faults;
+    sim::Simulator sim(config);
+    ASSERT_TRUE(sim.load());
+    const quint16 port = sim.listenTcp();
+    ASSERT_NE(port, 0);
+    QTcpSocket client;
+    client.connectToHost(QHostAddress::LocalHost, port);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return client.state() == QAbstractSocket::ConnectedState; }, 5000));
+    QByteArray got;
+    QObject::connect(&client, &QTcpSocket::readyRead, [&] { got += client.readAll(); });
+    client.write("<KL0002>");
+    client.flush();
+    // Everything the frame's exchange sends has come once the simulator logged it as out.
+    auto sent = [&](const QString &text) {
+        return QTest::qWaitFor([&] { return QString::fromLatin1(got) == text; }, 5000);
+    };
+    if (!c.before.isEmpty()) {
+        EXPECT_TRUE(sent(c.before)) << got.toStdString();
+    }
+    if (c.after.isEmpty())
+        return;
+    // Held: nothing of it while the simulator goes on answering other frames.
+    client.write("<KL0114>");
+    client.flush();
+    EXPECT_TRUE(sent(c.before + QStringLiteral("<KL00010>"))) << got.toStdString();
+    sim.release(QStringLiteral("user"));
+    EXPECT_TRUE(sent(c.before + QStringLiteral("<KL00010>") + c.after)) << got.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Simulator, SimulatorHeldAnswers, ::testing::Range(0, int(std::size(kCases))),
+                         [](const ::testing::TestParamInfo<int> &info) {
+                             return std::string(kCases[info.param].name);
+                         });
+
+} // namespace held_answers
+} // namespace sv::test
