@@ -400,7 +400,7 @@ void frmMainMDI::buildMenus()
         const QString path = SettingsStore::value(key::DB_Path);
         state().gconDB.close();
         if (const DbFailure failure = CompressDB(path))
-            showErrorBox(failure.number, failure.description, QStringLiteral("CompressDB"));
+            showErrorBox(failure.number, failure.description, uiText(3210));
         try {
             state().gconDB = db::Database::open(path);
         } catch (const db::DbError &e) {
@@ -408,7 +408,7 @@ void frmMainMDI::buildMenus()
                          textFor(QStringLiteral("Die Datenbank %1 kann nicht wieder geöffnet werden."),
                                  QStringLiteral("The database %1 cannot be opened again."))
                              .arg(QDir::toNativeSeparators(path)),
-                         QStringLiteral("mnuCompressDB_Click"));
+                         uiText(3210));
         }
     });
     QAction *rtfSep = extras->addSeparator();

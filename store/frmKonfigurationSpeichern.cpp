@@ -323,7 +323,7 @@ void frmKonfigurationSpeichern::Form_Load()
                 m_storedCreation = parseDateText(GetText(st.value(5)));
             }
         } catch (const db::DbError &e) {
-            showError(windowTitle() + QStringLiteral("(Load)"), e.engineCode(), e.message());
+            showError(windowTitle(), e.engineCode(), e.message());
         }
     }
     if (!found) {

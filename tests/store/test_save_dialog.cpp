@@ -247,7 +247,7 @@ TEST_F(SaveDialog, AFailedSaveKeepsTheDialogOpenAndChangesNothing)
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(dialog->result(), 0);
     ASSERT_EQ(ui.messages.size(), 1);
-    EXPECT_TRUE(ui.messages.first().startsWith(QStringLiteral("Config_Save")))
+    EXPECT_TRUE(ui.messages.first().startsWith(QStringLiteral("Konfiguration speichern: ")))
         << ui.messages.first().toStdString();
     EXPECT_EQ(rowsOf(QStringLiteral("777")), 0);
     EXPECT_EQ(state().gstrFabrikNr, QStringLiteral("654321"));
