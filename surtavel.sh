@@ -83,7 +83,7 @@ install_missing() {
 # Builds the named targets (and what they need, the templates in Resources/ among it), or everything
 # when none is named: starting the program must not wait for every test and benchmark.
 build() {
-    cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null || return 1
     local targets=()
     [ $# -gt 0 ] && targets=(--target "$@")
     cmake --build "$BUILD_DIR" --parallel "$(job_count build)" "${targets[@]}"
@@ -96,14 +96,21 @@ build() {
 # first, by themselves: the load of the others would take their margin. Each test's own time limit is
 # its TIMEOUT in tests/CMakeLists.txt.
 run_tests() {
-    local failed=0 phase cores
+    local failed=0 phase cores name
     for phase in "-L edge" "-LE edge"; do
+        name="the other tests"
+        [ "$phase" = "-L edge" ] && name="the edge tests"
         cores=$(job_count "tests $phase")
         printf '{"version": {"major": 1, "minor": 0}, "local": [{"cpu": [{"id": "0", "slots": %d}]}]}\n' \
             $((100 * cores)) >"$BUILD_DIR/cpu-slots.json"
         # shellcheck disable=SC2086
-        (cd "$BUILD_DIR" && ctest $phase --output-on-failure --parallel $((24 * cores)) \
-            --resource-spec-file cpu-slots.json) || failed=1
+        if (cd "$BUILD_DIR" && ctest $phase --output-on-failure --parallel $((24 * cores)) \
+            --resource-spec-file cpu-slots.json); then
+            part "$name" passed
+        else
+            part "$name" failed
+            failed=1
+        fi
     done
     return $failed
 }
@@ -133,8 +140,9 @@ fuzz_target() {
 fuzz() {
     local seconds=${1:-60}
     local dir=${FUZZ_BUILD_DIR:-build-fuzz}
-    CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSURTAVEL_FUZZ=ON >/dev/null
-    cmake --build "$dir" --parallel "$(job_count build)"
+    CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSURTAVEL_FUZZ=ON >/dev/null ||
+        return 1
+    cmake --build "$dir" --parallel "$(job_count build)" || return 1
     local bins=("$dir"/fuzzbin/fuzz_*)
     local workers
     workers=$(job_count fuzz)
@@ -157,6 +165,29 @@ fuzz() {
     return $failed
 }
 
+# The test command's parts and what each gave, for the summary at its end.
+PARTS=()
+PARTS_FAILED=0
+part() {
+    PARTS+=("$1: $2")
+    [ "$2" = passed ] || PARTS_FAILED=1
+}
+
+# Names every part of the test command and what it gave; fails if any part did not pass.
+summary() {
+    local line
+    echo
+    echo "Summary of ./surtavel.sh test:"
+    for line in "${PARTS[@]}"; do
+        echo "  $line"
+    done
+    if [ "$PARTS_FAILED" -ne 0 ]; then
+        echo "FAILED"
+        return 1
+    fi
+    echo "PASSED"
+}
+
 check_format() {
     local files
     files=$(git ls-files '*.cpp' '*.h' 2>/dev/null || find core mainwindow store pages tools tests bench -name '*.cpp' -o -name '*.h')
@@ -173,11 +204,24 @@ run)
     ;;
 test)
     install_missing
-    check_format
-    build
-    run_tests
+    # Every part runs whatever the one before it found, so that one red run shows every fault; only the
+    # tests wait for the build they run. The summary at the end names each part and what it gave.
+    if check_format; then part "the format check" passed; else part "the format check" failed; fi
+    if build; then
+        part "the build" passed
+        run_tests || true
+    else
+        part "the build" failed
+        part "the edge tests" "not run (no build)"
+        part "the other tests" "not run (no build)"
+    fi
     # A fixed seed: the test command's short run repeats the same search.
-    FUZZ_SEED=${FUZZ_SEED:-1} fuzz "${FUZZ_SECONDS:-8}"
+    if FUZZ_SEED=${FUZZ_SEED:-1} fuzz "${FUZZ_SECONDS:-8}"; then
+        part "the fuzz run" passed
+    else
+        part "the fuzz run" failed
+    fi
+    summary
     ;;
 sim)
     install_missing

@@ -26,7 +26,11 @@ using db::DbError;
 namespace {
 
 const QString HeaderTable = QStringLiteral("tblKonfigurationen");
-const QString SaveTitle = QStringLiteral("Config_Save");
+// The boxes of a save are titled with what the user did.
+QString saveTitle()
+{
+    return textFor(QStringLiteral("Konfiguration speichern"), QStringLiteral("Save configuration"));
+}
 
 // A save step refused with a message for the user; nothing has been committed.
 struct SaveRefused {
@@ -494,7 +498,7 @@ ConfigSaveResult Config_Save(const ConfigSaveRequest &request)
                             QStringLiteral(
                                 "The configuration was saved, but the replica %1 was not written:\r\n%2"))
                         .arg(s.gstrReplicaPath, result.replicaMessage);
-                ui.messageBox(result.replicaMessage, MsgButtons::Ok, MsgIcon::Warning, SaveTitle);
+                ui.messageBox(result.replicaMessage, MsgButtons::Ok, MsgIcon::Warning, saveTitle());
             }
         }
     } catch (const SaveRefused &e) {
@@ -513,7 +517,7 @@ ConfigSaveResult Config_Save(const ConfigSaveRequest &request)
         ui.messageBox(request.failureNote.isEmpty()
                           ? result.message
                           : result.message + QStringLiteral("\r\n") + request.failureNote,
-                      MsgButtons::Ok, MsgIcon::Critical, SaveTitle);
+                      MsgButtons::Ok, MsgIcon::Critical, saveTitle());
     }
     return result;
 }

@@ -62,7 +62,7 @@ struct ConfigKey {
 // configuration's key (gstrFabrikNr, gstrKonfigDatum; the working copy always by its own key) and
 // moves them to the new key; a working copy whose rows are missing gets them inserted. Only on
 // success: the arrays receive the key in elements 0..4, the caption names the saved configuration,
-// gstrFabrikNr / gstrKonfigDatum become its key. A failure is shown (title "Config_Save") and
+// gstrFabrikNr / gstrKonfigDatum become its key. A failure is shown (titled "Konfiguration speichern") and
 // returned, and leaves the database, the arrays and the current key as they were. A replica that
 // cannot be written is shown and returned separately; the main save stands.
 ConfigSaveResult Config_Save(const ConfigSaveRequest &request);

@@ -62,7 +62,7 @@ QString GetText(const QVariant &value)
     if (!hasText(value)) {
         uiHost().messageBox(QStringLiteral("13\r\nType mismatch: a value of type %1 has no text.")
                                 .arg(QString::fromLatin1(value.typeName())),
-                            MsgButtons::Ok, MsgIcon::None, QStringLiteral("GetText"));
+                            MsgButtons::Ok, MsgIcon::None);
         return QString();
     }
     switch (value.typeId()) {

@@ -96,7 +96,12 @@ QString SettingsStore::value(const QString &key, const QString &defaultValue)
     if (const auto known = cache().lookup(key))
         return *known == absent() ? defaultValue : *known;
     const QVariant read = settings().value(kGroup + key);
-    const QString text = read.isValid() ? read.toString() : absent();
+    // A value a technician typed into the file with commas and no quotes ("ComSettings=9600,N,8,1")
+    // comes out of the file as a list: it is that text.
+    const QString text = !read.isValid() ? absent()
+                         : read.typeId() == QMetaType::QStringList
+                             ? read.toStringList().join(QLatin1Char(','))
+                             : read.toString();
     cache().keep(key, text);
     return read.isValid() ? text : defaultValue;
 }

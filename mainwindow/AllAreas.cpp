@@ -25,7 +25,6 @@
 #include <QTreeWidget>
 
 #include <optional>
-#include <tuple>
 #include <vector>
 
 namespace sv {
@@ -121,22 +120,15 @@ void frmMainMDI::toolbarClicked(const QString &key)
     } else if (key == QStringLiteral("Öffnen")) {
         SharedState &s = state();
         // A load that put nothing into the pages leaves the current configuration what it was.
-        const auto current = std::make_tuple(s.gstrFabrikNr, s.gstrKonfigDatum, s.glngKonfigFirmware,
-                                             s.gblnFreshFromDevice, mainCaption());
+        const ShownConfiguration before = shownConfiguration();
         if (services.showLoadDialog)
             services.showLoadDialog();
         activateWindow();
         if (s.gblnLoadChosen) {
             setMainCaption(mainCaptionFor(s.gstrFabrikNr, s.gstrKonfigDatum));
             s.gblnFreshFromDevice = false;
-            if (!AllLoad()) {
-                QString caption;
-                std::tie(s.gstrFabrikNr, s.gstrKonfigDatum, s.glngKonfigFirmware, s.gblnFreshFromDevice,
-                         caption) = current;
-                setMainCaption(caption);
-            }
         }
-        s.gblnLoadChosen = false;
+        loadChosen(before);
     } else if (key == QLatin1String("SpeichernUnter")) {
         if (services.showSaveDialog)
             services.showSaveDialog();
@@ -201,7 +193,7 @@ void frmMainMDI::WriteAllAreas()
     runOverPages(this, true);
 }
 
-bool frmMainMDI::AllLoad()
+bool frmMainMDI::AllLoad(const std::function<void()> &nothingLoaded)
 {
     ensurePagesBuilt();
     const PaintThrottle::Hold paced(m_paintThrottle);
@@ -256,6 +248,8 @@ bool frmMainMDI::AllLoad()
                               QStringLiteral("The configuration went only into the pages before \"%1\"; it "
                                              "and the pages after it keep what they showed.")
                                   .arg(stoppedAt->caption()));
+        if (nothing && nothingLoaded)
+            nothingLoaded();
         showErrorBox(failure->engineCode(), failure->message() + QStringLiteral("\r\n") + outcome);
         return !nothing;
     }

@@ -262,9 +262,11 @@ void frmComSettings::FillConnectionLists()
     SharedState &s = state();
 
     std::vector<int> ports = m_probe();
-    // The port our own link holds open cannot be opened a second time; it is there all the same.
-    if (s.gblnLinkOpen && s.gintComPort > 0 &&
-        std::find(ports.begin(), ports.end(), s.gintComPort) == ports.end()) {
+    // The port our own link holds open cannot be opened a second time; it is there all the same. So is
+    // a serial port the program uses that the probe does not find now (an adapter unplugged, a
+    // simulator not started yet): the dialog opens on the line the program uses, and its OK moves
+    // nothing to another port or to TCP/IP unasked.
+    if (s.gintComPort > 0 && std::find(ports.begin(), ports.end(), s.gintComPort) == ports.end()) {
         ports.push_back(s.gintComPort);
         std::sort(ports.begin(), ports.end());
     }

@@ -283,10 +283,11 @@ void frmMainMDI::buildMenus()
         if (file.isEmpty())
             return;
         state().gstrExImFile = file;
+        const ShownConfiguration before = shownConfiguration();
         if (s.showExportImport)
             s.showExportImport(ExImImportFile);
         activateWindow();
-        loadChosenImport();
+        loadChosen(before);
     });
     file->addSeparator()->setObjectName(QStringLiteral("mnuTrenn2"));
     QMenu *replica = file->addMenu(QStringLiteral("Replikation"));
@@ -312,9 +313,10 @@ void frmMainMDI::buildMenus()
                 state().gblnExImImport = true;
                 state().gbytExImMode = ExImImportReplica;
                 state().gstrExImFile = state().gstrReplicaPath;
+                const ShownConfiguration before = shownConfiguration();
                 if (mainWindowServices().showExportImport)
                     mainWindowServices().showExportImport(ExImImportReplica);
-                loadChosenImport();
+                loadChosen(before);
             });
     // Hidden in the design and never shown; kept so that the menu is complete.
     replica->addSeparator()->setObjectName(QStringLiteral("mnuR2"));
@@ -400,7 +402,7 @@ void frmMainMDI::buildMenus()
         const QString path = SettingsStore::value(key::DB_Path);
         state().gconDB.close();
         if (const DbFailure failure = CompressDB(path))
-            showErrorBox(failure.number, failure.description, QStringLiteral("CompressDB"));
+            showErrorBox(failure.number, failure.description, uiText(3210));
         try {
             state().gconDB = db::Database::open(path);
         } catch (const db::DbError &e) {
@@ -408,7 +410,7 @@ void frmMainMDI::buildMenus()
                          textFor(QStringLiteral("Die Datenbank %1 kann nicht wieder geöffnet werden."),
                                  QStringLiteral("The database %1 cannot be opened again."))
                              .arg(QDir::toNativeSeparators(path)),
-                         QStringLiteral("mnuCompressDB_Click"));
+                         uiText(3210));
         }
     });
     QAction *rtfSep = extras->addSeparator();
@@ -521,12 +523,25 @@ QString frmMainMDI::panelText(const QString &panelKey) const
     return panel ? panel->text() : QString();
 }
 
-void frmMainMDI::loadChosenImport()
+frmMainMDI::ShownConfiguration frmMainMDI::shownConfiguration() const
 {
-    // The import dialog asked to load the first configuration it copied.
-    if (state().gblnLoadChosen)
-        AllLoad();
-    state().gblnLoadChosen = false;
+    const SharedState &s = state();
+    return {s.gstrFabrikNr, s.gstrKonfigDatum, s.glngKonfigFirmware, s.gblnFreshFromDevice, mainCaption()};
+}
+
+void frmMainMDI::loadChosen(const ShownConfiguration &before)
+{
+    SharedState &s = state();
+    // The load dialog, or the import dialog for the first configuration it copied, chose one.
+    if (s.gblnLoadChosen)
+        AllLoad([&] {
+            s.gstrFabrikNr = before.fabrikNr;
+            s.gstrKonfigDatum = before.date;
+            s.glngKonfigFirmware = before.firmware;
+            s.gblnFreshFromDevice = before.freshFromDevice;
+            setMainCaption(before.caption);
+        });
+    s.gblnLoadChosen = false;
 }
 
 void frmMainMDI::applyTexts()
@@ -732,7 +747,20 @@ void frmMainMDI::nodeClicked(QTreeWidgetItem *item)
         activatePage(page);
         return;
     }
-    LoadFrmChild(item->data(0, Qt::UserRole).toString(), item->text(0));
+    // A page that did not come to the front (its box said why) leaves the tree and the title on the
+    // page that is shown; on no node when the tree has none of it (a start page without its row).
+    if (LoadFrmChild(item->data(0, Qt::UserRole).toString(), item->text(0)) != 0) {
+        AreaPage *shown = pageInFront();
+        activatePage(shown);
+        constexpr int NodeIndexRole = Qt::UserRole + 1;
+        if (tvTreeView->currentItem() == item &&
+            (!shown || item->data(0, NodeIndexRole).toInt() != shown->nodeIndex())) {
+            tvTreeView->setCurrentItem(nullptr);
+            tvTreeView->clearSelection();
+            setTitleText(QStringLiteral("  "));
+        }
+        return;
+    }
     setTitleText(QStringLiteral("  ") + item->text(0));
 }
 

@@ -103,8 +103,9 @@ public:
     void ReadAllAreas();
     void WriteAllAreas();
     // The load of the current configuration into every page: false when nothing went into a page
-    // (one box says why; each page keeps what it showed).
-    bool AllLoad();
+    // (one box says why; each page keeps what it showed). nothingLoaded runs before that box, so
+    // that what the caller puts back shows while the box is open.
+    bool AllLoad(const std::function<void()> &nothingLoaded = {});
     // Brings the menu texts into the current language.
     void applyTexts();
 
@@ -139,7 +140,19 @@ private:
     // The menu items found by name: a search walks the whole window, every page included.
     NamedChildren<QAction> m_menuItems{this};
     void buildMenus();
-    void loadChosenImport();
+    // The configuration the window shows: its key, firmware and origin, and the caption naming it.
+    struct ShownConfiguration {
+        QString fabrikNr;
+        QString date;
+        qint64 firmware = 0;
+        bool freshFromDevice = false;
+        QString caption;
+    };
+    ShownConfiguration shownConfiguration() const;
+    // Loads the configuration a dialog chose (gblnLoadChosen) into every page. When nothing went into
+    // a page, the window shows `before` again at once: the key and the caption name what the pages
+    // show, also while the box says why.
+    void loadChosen(const ShownConfiguration &before);
     void buildToolbar();
     void buildStatusBar();
     void Form_Activate();

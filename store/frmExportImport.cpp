@@ -456,7 +456,7 @@ void frmExportImport::runCopy(const QString &secondPath)
     // A transfer file that took the whole run is compacted; the dialog is gone by then.
     if (m_mode == ExImExportFile && result.done && result.openError.isEmpty()) {
         if (const DbFailure failure = CompressDB(secondPath))
-            showErrorBox(failure.number, failure.description, QStringLiteral("CompressDB"));
+            showErrorBox(failure.number, failure.description, uiText(3210));
     }
 }
 

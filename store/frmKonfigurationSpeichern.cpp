@@ -13,6 +13,7 @@
 #include "pages/common/ConfigTree.h"
 #include "ui/ApplyLanguage.h"
 #include "ui/FitTexts.h"
+#include "ui/SelectOnFocus.h"
 #include "ui/WidgetAdapters.h"
 
 #include <QCheckBox>
@@ -135,6 +136,9 @@ frmKonfigurationSpeichern::frmKonfigurationSpeichern(QWidget *parent) : QDialog(
         box->setCompleter(nullptr);
         box->setGeometry(px(240), px(top), px(2055), px(315));
         box->lineEdit()->installEventFilter(this);
+        // A name proposed from the stored configuration (an editor, a process) is replaced by the first
+        // key typed, however the box takes the focus.
+        selectWholeTextOnFocus(box);
         return box;
     };
     cboBearbeiter = combo(QStringLiteral("cboBearbeiter"), 600);
@@ -323,7 +327,7 @@ void frmKonfigurationSpeichern::Form_Load()
                 m_storedCreation = parseDateText(GetText(st.value(5)));
             }
         } catch (const db::DbError &e) {
-            showError(windowTitle() + QStringLiteral("(Load)"), e.engineCode(), e.message());
+            showError(windowTitle(), e.engineCode(), e.message());
         }
     }
     if (!found) {

@@ -541,37 +541,50 @@ bool StepKeeper::regain(const QPointer<Link> &link, Pending *pending)
             pending->sentSince += probe.frame.size();
             pending->seen += stray;
         }
-        QString received;
         bool filled = false;
-        qsizetype looked = 0;
         bool taken = false;
-        const io::Gathered g = io::gatherUntilQuiet(
-            link, quietMs, quietMs * kTryBoundFactor, received, [&](const QString &text) {
-                if (pending && pending->open) {
-                    pending->seen += text.mid(looked);
-                    looked = text.size();
-                    const int length = pending->declaration.length;
-                    if (pending->acknowledged() && !pending->valueAnswered() && !filled && length > 0 &&
-                        pending->sentSince < length) {
-                        // The indicator took our frames (or a part of them) as the declared value.
-                        // What it still waits for is filled in, so that it answers the value and
-                        // listens for frames again.
-                        QString none;
-                        io::sendFrame(link, QString(int(length - pending->sentSince), QLatin1Char(kFiller)),
-                                      none, quietMs);
-                        pending->sentSince = length;
-                        filled = true;
-                    }
-                    if (pending->valueAnswered()) {
-                        pending->open = false;
-                        pending->outcome.fate = DeclarationFate::FrameTaken;
-                        // A frame that went into the value is not answered: the next try goes
-                        // once the indicator has answered the value.
-                        taken = true;
-                    }
-                }
-                return endsWithKnownAnswer(text, probe) || taken;
-            });
+        // What came since the frame began to go out, looked at for the pending declaration: whether
+        // the indicator took our frame (or a part of it) as the declared value, and has answered it.
+        auto lookAtPending = [&] {
+            if (!pending || !pending->open)
+                return;
+            const int length = pending->declaration.length;
+            if (pending->acknowledged() && !pending->valueAnswered() && !filled && length > 0 &&
+                pending->sentSince < length) {
+                // What it still waits for is filled in, so that it answers the value and listens for
+                // frames again.
+                QString none;
+                io::sendFrame(link, QString(int(length - pending->sentSince), QLatin1Char(kFiller)), none,
+                              quietMs);
+                pending->sentSince = length;
+                filled = true;
+            }
+            if (pending->valueAnswered()) {
+                pending->open = false;
+                pending->outcome.fate = DeclarationFate::FrameTaken;
+                // A frame that went into the value is not answered: the next try goes once the
+                // indicator has answered the value.
+                taken = true;
+            }
+        };
+        // The serial line hands the frame over a character at a time, and on a busy machine the late
+        // acknowledgement and the answer to the value the indicator took from the frame's first
+        // characters may come while its last ones are still going out: they are the same answers as
+        // when they come behind it.
+        lookAtPending();
+        QString received;
+        qsizetype looked = 0;
+        const io::Gathered g =
+            taken ? io::Gathered::Stopped
+                  : io::gatherUntilQuiet(link, quietMs, quietMs * kTryBoundFactor, received,
+                                         [&](const QString &text) {
+                                             if (pending && pending->open) {
+                                                 pending->seen += text.mid(looked);
+                                                 looked = text.size();
+                                                 lookAtPending();
+                                             }
+                                             return endsWithKnownAnswer(text, probe) || taken;
+                                         });
         io::logIn(received);
         heard(probe.frame, stray + received);
         if (g == io::Gathered::Lost)
@@ -580,8 +593,8 @@ bool StepKeeper::regain(const QPointer<Link> &link, Pending *pending)
         unowedSoFar.add(answersCame(before + stray + received,
                                     taken ? Shape::Acknowledgement : *shapeOwed(kindOfKnown(probe)),
                                     endsWithKnownAnswer(received, probe) || taken));
-        cleanSoFar =
-            cleanSoFar && stray.isEmpty() && (taken ? pending->explains(received) : received == probe.answer);
+        cleanSoFar = cleanSoFar && (taken ? pending->explains(stray + received)
+                                          : stray.isEmpty() && received == probe.answer);
         if (endsWithKnownAnswer(received, probe)) {
             // The known answer first and whole, after a line that only went without an answer:
             // the indicator owed nothing, and the values before stand. Anything before it was owed

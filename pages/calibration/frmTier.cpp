@@ -32,8 +32,11 @@ const char *const kAnimalFields[] = {"txtTierPr",       "lblDauerTrPr",    "txtM
 frmTier::frmTier(QWidget *parent) : AreaPage(wf::animalDefinition(), parent)
 {
     auto *outer = new QVBoxLayout(addAreaTab(1960));
-    // The switch serves as the title of the frame it stands over.
-    outer->addWidget(layout::checkBox("chkTierAktiv", 2000));
+    // The switch serves as the title of the frame it stands over. Tristate, as the other switches: a
+    // switch whose read failed or that was stored without a value shows grey, never "off".
+    QCheckBox *active = layout::checkBox("chkTierAktiv", 2000);
+    active->setTristate(true);
+    outer->addWidget(active);
     auto *frame = layout::frame("fraTierPr");
     auto *grid = new QGridLayout(frame);
     // Disabled until the first load with a row has set them by the switch.

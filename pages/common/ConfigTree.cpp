@@ -544,9 +544,12 @@ int LoadFrmChild(const QString &nodeKey, const QString &nodeText)
     if (nodeKey.isEmpty() || !levels.contains(nodeKey.at(0)))
         return 0;
     const int level = levels.value(nodeKey.at(0));
-    // Number, line break, description, as every error box of the program.
-    const auto report = [](int number, const QString &description) {
-        showErrorBox(number, description, QStringLiteral("LoadFrmChild"));
+    // Number, line break, description, as every error box of the program, titled with the node the
+    // user chose.
+    int reported = 0;
+    const auto report = [&](int number, const QString &description) {
+        showErrorBox(number, description, nodeText);
+        reported = number != 0 ? number : -1;
     };
     constexpr int NoCurrentRow = 3021; // the tree holds no row for the node
     constexpr int NoSuchClass = 424;   // the row names a page this program does not have
@@ -559,7 +562,7 @@ int LoadFrmChild(const QString &nodeKey, const QString &nodeText)
                    textFor(QStringLiteral("Die Bereichstabelle enthält keinen Knoten %1 \"%2\"."),
                            QStringLiteral("The area tree holds no node %1 \"%2\"."))
                        .arg(nodeKey, nodeText));
-            return 0;
+            return reported;
         }
         const QVariant form = st.value(0);
         if (!form.isValid() || form.isNull())
@@ -572,7 +575,7 @@ int LoadFrmChild(const QString &nodeKey, const QString &nodeText)
         report(e.engineCode(), textFor(QStringLiteral("Der Bereichsbaum kann nicht gelesen werden."),
                                        QStringLiteral("The area tree cannot be read.")));
     }
-    return 0;
+    return reported;
 }
 
 int treeNodeCount()

@@ -17,6 +17,9 @@ void BuildConfigTree();
 // Whether the tree build can read what it needs: empty when it can, otherwise why not (another
 // program holds the database locked). A switch asks before it tears the pages down.
 QString areaTreeUnreadable();
+// Brings the page of a clicked tree node to the front. A node without a page does nothing; any other
+// failure is shown in one box, titled with the node's text. Returns 0, or the number of the failure it
+// showed (the page in front is then still the one before).
 int LoadFrmChild(const QString &nodeKey, const QString &nodeText);
 bool ShowLoadedForm(const QString &form);
 // Brings the page of a class to the front, creating it when none is open (the start page after

@@ -1,5 +1,6 @@
 #include "pages/statistics/frmAlibiSp.h"
 
+#include "core/ConfigSave.h"
 #include "core/Identification.h"
 #include "core/SharedState.h"
 #include "core/link/ParameterAccess.h"
@@ -119,9 +120,11 @@ frmAlibiSp::frmAlibiSp(QWidget *parent) : AreaPage(pageDefinition(), parent)
         field->setEnabled(false);
         addRow(grid, field, caption);
     };
+    // Tristate: a value the page does not know shows grey, never as "off".
     auto check = [](const char *name) {
         auto *box = new QCheckBox;
         box->setObjectName(QLatin1String(name));
+        box->setTristate(true);
         return box;
     };
 
@@ -173,7 +176,29 @@ void frmAlibiSp::hideOverwrite()
     control<QWidget>("lblUeberschreiben")->hide();
 }
 
+void frmAlibiSp::keepOnlyWhatTheStoreKeeps(int column)
+{
+    const QVariant held = this->column(column);
+    if (link::isNullValue(held) || !link::isNullValue(boundValueForColumn(db::ColumnKind::Number, held)))
+        return;
+    markUnknown(column, Unknown::Unparsable);
+}
+
+void frmAlibiSp::readStep(const TransferStep &step)
+{
+    AreaPage::readStep(step);
+    const ParamDefinition *p = paramOfStep(step);
+    if (const int column = step.column >= 0 ? step.column : (p ? p->column : -1); column >= 0)
+        keepOnlyWhatTheStoreKeeps(column);
+}
+
 void frmAlibiSp::loadColumn(int column, const QVariant &stored)
+{
+    loadOneColumn(column, stored);
+    keepOnlyWhatTheStoreKeeps(column);
+}
+
+void frmAlibiSp::loadOneColumn(int column, const QVariant &stored)
 {
     if (column == kMaxMinColumn) {
         m_loadingMaxMin = true;

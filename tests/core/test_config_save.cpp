@@ -493,7 +493,8 @@ TEST_F(ConfigSaveTest, RefusedSavesChangeNothing)
         EXPECT_FALSE(result.ok);
         EXPECT_TRUE(result.message.contains(QLatin1String(c.message))) << result.message.toStdString();
         ASSERT_EQ(host.messages.size(), 1);
-        EXPECT_TRUE(host.messages[0].startsWith(QLatin1String("Config_Save: ")));
+        EXPECT_TRUE(host.messages[0].startsWith(QLatin1String("Save configuration: ")))
+            << host.messages[0].toStdString();
         EXPECT_EQ(allRows(db()), before);
         EXPECT_EQ(rowsIn(db(), QStringLiteral("tblKon_WBJustage"), QStringLiteral("555555"), 2, SaveDt), 0);
         EXPECT_EQ(areaRow(QStringLiteral("tblKon_Makros"), Fab, SaveDt).value(1).toString(),

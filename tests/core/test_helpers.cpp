@@ -97,7 +97,9 @@ TEST_F(Helpers, GetTextKeepsNullApartAndRefusesValuesWithoutText)
 
     EXPECT_EQ(GetText(QVariantList{1, 2}), QString());
     ASSERT_EQ(host.messages.size(), 1);
-    EXPECT_TRUE(host.messages.first().startsWith(QStringLiteral("GetText: 13\r\n")));
+    // Number first, in a box with no title of the program's insides.
+    EXPECT_TRUE(host.messages.first().startsWith(QStringLiteral("13\r\n")))
+        << host.messages.first().toStdString();
 }
 
 TEST_F(Helpers, DigitsOnly)

@@ -1,6 +1,8 @@
 #include "core/SettingsStore.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -22,6 +24,7 @@ protected:
     // Writes the file the way another program would, past the store.
     void writeBehindTheStore(const QByteArray &content)
     {
+        QDir().mkpath(QFileInfo(SettingsStore::filePath()).absolutePath());
         QFile file(SettingsStore::filePath());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(content);
@@ -51,6 +54,23 @@ TEST_F(SettingsStoreTest, EveryChangeOfTheFileShowsInTheNextRead)
     EXPECT_EQ(SettingsStore::value(QStringLiteral("RecordCommunication"), QStringLiteral("0")),
               QStringLiteral("0"));
     EXPECT_FALSE(SettingsStore::contains(QStringLiteral("RecordCommunication")));
+}
+
+// Every value is text: one a technician types into the file with commas and without quotes is read as
+// typed (the settings file's own form would make it a list), as is the quoted form the store writes.
+TEST_F(SettingsStoreTest, AValueTypedWithCommasIsReadAsTyped)
+{
+    const struct {
+        const char *line;
+        const char *value;
+    } cases[] = {{"ComSettings=9600,N,8,1", "9600,N,8,1"},
+                 {"ComSettings=\"19200,E,8,2\"", "19200,E,8,2"},
+                 {"ComSettings=127.000.000.001:10001", "127.000.000.001:10001"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        writeBehindTheStore(QByteArray("[Settings]\n") + c.line + "\n");
+        EXPECT_EQ(SettingsStore::value(QStringLiteral("ComSettings")), QString::fromLatin1(c.value));
+    }
 }
 
 TEST_F(SettingsStoreTest, AnotherFolderIsReadAfresh)

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 using namespace sv;
@@ -163,13 +164,16 @@ TEST_F(ComSettingsDialog, FillsItsListsFromTheStore)
          -1,
          false,
          false},
-        {"stored port gone: first entry",
+        // The port the program uses is listed although the probe does not find it now: the dialog
+        // opens on the line in use, and OK keeps it. (Mended: the first port found was chosen, or
+        // TCP/IP when none was, and OK moved the line there unasked.)
+        {"stored port not found now: listed and chosen",
          "5",
          5,
          "4800,O,8,1",
          "2",
          {1, 3},
-         "Com1",
+         "Com5",
          "4800",
          "Ungrade",
          "8",
@@ -177,19 +181,19 @@ TEST_F(ComSettingsDialog, FillsItsListsFromTheStore)
          2,
          false,
          true},
-        {"no port opens: TCP/IP first",
+        {"no port opens: the stored one listed and chosen",
          "2",
          2,
          "9600,N,8,1",
          "2",
          {},
-         "TCP/IP",
+         "Com2",
          "9600",
          "Keine",
          "8",
          "1",
          2,
-         true,
+         false,
          true},
         {"nothing stored: presets",
          nullptr,
@@ -236,8 +240,13 @@ TEST_F(ComSettingsDialog, FillsItsListsFromTheStore)
         QStringList entries;
         for (int i = 0; i < list("cboComPC")->count(); ++i)
             entries << list("cboComPC")->itemText(i);
+        // The ports found, and the program's own among them.
+        std::vector<int> listed = c.ports;
+        if (c.gintComPort > 0 && std::find(listed.begin(), listed.end(), c.gintComPort) == listed.end())
+            listed.push_back(c.gintComPort);
+        std::sort(listed.begin(), listed.end());
         QStringList expectedEntries;
-        for (int n : c.ports)
+        for (int n : listed)
             expectedEntries << QStringLiteral("Com%1").arg(n);
         expectedEntries << QStringLiteral("TCP/IP");
         EXPECT_EQ(entries, expectedEntries);

@@ -7,6 +7,7 @@
 #include "core/link/BusyGate.h"
 #include "core/link/Link.h"
 #include "core/link/ParameterAccess.h"
+#include "mainwindow/frmComSettings.h"
 #include "pages/common/AreaPage.h"
 #include "pages/common/PageHost.h"
 #include "pages/common/PageRegistry.h"
@@ -20,6 +21,11 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QTreeWidget>
 
 using namespace sv;
@@ -268,6 +274,88 @@ TEST_P(ConnectionTest, LeavingDoesNotWait)
 
 INSTANTIATE_TEST_SUITE_P(Lines, ConnectionTest, ::testing::Values(test::Line::Tcp, test::Line::Pty),
                          test::lineName);
+
+namespace {
+
+// The README's recipe for the serial line: the simulator's pseudo-terminal, the program closed, these
+// lines in the [Settings] group of the settings file, the program started.
+QString serialRecipe(const QString &pty)
+{
+    return QStringLiteral("ComDevice1=%1\nComPort=1\nComSettings=9600,N,8,1\n").arg(pty);
+}
+
+class SerialRecipe : public ::testing::Test, public test::MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        registerBacklightPage();
+        pageServices().identifyIndicator = [] { return IdentifyIndicator(); };
+    }
+    void TearDown() override
+    {
+        stopProgram();
+        pageServices().identifyIndicator = nullptr;
+        unregisterPage(QStringLiteral("frmLicht"));
+    }
+};
+
+} // namespace
+
+// Followed on a fresh installation, and after the TCP/IP recipe had been followed (its host left in
+// ComSettings), the recipe opens the connection settings on the serial line, Com1 with its settings
+// chosen and OK enabled, and the program connects over it.
+TEST_F(SerialRecipe, OpensTheSettingsOnTheSerialLineAndConnects)
+{
+    const struct {
+        const char *name;
+        const char *before; // the settings file's [Settings] group before the recipe
+    } cases[] = {{"fresh", ""},
+                 {"after the TCP/IP recipe", "ComPort=0\nComSettings=127.000.000.001:10001\n"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        installation = std::make_unique<test::Installation>();
+        sim::Config config;
+        config.model = 2;
+        config.databasePath = test::templatePath();
+        sim = std::make_unique<sim::Simulator>(config);
+        QString error;
+        ASSERT_TRUE(sim->load(&error)) << error.toStdString();
+        const QString pty = sim->openPty();
+        ASSERT_FALSE(pty.isEmpty());
+        // The file as a user leaves it: what was there, the recipe's lines replacing their keys.
+        QMap<QString, QString> lines;
+        for (const QString &text : {QString::fromLatin1(c.before), serialRecipe(pty)})
+            for (const QString &line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+                lines.insert(line.section(QLatin1Char('='), 0, 0), line.section(QLatin1Char('='), 1));
+        QString ini = QStringLiteral("[Settings]\n");
+        for (auto it = lines.cbegin(); it != lines.cend(); ++it)
+            ini += it.key() + QLatin1Char('=') + it.value() + QLatin1Char('\n');
+        QDir().mkpath(QFileInfo(SettingsStore::filePath()).absolutePath());
+        QFile file(SettingsStore::filePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(ini.toUtf8());
+        file.close();
+        ASSERT_EQ(InitApplication(), InitResult::Ok);
+        state().gintIndicatorID = 2;
+        openWindow();
+
+        {
+            frmComSettings settings(window.get());
+            auto *port = settings.findChild<QComboBox *>(QStringLiteral("cboComPC"));
+            ASSERT_NE(port, nullptr);
+            EXPECT_EQ(port->currentText(), QStringLiteral("Com1"));
+            EXPECT_EQ(settings.findChild<QTabWidget *>(QStringLiteral("tbsOptions"))->tabText(0),
+                      QStringLiteral("RS232"));
+            auto *ok = settings.findChild<QPushButton *>(QStringLiteral("cmdOK"));
+            ASSERT_NE(ok, nullptr);
+            EXPECT_TRUE(ok->isEnabled());
+        }
+        connection().toggle();
+        EXPECT_TRUE(state().gblnOnline) << answers.messages.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(sim->framesIn().contains(QStringLiteral("<KB42>")));
+        stopProgram();
+    }
+}
 
 class ConnectionFaults : public ::testing::Test, public test::MainWindowFixture {
 protected:

@@ -267,7 +267,7 @@ TEST_F(MainWindowTest, CompactionClosesCompactsAndReopensTheDatabase)
     QDir().mkpath(QFileInfo(path).absoluteDir().filePath(QStringLiteral("Surtavel_Compress.mdb/x")));
     window->menuItem(QStringLiteral("mnuCompressDB"))->trigger();
     ASSERT_EQ(answers.messages.size(), 1);
-    EXPECT_TRUE(answers.messages.first().startsWith(QStringLiteral("CompressDB: 75\r\n")))
+    EXPECT_TRUE(answers.messages.first().startsWith(QStringLiteral("DB komprimieren und reparieren: 75\r\n")))
         << answers.messages.first().toStdString();
     EXPECT_TRUE(state().gconDB.isOpen());
 }

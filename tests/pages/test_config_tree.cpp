@@ -128,14 +128,14 @@ TEST_F(TreeTest, InactiveParentsDropTheirSubtreeAndUnknownFormsKeepTheirNode)
     EXPECT_TRUE(keys.contains(QStringLiteral("b100190")));
     EXPECT_TRUE(keys.contains(QStringLiteral("b100191")));
 
-    // A click on the node without a page class reports it (number, line break, description); the
-    // node without a form does nothing.
-    LoadFrmChild(QStringLiteral("b100190"), QStringLiteral("Unbekannt"));
+    // A click on the node without a page class reports it (number, line break, description) in a box
+    // titled with the node, never with a name of the program's insides; the node without a form does
+    // nothing.
+    EXPECT_EQ(LoadFrmChild(QStringLiteral("b100190"), QStringLiteral("Unbekannt")), 424);
     ASSERT_EQ(ui.messages.size(), 1);
-    EXPECT_EQ(
-        ui.messages.first(),
-        QStringLiteral("LoadFrmChild: 424\r\nDie Seite frmNoSuchPage gibt es in diesem Programm nicht."));
-    LoadFrmChild(QStringLiteral("b100191"), QStringLiteral("Ohne Seite"));
+    EXPECT_EQ(ui.messages.first(),
+              QStringLiteral("Unbekannt: 424\r\nDie Seite frmNoSuchPage gibt es in diesem Programm nicht."));
+    EXPECT_EQ(LoadFrmChild(QStringLiteral("b100191"), QStringLiteral("Ohne Seite")), 0);
     EXPECT_EQ(ui.messages.size(), 1);
 }
 

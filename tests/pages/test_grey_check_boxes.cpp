@@ -1,12 +1,12 @@
 // A check box shows a 2 the indicator or a stored configuration holds as grey. That grey is a value:
 // a user who passes through the box with the Tab key leaves it as it was judged, grey, red (its
 // limits are 0 and 1) and kept in the page's array, and its field check names the 2. Only a grey that
-// stands for a value unknown checks as 0. The pages whose switches the indicator may answer with 2,
-// over the simulator on both lines.
+// stands for a value unknown checks as 0. A switch whose read failed or that was stored without a value
+// shows grey on the taring, totalising and animal pages alike. The pages whose switches the indicator may
+// answer with 2, over the simulator on both lines.
 #include "pages/calibration/frmSummieren.h"
 #include "pages/calibration/frmTarieren.h"
 #include "pages/calibration/frmTier.h"
-#include "pages/common/ValueBinding.h"
 #include "pages/statistics/frmStatistik.h"
 #include "tests/pages/AreaPageFixture.h"
 #include "ui/ControlMarks.h"
@@ -25,7 +25,7 @@ template <class Page> std::unique_ptr<AreaPage> make()
     return std::make_unique<Page>();
 }
 
-enum Source { Read, Load, FailedRead };
+enum Source { Read, Load, FailedRead, NullLoad };
 
 class GreyCheckBoxes : public ::testing::TestWithParam<test::Line>, public test::LinkFixture {
 protected:
@@ -54,13 +54,14 @@ TEST_P(GreyCheckBoxes, AGreyThatHoldsATwoKeepsItWhenTheUserPassesThrough)
         const char *id;
         const char *tableColumn;
         int column;
+        bool greyForUnknown; // a value the page does not know shows grey (else as the box was reset)
     };
     const Page pages[] = {
-        {"taring", make<frmTarieren>, "chkAutoLoeschen", "51", "tarAutoLoeschen", 6},
+        {"taring", make<frmTarieren>, "chkAutoLoeschen", "51", "tarAutoLoeschen", 6, true},
         {"totalising", make<frmSummieren>, "chkAutoZwischenSummenDruck", "53", "sumAutoZwischensummenDruck",
-         5},
-        {"animal", make<frmTier>, "chkTierAktiv", "166", "tierAktiv", 6},
-        {"statistics", make<frmStatistik>, "chkSummenTaste", "136", "konSummenTaste", 5},
+         5, true},
+        {"animal", make<frmTier>, "chkTierAktiv", "166", "tierAktiv", 6, true},
+        {"statistics", make<frmStatistik>, "chkSummenTaste", "136", "konSummenTaste", 5, false},
     };
     struct Case {
         const char *how;
@@ -71,6 +72,7 @@ TEST_P(GreyCheckBoxes, AGreyThatHoldsATwoKeepsItWhenTheUserPassesThrough)
         {"read 2", Read, true},
         {"loaded 2", Load, true},
         {"unknown after a failed read", FailedRead, false},
+        {"unknown, stored without a value", NullLoad, false},
     };
     for (const Page &p : pages) {
         for (const Case &c : cases) {
@@ -81,8 +83,7 @@ TEST_P(GreyCheckBoxes, AGreyThatHoldsATwoKeepsItWhenTheUserPassesThrough)
             test::showActive(page.get());
             auto *box = page->control<QCheckBox>(p.box);
             ASSERT_NE(box, nullptr);
-            // Only a box the page made tristate shows a value unknown as grey.
-            if (c.source == FailedRead && !box->property(kGreyWhenEmpty).toBool())
+            if (!c.holdsTwo && !p.greyForUnknown)
                 continue;
             sim->config().faults.clear();
             switch (c.source) {
@@ -100,6 +101,13 @@ TEST_P(GreyCheckBoxes, AGreyThatHoldsATwoKeepsItWhenTheUserPassesThrough)
             case FailedRead:
                 sim->addFault({sim::Fault::Refuse, test::readFrame(p.id)});
                 page->KonfigRead();
+                break;
+            case NullLoad:
+                state().gconDB.run(
+                    QStringLiteral("UPDATE %1 SET %2 = NULL WHERE Fabrik_Nr = ? AND IndicatorID = 2")
+                        .arg(page->definition().areaTable, QString::fromLatin1(p.tableColumn)),
+                    RowWorkingCopy);
+                page->LoadKonfig(LkWorkingCopy);
                 break;
             }
             ASSERT_EQ(box->checkState(), Qt::PartiallyChecked);

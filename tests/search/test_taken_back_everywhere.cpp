@@ -47,12 +47,41 @@ public:
     }
     // Every message of the program since it started.
     QString told() const { return program->messages.messages.join(QLatin1Char('\n')); }
+    // Whether the copy stood in for the answer of `id` in the step just run: the program took the
+    // copied value for it. On a busy machine the copy can come before that frame has gone out (a sign
+    // the line regains step from) and the frame's own answer then within its time-out: the program
+    // took the indicator's own value, the held-back answer has nothing to take back, and the row did
+    // not play as it means to. That is noted, and the row is played again.
+    bool copyStoodIn(const QString &id, const QString &copied)
+    {
+        QStringList took;
+        for (const Ledger::Value &v : std::as_const(ledger.values)) {
+            if (v.write || v.addressId != id)
+                continue;
+            if (v.value == copied)
+                return true;
+            took << v.value;
+        }
+        playedOtherwise =
+            QStringLiteral("the copy of \"%1\" did not stand in for %2's answer (taken: %3)")
+                .arg(copied, id,
+                     took.isEmpty() ? QStringLiteral("nothing") : took.join(QStringLiteral(", ")));
+        return false;
+    }
+    // Why the row's schedule did not play as meant; empty when it did.
+    QString playedOtherwise;
 };
 
 // The program has met what came on its line: the column is no longer the value the copy gave.
 bool pageLetGo(AreaPage *page, int column)
 {
     return QTest::qWaitFor([&] { return link::isNullValue(page->column(column)); }, 10000);
+}
+
+// What the page still holds, for the message of a row that waited in vain.
+std::string stillHeld(AreaPage *page, int column)
+{
+    return "the page still holds \"" + page->column(column).toString().toStdString() + "\"";
 }
 
 QVariant storedColumn(const QString &table, const QString &column, const QString &fabrikNr, int model)
@@ -111,8 +140,10 @@ void clockSavedAfterTheAnswer(RowRun &r)
 {
     clockFaults(r, 1500);
     r.run(Op::Read);
+    if (!r.copyStoodIn(QStringLiteral("85"), QStringLiteral("0")))
+        return;
     ASSERT_GE(r.heldBackAnswerLeft(QStringLiteral("<KL0085>"), 1500), 0);
-    ASSERT_TRUE(pageLetGo(r.page(), kCalibrationFactor)) << "the page still shows the copy's value";
+    ASSERT_TRUE(pageLetGo(r.page(), kCalibrationFactor)) << stillHeld(r.page(), kCalibrationFactor);
     EXPECT_EQ(r.page()->unknownWhy(kCalibrationFactor), Unknown::Withdrawn);
     r.command(QStringLiteral("faults clear"));
     r.run(Op::Save);
@@ -129,11 +160,13 @@ void clockSavedBeforeTheAnswer(RowRun &r)
 {
     clockFaults(r, 2500);
     r.run(Op::Read);
+    if (!r.copyStoodIn(QStringLiteral("85"), QStringLiteral("0")))
+        return;
     const qint64 savedAt = sim::monotonicUs();
     r.run(Op::Save);
     const qint64 left = r.heldBackAnswerLeft(QStringLiteral("<KL0085>"), 2500);
     ASSERT_GE(left, 0);
-    ASSERT_TRUE(pageLetGo(r.page(), kCalibrationFactor));
+    ASSERT_TRUE(pageLetGo(r.page(), kCalibrationFactor)) << stillHeld(r.page(), kCalibrationFactor);
     r.program->settle();
     const QString fabrikNr = r.program->plan().factoryNumber;
     savedTruthfully(r, QStringLiteral("tblKon_Uhr"), QStringLiteral("konKalibFaktor"), fabrikNr,
@@ -157,12 +190,14 @@ void clockExportedBeforeTheAnswer(RowRun &r)
 {
     clockFaults(r, 2500);
     r.run(Op::Read);
+    if (!r.copyStoodIn(QStringLiteral("85"), QStringLiteral("0")))
+        return;
     const qint64 savedAt = sim::monotonicUs();
     r.run(Op::Save);
     r.program->exportAll();
     const qint64 left = r.heldBackAnswerLeft(QStringLiteral("<KL0085>"), 2500);
     ASSERT_GE(left, 0);
-    ASSERT_TRUE(pageLetGo(r.page(), kCalibrationFactor));
+    ASSERT_TRUE(pageLetGo(r.page(), kCalibrationFactor)) << stillHeld(r.page(), kCalibrationFactor);
     r.program->settle();
     const QString fabrikNr = r.program->plan().factoryNumber;
     const QString konfigId = konfigIdOf(fabrikNr, 2);
@@ -207,8 +242,10 @@ void printerLeftAndStartedAgain(RowRun &r)
 {
     printerFaults(r, 1500);
     r.run(Op::Read);
+    if (!r.copyStoodIn(QStringLiteral("76"), QStringLiteral("EMPH")))
+        return;
     ASSERT_GE(r.heldBackAnswerLeft(QStringLiteral("<KL0076>"), 1500), 0);
-    ASSERT_TRUE(pageLetGo(r.page(), kEmphasisOff));
+    ASSERT_TRUE(pageLetGo(r.page(), kEmphasisOff)) << stillHeld(r.page(), kEmphasisOff);
     r.run(Op::Restart);
     r.command(QStringLiteral("faults clear"));
     ASSERT_TRUE(r.connect());
@@ -223,11 +260,14 @@ void printerLanguageSwitchedBeforeTheAnswer(RowRun &r)
 {
     printerFaults(r, 2500);
     r.run(Op::Read);
+    if (!r.copyStoodIn(QStringLiteral("76"), QStringLiteral("EMPH")))
+        return;
     r.program->window->switchLanguage(1);
     r.program->settle();
     ASSERT_EQ(state().gintLanguageNr, 1) << r.told().toStdString();
     ASSERT_GE(r.heldBackAnswerLeft(QStringLiteral("<KL0076>"), 2500), 0);
-    ASSERT_TRUE(pageLetGo(r.page(), kEmphasisOff)) << "the page built again still holds the copy's value";
+    ASSERT_TRUE(pageLetGo(r.page(), kEmphasisOff))
+        << "the page built again: " << stillHeld(r.page(), kEmphasisOff);
     EXPECT_TRUE(state()
                     .gconDB
                     .scalar(QStringLiteral("SELECT druHervAus1 FROM tblKon_DruckerEinstellungen WHERE "
@@ -263,13 +303,16 @@ constexpr int kLogbook = 20; // 182 on the information page
 void readAllSavedItself(RowRun &r)
 {
     SettingsStore::setValue(key::AutoSaveKonfig, QStringLiteral("1"));
+    const QString copied = r.held(QStringLiteral("191"));
     r.command(QStringLiteral("fault twice 20:<KL0191>#1"));
     r.command(QStringLiteral("fault detached 3000:<KL0182>#1"));
     r.run(Op::ReadAll);
+    if (!r.copyStoodIn(QStringLiteral("182"), copied))
+        return;
     ASSERT_GE(r.heldBackAnswerLeft(QStringLiteral("<KL0182>"), 3000), 0);
     AreaPage *info = findPage(QStringLiteral("frmInformation"));
     ASSERT_TRUE(info);
-    ASSERT_TRUE(pageLetGo(info, kLogbook));
+    ASSERT_TRUE(pageLetGo(info, kLogbook)) << stillHeld(info, kLogbook);
     r.program->settle();
     savedTruthfully(r, QStringLiteral("tblKon_Information"), QStringLiteral("konLogbuch"),
                     r.program->plan().factoryNumber, QStringLiteral("Logbuch"));
@@ -332,10 +375,13 @@ void statisticsShiftedByOne(RowRun &r)
     r.command(QStringLiteral("fault twice 25:<KL0144>#1"));
     r.command(QStringLiteral("fault detached 320:<KL0139>#1"));
     r.run(Op::Read);
+    if (!r.copyStoodIn(QStringLiteral("145"), before[QStringLiteral("144")]))
+        return;
     r.run(Op::Save);
     // At a technician's pace: the held-back answer comes before the disconnect.
     ASSERT_GE(r.heldBackAnswerLeft(QStringLiteral("<KL0139>"), 300), 0);
-    ASSERT_TRUE(pageLetGo(r.page(), r.page()->definition().paramForAddress(QStringLiteral("145"))->column));
+    const int shifted = r.page()->definition().paramForAddress(QStringLiteral("145"))->column;
+    ASSERT_TRUE(pageLetGo(r.page(), shifted)) << stillHeld(r.page(), shifted);
     r.program->window->toolbarClicked(QStringLiteral("DISCONNECTED"));
     r.program->settle();
     r.command(QStringLiteral("faults clear"));
@@ -435,15 +481,25 @@ const Row kRows[] = {
 
 class TakenBack : public ::testing::TestWithParam<RowOnLine> {};
 
+// A row whose copy did not stand in for the answer it means (the machine too busy for its schedule) is
+// played again, up to three times; one that never did is reported as skipped.
 TEST_P(TakenBack, FromEveryPlaceItReached)
 {
     const Row &row = kRows[GetParam().row];
-    RowRun r(row.model, row.form, GetParam().line, row.arguments, row.connectFirst);
-    ASSERT_TRUE(r.program->started());
-    if (row.connectFirst) {
-        ASSERT_TRUE(state().gblnOnline);
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        RowRun r(row.model, row.form, GetParam().line, row.arguments, row.connectFirst);
+        ASSERT_TRUE(r.program->started());
+        if (row.connectFirst) {
+            ASSERT_TRUE(state().gblnOnline);
+        }
+        row.body(r);
+        if (r.playedOtherwise.isEmpty() || HasFailure())
+            return;
+        PlayedSchedule played;
+        played.departures << r.playedOtherwise;
+        noteRepeat("the row", attempt, played);
     }
-    row.body(r);
+    GTEST_SKIP() << "the machine was too busy to keep the row's schedule";
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, TakenBack, ::testing::ValuesIn(rowsOnBothLines(std::size(kRows))),

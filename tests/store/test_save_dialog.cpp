@@ -4,6 +4,7 @@
 #include "tests/BadFiles.h"
 #include "tests/store/StoreTestSupport.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -15,6 +16,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+
+#include <functional>
 
 using namespace sv;
 using namespace sv::test;
@@ -247,7 +250,7 @@ TEST_F(SaveDialog, AFailedSaveKeepsTheDialogOpenAndChangesNothing)
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(dialog->result(), 0);
     ASSERT_EQ(ui.messages.size(), 1);
-    EXPECT_TRUE(ui.messages.first().startsWith(QStringLiteral("Config_Save")))
+    EXPECT_TRUE(ui.messages.first().startsWith(QStringLiteral("Konfiguration speichern: ")))
         << ui.messages.first().toStdString();
     EXPECT_EQ(rowsOf(QStringLiteral("777")), 0);
     EXPECT_EQ(state().gstrFabrikNr, QStringLiteral("654321"));
@@ -319,6 +322,65 @@ TEST_F(SaveDialog, TypeAheadCompletesToTheFirstMatchingEntry)
     EXPECT_EQ(edit->text(), QStringLiteral("bx"));
     EXPECT_EQ(edit->cursorPosition(), 2);
     EXPECT_TRUE(edit->selectedText().isEmpty());
+}
+
+// The editor and process boxes propose the names of the stored configuration; however the focus comes
+// to one (the dialog opening on it, a click, the Tab key), the first key typed replaces the name
+// instead of running into it.
+TEST_F(SaveDialog, TheFirstKeyTypedReplacesAProposedName)
+{
+    storeCurrent();
+    open();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    QComboBox *process = child<QComboBox>(QStringLiteral("cboVorgang"));
+    ASSERT_EQ(editor()->currentText(), QStringLiteral("Bernd"));
+    ASSERT_EQ(process->currentText(), QStringLiteral("Service"));
+    // The dialog opens on the editor's box.
+    // The list or its text box holds the focus.
+    auto focusIn = [](QComboBox *box) {
+        return QApplication::focusWidget() == box || QApplication::focusWidget() == box->lineEdit();
+    };
+    ASSERT_TRUE(focusIn(editor()));
+
+    struct Case {
+        const char *how;
+        std::function<void(QComboBox *box)> focus;
+    };
+    auto *remarks = child<QPlainTextEdit>(QStringLiteral("txtBemerkungen"));
+    const Case cases[] = {
+        {"the dialog opening on it", [](QComboBox *) {}},
+        {"a click",
+         [](QComboBox *box) {
+             QTest::mouseClick(box->lineEdit(), Qt::LeftButton, {}, box->lineEdit()->rect().center());
+         }},
+        {"the Tab key",
+         [&](QComboBox *box) {
+             // The editor's box comes before the process's in the dialog's order.
+             QLineEdit *other = (box == editor() ? process : editor())->lineEdit();
+             other->setFocus(Qt::OtherFocusReason);
+             QTest::keyClick(other, box == editor() ? Qt::Key_Backtab : Qt::Key_Tab);
+         }},
+    };
+    for (QComboBox *box : {editor(), process}) {
+        for (const Case &c : cases) {
+            if (box == process && &c == &cases[0])
+                continue; // the dialog opens on the editor's box
+            SCOPED_TRACE(std::string(box->objectName().toStdString()) + ", " + c.how);
+            const QString proposed = box->currentText();
+            if (&c != &cases[0]) {
+                remarks->setFocus(Qt::OtherFocusReason);
+                ASSERT_TRUE(QTest::qWaitFor([&] { return remarks->hasFocus(); }, 5000));
+                c.focus(box);
+            }
+            QLineEdit *edit = box->lineEdit();
+            ASSERT_TRUE(
+                QTest::qWaitFor([&] { return focusIn(box) && edit->selectedText() == proposed; }, 5000))
+                << "selected: " << edit->selectedText().toStdString();
+            QTest::keyClicks(edit, QStringLiteral("77"));
+            EXPECT_EQ(box->currentText(), QStringLiteral("77"));
+            box->setEditText(proposed);
+        }
+    }
 }
 
 TEST_F(SaveDialog, ThePickListEditorStoresTheListWhenItCloses)

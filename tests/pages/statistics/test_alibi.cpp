@@ -1,7 +1,8 @@
 // The alibi memory page against the simulator of every model over both lines: the overwrite switch
 // read only from models 1, 2 and 4 up to firmware 10129, a write that sends nothing, WRITE disabled
-// at every activation and connect, the overwrite pair hidden, and a Max./Min. answer that names
-// neither option.
+// at every activation and connect, the overwrite pair hidden, a Max./Min. answer that names neither
+// option, and answers that are no number, unknown on the page as in the save.
+#include "core/ConfigSave.h"
 #include "pages/statistics/frmAlibiSp.h"
 #include "tests/pages/AreaPageFixture.h"
 #include "ui/ControlMarks.h"
@@ -56,8 +57,10 @@ TEST_P(Alibi, ReadsTheOverwriteSwitchOnlyWhereItExists)
     EXPECT_EQ(sim->framesIn(), frames);
     EXPECT_TRUE(page->protocolText().isEmpty()) << page->protocolText().toStdString();
     EXPECT_EQ(column(9).toInt(), readsOverwrite() ? 0 : 1); // not read: the memory overwrites
-    // The box shows what was read, or stays as the reset left it: the loaded 1 is not the indicator's.
-    EXPECT_FALSE(w<QCheckBox>("chkUeberschreiben")->isChecked());
+    // The box shows what was read, or stays as the reset left it (grey, a value not read; the pair
+    // is hidden there): the loaded 1 is not the indicator's.
+    EXPECT_EQ(w<QCheckBox>("chkUeberschreiben")->checkState(),
+              readsOverwrite() ? Qt::Unchecked : Qt::PartiallyChecked);
     EXPECT_EQ(column(6).toString(), QStringLiteral("1"));
     EXPECT_TRUE(w<QCheckBox>("chkOptAlibiSp")->isChecked());
     EXPECT_EQ(w<QLineEdit>("txtMaxSpPlatz")->text(), QStringLiteral("10000"));
@@ -177,9 +180,10 @@ TEST_P(AlibiLines, AnAnswerACheckBoxCannotShowIsKeptInItsColumn)
     page->KonfigRead();
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
-        // The box stays as the reset left it; a save stores what the indicator said.
+        // The box stays as the reset left it, grey (never "off"); a save stores what the indicator
+        // said.
         EXPECT_EQ(column(c.column).toString(), QString::fromLatin1(c.answer));
-        EXPECT_EQ(w<QCheckBox>(c.box)->checkState(), Qt::Unchecked);
+        EXPECT_EQ(w<QCheckBox>(c.box)->checkState(), Qt::PartiallyChecked);
         // Outside the limits 0..1 as well: named in the protocol.
         EXPECT_TRUE(
             page->protocolText().contains(QStringLiteral("Wert:\t\t") + QString::fromLatin1(c.answer)))
@@ -188,6 +192,68 @@ TEST_P(AlibiLines, AnAnswerACheckBoxCannotShowIsKeptInItsColumn)
     // The read went on past them.
     EXPECT_EQ(w<QLineEdit>("txtMaxSpPlatz")->text(), QStringLiteral("10000"));
     EXPECT_EQ(sim->framesIn().size(), 6);
+}
+
+// An answer that is no number would be saved as Null (every column of the page holds a number): the
+// page does not know it either. The overwrite box shows grey, Max./Min. no option, the caption red;
+// the save stores Null and a load of it shows the value as unknown. (Mended: the page kept the answer
+// as a value, the overwrite box showing "off", while the save lost it.)
+TEST_P(AlibiLines, AnAnswerThatIsNoNumberIsUnknownOnThePageAsInTheSave)
+{
+    struct Case {
+        const char *id;
+        const char *answer;
+        int column;
+        const char *tableColumn;
+    } cases[] = {{"155", "X", 9, "konUeberschreiben"},
+                 {"155", "1A", 9, "konUeberschreiben"},
+                 {"197", "X", 10, "konMaxMin"},
+                 {"197", "1-", 10, "konMaxMin"}};
+    auto *overwrite = w<QCheckBox>("chkUeberschreiben");
+    const QList<QRadioButton *> options = {w<QRadioButton>("optSettings_AS_0"),
+                                           w<QRadioButton>("optSettings_AS_1")};
+    int saved = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.id) + " answered " + c.answer);
+        sim->setValue(QStringLiteral("155"), QStringLiteral("1"));
+        sim->setValue(QStringLiteral("197"), QStringLiteral("1"));
+        sim->setValue(QString::fromLatin1(c.id), QString::fromLatin1(c.answer));
+        sim->clearLog();
+        page->KonfigRead();
+        // The read went on past it.
+        EXPECT_EQ(sim->framesIn().size(), 6);
+        EXPECT_TRUE(page->protocolText().contains(QString::fromLatin1(c.answer)))
+            << page->protocolText().toStdString();
+        auto expectUnknown = [&](const char *when) {
+            SCOPED_TRACE(when);
+            EXPECT_TRUE(link::isNullValue(column(c.column))) << column(c.column).toString().toStdString();
+            EXPECT_FALSE(page->knows(c.column));
+            if (c.column == 9) {
+                EXPECT_EQ(overwrite->checkState(), Qt::PartiallyChecked);
+                EXPECT_EQ(foreColor(w("lblUeberschreiben")), colorFromBgr(255));
+                EXPECT_TRUE(options[1]->isChecked()); // the other one read as it came
+            } else {
+                EXPECT_FALSE(options[0]->isChecked());
+                EXPECT_FALSE(options[1]->isChecked());
+                EXPECT_EQ(foreColor(options[0]), colorFromBgr(255));
+                EXPECT_EQ(overwrite->checkState(), Qt::Checked);
+            }
+        };
+        expectUnknown("after the read");
+
+        ConfigSaveRequest request;
+        request.fabrikNr = QStringLiteral("12345") + QString::number(saved++);
+        request.saveDate = QStringLiteral("05.03.2024 14:15:16");
+        ASSERT_TRUE(Config_Save(request).ok);
+        EXPECT_TRUE(state()
+                        .gconDB
+                        .scalar(QStringLiteral("SELECT %1 FROM tblKon_AlibiSpeicher WHERE Fabrik_Nr = ?")
+                                    .arg(QString::fromLatin1(c.tableColumn)),
+                                request.fabrikNr)
+                        .isNull());
+        page->LoadKonfig(LkCurrent);
+        expectUnknown("after a load of the save");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, AlibiLines, ::testing::Values(test::Line::Tcp, test::Line::Pty),
