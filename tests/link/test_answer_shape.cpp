@@ -127,5 +127,32 @@ TEST(AnswerShape, KeepsTheStartOfAnAnswerForItsRest)
     }
 }
 
+// A read's answer whose value is longer than its length field says is still a read's answer, garbled
+// by the indicator: it counts wherever it comes (an answer owed to no frame, not stray bytes), and
+// its start waits for its closing ">" as any answer's does.
+TEST(AnswerShape, CountsAGarbledReadAnswerAsARead)
+{
+    const struct {
+        const char *text;
+        QList<Shape> shapes;
+    } cases[] = {
+        {"<KL00041500X>", {Shape::Read}},           // one character more than "0004" says
+        {"<KL0003a>bX>", {Shape::Read}},            // a ">" inside the value
+        {"5000;<KL00041500X>5001;", {Shape::Read}}, // inside stream values
+        {"<KL0003000><KL00041500X>", {Shape::Read, Shape::Read}},
+        {"<KL0003abc<KS>", {Shape::Acknowledgement}}, // a head another answer breaks off
+        {"<KL0003ab>", {}},                           // shorter: its rest may still come
+        {"<KLxx03abc>", {}},                          // a length field that is no number
+        {"<KL00041500>", {Shape::Read}},              // whole as it should be
+    };
+    for (const auto &c : cases) {
+        const QString text = QString::fromLatin1(c.text);
+        EXPECT_EQ(shapesOfAnswers(text), c.shapes) << c.text;
+        EXPECT_EQ(wholeAnswers(text), c.shapes.size()) << c.text;
+    }
+    EXPECT_EQ(openAnswerPiece(QStringLiteral("5000;<KL00041500X")), QStringLiteral("<KL00041500X"));
+    EXPECT_EQ(leadingWholeAnswerLength(QStringLiteral("<KL00041500X>5001;")), 13);
+}
+
 } // namespace
 } // namespace sv::link
