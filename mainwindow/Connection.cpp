@@ -263,10 +263,10 @@ void Connection::closeForLeaving()
     if (!hold)
         return;
     const bool serial = m_line->kind() == link::Link::Kind::Serial;
-    // Nobody looks at an answer to "B50" (the indicator gives none): the exchange ends as soon as
-    // the byte has left, instead of holding the program's exit for the full 2 s.
+    // As a disconnect meets the line: B50's 2 s are the time an answer the indicator still owes has
+    // to come while the program can take back what it disproves, before the working copy is kept.
     if (!serial || m_line->ctsHeld())
-        closingCommands(2, 0);
+        closingCommands(2, 2);
     if (serial)
         flushAndClose();
     else
