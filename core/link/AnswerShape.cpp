@@ -35,19 +35,27 @@ qsizetype readAnswerLength(const QString &text)
     return length > 0 && text.size() >= length && text.at(length - 1) == QLatin1Char('>') ? length : 0;
 }
 
-// A read answer whose value is longer than its length field says: its head, and its closing ">"
-// only beyond the place the field gives it, with no "<" between them. It is still a read's answer
-// (one the indicator garbled), not stray bytes. 0 when the text begins with none.
+// A read answer whose length field is one the indicator garbled: its head, and its closing ">" only
+// beyond the place the field gives it (a value longer than the field says), or before that place
+// (shorter), no "<" between head and end. It is still a read's answer, not stray bytes. 0 when the text
+// begins with none.
 qsizetype garbledReadAnswerLength(const QString &text)
 {
     const qsizetype declared = text.startsWith(QLatin1String("<KL")) ? declaredReadLength(text) : 0;
     if (declared == 0 || readAnswerLength(text) > 0)
         return 0;
-    const qsizetype close = text.indexOf(QLatin1Char('>'), declared - 1);
     const qsizetype open = text.indexOf(QLatin1Char('<'), 3);
-    if (close < 0 || (open >= 0 && open < close))
+    auto closesFirst = [open](qsizetype close) { return close >= 0 && (open < 0 || open > close); };
+    const qsizetype late = text.indexOf(QLatin1Char('>'), declared - 1);
+    if (closesFirst(late))
+        return late + 1;
+    // Shorter: decided once the place of its ">" has come, or at once when it is one character short
+    // (the slip an indicator makes). A value ending in ">" whose own ">" is still to come reads so too:
+    // the rest then counts as stray bytes, which withdraws no more than the answer does.
+    const qsizetype early = text.indexOf(QLatin1Char('>'), 7);
+    if (!closesFirst(early) || early >= declared - 1)
         return 0;
-    return close + 1;
+    return text.size() >= declared || early == declared - 2 ? early + 1 : 0;
 }
 
 QString expectedAcknowledgement(AnswerKind kind)
@@ -142,6 +150,8 @@ bool couldGrowIntoAnswer(const QString &from)
         return readHead.startsWith(from);
     const QString field = from.mid(3, 4);
     if (!from.startsWith(readHead) || !isAllDigits(field))
+        return false;
+    if (garbledReadAnswerLength(from) > 0)
         return false;
     if (field.size() < 4 || from.size() < 8 + field.toInt())
         return true;

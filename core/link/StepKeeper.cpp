@@ -461,6 +461,10 @@ Verdict StepKeeper::judgeExchange(const QString &frame, AnswerKind kind, const i
     switch (verdict) {
     case Verdict::Answer:
     case Verdict::Refused:
+        // The frame's own answer, alone; but what an earlier look left open may have been made whole by
+        // it: an answer whose length field was garbled short, owed to no frame.
+        if (!unowed.empty())
+            sign(unowed);
         break;
     case Verdict::AckWithStray:
         // The indicator waits for the value: it goes out first, then the stray bytes count.
