@@ -300,16 +300,17 @@ void heldBackIntoTheCapturesStream(RowRun &r)
 // ------------------------------------------------------------------ a garbled held-back answer
 
 // The variables page of model 2, no variables, display time 1500: 45's answer copied into 47's exchange
-// (the display time takes "000"), 47's own held back until B13 and one character longer than its length
-// says. The write sends 000; then the garbled answer comes, an answer owed to no frame all the same: the
-// read is reopened, the page no longer shows 000, and the display time is named as perhaps holding
-// another parameter's value.
-void garbledAnswerHeldBackPastTheWrite(RowRun &r)
+// (the display time takes "000"), 47's own held back until B13 with its length field garbled: one
+// character more than it says, or one fewer. The write sends 000; then the garbled answer comes, an
+// answer owed to no frame all the same: the read is reopened, the page no longer shows 000, and the
+// display time is named as perhaps holding another parameter's value.
+void garbledAnswerHeldBackPastTheWrite(RowRun &r, bool longer)
 {
     r.set(QStringLiteral("45"), QStringLiteral("000"));
     r.set(QStringLiteral("47"), QStringLiteral("1500"));
     r.fault(QStringLiteral("twice 40:<KL0045>#1"));
-    r.fault(QStringLiteral("wrong-length <KL0047>#1"));
+    r.fault(longer ? QStringLiteral("wrong-length <KL0047>#1")
+                   : QStringLiteral("reply <KL0047>#1=<KL0004150>"));
     r.fault(QStringLiteral("held-until 100:<KL0047>#1=B13"));
     r.run(Op::Read);
     if (r.shows("47") != QLatin1String("000"))
@@ -342,7 +343,10 @@ const Row kRows[] = {
     {"BoardWhileTheToolbarsSaveDialogIsOpen", 2, "frmLicht",
      [](RowRun &r) { boardWhileTheSaveDialogIsOpen(r, false); }},
     {"HeldBackIntoTheCapturesStream", 2, "frmWBJustage", heldBackIntoTheCapturesStream, true},
-    {"GarbledAnswerHeldBackPastTheWrite", 2, "frmVariablen", garbledAnswerHeldBackPastTheWrite},
+    {"LongerGarbledAnswerHeldBackPastTheWrite", 2, "frmVariablen",
+     [](RowRun &r) { garbledAnswerHeldBackPastTheWrite(r, true); }},
+    {"ShorterGarbledAnswerHeldBackPastTheWrite", 2, "frmVariablen",
+     [](RowRun &r) { garbledAnswerHeldBackPastTheWrite(r, false); }},
 };
 
 // Every row over both lines, but those that can happen on the serial line only.
