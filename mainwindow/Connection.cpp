@@ -172,14 +172,54 @@ void Connection::identifyOnOpenLine()
     connect(m_line.get(), &link::Link::lost, this, &Connection::lineLost, Qt::QueuedConnection);
     link::setActiveLink(m_line.get());
     state().gblnLinkOpen = true;
-    if (identify && identify()) {
+    const bool identified = identify && identify();
+    // Read before a failed identification takes the line down with what it found.
+    const QString fromBefore = link::takeAnswersFromBefore();
+    if (identified) {
         pConnectState(true);
-        return;
+    } else {
+        // A failed identification takes the line down without closing commands.
+        state().gblnLinkOpen = false;
+        flushAndClose();
+        pConnectState(false);
     }
-    // A failed identification takes the line down without closing commands.
-    state().gblnLinkOpen = false;
-    flushAndClose();
-    pConnectState(false);
+    nameAnswersFromBefore(fromBefore);
+}
+
+void Connection::nameAnswersFromBefore(const QString &answers)
+{
+    if (answers.isEmpty())
+        return;
+    // What the indicator still owed a session of which nothing is known here: which values it would
+    // have shown to be another parameter's cannot be told, so every page says it, and one message.
+    const QString block =
+        textFor(QStringLiteral("Vorgang:\tVerbinden\r\nAntwort:\t%1\r\nBeschreibung:\tDiese Antwort lag beim "
+                               "Verbinden auf der Leitung und gehört zu keiner Abfrage dieses Programmlaufs. "
+                               "Werte, die in einer früheren Sitzung gelesen wurden, stammen womöglich von "
+                               "einem anderen Parameter: bitte neu lesen.\r\n"),
+                QStringLiteral("Process:\tConnect\r\nAnswer:\t%1\r\nDescription:\tThis answer was "
+                               "waiting on the line when connecting and belongs to no query of this run of "
+                               "the program. Values read in an earlier session may be another parameter's: "
+                               "please read them again.\r\n"))
+            .arg(answers) +
+        link::protocolRule() + QStringLiteral("\r\n");
+    for (AreaPage *page : builtPages())
+        if (!page->readPlan().empty())
+            page->appendProtocol(block);
+    uiHost().messageBox(
+        textFor(QStringLiteral(
+                    "Beim Verbinden lag eine Antwort des Geräts auf der Leitung, die zu keiner Abfrage "
+                    "dieses Programmlaufs gehört (%1).\r\n"
+                    "Werte, die in einer früheren Sitzung gelesen wurden (die Arbeitskopie, "
+                    "gespeicherte Konfigurationen), stammen womöglich von einem anderen "
+                    "Parameter.\r\nBitte die Bereiche neu lesen."),
+                QStringLiteral("When connecting, an answer of the indicator was waiting on the line that "
+                               "belongs to no query of this run of the program (%1).\r\n"
+                               "Values read in an earlier session (the working copy, stored "
+                               "configurations) may be another parameter's.\r\nPlease read the areas "
+                               "again."))
+            .arg(answers),
+        MsgButtons::Ok, MsgIcon::Warning);
 }
 
 void Connection::disconnect()
@@ -223,10 +263,10 @@ void Connection::closeForLeaving()
     if (!hold)
         return;
     const bool serial = m_line->kind() == link::Link::Kind::Serial;
-    // Nobody looks at an answer to "B50" (the indicator gives none): the exchange ends as soon as
-    // the byte has left, instead of holding the program's exit for the full 2 s.
+    // As a disconnect meets the line: B50's 2 s are the time an answer the indicator still owes has
+    // to come while the program can take back what it disproves, before the working copy is kept.
     if (!serial || m_line->ctsHeld())
-        closingCommands(2, 0);
+        closingCommands(2, 2);
     if (serial)
         flushAndClose();
     else

@@ -54,6 +54,9 @@ private:
     void connectTcp();
     void connectSerial();
     void identifyOnOpenLine();
+    // Names answers the connect found waiting that belong to a session of which nothing is known
+    // (the program was started again): in every page's protocol and one message.
+    void nameAnswersFromBefore(const QString &answers);
     // A later answer withdrew device data of the identification: the indicator is identified again.
     void identifyAgain();
     void disconnect();

@@ -15,6 +15,7 @@
 #include "core/Texts.h"
 #include "core/link/BusyGate.h"
 #include "core/link/Link.h"
+#include "core/link/TakenValues.h"
 #include "pages/common/AreaPage.h"
 #include "pages/common/ConfigTree.h"
 #include "ui/ApplyLanguage.h"
@@ -917,6 +918,9 @@ void frmMainMDI::Form_Unload()
     savePlacement();
     SettingsStore::setValue(key::Indicator, QString::number(state().gintIndicatorID));
     SettingsStore::setValue(key::Languages, QString::number(state().gintLanguageNr));
+    // Nothing of this run is within reach of an answer any more: a program started again finds one
+    // waiting on the line as from a session of which it knows nothing.
+    link::forgetAllTaken();
 }
 
 } // namespace sv

@@ -5,6 +5,7 @@
 
 #include "core/ConfigDatabase.h"
 #include "core/Helpers.h"
+#include "core/Identification.h"
 #include "core/SettingsKeys.h"
 #include "core/SharedState.h"
 #include "core/Texts.h"
@@ -299,6 +300,16 @@ void frmKonfigurationSpeichern::Form_Load()
     txtPlatinenNr->setEnabled(false);
     txtFabrikationsnummer->setText(s.gstrFabrikNr);
     txtPlatinenNr->setText(s.gstrPlatinenNr);
+    // What was just read shows the device data of the identification: they follow the indicator
+    // while the dialog is open (a later answer may withdraw them, the indicator is identified again),
+    // the factory number until the technician types another.
+    m_boardFromDevice = s.gblnFreshFromDevice;
+    m_factoryFromDevice = s.gblnFreshFromDevice && s.gstrFabrikNr == s.gstrDeviceFabrikNr;
+    connect(txtFabrikationsnummer, &QLineEdit::textChanged, this, [this] {
+        if (!m_showingDeviceData)
+            m_factoryFromDevice = false;
+    });
+    addDeviceDataObserver(this, [this] { showDeviceData(); });
 
     if (s.gblnFreshFromDevice) {
         // What was just read from the indicator can only become a new configuration.
@@ -368,9 +379,25 @@ void frmKonfigurationSpeichern::Option1_Click(int index)
     fraReplicFree->setStyleSheet(QStringLiteral("QGroupBox { color: rgb(0, 0, 0); }"));
 }
 
+void frmKonfigurationSpeichern::showDeviceData()
+{
+    const SharedState &s = state();
+    m_showingDeviceData = true;
+    if (m_boardFromDevice)
+        txtPlatinenNr->setText(s.gstrPlatinenNr);
+    if (m_factoryFromDevice)
+        txtFabrikationsnummer->setText(s.gstrDeviceFabrikNr);
+    m_showingDeviceData = false;
+}
+
 void frmKonfigurationSpeichern::cmdOK_Click()
 {
     auto &s = state();
+    // The device data are taken as the line stands now: an answer that came while the dialog was open
+    // may have withdrawn them (they are unknown then, never the withdrawn ones).
+    if (s.gblnOnline)
+        link::meetWaitingAnswers();
+    showDeviceData();
     const bool overwrite = m_saveMode != SaveNew;
     // An overwrite keeps the stored number as it is; a new one must be a factory number.
     const QString fabrikNr = overwrite ? s.gstrFabrikNr : txtFabrikationsnummer->text();

@@ -53,6 +53,8 @@ private:
     void cmdCancel_Click();
     void CheckList(QComboBox *box);
 
+    // The device data the dialog shows as the identification has them now.
+    void showDeviceData();
     void collapsePanel();
     void showError(const QString &title, int number, const QString &description);
 
@@ -84,6 +86,10 @@ private:
     QMenu *mnuPopUp = nullptr;
     QAction *mnuEdit = nullptr;
 
+    // The board and factory number boxes show the identification's device data.
+    bool m_boardFromDevice = false;
+    bool m_factoryFromDevice = false;
+    bool m_showingDeviceData = false;
     int m_saveMode = SaveNew;
     QDateTime m_storedCreation;
     bool m_storedProtection = false;

@@ -35,6 +35,29 @@ qsizetype readAnswerLength(const QString &text)
     return length > 0 && text.size() >= length && text.at(length - 1) == QLatin1Char('>') ? length : 0;
 }
 
+// A read answer whose length field is one the indicator garbled: its head, and its closing ">" only
+// beyond the place the field gives it (a value longer than the field says), or before that place
+// (shorter), no "<" between head and end. It is still a read's answer, not stray bytes. 0 when the text
+// begins with none.
+qsizetype garbledReadAnswerLength(const QString &text)
+{
+    const qsizetype declared = text.startsWith(QLatin1String("<KL")) ? declaredReadLength(text) : 0;
+    if (declared == 0 || readAnswerLength(text) > 0)
+        return 0;
+    const qsizetype open = text.indexOf(QLatin1Char('<'), 3);
+    auto closesFirst = [open](qsizetype close) { return close >= 0 && (open < 0 || open > close); };
+    const qsizetype late = text.indexOf(QLatin1Char('>'), declared - 1);
+    if (closesFirst(late))
+        return late + 1;
+    // Shorter: decided once the place of its ">" has come, or at once when it is one character short
+    // (the slip an indicator makes). A value ending in ">" whose own ">" is still to come reads so too:
+    // the rest then counts as stray bytes, which withdraws no more than the answer does.
+    const qsizetype early = text.indexOf(QLatin1Char('>'), 7);
+    if (!closesFirst(early) || early >= declared - 1)
+        return 0;
+    return text.size() >= declared || early == declared - 2 ? early + 1 : 0;
+}
+
 QString expectedAcknowledgement(AnswerKind kind)
 {
     switch (kind) {
@@ -128,15 +151,23 @@ bool couldGrowIntoAnswer(const QString &from)
     const QString field = from.mid(3, 4);
     if (!from.startsWith(readHead) || !isAllDigits(field))
         return false;
-    return field.size() < 4 || from.size() < 8 + field.toInt();
+    if (garbledReadAnswerLength(from) > 0)
+        return false;
+    if (field.size() < 4 || from.size() < 8 + field.toInt())
+        return true;
+    // Longer than its field says and not yet closed: a garbled answer whose ">" is still to come.
+    return !from.contains(QLatin1Char('>')) && from.indexOf(QLatin1Char('<'), 3) < 0;
 }
 
 } // namespace
 
 qsizetype leadingWholeAnswerLength(const QString &text)
 {
-    const qsizetype length = leadingAnswerLength(text);
-    return length == 0 && text.startsWith(kCommandEnd) ? kCommandEnd.size() : length;
+    if (const qsizetype length = leadingAnswerLength(text); length > 0)
+        return length;
+    if (text.startsWith(kCommandEnd))
+        return kCommandEnd.size();
+    return garbledReadAnswerLength(text);
 }
 
 int wholeAnswers(const QString &text)
@@ -204,7 +235,7 @@ QList<Shape> shapesOfAnswers(const QString &text)
                 shapes << Shape::Refusal;
             else if (from.startsWith(kCommandEnd))
                 shapes << Shape::Command;
-            else if (readAnswerLength(from) > 0)
+            else if (from.startsWith(QLatin1String("<KL")))
                 shapes << Shape::Read;
             else
                 shapes << Shape::Acknowledgement;

@@ -33,30 +33,14 @@ bool RawStream::lineOpen()
     return line && line->isOpen();
 }
 
-void RawStream::clearInput()
-{
-    // The socket hands what arrives to the shared receive buffer at once; the port keeps it.
-    state().gstrRxBuffer.clear();
-    if (Link *line = activeLink())
-        line->clearInput();
-}
-
-QString RawStream::takeInput()
-{
-    QByteArray bytes;
-    bytes.swap(state().gstrRxBuffer);
-    if (Link *line = activeLink())
-        bytes += line->takeInput();
-    return fromWire(bytes);
-}
-
 RawStream::Outcome RawStream::capture(const Handlers &handlers)
 {
     if (!lineOpen())
         return Outcome::LineClosed;
     UiHost &host = uiHost();
     host.setBusyCursor(true);
-    clearInput();
+    // What waits from before is no value of this capture; an answer among it is judged all the same.
+    takeStreamText();
     m_send(QStringLiteral("B53"), m_timing.startTimeout);
     Outcome outcome = Outcome::Ended;
     if (state().gvarStatus.toInt() == StRawFirmware) {
@@ -65,9 +49,9 @@ RawStream::Outcome RawStream::capture(const Handlers &handlers)
         if (handlers.startRefused)
             handlers.startRefused();
     } else {
-        // The serial exchange has thrown away what came during the start; over TCP it still waits
-        // in the receive buffer. Both lines show only what comes after the start.
-        clearInput();
+        // Both lines show only what comes after the start: what came meanwhile is passed over (an
+        // answer among it judged).
+        takeStreamText();
         RawValueParser parser;
         while (!handlers.finished())
             runWindow(parser, handlers);
@@ -94,7 +78,8 @@ void RawStream::runWindow(RawValueParser &parser, const Handlers &handlers)
         // Waiting on the events instead of spinning: what arrives (and the dialog's buttons) is
         // handled as soon as it comes, and the processor is left alone in between.
         BusyGate::processEvents(QEventLoop::WaitForMoreEvents);
-        const QString chunk = takeInput();
+        // A whole answer among the values is none of them: it was owed from before or to no frame.
+        const QString chunk = takeStreamText();
         if (!chunk.isEmpty()) {
             uiHost().setBusyCursor(false);
             const std::optional<QString> value = parser.feed(chunk);

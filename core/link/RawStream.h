@@ -1,8 +1,9 @@
 // The indicator's raw stream of measured values: after "B53" it sends AD values separated by ";"
 // until "B54" stops it. RawStream runs one capture over the active line, serial or TCP alike: it
-// empties the input, starts the stream, hands the newest complete value to its caller whenever
+// passes over what waits, starts the stream, hands the newest complete value to its caller whenever
 // something arrives, and stops the stream again once its caller wants to end - always, also after
-// a refused start.
+// a refused start. A whole answer of the indicator's among what arrives is no value of the stream:
+// the line judges it as an answer owed from before or to no frame (Transport.h: takeStreamText).
 #pragma once
 
 #include <QString>
@@ -58,10 +59,6 @@ public:
 
     // The active line is open.
     static bool lineOpen();
-    // Throws away what the line has received and not yet taken.
-    static void clearInput();
-    // What the line has received since the last look (removed from it).
-    static QString takeInput();
 
 private:
     void runWindow(RawValueParser &parser, const Handlers &handlers);

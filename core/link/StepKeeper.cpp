@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace sv::link {
 
@@ -116,12 +117,28 @@ StepKeeper &StepKeeper::active()
         const int stream = keeper.m_stream;
         keeper = StepKeeper();
         keeper.m_line = line;
-        // What the last line proved is beyond any answer of this one.
-        forgetProvenValues();
+        // What the last line proved stays within reach until this one has had its first exchange: a
+        // serial port keeps what the indicator sent while no program had it open, and an answer owed
+        // to no frame that waits there reopens what it can stand for, as anywhere else.
+        keeper.m_lastLineInReach = line != nullptr;
         keeper.m_unevaluated = unevaluated;
         keeper.m_stream = stream;
     }
     return keeper;
+}
+
+void StepKeeper::endLastLinesReach()
+{
+    if (!m_lastLineInReach)
+        return;
+    m_lastLineInReach = false;
+    // What the last line proved is beyond any later answer of this one.
+    forgetProvenValues();
+}
+
+QString StepKeeper::takeAnswersFromBefore()
+{
+    return std::exchange(m_answersFromBefore, QString());
 }
 
 void StepKeeper::setKnownAnswers(const QList<KnownAnswer> &answers)
@@ -150,6 +167,17 @@ void StepKeeper::sign(Shapes reopen)
 }
 
 Shapes StepKeeper::answersCame(const QString &text, std::optional<Shape> asked, bool own)
+{
+    const Shapes unowed = payDebts(text, asked, own);
+    // Before the first exchange of a line, with nothing within reach, an answer owed to no frame
+    // belongs to a session of which nothing is known here (the program started again): no value can
+    // be taken back, so it is named instead.
+    if (!unowed.empty() && m_lastLineInReach && valuesWithinReach().empty())
+        m_answersFromBefore += text;
+    return unowed;
+}
+
+Shapes StepKeeper::payDebts(const QString &text, std::optional<Shape> asked, bool own)
 {
     // The start of an answer that came with an earlier look at the line is one answer with its rest.
     const QString joined = m_openPiece + text;
@@ -319,7 +347,10 @@ bool StepKeeper::beforeFrame(const QPointer<Link> &link, AnswerKind kind, bool r
     if (io::lineGone(link))
         return false;
     const QString waiting = io::takeArrived(link);
-    if (!waiting.isEmpty() && !(kind == AnswerKind::Raw && m_stream > 0)) {
+    if (kind == AnswerKind::Raw && m_stream > 0) {
+        // The stream's values are no sign; an answer among them is.
+        streamArrived(waiting);
+    } else if (!waiting.isEmpty()) {
         heard({}, waiting);
         sign(answersCame(waiting));
     }
@@ -329,6 +360,33 @@ bool StepKeeper::beforeFrame(const QPointer<Link> &link, AnswerKind kind, bool r
     if (!m_inStep && regainFirst && kind != AnswerKind::Raw)
         return regain(link, nullptr);
     return true;
+}
+
+QString StepKeeper::streamArrived(const QString &text)
+{
+    if (text.isEmpty())
+        return {};
+    const QString joined = m_openPiece + text;
+    // As in a raw frame's wait: a whole answer among the stream's values was owed from before, or to
+    // no frame, and counts as it would anywhere else.
+    if (wholeAnswers(joined) > 0) {
+        heard({}, text);
+        sign(answersCame(text));
+    } else {
+        answersCame(text);
+    }
+    // The stream's own text: without the answers in it, and without the start of one whose rest is
+    // still to come (it is the next look's).
+    const QString before = joined.left(joined.size() - m_openPiece.size());
+    QString values;
+    for (qsizetype i = 0; i < before.size();) {
+        if (const qsizetype length = leadingWholeAnswerLength(before.mid(i)); length > 0) {
+            i += length;
+            continue;
+        }
+        values += before.at(i++);
+    }
+    return values;
 }
 
 bool StepKeeper::meetArrived(const QPointer<Link> &link)
@@ -344,6 +402,15 @@ bool StepKeeper::meetArrived(const QPointer<Link> &link)
 }
 
 Verdict StepKeeper::afterExchange(const QString &frame, AnswerKind kind, const io::Collected &c,
+                                  qint64 timeOutMs)
+{
+    const Verdict verdict = judgeExchange(frame, kind, c, timeOutMs);
+    // The line's first exchange has met what waited on it from before.
+    endLastLinesReach();
+    return verdict;
+}
+
+Verdict StepKeeper::judgeExchange(const QString &frame, AnswerKind kind, const io::Collected &c,
                                   qint64 timeOutMs)
 {
     // The closing commands' answers are not looked at; what comes in them is counted all the same.
@@ -394,6 +461,10 @@ Verdict StepKeeper::afterExchange(const QString &frame, AnswerKind kind, const i
     switch (verdict) {
     case Verdict::Answer:
     case Verdict::Refused:
+        // The frame's own answer, alone; but what an earlier look left open may have been made whole by
+        // it: an answer whose length field was garbled short, owed to no frame.
+        if (!unowed.empty())
+            sign(unowed);
         break;
     case Verdict::AckWithStray:
         // The indicator waits for the value: it goes out first, then the stray bytes count.

@@ -34,7 +34,10 @@
 //   count are withdrawn as well, as far as the answer can have stood for them: an exchange owed an
 //   answer of its shape (TakenValues.h: reopenProvenValues). An answer may come in two pieces that
 //   two looks at the line take apart (a serial line hands it over character by character): its
-//   start is kept until its rest comes, and the two are one answer.
+//   start is kept until its rest comes, and the two are one answer. A new line keeps what the last
+//   one proved within reach until its first exchange has met what waited on it from before (a
+//   serial port holds what came while it was closed); with nothing within reach (the program was
+//   started again) such an answer is named instead.
 // Answers that come whole and alone in their time are taken at once and cost nothing.
 #pragma once
 
@@ -132,6 +135,14 @@ public:
     // The AD value stream runs: its values before a raw frame are no sign.
     void enterStream() { ++m_stream; }
     void leaveStream() { --m_stream; }
+    // What the AD value stream brought: the stream's own text, without the whole answers among it,
+    // which are judged as in a raw frame's wait (owed from before, or to no frame), and without the
+    // start of an answer whose rest is still to come.
+    QString streamArrived(const QString &text);
+
+    // The answers owed to no frame that the line's first exchange met while nothing was within
+    // reach (nothing of the session they belong to is known), taken: empty when there were none.
+    QString takeAnswersFromBefore();
 
 private:
     struct Pending;
@@ -149,6 +160,10 @@ private:
     // the oldest debt of its shape (a refusal the oldest of any). The shapes of those that paid
     // none: answers no frame of ours was owed (empty when there is none).
     Shapes answersCame(const QString &text, std::optional<Shape> asked = {}, bool own = false);
+    Shapes payDebts(const QString &text, std::optional<Shape> asked, bool own);
+    Verdict judgeExchange(const QString &frame, AnswerKind kind, const io::Collected &c, qint64 timeOutMs);
+    // The first exchange of a line is over: what the last line proved is out of reach.
+    void endLastLinesReach();
     // An exchange went without any answer: the line is out of step until a regain shows whether
     // the indicator still owed something (then the values go) or not (then they count).
     void doubt();
@@ -198,6 +213,9 @@ private:
     QString m_halfProof; // the known frame whose answer made half a proof; empty: none
     int m_unevaluated = 0;
     int m_stream = 0;
+    // A new line before its first exchange: what the last line proved is still within reach.
+    bool m_lastLineInReach = false;
+    QString m_answersFromBefore;
 };
 
 } // namespace sv::link

@@ -349,6 +349,14 @@ void forgetProvenValues()
     g_sentNow.clear();
 }
 
+void forgetAllTaken()
+{
+    forgetProvenValues();
+    g_taken.clear();
+    g_gone.clear();
+    g_justWithdrawn.clear();
+}
+
 std::vector<ReachableValue> valuesWithinReach()
 {
     followRun();

@@ -51,6 +51,9 @@ void reopenProvenValues(const Shapes &shapes = Shapes::all());
 void continueLastRun();
 // A new line: what the last one proved is beyond any answer of this one.
 void forgetProvenValues();
+// The program ends: nothing it took is within reach of a later answer any more (a program started
+// again knows none of it).
+void forgetAllTaken();
 
 // A value a withdrawal can still reach: taken since the last proof, or proven in the running
 // transfer or the last one before it that proved anything. `holder` is the sink that holds it now.

@@ -227,6 +227,19 @@ void setTimeOutScale(double scale)
     io::setTimeOutScale(scale);
 }
 
+QString takeStreamText()
+{
+    Link *link = activeLink();
+    if (!link)
+        return {};
+    return StepKeeper::active().streamArrived(io::takeArrived(link));
+}
+
+QString takeAnswersFromBefore()
+{
+    return StepKeeper::active().takeAnswersFromBefore();
+}
+
 UnevaluatedAnswers::UnevaluatedAnswers()
 {
     StepKeeper::active().enterUnevaluated();

@@ -111,6 +111,15 @@ public:
     UnevaluatedAnswers &operator=(const UnevaluatedAnswers &) = delete;
 };
 
+// What the AD value stream brought since the last look: the stream's own text. A whole answer among
+// it is no value but an answer owed from before or to no frame, judged as in a raw frame's wait.
+QString takeStreamText();
+
+// The answers owed to no frame that a new line's first exchange found waiting while nothing was
+// within reach (the program was started again: no value they stand for is known), taken: the
+// connect names them. Empty when there were none.
+QString takeAnswersFromBefore();
+
 // While one lives the AD value stream runs: its values waiting before a raw frame are no sign.
 class StreamRunning {
 public:

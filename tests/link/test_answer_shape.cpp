@@ -127,5 +127,39 @@ TEST(AnswerShape, KeepsTheStartOfAnAnswerForItsRest)
     }
 }
 
+// A read's answer whose value is longer than its length field says is still a read's answer, garbled
+// by the indicator: it counts wherever it comes (an answer owed to no frame, not stray bytes), and
+// its start waits for its closing ">" as any answer's does.
+TEST(AnswerShape, CountsAGarbledReadAnswerAsARead)
+{
+    const struct {
+        const char *text;
+        QList<Shape> shapes;
+    } cases[] = {
+        {"<KL00041500X>", {Shape::Read}},           // one character more than "0004" says
+        {"<KL0003a>bX>", {Shape::Read}},            // a ">" inside the value
+        {"5000;<KL00041500X>5001;", {Shape::Read}}, // inside stream values
+        {"<KL0003000><KL00041500X>", {Shape::Read, Shape::Read}},
+        {"<KL0003abc<KS>", {Shape::Acknowledgement}}, // a head another answer breaks off
+        {"<KL0004a>", {}},                            // three fewer: its rest may still come
+        {"<KLxx03abc>", {}},                          // a length field that is no number
+        {"<KL00041500>", {Shape::Read}},              // whole as it should be
+        // One character fewer than its field says.
+        {"<KL0004150><KL0006123456>", {Shape::Read, Shape::Read}},
+        {"<KL0004150>5001;", {Shape::Read}},
+        {"<KL0004150>", {Shape::Read}}, // one fewer, closed: told at once
+    };
+    for (const auto &c : cases) {
+        const QString text = QString::fromLatin1(c.text);
+        EXPECT_EQ(shapesOfAnswers(text), c.shapes) << c.text;
+        EXPECT_EQ(wholeAnswers(text), c.shapes.size()) << c.text;
+    }
+    EXPECT_EQ(openAnswerPiece(QStringLiteral("5000;<KL00041500X")), QStringLiteral("<KL00041500X"));
+    EXPECT_EQ(leadingWholeAnswerLength(QStringLiteral("<KL00041500X>5001;")), 13);
+    EXPECT_EQ(openAnswerPiece(QStringLiteral("<KL0004150>")), QString());
+    EXPECT_EQ(openAnswerPiece(QStringLiteral("<KL0004a>")), QStringLiteral("<KL0004a>"));
+    EXPECT_EQ(leadingWholeAnswerLength(QStringLiteral("<KL0004150><KS>")), 11);
+}
+
 } // namespace
 } // namespace sv::link

@@ -1,6 +1,8 @@
 // The raw stream of AD values: the parsing of what arrives as a table, and whole captures against
 // the simulator over TCP and the pseudo-terminal (start, values, end, stop; a refused start; no line).
 #include "core/link/RawStream.h"
+#include "core/link/TakenValues.h"
+#include "core/link/Transport.h"
 #include "tests/link/LinkFixture.h"
 
 #include <gtest/gtest.h>
@@ -106,6 +108,42 @@ TEST_P(RawStreamCapture, RefusedStartStillSendsTheStop)
     EXPECT_EQ(sim->framesIn(), QStringList{"<KB54>"});
     // The refusal's block names the firmware the stream needs.
     EXPECT_TRUE(page.text.contains(QStringLiteral("90000"))) << page.text.toStdString();
+}
+
+// An answer of the indicator's among the stream's values is none of them: the line judges it as in a
+// raw frame's wait, an answer owed to no frame, and it reopens the read whose exchange took a copy in
+// its place; the stream shows its own values only.
+TEST_P(RawStreamCapture, AnAnswerAmongTheValuesIsNoneOfThem)
+{
+    sim->config().adStream = {QStringLiteral("5000;"), QStringLiteral("5001;")};
+    sim->config().adStreamIntervalMs = 20;
+    // 900's answer copied into 901's exchange, 901's own held back into the stream.
+    sim->config().faults = {
+        sim::Fault(sim::Fault::Twice, QStringLiteral("<KL0900>"), 30, {}, 1),
+        sim::Fault(sim::Fault::HeldUntil, QStringLiteral("<KL0901>"), 150, QStringLiteral("B53"), 1)};
+    QStringList withdrawn;
+    link::setTakenObserver([&](const link::TakenEvent &e) {
+        if (e.kind == link::TakenEvent::Withdrawn)
+            withdrawn << e.addressId;
+    });
+    call(QStringLiteral("900"), QVariant(), OpRead, 0.5);
+    const QVariant copied = call(QStringLiteral("901"), QVariant(), OpRead, 0.5);
+    ASSERT_TRUE(link::proveStep());
+    if (copied.toString() != QLatin1String("50"))
+        GTEST_SKIP() << "the copy came too late to stand in for 901's answer";
+
+    QStringList shown;
+    RawStream::Handlers handlers;
+    handlers.finished = [&] { return shown.size() >= 12; };
+    handlers.value = [&](const QString &v) { shown << v; };
+    EXPECT_EQ(stream().capture(handlers), RawStream::Outcome::Ended);
+    link::proveStep();
+    link::setTakenObserver({});
+
+    EXPECT_TRUE(sim->framesIn().contains(QStringLiteral("<KB53>")));
+    for (const QString &v : std::as_const(shown))
+        EXPECT_TRUE(v == QLatin1String("5000") || v == QLatin1String("5001")) << v.toStdString();
+    EXPECT_TRUE(withdrawn.contains(QStringLiteral("901"))) << withdrawn.join(QLatin1Char(' ')).toStdString();
 }
 
 TEST_P(RawStreamCapture, ClosedLineSendsNothing)

@@ -246,9 +246,10 @@ TEST_P(ConnectionTest, ALineLostDuringTheConnectsIdentificationGivesItsOneMessag
     EXPECT_FALSE(connection().lineUp());
 }
 
-// The closing frames go out, and the program does not wait for an answer that never comes; nor does
-// it wait when the indicator's side has just gone away.
-TEST_P(ConnectionTest, LeavingDoesNotWait)
+// Leaving meets the line as a disconnect does: B41, then B50 with its 2 s, in which an answer the
+// indicator still owes can come and take back what it disproves before the working copy is kept. No
+// longer than that: an indicator whose side has just gone away holds nothing up.
+TEST_P(ConnectionTest, LeavingWaitsOutB50AsADisconnectDoes)
 {
     for (const bool indicatorGone : {false, true}) {
         SCOPED_TRACE(indicatorGone ? "indicator gone" : "indicator there");
@@ -258,9 +259,16 @@ TEST_P(ConnectionTest, LeavingDoesNotWait)
         if (indicatorGone)
             sim->stop();
         test::SleepClock clock;
+        QElapsedTimer wall;
+        wall.start();
         window->close();
-        // "B50" is unanswered by nature; its 2 s time-out used to hold the exit.
-        EXPECT_LT(clock.sleptMs(), 1000);
+        if (indicatorGone) {
+            EXPECT_LT(clock.sleptMs(), 1000);
+        } else {
+            // B50's own 2 s, and B41's answer, which comes at once.
+            EXPECT_GE(wall.elapsed(), 2000);
+            EXPECT_LT(clock.sleptMs(), 2000 + 1000);
+        }
         QCoreApplication::processEvents();
         if (!indicatorGone) {
             EXPECT_EQ(sim->framesIn(), (QStringList{QStringLiteral("<KB41>"), kConverterOn}));

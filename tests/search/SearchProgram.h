@@ -121,7 +121,7 @@ public:
         // one still open at the second look is closed as by its Cancel, and named.
         m_sweeper.setInterval(250);
         QObject::connect(&m_sweeper, &QTimer::timeout, [this] {
-            QWidget *dialog = QApplication::activeModalWidget();
+            QWidget *dialog = sweepDialogs ? QApplication::activeModalWidget() : nullptr;
             if (dialog && dialog == m_seenDialog) {
                 unexpectedDialogs << dialog->metaObject()->className();
                 if (auto *d = qobject_cast<QDialog *>(dialog))
@@ -519,6 +519,8 @@ public:
     // The gathered protocols of read-all and write-all, and the dialogs closed unasked.
     QStringList protocols;
     QStringList unexpectedDialogs;
+    // Off while a step keeps a dialog open for a while itself (the AD capture's window).
+    bool sweepDialogs = true;
     // What the step typed, and where (empty: nothing typed). Set before a step: the box and value
     // to type (the undisturbed run's choice).
     QString typedInto, typed;

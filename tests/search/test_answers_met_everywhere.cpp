@@ -1,0 +1,375 @@
+// Answers the indicator owes no frame, where a transfer's waits did not use to meet them: one that comes
+// while the program is being left, one that waits on the serial line for the next connect (after a
+// disconnect, or after the program was started again), one that comes while the save dialog shows the
+// device data, one inside the AD capture's stream, and a held-back answer whose length field is wrong.
+// Each takes back what it can stand for before anything keeps it; after a start again, when nothing of
+// what it stands for is known, it is named. Rows through the real program and its main window against
+// the simulator program, over TCP and the pseudo-terminal where the row can happen on both.
+#include "core/SettingsKeys.h"
+#include "core/SettingsStore.h"
+#include "pages/calibration/frmADWert.h"
+#include "tests/search/IndicatorRun.h"
+#include "tests/search/RowsOnBothLines.h"
+#include "tests/search/SearchChecks.h"
+#include "tests/search/SearchProgram.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+namespace sv::test {
+// A namespace of its own: the folder's test files are compiled together.
+namespace met_everywhere {
+
+class RowRun : public IndicatorRun {
+public:
+    using IndicatorRun::IndicatorRun;
+    bool connect()
+    {
+        if (!program->connect()) {
+            ADD_FAILURE() << "no connection: "
+                          << program->messages.messages.join(QLatin1Char('\n')).toStdString();
+            return false;
+        }
+        return true;
+    }
+    void command(const QString &text) { indicator.command(text); }
+    QString held(const QString &id) { return indicator.state().values[id]; }
+    int columnOf(const char *id) const
+    {
+        const ParamDefinition *p = page()->definition().paramForAddress(QString::fromLatin1(id));
+        return p ? p->column : -1;
+    }
+    QString shows(const char *id) const { return page()->column(columnOf(id)).toString(); }
+    // Every message of the program since it started.
+    QString told() const { return program->messages.messages.join(QLatin1Char('\n')); }
+};
+
+// The wording of the message and the block that name an answer found waiting from a session of which
+// nothing is known.
+bool namesAnAnswerFromBefore(const QString &text)
+{
+    return text.contains(QStringLiteral("zu keiner Abfrage dieses Programmlaufs")) ||
+           text.contains(QStringLiteral("belongs to no query of this run"));
+}
+
+// ------------------------------------------------------------------ End meets the line as a disconnect does
+
+// The battery page of model 2, the indicator answering 900 ms after each frame: 82's answer copied into
+// 83's exchange, 83's own held back until the program is being left. It comes in B50's wait, which the
+// program waits out (as a disconnect does) before it keeps the working copy: the page started again does
+// not know 83, and the write leaves the indicator's 300.
+void batteryLeftWithTheAnswerOnItsWay(RowRun &r)
+{
+    r.set(QStringLiteral("81"), QStringLiteral("1"));
+    r.set(QStringLiteral("82"), QStringLiteral("60"));
+    r.set(QStringLiteral("83"), QStringLiteral("300"));
+    r.command(QStringLiteral("turnaround 900"));
+    r.fault(QStringLiteral("twice 200:<KL0082>#1"));
+    // 2.9 s after 83's frame: after the read's proof (answered at 1.1 s) and B41's answer (2 s), inside
+    // B50's wait that follows it.
+    r.fault(QStringLiteral("detached 2000:<KL0083>#1"));
+    r.run(Op::Read);
+    if (r.shows("83") != QLatin1String("60"))
+        GTEST_SKIP() << "the copy came too late to stand in for 83's answer";
+    const qint64 readEnded = sim::monotonicUs();
+    // End: the line closed, the working copy kept; then the program started again.
+    r.run(Op::Restart);
+    const qint64 left = r.heldBackAnswerLeft(QStringLiteral("<KL0083>"), 2000);
+    ASSERT_GE(left, 0);
+    // As played: it left while the program was being left, not while the read still ran.
+    if (left < readEnded)
+        GTEST_SKIP() << "the held-back answer came before the read had ended";
+    EXPECT_FALSE(namesAnAnswerFromBefore(r.told())) << r.told().toStdString();
+    // The working copy keeps no value the answer disproved: the page built from it does not know 83.
+    EXPECT_FALSE(r.page()->knows(r.columnOf("83"))) << "83 shows " << r.shows("83").toStdString();
+    r.command(QStringLiteral("faults clear"));
+    r.command(QStringLiteral("turnaround 0"));
+    ASSERT_TRUE(r.connect());
+    r.run(Op::Write);
+    EXPECT_EQ(r.held(QStringLiteral("83")), QStringLiteral("300"));
+    EXPECT_EQ(r.held(QStringLiteral("82")), QStringLiteral("60"));
+}
+
+// ------------------------------------------------------------------ an answer waiting for the next connect
+
+// The animal page of model 2: 167's answer copied into 168's exchange, 168's own held back for 6 s, later
+// than the disconnect's (or End's) wait: it waits on the serial line for the next connect. Only the
+// pseudo-terminal keeps it: a TCP connection that closes takes what was on its way with it.
+void animalIndicator(RowRun &r)
+{
+    r.set(QStringLiteral("167"), QStringLiteral("61"));
+    r.set(QStringLiteral("168"), QStringLiteral("63"));
+    r.fault(QStringLiteral("twice 50:<KL0167>#1"));
+    r.fault(QStringLiteral("detached 6000:<KL0168>#1"));
+    r.run(Op::Read);
+}
+
+// After a disconnect the program still knows what the read took: the connect's first look reopens it,
+// and the write sends nothing of it.
+void animalDisconnectedAndConnectedAgain(RowRun &r)
+{
+    animalIndicator(r);
+    if (r.shows("168") != QLatin1String("61"))
+        GTEST_SKIP() << "the copy came too late to stand in for 168's answer";
+    r.program->disconnect();
+    ASSERT_FALSE(state().gblnOnline);
+    ASSERT_GE(r.heldBackAnswerLeft(QStringLiteral("<KL0168>"), 6000), 0);
+    r.command(QStringLiteral("faults clear"));
+    ASSERT_TRUE(r.connect());
+    EXPECT_FALSE(r.page()->knows(r.columnOf("168"))) << "168 shows " << r.shows("168").toStdString();
+    EXPECT_EQ(r.page()->unknownWhy(r.columnOf("168")), Unknown::Withdrawn);
+    EXPECT_FALSE(namesAnAnswerFromBefore(r.told())) << r.told().toStdString();
+    r.run(Op::Write);
+    SCOPED_TRACE("frames: " + r.frames().toStdString());
+    r.expectRightOrNamed(
+        {{QStringLiteral("167"), QStringLiteral("61")}, {QStringLiteral("168"), QStringLiteral("63")}});
+    EXPECT_EQ(r.held(QStringLiteral("168")), QStringLiteral("63"));
+}
+
+// After a start again nothing of the last run is known: the connect names the answer it finds waiting,
+// in one message and in the protocol of every page with reads.
+void animalStartedAgain(RowRun &r)
+{
+    animalIndicator(r);
+    if (r.shows("168") != QLatin1String("61"))
+        GTEST_SKIP() << "the copy came too late to stand in for 168's answer";
+    r.run(Op::Restart);
+    ASSERT_GE(r.heldBackAnswerLeft(QStringLiteral("<KL0168>"), 6000), 0);
+    r.command(QStringLiteral("faults clear"));
+    const qsizetype before = r.program->messages.messages.size();
+    ASSERT_TRUE(r.connect());
+    const QStringList told = r.program->messages.messages.mid(before);
+    ASSERT_EQ(told.size(), 1) << told.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(namesAnAnswerFromBefore(told.first())) << told.first().toStdString();
+    EXPECT_TRUE(told.first().contains(QStringLiteral("<KL000263>"))) << told.first().toStdString();
+    for (AreaPage *page : openPages()) {
+        if (page->readPlan().empty())
+            continue;
+        EXPECT_TRUE(namesAnAnswerFromBefore(page->protocolText())) << page->objectName().toStdString();
+    }
+}
+
+// ------------------------------------------------------------------ the save dialog's device data
+
+// The newest stored configuration's board number, and how many are stored.
+QVariant newestBoard()
+{
+    return state().gconDB.scalar(
+        QStringLiteral("SELECT Platinen_ID FROM tblKonfigurationen ORDER BY rowid DESC LIMIT 1"));
+}
+int storedConfigurations()
+{
+    return state().gconDB.scalar(QStringLiteral("SELECT COUNT(*) FROM tblKonfigurationen")).toInt();
+}
+
+// The type's answer copied into the board's exchange of the read-all's identification, the board's own
+// held back until the save dialog is open: the read-all's automatic one, or the toolbar's after the
+// read-all. The dialog takes the board at its OK, after the look at the line: never the type's answer.
+void boardWhileTheSaveDialogIsOpen(RowRun &r, bool automatic)
+{
+    r.command(QStringLiteral("turnaround 30"));
+    // What a read-all takes here, undisturbed: the held-back answer is to come after it.
+    QElapsedTimer readAll;
+    readAll.start();
+    r.run(Op::ReadAll);
+    const int heldBackMs = int(3 * readAll.elapsed() / 2 + 2000);
+    // The board's query of the next identification: the one held back.
+    int boardQueries = 0;
+    for (const sim::LogEvent &e : readSimulatorLog(r.logPath))
+        boardQueries += e.kind == sim::LogEvent::In && e.text == QLatin1String("<KB43>");
+    SettingsStore::setValue(key::AutoSaveKonfig, automatic ? QStringLiteral("1") : QStringLiteral("0"));
+    r.fault(QStringLiteral("twice 377:<KB42>#1"));
+    r.fault(QStringLiteral("detached %1:<KB43>#1").arg(heldBackMs));
+    const QString board = QStringLiteral("000815");
+    qint64 opened = -1;
+    qint64 left = -1;
+    bool oked = false;
+    auto actOnTheDialog = [&] {
+        actOnNextDialog([&](QWidget *dialog) {
+            opened = sim::monotonicUs();
+            left = r.heldBackAnswerLeft(QStringLiteral("<KB43>"), heldBackMs, boardQueries + 1);
+            auto *box = dialog->findChild<QLineEdit *>(QStringLiteral("txtPlatinenNr"));
+            if (automatic) {
+                // The read-all still holds the line: the answer waits in the program's input until the
+                // dialog's OK looks at it.
+                (void)programHolds(board + QStringLiteral("<KB>"));
+            } else if (box) {
+                // Between transfers the line is watched: the board is withdrawn and read again at once.
+                (void)QTest::qWaitFor([&] { return box->text() == board; }, 20000);
+            }
+            oked = true;
+            QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("cmdOK")), Qt::LeftButton);
+        });
+    };
+    const int before = storedConfigurations();
+    if (automatic)
+        actOnTheDialog();
+    r.run(Op::ReadAll);
+    if (!automatic) {
+        r.command(QStringLiteral("turnaround 0"));
+        actOnTheDialog();
+        r.program->window->toolbarClicked(QStringLiteral("SpeichernUnter"));
+        r.program->settle();
+    }
+    ASSERT_TRUE(oked) << "no save dialog";
+    ASSERT_GE(left, 0);
+    if (left < opened)
+        GTEST_SKIP() << "the board's answer came before the dialog was open";
+    ASSERT_EQ(storedConfigurations(), before + 1) << r.told().toStdString();
+    const QVariant stored = newestBoard();
+    EXPECT_NE(stored.toString(), QStringLiteral("M1R"));
+    if (automatic) {
+        // The read-all holds the line: the board is unknown at the OK, and nothing stands for it.
+        EXPECT_TRUE(stored.toString().isEmpty()) << stored.toString().toStdString();
+    } else {
+        EXPECT_EQ(stored.toString(), board);
+    }
+}
+
+// ------------------------------------------------------------------ the AD capture's stream
+
+// The calibration page of model 2: 24's answer copied into 29's exchange (AD 1 shows 0, the indicator
+// holds 100), 29's own held back until B53 and sent 1.5 s after it, inside the capture's stream of point
+// 3. It is no value of the stream: it reopens the read, the capture's value is taken over, and the write
+// sends nothing for AD 1. The capture reads the serial line only (over TCP/IP it is not offered), so the
+// row runs over the pseudo-terminal alone.
+void heldBackIntoTheCapturesStream(RowRun &r)
+{
+    r.set(QStringLiteral("24"), QStringLiteral("0"));
+    r.set(QStringLiteral("29"), QStringLiteral("100"));
+    // Point 3 in use, its AD value a number.
+    r.set(QStringLiteral("26"), QStringLiteral("2000"));
+    r.set(QStringLiteral("31"), QStringLiteral("3000"));
+    r.fault(QStringLiteral("twice 50:<KL0024>#1"));
+    r.fault(QStringLiteral("held-until 1500:<KL0029>#1=B53"));
+    r.run(Op::Read);
+    if (r.shows("29") != QLatin1String("0"))
+        GTEST_SKIP() << "the copy came too late to stand in for 29's answer";
+    const QString held31 = r.held(QStringLiteral("31"));
+    auto *button = r.page()->findChild<QPushButton *>(QStringLiteral("cmdADWerte_2"));
+    ASSERT_TRUE(button && button->isEnabled());
+    // The capture waits on the line beneath the window's events: the window is looked at, never waited
+    // in. "Übernehmen" once two values have been shown since the held-back answer left the indicator
+    // (what came before it on the line has been taken by then).
+    QString takenOver, shownWhenItLeft;
+    int changes = -1;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *window = qobject_cast<frmADWert *>(QApplication::activeModalWidget());
+        if (!window || !window->isVisible() || !takenOver.isEmpty())
+            return;
+        const QString shown = window->txtADWert->text();
+        if (changes < 0) {
+            if (!r.answerMeantAfter(1500).isEmpty()) {
+                changes = 0;
+                shownWhenItLeft = shown;
+            }
+            return;
+        }
+        if (shown != shownWhenItLeft) {
+            shownWhenItLeft = shown;
+            ++changes;
+        }
+        if (changes < 2)
+            return;
+        takenOver = shown;
+        QTest::mouseClick(window->cmdOK, Qt::LeftButton);
+    });
+    poll.start(20);
+    r.program->sweepDialogs = false;
+    QTest::mouseClick(button, Qt::LeftButton);
+    r.program->sweepDialogs = true;
+    poll.stop();
+    r.program->settle();
+    SCOPED_TRACE("frames: " + r.frames().toStdString());
+    ASSERT_FALSE(takenOver.isEmpty()) << "nothing taken over";
+    EXPECT_FALSE(takenOver.contains(QLatin1Char('<'))) << takenOver.toStdString();
+    EXPECT_EQ(r.shows("31"), takenOver);
+    EXPECT_FALSE(r.page()->knows(r.columnOf("29"))) << "AD 1 shows " << r.shows("29").toStdString();
+    r.command(QStringLiteral("faults clear"));
+    r.run(Op::Write);
+    // The write sends nothing for AD 1 (with the read withdrawn it may send nothing at all).
+    EXPECT_EQ(r.held(QStringLiteral("29")), QStringLiteral("100"));
+    const QString now31 = r.held(QStringLiteral("31"));
+    EXPECT_TRUE(now31 == held31 || now31 == takenOver) << now31.toStdString();
+}
+
+// ------------------------------------------------------------------ a garbled held-back answer
+
+// The variables page of model 2, no variables, display time 1500: 45's answer copied into 47's exchange
+// (the display time takes "000"), 47's own held back until B13 with its length field garbled: one
+// character more than it says, or one fewer. The write sends 000; then the garbled answer comes, an
+// answer owed to no frame all the same: the read is reopened, the page no longer shows 000, and the
+// display time is named as perhaps holding another parameter's value.
+void garbledAnswerHeldBackPastTheWrite(RowRun &r, bool longer)
+{
+    r.set(QStringLiteral("45"), QStringLiteral("000"));
+    r.set(QStringLiteral("47"), QStringLiteral("1500"));
+    r.fault(QStringLiteral("twice 40:<KL0045>#1"));
+    r.fault(longer ? QStringLiteral("wrong-length <KL0047>#1")
+                   : QStringLiteral("reply <KL0047>#1=<KL0004150>"));
+    r.fault(QStringLiteral("held-until 100:<KL0047>#1=B13"));
+    r.run(Op::Read);
+    if (r.shows("47") != QLatin1String("000"))
+        GTEST_SKIP() << "the copy came too late to stand in for 47's answer";
+    r.run(Op::Write);
+    ASSERT_GE(r.heldBackAnswerLeft(QStringLiteral("<KL0047>"), 100), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !r.page()->knows(r.columnOf("47")); }, 10000))
+        << "47 shows " << r.shows("47").toStdString();
+    r.program->settle();
+    SCOPED_TRACE("frames: " + r.frames().toStdString());
+    SCOPED_TRACE("said: " + r.said().toStdString());
+    r.expectRightOrNamed(
+        {{QStringLiteral("47"), QStringLiteral("1500")}, {QStringLiteral("45"), QStringLiteral("000")}});
+}
+
+struct Row {
+    const char *name;
+    int model;
+    const char *form;
+    std::function<void(RowRun &)> body;
+    bool serialOnly = false;
+};
+
+const Row kRows[] = {
+    {"BatteryLeftWithTheAnswerOnItsWay", 2, "frmBatteriebetrieb", batteryLeftWithTheAnswerOnItsWay},
+    {"AnimalDisconnectedAndConnectedAgain", 2, "frmTier", animalDisconnectedAndConnectedAgain, true},
+    {"AnimalStartedAgain", 2, "frmTier", animalStartedAgain, true},
+    {"BoardWhileTheAutomaticSaveDialogIsOpen", 2, "frmLicht",
+     [](RowRun &r) { boardWhileTheSaveDialogIsOpen(r, true); }},
+    {"BoardWhileTheToolbarsSaveDialogIsOpen", 2, "frmLicht",
+     [](RowRun &r) { boardWhileTheSaveDialogIsOpen(r, false); }},
+    {"HeldBackIntoTheCapturesStream", 2, "frmWBJustage", heldBackIntoTheCapturesStream, true},
+    {"LongerGarbledAnswerHeldBackPastTheWrite", 2, "frmVariablen",
+     [](RowRun &r) { garbledAnswerHeldBackPastTheWrite(r, true); }},
+    {"ShorterGarbledAnswerHeldBackPastTheWrite", 2, "frmVariablen",
+     [](RowRun &r) { garbledAnswerHeldBackPastTheWrite(r, false); }},
+};
+
+// Every row over both lines, but those that can happen on the serial line only.
+std::vector<RowOnLine> rowsOnTheirLines()
+{
+    std::vector<RowOnLine> cases;
+    for (const RowOnLine &c : rowsOnBothLines(std::size(kRows)))
+        if (c.line == Line::Pty || !kRows[c.row].serialOnly)
+            cases.push_back(c);
+    return cases;
+}
+
+class MetEverywhere : public ::testing::TestWithParam<RowOnLine> {};
+
+TEST_P(MetEverywhere, AnAnswerOwedToNoFrame)
+{
+    const Row &row = kRows[GetParam().row];
+    RowRun r(row.model, row.form, GetParam().line, {});
+    ASSERT_TRUE(r.ready());
+    row.body(r);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, MetEverywhere, ::testing::ValuesIn(rowsOnTheirLines()), rowOnLineName(kRows));
+
+} // namespace met_everywhere
+} // namespace sv::test
