@@ -134,9 +134,14 @@ void frmMakros::loadColumn(int column, const QVariant &stored)
     keepLoaded(column, stored);
     const bool blocksColumn = column == 5;
     // A Quintor keeps no copies of sealed blocks: its read leaves them empty on purpose, so they are
-    // no parameter a load could find missing or out of its limits, and the page takes none.
-    if (!blocksColumn && state().gintIndicatorID == kQuintor)
+    // no parameter a load could find missing or out of its limits. What the configuration holds is
+    // taken apart whole all the same: an edit rebuilds the image from those copies, never from an
+    // empty table over a stored image, and an image out of form stays unknown, as stored.
+    if (!blocksColumn && state().gintIndicatorID == kQuintor) {
+        if (!link::isNullValue(stored))
+            takeImage(column, stored.toString(), kCopiesCaption, true);
         return;
+    }
     const QString caption = blocksColumn ? uiText(1260) : kCopiesCaption;
     const QVariant checked =
         access(link::OpLoadCheck, blocksColumn ? QStringLiteral("48") : QStringLiteral("113"), stored,
