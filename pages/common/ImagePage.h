@@ -1,8 +1,9 @@
 // The pages whose area table holds images of many records kept in the indicator's text memory (print
 // texts, variables, command blocks). Beside the skeleton they share: the page's own WRITE told apart
 // from a write-all, the page's share of the memory budget after edit, read, load and activation,
-// transfer phases with their own status text and progress range, one write per record, and protocol
-// blocks of the page's own in the standard form.
+// transfer phases with their own status text and progress range, one write per record, a memory's
+// clear and entries written whole (again, once) or named, and protocol blocks of the page's own in the
+// standard form.
 #pragma once
 
 #include "pages/common/AreaPage.h"
