@@ -300,11 +300,14 @@ void Connection::lineLost()
         // Gone with the window, or a newer line has taken over since.
         if (!self || (self->m_line && self->m_line.get() != lostLine))
             return;
-        // The stopped transfer has named by now the parameter it may have left a piece of a frame in.
+        // The stopped transfer has named by now the parameter it may have left a piece of a frame in,
+        // and the memories it left cleared without all their entries.
         const QString framePieceIn = lostLine ? lostLine->framePieceIn() : QString();
+        const QStringList memories = lostLine ? lostLine->memoriesCutShort() : QStringList();
         self->dropLine();
         self->pConnectState(false);
-        uiHost().messageBox(stepLost ? stepLostMessage(framePieceIn) : lineLostMessage(framePieceIn),
+        uiHost().messageBox(stepLost ? stepLostMessage(framePieceIn, memories)
+                                     : lineLostMessage(framePieceIn, memories),
                             MsgButtons::Ok, MsgIcon::Warning);
     });
 }
@@ -328,34 +331,50 @@ static QString framePieceSentence(const QString &framePieceIn)
         .arg(framePieceIn);
 }
 
-QString Connection::lineLostMessage(const QString &framePieceIn)
+// What a stopped transfer left unchanged: the values not yet transferred, but for the memories it had
+// cleared without writing all their entries after the clear.
+static QString unchangedSentence(const QStringList &memoriesCutShort)
 {
+    if (memoriesCutShort.isEmpty())
+        return textFor(QStringLiteral("Eine laufende Übertragung wurde abgebrochen; Werte, die noch nicht "
+                                      "übertragen waren, sind unverändert."),
+                       QStringLiteral("A running transfer was stopped; values not yet transferred are "
+                                      "unchanged."));
+    const QString memories = memoriesCutShort.join(QStringLiteral(", "));
     return textFor(
-               QStringLiteral("Die Verbindung zum Gerät (%1) ist unterbrochen.\r\n"
-                              "Eine laufende Übertragung wurde abgebrochen; Werte, die noch nicht "
-                              "übertragen waren, sind unverändert.\r\n"
-                              "Bitte Kabel und Gerät prüfen und neu verbinden."),
-               QStringLiteral("The connection to the indicator (%1) was lost.\r\n"
-                              "A running transfer was stopped; values not yet transferred are unchanged.\r\n"
-                              "Please check the cable and the indicator and connect again."))
+        QStringLiteral("Eine laufende Übertragung wurde abgebrochen; Werte, die noch nicht "
+                       "übertragen waren, sind unverändert, nicht aber diese Speicher: ihr Löschen "
+                       "war gesendet, ihre Einträge nicht alle. Sie halten keine oder nur einen Teil "
+                       "davon und müssen neu geschrieben werden: %1.")
+            .arg(memories),
+        QStringLiteral("A running transfer was stopped; values not yet transferred are unchanged, "
+                       "but not these memories: their clear had gone out, not all their entries. "
+                       "They hold none or only part of them and have to be written again: %1.")
+            .arg(memories));
+}
+
+QString Connection::lineLostMessage(const QString &framePieceIn, const QStringList &memoriesCutShort)
+{
+    return textFor(QStringLiteral("Die Verbindung zum Gerät (%1) ist unterbrochen.\r\n"),
+                   QStringLiteral("The connection to the indicator (%1) was lost.\r\n"))
                .arg(lineName()) +
+           unchangedSentence(memoriesCutShort) +
+           textFor(QStringLiteral("\r\nBitte Kabel und Gerät prüfen und neu verbinden."),
+                   QStringLiteral("\r\nPlease check the cable and the indicator and connect again.")) +
            framePieceSentence(framePieceIn);
 }
 
-QString Connection::stepLostMessage(const QString &framePieceIn)
+QString Connection::stepLostMessage(const QString &framePieceIn, const QStringList &memoriesCutShort)
 {
-    return textFor(
-               QStringLiteral("Die Antworten des Geräts (%1) lassen sich keinem Telegramm mehr sicher "
-                              "zuordnen: auch Abfragen, deren Antwort bekannt ist, beantwortet es nicht "
-                              "mehr.\r\n"
-                              "Eine laufende Übertragung wurde abgebrochen; Werte, die noch nicht "
-                              "übertragen waren, sind unverändert.\r\n"
-                              "Bitte das Gerät prüfen und neu verbinden."),
-               QStringLiteral("The indicator's answers (%1) can no longer be matched to their frames: it "
-                              "no longer answers even the queries whose answer is known.\r\n"
-                              "A running transfer was stopped; values not yet transferred are unchanged.\r\n"
-                              "Please check the indicator and connect again."))
+    return textFor(QStringLiteral("Die Antworten des Geräts (%1) lassen sich keinem Telegramm mehr sicher "
+                                  "zuordnen: auch Abfragen, deren Antwort bekannt ist, beantwortet es nicht "
+                                  "mehr.\r\n"),
+                   QStringLiteral("The indicator's answers (%1) can no longer be matched to their frames: it "
+                                  "no longer answers even the queries whose answer is known.\r\n"))
                .arg(lineName()) +
+           unchangedSentence(memoriesCutShort) +
+           textFor(QStringLiteral("\r\nBitte das Gerät prüfen und neu verbinden."),
+                   QStringLiteral("\r\nPlease check the indicator and connect again.")) +
            framePieceSentence(framePieceIn);
 }
 

@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -43,9 +44,11 @@ public:
     // The leaving of the program: the closing commands while the line is up, then the line closed.
     void closeForLeaving();
     // The message of a lost line, in the interface language.
-    static QString lineLostMessage(const QString &framePieceIn = {});
+    static QString lineLostMessage(const QString &framePieceIn = {},
+                                   const QStringList &memoriesCutShort = {});
     // The indicator's answers could not be brought back in step with the frames.
-    static QString stepLostMessage(const QString &framePieceIn = {});
+    static QString stepLostMessage(const QString &framePieceIn = {},
+                                   const QStringList &memoriesCutShort = {});
 
     // Runs the identification; IdentifyIndicator once it is installed.
     std::function<bool()> identify;

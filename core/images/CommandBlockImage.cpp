@@ -32,10 +32,12 @@ BlockParse parseBlockImage(const QString &image, bool copies)
         parse.rest = image;
         return parse;
     }
-    // The head of an entry past its length: (flag,) name.
+    // The head of an entry past its length: (flag,) name. The flag is one digit: a block whose flag
+    // is anything else is no block the indicator keeps, and whether it is sealed is not known.
     const int head = copies ? kBlockNameLength : kBlockNameLength + 1;
-    const CountedEntries form =
-        countedEntries(*answer, 2, [head](const QString &body) { return body.size() >= head; });
+    const CountedEntries form = countedEntries(*answer, 2, [head, copies](const QString &body) {
+        return body.size() >= head && (copies || numberAt(body, 0, 1));
+    });
     if (!form.whole) {
         parse.rest = form.rest;
         return parse;

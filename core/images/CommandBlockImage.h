@@ -32,8 +32,8 @@ struct BlockParse {
 
 // A stored image (with its length field) into a table; copies carry no flag. The image is taken only
 // in its whole form (countedEntries, a two-digit count): every entry it counts, nothing behind them,
-// and each entry at least as long as its head (flag and name; a copy's name). Anything else takes no
-// row.
+// and each entry at least as long as its head (a flag of one digit and the name; a copy's name).
+// Anything else takes no row.
 BlockParse parseBlockImage(const QString &image, bool copies);
 
 // The images of a table: rows without a flag, a name or a content are left out (a copy needs a

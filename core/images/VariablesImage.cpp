@@ -2,6 +2,7 @@
 
 #include "core/images/ImageText.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace sv::images {
@@ -19,6 +20,18 @@ std::optional<int> wholeNumber(const QString &text)
 bool isDigit(QChar c)
 {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// A record as the indicator keeps it (past its length): the variable number of three digits, from 1
+// up to ten (or up to the count, where a memory counts more than ten and the split stops at the
+// eleventh), then the fifteen fields. A shorter record, a number that is no number or out of its range,
+// or another number of fields is no variable: written back, it would put garbage in the indicator.
+bool recordInForm(const QString &body, int count)
+{
+    const auto number = numberAt(body, 0, 3);
+    if (!number || *number < 1 || *number > std::max(kMaxVariables, count))
+        return false;
+    return body.mid(3).count(QLatin1Char(';')) == kVariableFieldCount - 1;
 }
 
 } // namespace
@@ -41,7 +54,9 @@ QStringList emptyListFields()
 VariablesSplit splitVariables(const QString &text)
 {
     VariablesSplit split;
-    const CountedEntries form = countedEntries(text, 3);
+    const int count = numberAt(text, 0, 3).value_or(0);
+    const CountedEntries form =
+        countedEntries(text, 3, [count](const QString &body) { return recordInForm(body, count); });
     if (!form.whole) {
         split.stop = VariablesSplit::Stop::Malformed;
         split.rest = form.rest;

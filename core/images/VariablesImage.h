@@ -47,7 +47,8 @@ struct VariablesSplit {
 };
 
 // Splits the value of parameter 45 (count and records), taken only in its whole form: a count of
-// three digits and exactly the records it counts (countedEntries). Any other text takes no record and
+// three digits and exactly the records it counts (countedEntries), each in its own form (a variable
+// number of three digits from 1 to 10, then the fifteen fields). Any other text takes no record and
 // stops the split as malformed. More than ten records: the first ten are taken, and the split stops.
 VariablesSplit splitVariables(const QString &text);
 // The same for a stored image: past its length field. A read's answer of no variables ("000") is kept

@@ -74,6 +74,9 @@ bool passEnds(int mode, AnswerKind kind, const QString &frame, const QString &te
     if (kind == AnswerKind::LowerValue)
         return false;
     switch (readAnswer(kind, frame, text).verdict) {
+    case Verdict::Refused:
+        // A refusal is a complete answer, whatever answer the frame's mode waits for.
+        return true;
     case Verdict::WrongKind:
     case Verdict::Beyond:
     case Verdict::AckWithStray:

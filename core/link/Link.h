@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 namespace sv::link {
 
@@ -53,6 +54,14 @@ public:
             m_framePieceIn = caption;
     }
     QString framePieceIn() const { return m_framePieceIn; }
+    // A transfer the loss stopped left a memory cleared and only part of its entries (or none)
+    // written after the clear: the message of the lost line names it (each once).
+    void noteMemoryCutShort(const QString &caption)
+    {
+        if (!m_memoriesCutShort.contains(caption))
+            m_memoriesCutShort << caption;
+    }
+    QStringList memoriesCutShort() const { return m_memoriesCutShort; }
 
 signals:
     // Data arrived. A TcpLink has already appended it to the shared receive buffer.
@@ -66,6 +75,7 @@ private:
     bool m_lost = false;
     bool m_stepLost = false;
     QString m_framePieceIn;
+    QStringList m_memoriesCutShort;
 };
 
 Link *activeLink();

@@ -168,12 +168,6 @@ QString framePieceMessage()
                                   "Please check the indicator and write that parameter again."));
 }
 
-void announceFramePiece(const QString &caption)
-{
-    static QStringList pending;
-    announceWhenFree(pending, caption, &framePieceMessage);
-}
-
 bool sendsFrames(int operation)
 {
     return operation == OpRead || operation == OpWrite || operation == OpCommand ||
@@ -276,6 +270,12 @@ QString offWireBlock(int operation, const QString &caption, const QString &value
 }
 
 } // namespace
+
+void announceFramePiece(const QString &caption)
+{
+    static QStringList pending;
+    announceWhenFree(pending, caption, &framePieceMessage);
+}
 
 ProtocolSink::~ProtocolSink()
 {

@@ -151,4 +151,8 @@ bool refuseOffWireValue(QVariant &Status, const QVariant &Value, int Operation, 
 // The closing line of every protocol block: 59 dashes.
 QString protocolRule();
 
+// The indicator may keep a piece of a frame as the value of this parameter (or in this memory) while
+// the line goes on: one message names every such parameter once the running transfer has ended.
+void announceFramePiece(const QString &caption);
+
 } // namespace sv::link

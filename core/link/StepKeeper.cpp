@@ -745,11 +745,11 @@ DeclarationOutcome StepKeeper::settle(const QPointer<Link> &link, const PendingD
     Shapes unowed;
     // The indicator may be slow to take the declaration: wait for its acknowledgement, sending
     // nothing, up to the declaration's time-outs. An answer it owed from before may come first. A
-    // refusal may be a copy of an earlier one, with the declaration's own acknowledgement behind
-    // it: that is waited for until the declaration's time-out.
+    // refusal, or another frame's answer, may be a copy of an earlier one, with the declaration's own
+    // acknowledgement behind it: that is waited for until the declaration's time-out.
     if (!pending.acknowledged()) {
         qint64 more = 0;
-        if (declaration.refused)
+        if (declaration.answeredOtherwise)
             more = std::max<qint64>(0, declaration.timeOutMs - declaration.elapsedMs);
         else
             // An exchange that ended early (something else came) used less than its time-out.
@@ -780,7 +780,7 @@ DeclarationOutcome StepKeeper::settle(const QPointer<Link> &link, const PendingD
     m_failedTimeOutMs = declaration.timeOutMs;
     // Nothing came, or the refusal alone: no sign yet, but the line has to prove that the indicator
     // does not wait for a value before anything else goes out.
-    if (pending.seen.isEmpty() || (declaration.refused && pending.seen == declaration.received))
+    if (pending.seen.isEmpty() || (declaration.answeredOtherwise && pending.seen == declaration.received))
         doubt();
     else
         sign(unowed);

@@ -14,9 +14,9 @@
 //   its last exchange was one); only then do the transfer's values count;
 // - after a declaration without its acknowledgement nothing goes out until it comes (its value then
 //   follows at once) or three of its time-outs have passed: the indicator never takes a question of
-//   ours as the value while it may still be waiting for one. A refused declaration proves nothing
-//   either (the refusal may be a copy): the line stays quiet until its time-out has passed, then
-//   proves its step before anything else goes out;
+//   ours as the value while it may still be waiting for one. A declaration refused, or answered by
+//   another frame's whole answer, proves nothing either (either may be a copy): the line stays quiet
+//   until its time-out has passed, then proves its step before anything else goes out;
 // - any acknowledgement (or an answer to a value) that comes after frames went out while a
 //   declaration was pending means the indicator took a frame of ours as the value: the parameter is
 //   written again once in step;
@@ -67,9 +67,10 @@ struct PendingDeclaration {
     qint64 timeOutMs = 2000;
     QString received; // what the declaration's exchange collected
     QString caption;  // the parameter, as a message names it
-    // The declaration was answered with a refusal: its acknowledgement is waited for only until its
-    // time-out, counted from when it went out (elapsedMs ago).
-    bool refused = false;
+    // The declaration was answered, but not with its acknowledgement: a refusal, or another frame's
+    // whole answer. Its acknowledgement is waited for only until its time-out, counted from when it
+    // went out (elapsedMs ago).
+    bool answeredOtherwise = false;
     qint64 elapsedMs = 0;
 };
 enum class DeclarationFate {

@@ -120,11 +120,15 @@ WriteOutcome exchangeWrite(const WriteExchange &write)
             outcome.fate = DeclarationFate::LineLost;
         return outcome;
     }
-    // Not acknowledged, or refused: a refusal proves nothing, it may be a copy of an earlier one.
-    const bool refused = outcome.declared.verdict == Verdict::Refused;
-    const DeclarationOutcome settled = step.settle(
-        link, PendingDeclaration{write.acknowledgement, write.value, write.length, timeOutMs,
-                                 outcome.declared.answer, write.caption, refused, sinceDeclared.elapsed()});
+    // Not acknowledged, refused or answered by another frame's answer: neither proves anything, each
+    // may be a copy of an earlier answer.
+    const Verdict verdict = outcome.declared.verdict;
+    const bool answeredOtherwise =
+        verdict == Verdict::Refused || verdict == Verdict::WrongKind || verdict == Verdict::Beyond;
+    const DeclarationOutcome settled =
+        step.settle(link, PendingDeclaration{write.acknowledgement, write.value, write.length, timeOutMs,
+                                             outcome.declared.answer, write.caption, answeredOtherwise,
+                                             sinceDeclared.elapsed()});
     outcome.fate = io::lineGone(link) ? DeclarationFate::LineLost : settled.fate;
     outcome.mayHoldFramePiece = settled.mayHoldFramePiece;
     if (settled.fate == DeclarationFate::LineLost && !io::lineGone(link)) {

@@ -3,7 +3,7 @@
 #include "core/MemoryBudget.h"
 #include "core/Texts.h"
 #include "core/UiHost.h"
-#include "core/images/ImageText.h"
+#include "core/link/Link.h"
 #include "core/link/ParameterAccess.h"
 #include "core/link/TakenValues.h"
 #include "core/link/Validation.h"
@@ -117,13 +117,18 @@ bool ImagePage::beforeWrite()
 {
     m_failedClears.clear();
     m_clearedUnwritten.clear();
+    m_writeBegun.clear();
+    m_missingEntries.clear();
+    m_unacknowledgedDeclarations.clear();
     return AreaPage::beforeWrite();
 }
 
 void ImagePage::KonfigWrite()
 {
     m_clearedUnwritten.clear();
+    m_writeBegun.clear();
     AreaPage::KonfigWrite();
+    m_writeBegun.clear();
     // A memory whose clear went out and whose entries did not all follow may hold none or part of
     // them: named, each once, by what kept them: the line lost on the way (here or at another memory
     // of the page), or the page's image withdrawn before its entries went out (an answer owed to no
@@ -131,6 +136,9 @@ void ImagePage::KonfigWrite()
     const bool lost = state().gblnLineLost;
     for (auto it = m_clearedUnwritten.cbegin(); it != m_clearedUnwritten.cend(); ++it) {
         link::noteFailed(it.key(), lost ? link::StLineLost : link::StNullValue);
+        // The lost line's one message names it too: it is no value left unchanged.
+        if (link::Link *line = link::activeLink(); lost && line)
+            line->noteMemoryCutShort(it.value());
         appendProtocol(memoryBlock(
             it.value(),
             lost ? textFor(
@@ -155,6 +163,7 @@ void ImagePage::KonfigWrite()
 
 bool ImagePage::clearMemory(const ClearedMemory &memory, double timeout)
 {
+    memoryWriteBegins(memory);
     // The access reports nothing itself: a clear that failed is named once, by what it means here.
     const QVariant answer = access(link::OpWrite, memory.clearId, QString(), memory.caption, nullptr, timeout,
                                    link::DtNone, false);
@@ -174,10 +183,8 @@ bool ImagePage::clearMemory(const ClearedMemory &memory, double timeout)
     if (state().gblnLineLost)
         return false;
     // Only an answer in the memory's whole form tells how many entries it holds.
-    const images::CountedEntries form =
-        link::isNullValue(held) ? images::CountedEntries{}
-                                : images::countedEntries(link::valueText(held), memory.countDigits);
-    const auto count = form.whole ? std::optional<int>(int(form.entries.size())) : std::nullopt;
+    const std::optional<int> count =
+        link::isNullValue(held) ? std::nullopt : memory.entriesIn(link::valueText(held));
     if (count == 0) {
         m_failedClears.remove(memory.clearId);
         return true;
@@ -215,6 +222,29 @@ QString ImagePage::clearUnknownBlock(const QString &caption)
                            "written; write the page again.")));
 }
 
+void ImagePage::memoryWriteBegins(const ClearedMemory &memory)
+{
+    if (memory.column >= 0)
+        m_writeBegun.insert(memory.column);
+}
+
+bool ImagePage::keepsWithdrawnMemory(const QString &caption, int column)
+{
+    if (!m_writeBegun.contains(column))
+        return false;
+    appendProtocol(memoryBlock(
+        caption,
+        textFor(
+            QStringLiteral("Beschreibung:\tDie Antwort, aus der die Einträge dieses Speichers gelesen "
+                           "wurden, ließ sich nachträglich nicht sicher zuordnen; sein Schreiben hatte "
+                           "schon begonnen. Die Seite behält ihre Einträge und schreibt sie; was das Gerät "
+                           "vorher hielt, ist nicht bewiesen."),
+            QStringLiteral("Description:\tThe answer this memory's entries were read from could not be "
+                           "placed after all; its write had begun already. The page keeps its entries "
+                           "and writes them; what the indicator held before is not proven."))));
+    return true;
+}
+
 void ImagePage::memoryOpened(const ClearedMemory &memory)
 {
     m_clearedUnwritten.insert(memory.memoryId, memory.caption);
@@ -228,10 +258,13 @@ void ImagePage::memoryWritten(const QString &memoryId)
 void ImagePage::sendEntriesAfterClear(const ClearedMemory &memory, const std::function<bool()> &clear,
                                       const std::function<void()> &sendEntries)
 {
+    takeEntriesPass(memory.memoryId);
     sendEntries();
     // A line lost on the way leaves the memory named at the end of the write.
-    if (state().gblnLineLost)
+    if (state().gblnLineLost) {
+        namePiecesOnLostLine(memory, takeEntriesPass(memory.memoryId));
         return;
+    }
     memoryWritten(memory.memoryId);
     if (!entriesGoOn(memory)) {
         link::noteFailed(memory.memoryId, link::StNullValue);
@@ -247,14 +280,127 @@ void ImagePage::sendEntriesAfterClear(const ClearedMemory &memory, const std::fu
                                "part of the page's entries, and has to be read and written again."))));
         return;
     }
-    if (!takeExtraEntry(memory.memoryId))
+    // Whole: every entry taken as sent, no frame of ours among them.
+    const EntriesPass first = takeEntriesPass(memory.memoryId);
+    if (first.whole())
         return;
+    // Written in pieces that did not all go in as sent: once more, whole, from the clear.
     if (clear())
         sendEntries();
     if (!state().gblnLineLost)
         memoryWritten(memory.memoryId);
-    if (state().gblnLineLost || clearFailed(memory.clearId) || takeExtraEntry(memory.memoryId))
+    const EntriesPass again = takeEntriesPass(memory.memoryId);
+    if (state().gblnLineLost)
+        namePiecesOnLostLine(memory, first.with(again));
+    // Not written again (the line lost: its block and message name the memory; the clear failed: its
+    // block says what the memory holds), the first pass's pieces stand.
+    const bool rewritten = !state().gblnLineLost && !clearFailed(memory.clearId);
+    if (rewritten && again.whole())
+        appendProtocol(rewrittenWholeBlock(memory.caption));
+    else
+        nameUnwholeMemory(memory, rewritten ? again : first, rewritten);
+}
+
+void ImagePage::namePiecesOnLostLine(const ClearedMemory &memory, const EntriesPass &pass)
+{
+    if (!pass.extra && !pass.unacknowledged)
+        return;
+    appendProtocol(memoryBlock(
+        memory.caption,
+        textFor(
+            QStringLiteral("Beschreibung:\tEin Eintrag dieses Speichers ging nicht so hinein, wie er "
+                           "gesendet war, und die Verbindung ging verloren, bevor der Speicher noch einmal "
+                           "ganz geschrieben war: er hält womöglich einen Teil eines Telegramms und muss "
+                           "neu geschrieben werden."),
+            QStringLiteral("Description:\tAn entry of this memory did not go in as it was sent, and the "
+                           "line was lost before the memory was written whole once more: it may hold a "
+                           "piece of a frame, and has to be written again."))));
+    link::noteFramePiece(memory.memoryId);
+    // The lost line's one message names it as well.
+    if (link::Link *line = link::activeLink())
+        line->noteFramePieceIn(memory.caption);
+}
+
+QString ImagePage::rewrittenWholeBlock(const QString &caption)
+{
+    return memoryBlock(
+        caption, textFor(QStringLiteral("Beschreibung:\tDas Gerät hat nicht jeden Eintrag so angenommen, "
+                                        "wie er gesendet war; der Speicher wurde darum noch einmal ganz "
+                                        "geschrieben und hält die Einträge der Seite."),
+                         QStringLiteral("Description:\tThe indicator did not take every entry as it was "
+                                        "sent; the memory was therefore written whole once more and holds "
+                                        "the page's entries.")));
+}
+
+ImagePage::EntriesPass ImagePage::takeEntriesPass(const QString &memoryId)
+{
+    EntriesPass pass;
+    pass.extra = takeExtraEntry(memoryId);
+    pass.missing = m_missingEntries.take(memoryId);
+    pass.unacknowledged = m_unacknowledgedDeclarations.remove(memoryId);
+    return pass;
+}
+
+void ImagePage::nameUnwholeMemory(const ClearedMemory &memory, const EntriesPass &pass, bool writtenAgain)
+{
+    if (pass.extra) {
         appendProtocol(extraEntryBlock(memory.caption));
+        announceMemoryPiece(memory);
+    }
+    // A line lost on the way names the memory by its own block and message.
+    if (pass.missing.isEmpty() || state().gblnLineLost)
+        return;
+    link::noteFailed(memory.memoryId, link::StValueNak);
+    appendProtocol(missingEntriesBlock(memory.caption, pass.missing, writtenAgain, pass.unacknowledged));
+    if (pass.unacknowledged)
+        announceMemoryPiece(memory);
+}
+
+QVariant ImagePage::writeEntry(const ClearedMemory &memory, const QVariant &value, const QString &caption,
+                               const QString &entryName, double timeout)
+{
+    const QVariant answer = writeRecord(memory.memoryId, value, caption, timeout);
+    if (state().gblnLineLost || answer.toString() == QLatin1String("<KS>"))
+        return answer;
+    m_missingEntries[memory.memoryId] << entryName;
+    // A declaration without its acknowledgement: the regain's frames may have gone into the entry.
+    if (state().gvarStatus.toInt() == link::StDeclNak)
+        m_unacknowledgedDeclarations.insert(memory.memoryId);
+    return answer;
+}
+
+QString ImagePage::missingEntriesBlock(const QString &caption, const QStringList &missing, bool writtenAgain,
+                                       bool mayHoldPiece)
+{
+    const QString list = missing.join(QStringLiteral(", "));
+    QString de = QStringLiteral("Beschreibung:\tDas Gerät hat diese Einträge nach dem Löschen des Speichers "
+                                "nicht angenommen: %1.")
+                     .arg(list);
+    QString en =
+        QStringLiteral("Description:\tThe indicator did not take these entries after the memory's clear: %1.")
+            .arg(list);
+    if (writtenAgain) {
+        de += QStringLiteral(" Auch als der Speicher noch einmal ganz geschrieben wurde, nicht.");
+        en += QStringLiteral(" Nor when the memory was written whole once more.");
+    }
+    if (mayHoldPiece) {
+        de += QStringLiteral(" Der Speicher hält die Einträge der Seite ohne diese und womöglich einen Teil "
+                             "eines Telegramms; er muss neu geschrieben werden.");
+        en += QStringLiteral(" The memory holds the page's entries without these, and perhaps a piece of a "
+                             "frame; it has to be written again.");
+    } else {
+        de += QStringLiteral(" Der Speicher hält die Einträge der Seite ohne diese und muss neu geschrieben "
+                             "werden.");
+        en += QStringLiteral(
+            " The memory holds the page's entries without these, and has to be written again.");
+    }
+    return memoryBlock(caption, textFor(de, en));
+}
+
+void ImagePage::announceMemoryPiece(const ClearedMemory &memory)
+{
+    link::noteFramePiece(memory.memoryId);
+    link::announceFramePiece(memory.caption);
 }
 
 bool ImagePage::entriesGoOn(const ClearedMemory &memory) const

@@ -1,16 +1,19 @@
 // The pages whose area table holds images of many records kept in the indicator's text memory (print
 // texts, variables, command blocks). Beside the skeleton they share: the page's own WRITE told apart
 // from a write-all, the page's share of the memory budget after edit, read, load and activation,
-// transfer phases with their own status text and progress range, one write per record, and protocol
-// blocks of the page's own in the standard form.
+// transfer phases with their own status text and progress range, one write per record, a memory's
+// clear and entries written whole (again, once) or named, and protocol blocks of the page's own in the
+// standard form.
 #pragma once
 
 #include "pages/common/AreaPage.h"
 
 #include <QMap>
 #include <QSet>
+#include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace sv {
 
@@ -29,9 +32,11 @@ public:
 
     // A memory of the indicator the page clears and then writes entry by entry.
     struct ClearedMemory {
-        QString memoryId;    // the address that reads it and writes an entry ("45")
-        QString clearId;     // the address that clears it ("46")
-        int countDigits = 2; // the count in front of its entries
+        QString memoryId; // the address that reads it and writes an entry ("45")
+        QString clearId;  // the address that clears it ("46")
+        // How many entries the memory's answer holds, when it is in the memory's whole form (the
+        // count, and each entry in its own form); nothing otherwise.
+        std::function<std::optional<int>(const QString &answer)> entriesIn;
         QString caption;
         int column = -1; // the page's column of its image
     };
@@ -94,12 +99,28 @@ protected:
     // Every entry of the page followed the memory's clear (or a block of the page names what became of
     // an entry).
     void memoryWritten(const QString &memoryId);
-    // Sends the entries of a memory just cleared (sendEntries). A line lost before all went out leaves
-    // the memory holding only part of them: the write names it at its end. A frame the indicator took
-    // for an extra entry has the memory written again from its clear (clear), once, and named when
-    // that too ends otherwise.
+    // Sends the entries of a memory just cleared (sendEntries, through writeEntry). A line lost before
+    // all went out leaves the memory holding only part of them: the write names it at its end. An
+    // entry the indicator did not take as sent (its declaration or value not acknowledged, a frame of
+    // ours taken in its place) leaves the memory written in pieces: it is written again whole from
+    // its clear (clear), once, and named when that too ends otherwise: as lacking the entries that
+    // are still missing, and as perhaps holding a piece of a frame where a declaration went without
+    // its acknowledgement.
     void sendEntriesAfterClear(const ClearedMemory &memory, const std::function<bool()> &clear,
                                const std::function<void()> &sendEntries);
+    // One entry of a memory written after its clear; entryName is how its block names it ("Variable
+    // 3"). The answer, as writeRecord gives it.
+    QVariant writeEntry(const ClearedMemory &memory, const QVariant &value, const QString &caption,
+                        const QString &entryName, double timeout);
+    // The memory's write has begun in the running write: its clear, or the first delete of its
+    // entries, goes out next.
+    void memoryWriteBegins(const ClearedMemory &memory);
+    // The read a memory's image came from was withdrawn (an answer owed to no frame reopened it). Once
+    // the memory's write has begun, what the indicator held is gone or going anyway, and the page's
+    // entries (the user's included) are what the write brings there: the page keeps them, one block
+    // says that what they came from is not proven, and the write goes on with them. True then; false
+    // (nothing done) before the memory's write began: the image goes as a failed read's would.
+    bool keepsWithdrawnMemory(const QString &caption, int column);
     // Whether the entries of a memory go on: not after a lost line, nor once the page no longer knows
     // the image they come from (an answer owed to no frame withdrew the read that gave it, while they
     // went out): the rest would be written from what no longer counts.
@@ -114,6 +135,37 @@ protected:
     bool takeExtraEntry(const QString &addressId);
     // The block of a memory that holds an entry the page could not take out again.
     static QString extraEntryBlock(const QString &caption);
+    // The block of a memory written after its clear that lacks entries of the page (the indicator did
+    // not take them); writtenAgain: also not when it was written whole once more; mayHoldPiece: a
+    // declaration went without its acknowledgement, so the memory may also hold a piece of a frame.
+    static QString missingEntriesBlock(const QString &caption, const QStringList &missing, bool writtenAgain,
+                                       bool mayHoldPiece);
+    // The block of a memory written whole once more after a pass that left it in pieces.
+    static QString rewrittenWholeBlock(const QString &caption);
+    // The memory may hold a piece of a frame: the one message at the end of the transfer names it.
+    static void announceMemoryPiece(const ClearedMemory &memory);
+    // What one pass of a memory's entries left: a frame of ours taken as an extra entry, the entries
+    // the indicator did not take as sent, and whether a declaration among them went without its
+    // acknowledgement (the regain's frames may have gone into that entry).
+    struct EntriesPass {
+        bool extra = false;
+        QStringList missing;
+        bool unacknowledged = false;
+        bool whole() const { return !extra && missing.isEmpty(); }
+        // What two passes left between them.
+        EntriesPass with(const EntriesPass &later) const
+        {
+            return {extra || later.extra, missing + later.missing, unacknowledged || later.unacknowledged};
+        }
+    };
+    // A pass left pieces in the memory that may be frames of ours, and the line was lost before the
+    // memory could be written whole again: its block and the lost line's message name it.
+    void namePiecesOnLostLine(const ClearedMemory &memory, const EntriesPass &pass);
+    // The pass of the memory's entries since the last call; forgets it.
+    EntriesPass takeEntriesPass(const QString &memoryId);
+    // The blocks (and the one message, for a piece of a frame) of a memory a pass left not whole;
+    // writtenAgain: the pass was the memory's second, whole write.
+    void nameUnwholeMemory(const ClearedMemory &memory, const EntriesPass &pass, bool writtenAgain);
     // UpdateFreeMemory with the four values as cut from the images (a Null part counts 0); the free
     // bytes, or Null.
     QVariant shareMemory(int kind, QVariant a, QVariant b, QVariant c, QVariant d);
@@ -135,6 +187,12 @@ private:
     // The memories whose clear went out in the running write and whose entries have not all followed
     // (memory -> caption).
     QMap<QString, QString> m_clearedUnwritten;
+    // The columns of the memories whose write has begun in the running write.
+    QSet<int> m_writeBegun;
+    // Per memory, the entries of the running pass the indicator did not take as sent, and whether a
+    // declaration among them went without its acknowledgement.
+    QMap<QString, QStringList> m_missingEntries;
+    QSet<QString> m_unacknowledgedDeclarations;
 };
 
 } // namespace sv

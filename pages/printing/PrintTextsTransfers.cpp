@@ -156,6 +156,8 @@ void frmKopfFusstexte::dropWithdrawnValue(const TransferStep &step)
         AreaPage::dropWithdrawnValue(step);
         return;
     }
+    if (keepsWithdrawnMemory(areaCaption(area), columnOf(area)))
+        return;
     // The entries taken from the withdrawn memory go with it, from the table and the overview.
     markUnknown(columnOf(area), Unknown::Withdrawn);
 }
@@ -229,7 +231,12 @@ void frmKopfFusstexte::clearMemories()
 
 ImagePage::ClearedMemory frmKopfFusstexte::areaMemory(int area) const
 {
-    return {memoryId(area), clearId(area), 2, areaCaption(area), columnOf(area)};
+    const auto entriesIn = [area](const QString &answer) -> std::optional<int> {
+        PrintTexts scratch;
+        const images::PrintParse parse = images::parseAreaAnswer(answer, scratch, area);
+        return parse.complete ? std::optional<int>(parse.entries) : std::nullopt;
+    };
+    return {memoryId(area), clearId(area), entriesIn, areaCaption(area), columnOf(area)};
 }
 
 bool frmKopfFusstexte::sendClear(int area)
@@ -263,7 +270,10 @@ void frmKopfFusstexte::sendEntries(int area)
                 link::textEntryPause();
                 continue;
             }
-            writeRecord(memoryId(area), images::entryBody(type, kind, cell), areaCaption(area), 15.0);
+            const QString entry =
+                (type == images::EntryText ? QStringLiteral("Text %1") : QStringLiteral("Befehlsblock %1"))
+                    .arg(kind);
+            writeEntry(areaMemory(area), images::entryBody(type, kind, cell), areaCaption(area), entry, 15.0);
             StepProgress();
         }
     }

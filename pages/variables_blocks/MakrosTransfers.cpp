@@ -134,9 +134,14 @@ void frmMakros::loadColumn(int column, const QVariant &stored)
     keepLoaded(column, stored);
     const bool blocksColumn = column == 5;
     // A Quintor keeps no copies of sealed blocks: its read leaves them empty on purpose, so they are
-    // no parameter a load could find missing or out of its limits, and the page takes none.
-    if (!blocksColumn && state().gintIndicatorID == kQuintor)
+    // no parameter a load could find missing or out of its limits. What the configuration holds is
+    // taken apart whole all the same: an edit rebuilds the image from those copies, never from an
+    // empty table over a stored image, and an image out of form stays unknown, as stored.
+    if (!blocksColumn && state().gintIndicatorID == kQuintor) {
+        if (!link::isNullValue(stored))
+            takeImage(column, stored.toString(), kCopiesCaption, true);
         return;
+    }
     const QString caption = blocksColumn ? uiText(1260) : kCopiesCaption;
     const QVariant checked =
         access(link::OpLoadCheck, blocksColumn ? QStringLiteral("48") : QStringLiteral("113"), stored,
@@ -182,7 +187,11 @@ std::optional<BlockTable> frmMakros::readDeviceBlocks()
 
 ImagePage::ClearedMemory frmMakros::blocksMemory() const
 {
-    return {QStringLiteral("48"), QStringLiteral("49"), 2, firstTabCaption(), 5};
+    const auto entriesIn = [](const QString &answer) -> std::optional<int> {
+        const BlockParse parse = parseBlockImage(storedFromAnswer(answer), false);
+        return parse.complete ? std::optional<int>(int(parse.rows.size())) : std::nullopt;
+    };
+    return {QStringLiteral("48"), QStringLiteral("49"), entriesIn, firstTabCaption(), 5};
 }
 
 void frmMakros::readStep(const TransferStep &step)
@@ -210,6 +219,8 @@ void frmMakros::readStep(const TransferStep &step)
 
 void frmMakros::dropWithdrawnValue(const TransferStep &step)
 {
+    if (step.addressId == QLatin1String("48") && keepsWithdrawnMemory(firstTabCaption(), 5))
+        return;
     AreaPage::dropWithdrawnValue(step);
     // The blocks parsed from the withdrawn image go with it, and so does what the editor showed of
     // them (a block, its sealed copy and the seal notice).
@@ -256,6 +267,7 @@ bool frmMakros::deleteFromIndicator(bool sealedOnlyKept)
 {
     // The indicator's blocks unknown, nothing is deleted or written (its read says why; an answer
     // that does not parse whole says it here).
+    memoryWriteBegins(blocksMemory());
     const auto device = readDeviceBlocks();
     if (!device)
         return false;
@@ -280,18 +292,33 @@ bool frmMakros::deleteFromIndicator(bool sealedOnlyKept)
 
 bool frmMakros::plainRegime()
 {
-    if (!deleteFromIndicator(false) || !sendPlainBlocks())
+    takeEntriesPass(QStringLiteral("48"));
+    const bool sent = deleteFromIndicator(false) && sendPlainBlocks();
+    const EntriesPass first = takeEntriesPass(QStringLiteral("48"));
+    if (state().gblnLineLost) {
+        // The lost line's block and message name the blocks.
+        namePiecesOnLostLine(blocksMemory(), first);
         return false;
-    // The indicator took a frame of ours for a block: an extra block it keeps. Its blocks are deleted
-    // by name and the page's written again, once.
-    if (!takeExtraEntry(QStringLiteral("48")))
+    }
+    // Every block taken as sent: the indicator holds the page's blocks.
+    if (!sent || first.whole())
+        return sent;
+    // The indicator took a frame of ours for a block (an extra block it keeps), or did not take a
+    // block as sent (a declaration's wrong answer may have let the regain's frames into it): its
+    // blocks are deleted by name and the page's written again, once.
+    const bool rewritten = deleteFromIndicator(false) && sendPlainBlocks();
+    const EntriesPass again = takeEntriesPass(QStringLiteral("48"));
+    if (state().gblnLineLost) {
+        namePiecesOnLostLine(blocksMemory(), first.with(again));
+        return false;
+    }
+    if (rewritten && again.whole()) {
+        appendProtocol(rewrittenWholeBlock(firstTabCaption()));
         return true;
-    const bool rewritten = !state().gblnLineLost && deleteFromIndicator(false) && sendPlainBlocks();
-    if (rewritten && !takeExtraEntry(QStringLiteral("48")))
-        return true;
-    appendProtocol(extraEntryBlock(firstTabCaption()));
+    }
+    nameUnwholeMemory(blocksMemory(), rewritten ? again : first, rewritten);
     if (rewritten) {
-        // As after a sealed write: the page keeps its blocks, the frame's block is named.
+        // As after a sealed write: the page keeps its blocks, a block a frame made is named.
         finishWrite(false);
         nameFramePieces(blocks(), false);
     }
@@ -311,7 +338,8 @@ bool frmMakros::sendPlainBlocks()
         ShowCurrentBlock(0);
         StepProgress();
         if (!incompleteBlock(page[size_t(i)]))
-            writeRecord(QStringLiteral("48"), blockValue(page[size_t(i)]), kWriteCaption, 25.0);
+            writeEntry(blocksMemory(), blockValue(page[size_t(i)]), kWriteCaption,
+                       bareName(page[size_t(i)].name), 25.0);
     }
     return true;
 }
@@ -332,7 +360,10 @@ bool frmMakros::sealedRegime()
         markUnknown(6, Unknown::Unparsable);
         return false;
     }
+    // The page's copies are the indicator's from here on: the image and the table it is rebuilt from
+    // (an edit, the conflict picture) hold what the write read, never an older or empty table.
     storeColumn(6, copies);
+    showImage(6, copiesParse.rows);
     m_deviceCopies = copiesParse.rows;
 
     const CapacityReport report = capacityReport(blocks(), m_deviceCopies);
@@ -535,6 +566,10 @@ void frmMakros::finishWrite(bool readBack)
 
 void frmMakros::readBack()
 {
+    // A read on a lost line would only take the page's blocks away: the page keeps what it wrote, and
+    // the lost line's block and message name what the indicator may lack.
+    if (state().gblnLineLost)
+        return;
     // Mended: the read-back emptied the protocol, so a refused or unanswered write left no trace.
     const QString written = protocolText();
     KonfigRead();

@@ -26,7 +26,12 @@ const QString kClearId = QStringLiteral("46");
 
 ImagePage::ClearedMemory variablesMemory()
 {
-    return {QStringLiteral("45"), kClearId, 3, QStringLiteral("Variablen"), 5};
+    const auto entriesIn = [](const QString &answer) -> std::optional<int> {
+        const VariablesSplit split = splitVariables(answer);
+        return split.stop == VariablesSplit::Stop::None ? std::optional<int>(int(split.records.size()))
+                                                        : std::nullopt;
+    };
+    return {QStringLiteral("45"), kClearId, entriesIn, QStringLiteral("Variablen"), 5};
 }
 
 } // namespace
@@ -148,6 +153,8 @@ void frmVariablen::readStep(const TransferStep &step)
 
 void frmVariablen::dropWithdrawnValue(const TransferStep &step)
 {
+    if (step.addressId == QLatin1String("45") && keepsWithdrawnMemory(QStringLiteral("Variablen"), 5))
+        return;
     AreaPage::dropWithdrawnValue(step);
     // The variables split from the withdrawn image go with it.
     if (step.addressId == QLatin1String("45"))
@@ -209,8 +216,8 @@ void frmVariablen::sendVariables()
     for (int i = 0; i < count; ++i) {
         if (!entriesGoOn(variablesMemory()))
             return;
-        writeRecord(QStringLiteral("45"), variableWriteValue(m_list->record(i).value(0)),
-                    QStringLiteral("Variablen schreiben"), 15.0);
+        writeEntry(variablesMemory(), variableWriteValue(m_list->record(i).value(0)),
+                   QStringLiteral("Variablen schreiben"), QStringLiteral("Variable %1").arg(i + 1), 15.0);
         StepProgress();
         m_list->select(i);
         VarAnz_Refresh();

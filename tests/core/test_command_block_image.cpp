@@ -91,7 +91,10 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"LengthBelowTheHead", QStringLiteral("0026020008012    A0006013    B"), 0, false,
                   QStringLiteral("0006013    B")},
         ParseCase{"LengthPastTheEnd", QStringLiteral("0026020008012    A0099013    B"), 0, false,
-                  QStringLiteral("0099013    B")}),
+                  QStringLiteral("0099013    B")},
+        // A flag that is no digit: whether the block is sealed is not known, nor is it a block.
+        ParseCase{"FlagNotADigit", QStringLiteral("0026020008012    A0008X13    B"), 0, false,
+                  QStringLiteral("0008X13    B")}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(CommandBlockImage, ACopyNeedsItsNameButNoFlag)

@@ -74,7 +74,25 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"LengthNotANumber", QStringLiteral("002") + kRecord + QStringLiteral("00x5"), 0,
                   VariablesSplit::Stop::Malformed, QStringLiteral("00x5")},
         SplitCase{"LengthPastTheEnd", QStringLiteral("002") + kRecord + QStringLiteral("0099002B"), 0,
-                  VariablesSplit::Stop::Malformed, QStringLiteral("0099002B")}),
+                  VariablesSplit::Stop::Malformed, QStringLiteral("0099002B")},
+        // A record out of its own form takes no record either, the good one before it included.
+        SplitCase{"RecordWithoutItsNumber", QStringLiteral("0010002AB"), 0, VariablesSplit::Stop::Malformed,
+                  QStringLiteral("0002AB")},
+        SplitCase{"NumberNotDigits", QStringLiteral("0010006ABC;XY"), 0, VariablesSplit::Stop::Malformed,
+                  QStringLiteral("0006ABC;XY")},
+        SplitCase{"RecordOfLengthZero", QStringLiteral("0010000"), 0, VariablesSplit::Stop::Malformed,
+                  QStringLiteral("0000")},
+        SplitCase{"NumberZero", QStringLiteral("001") + QStringLiteral("0047000") + kFields, 0,
+                  VariablesSplit::Stop::Malformed, QStringLiteral("0047000") + kFields},
+        SplitCase{"NumberAboveTen", QStringLiteral("001") + QStringLiteral("0047011") + kFields, 0,
+                  VariablesSplit::Stop::Malformed, QStringLiteral("0047011") + kFields},
+        SplitCase{"FieldMissing",
+                  QStringLiteral("002") + kRecord + QStringLiteral("0045002") + kFields.chopped(2), 0,
+                  VariablesSplit::Stop::Malformed, QStringLiteral("0045002") + kFields.chopped(2)},
+        SplitCase{"FieldTooMany",
+                  QStringLiteral("001") + QStringLiteral("0049001") + kFields + QStringLiteral(";0"), 0,
+                  VariablesSplit::Stop::Malformed,
+                  QStringLiteral("0049001") + kFields + QStringLiteral(";0")}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(VariablesImage, AStoredImageIsSplitPastItsLengthFieldAndTheReadsOwnNoneAsItStands)
@@ -95,21 +113,21 @@ TEST(VariablesImage, AStoredImageIsSplitPastItsLengthFieldAndTheReadsOwnNoneAsIt
 
 TEST(VariablesImage, NulPaddingIsRemovedAndTheRecordLengthRecounted)
 {
-    const QString padded = QStringLiteral("0018001A;;;2;0;1;;1;") + nul(2);
+    const QString padded = QStringLiteral("0030001A;;;2;0;1;;1;2;2;") + nul(2) + QStringLiteral(";6;0;0;0");
     const VariablesSplit s = splitVariables(QStringLiteral("001") + padded);
     ASSERT_EQ(s.records.size(), 1);
-    EXPECT_EQ(s.records.first(), QStringLiteral("0016001A;;;2;0;1;;1;"));
+    EXPECT_EQ(s.records.first(), QStringLiteral("0028001A;;;2;0;1;;1;2;2;;6;0;0;0"));
 }
 
 TEST(VariablesImage, ElevenRecordsGiveTheFirstTen)
 {
     QString text = QStringLiteral("011");
     for (int i = 1; i <= 11; ++i)
-        text += buildRecord(i, {QStringLiteral("V%1").arg(i)});
+        text += buildRecord(i, kFields.split(QLatin1Char(';')));
     const VariablesSplit s = splitVariables(text);
     EXPECT_EQ(s.records.size(), 10);
     EXPECT_EQ(s.stop, VariablesSplit::Stop::TooMany);
-    EXPECT_EQ(s.rest, buildRecord(11, {QStringLiteral("V11")}));
+    EXPECT_EQ(s.rest, buildRecord(11, kFields.split(QLatin1Char(';'))));
     EXPECT_EQ(s.image.mid(4, 3), QStringLiteral("010"));
 }
 

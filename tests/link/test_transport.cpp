@@ -41,7 +41,11 @@ TEST_P(OverBothLines, CompletionModesEndTheExchangeOnTheirOwnTest)
         bool completes;
     } cases[] = {
         {"command ack anywhere, text before it kept", GsrCmdAck, "<KB90>", "xy<KB>z", true},
-        {"command ack missing", GsrCmdAck, "<KB90>", "<KS?>", false},
+        {"command ack missing", GsrCmdAck, "<KB90>", "ok", false},
+        // A refusal is a complete answer, whatever the mode waits for: a command's or a read's
+        // exchange ends on it (a deliberate difference: the mode's own completion waited the time-out).
+        {"command refused", GsrCmdAck, "<KB90>", "<KS?>", true},
+        {"read refused", GsrLength, "<KL0002>", "<KS?>", true},
         {"length: 8 + 5 characters", GsrLength, "<KL0002>", "<KL0005abcde>", true},
         {"length: shorter than the field says", GsrLength, "<KL0002>", "<KL0005abc>", false},
         {"echo: head and closing character", GsrEcho, "<KS00020003>", "<KS&>", true},

@@ -564,13 +564,17 @@ TEST_P(TextsCutShort, NamesEveryClearedMemory)
 INSTANTIATE_TEST_SUITE_P(Lines, TextsCutShort, ::testing::Values(Line::Tcp, Line::Pty), lineName);
 
 // A read's answer owed to no frame comes just before the header's clear acknowledgement: it reopens the
-// read the page's images came from, after the header's clear went out. The header's entries do not
-// follow, the footer is neither cleared nor written, and the header's block says what happened: its
-// content was withdrawn, not the line lost (which it was not).
-TEST_P(TextsCutShort, NamesAMemoryWithdrawnAfterItsClearAsWhatHappened)
+// read the page's images came from, after the header's clear went out. The header's write has begun,
+// and what the indicator held there is gone: the page keeps its entries and writes them, and the
+// header's block says that what they came from is not proven (not that the line was lost, which it
+// was not). The footer, whose write had not begun, is neither cleared nor written. (Changed: the
+// header's entries did not follow, and the page dropped them, so that nothing could write them again.)
+TEST_P(TextsCutShort, KeepsAndWritesAMemoryWithdrawnAfterItsClearAndNamesIt)
 {
     page->KonfigRead();
     ASSERT_TRUE(page->protocolText().isEmpty()) << page->protocolText().toStdString();
+    const QString header = sim->value(QStringLiteral("41"));
+    const QVariant image = page->values().value(5);
     sim->addFault(
         {sim::Fault::StrayBefore, declarationOf(QStringLiteral("42")), 0, QStringLiteral("<KL00011>"), 1});
     page->KonfigWrite();
@@ -579,10 +583,13 @@ TEST_P(TextsCutShort, NamesAMemoryWithdrawnAfterItsClearAsWhatHappened)
     SCOPED_TRACE("frames: " + sim->framesIn().join(QLatin1Char(' ')).toStdString());
     ASSERT_FALSE(state().gblnLineLost);
     ASSERT_FALSE(declarationsOf(QStringLiteral("42")).isEmpty()) << "the header's clear went out";
-    EXPECT_TRUE(declarationsOf(QStringLiteral("41")).isEmpty());
+    EXPECT_FALSE(declarationsOf(QStringLiteral("41")).isEmpty());
+    EXPECT_EQ(sim->value(QStringLiteral("41")), header);
+    EXPECT_EQ(page->values().value(5), image);
     EXPECT_TRUE(declarationsOf(QStringLiteral("44")).isEmpty());
+    EXPECT_TRUE(declarationsOf(QStringLiteral("43")).isEmpty());
     EXPECT_FALSE(protocol.contains(QStringLiteral("Verbindung ging verloren")));
-    EXPECT_EQ(protocol.count(QStringLiteral("nachdem sein Löschen gesendet war")), 1);
+    EXPECT_EQ(protocol.count(QStringLiteral("Die Seite behält ihre Einträge und schreibt sie")), 1);
     EXPECT_TRUE(protocol.contains(QStringLiteral("Kopftexte")));
 }
 

@@ -1142,10 +1142,13 @@ private:
         }
         for (QString &e : allowed)
             e = plain(e);
+        // A piece of a frame the program named as such (in the memory's block and its one message)
+        // is the named part; the other entries are judged as ever.
+        const bool pieceNamed = ledger.framePieceNamed(id);
         bool within = !entries.isEmpty() || now.left(digits).toInt() == 0;
         for (const QString &e : entries)
-            within = within && allowed.removeOne(plain(e));
-        const bool named = ledger.failed.contains(id) || ledger.failed.contains(clearOf(id)) ||
+            within = within && (allowed.removeOne(plain(e)) || (pieceNamed && looksLikeFramePiece(e.mid(4))));
+        const bool named = ledger.failed.contains(id) || ledger.failed.contains(clearOf(id)) || pieceNamed ||
                            deleteRefused ||
                            (id == QLatin1String("48") && ledger.failed.contains(QStringLiteral("48_S")));
         if (within && named)

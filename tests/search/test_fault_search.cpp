@@ -450,6 +450,10 @@ const KeptSchedule kKeptSchedules[] = {
     // the new page's box showed empty back to 0 in the array both share (now and then: the answer
     // has to come while the closed page lingers).
     {"PrinterWaitSetBackByTheClosedPage", 4288, Draw::HeldIntoAround},
+    // Command blocks, Quintor: a copied acknowledgement answered a block's declaration, whose own was
+    // held back, and the regain's frames went in as the block; the line dropped at the first delete of
+    // the write again, which names the memory as holding a piece of a frame.
+    {"QuintorBlockInPiecesNamedWhenItsWriteAgainWasCut", 900004, Draw::HeldIntoAround},
 };
 
 class KeptSchedules : public ::testing::TestWithParam<std::tuple<int, Line>> {};

@@ -150,6 +150,41 @@ TEST_F(BlocksEditing, StoredImagesLoadIntoTheTablesAndASealProtectedRowMarksTheP
     EXPECT_EQ(host.messages.first(), ExpandText(uiText(200)));
 }
 
+// A Quintor keeps no sealed copies and no load checks them, but a stored image of them is taken apart
+// whole as any image: an edit rebuilds it from the copies it holds (it became "no sealed copies"
+// before), and one out of form stays unknown, as stored, through the edit.
+TEST(QuintorCopies, AStoredImageIsTakenApartWholeAndNeverRebuiltFromAnEmptyTable)
+{
+    struct Case {
+        const char *name;
+        QString copies;
+        bool known;
+    };
+    const QString one = QStringLiteral("0013010007") + QStringLiteral("12    A");
+    const Case cases[] = {{"OneCopy", one, true},
+                          {"None", QStringLiteral("000200"), true},
+                          {"CopyCutShort", QStringLiteral("0013010009") + QStringLiteral("12    A"), false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::CommandBlocksPageBase base;
+        base.setUpPage(3, test::Line::Tcp);
+        base.loadWorkingCopy(QStringLiteral("tblKon_Makros"),
+                             QStringLiteral("konMakros = ?, konCopyMakros = ?"),
+                             QStringLiteral("0016010010012    A B"), c.copies);
+        EXPECT_EQ(base.page->knows(6), c.known);
+        // An edit of the block rebuilds the images.
+        base.editor()->setFocus();
+        QTest::keyClicks(base.editor(), QStringLiteral("X"));
+        EXPECT_EQ(base.page->knows(6), c.known);
+        if (c.known)
+            EXPECT_EQ(images::parseBlockImage(base.column(6).toString(), true).rows,
+                      images::parseBlockImage(c.copies, true).rows);
+        else
+            EXPECT_EQ(base.column(6).toString(), c.copies);
+        base.tearDownPage();
+    }
+}
+
 // A name with a letter (the indicator's, or a stored configuration's) is no name the box lets a user
 // type, but it is shown as it is; typing after it still stops at the name's six characters, so the
 // image never carries a longer name.

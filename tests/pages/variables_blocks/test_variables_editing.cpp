@@ -72,10 +72,10 @@ TEST_F(VariablesEditing, DeleteAndMoveRenumberTheVariablesAtOnce)
 TEST_F(VariablesEditing, NavigationWithoutEditsLeavesTheImageAsItWas)
 {
     // Mended: the check before every tree click rebuilt the selected variable from its controls,
-    // turning a minimum above the maximum into -1 and filling fields the record did not have.
+    // turning a minimum above the maximum into -1 and filling fields the record left empty.
     const QString odd = images::buildRecord(1, QStringLiteral("X;;;2;0;1;;8;6;2;;6;0;0;0").split(';'));
-    const QString shortRecord = images::buildRecord(2, {QStringLiteral("Y"), QStringLiteral("Druck")});
-    const QString stored = images::buildVariablesImage({odd, shortRecord});
+    const QString other = images::buildRecord(2, QStringLiteral("Y;Druck;;0;0;0;;;;0;;;0;0;0").split(';'));
+    const QString stored = images::buildVariablesImage({odd, other});
     loadImage(stored);
     for (int row : {1, 0, 1})
         pick(row);
