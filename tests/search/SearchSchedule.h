@@ -536,7 +536,7 @@ private:
                     if (op == Op::Load)
                         checkOutOfFormLoaded(program, step);
                     if (writes(op))
-                        checkMemoriesKept(before, scope, *program.sim, step);
+                        checkMemoriesKept(before, held, scope, *program.sim, step);
                 }
                 if (around)
                     m_around.judge(program, ledger, m_forms, [&](const QString &kind, const QString &text) {
@@ -680,8 +680,8 @@ private:
     // A write costs the page no memory it knew: it keeps what it held, or holds what the indicator
     // holds now (its read-back); and it makes no memory known the page did not know but the
     // indicator's own.
-    void checkMemoriesKept(const ProgramState &before, const QStringList &scope, const sim::Simulator &sim,
-                           const QString &step)
+    void checkMemoriesKept(const ProgramState &before, const std::map<QString, QString> &held,
+                           const QStringList &scope, const sim::Simulator &sim, const QString &step)
     {
         for (const QString &form : scope) {
             AreaPage *page = findPage(form);
@@ -707,9 +707,16 @@ private:
                 const bool readBackUnfit =
                     m_indicator.answeredInstead(QStringLiteral("<KL%1>").arg(m_addresses.value(p.addressId)))
                         .has_value();
+                // An answer owed to no frame withdrew the read the page knew it from (it may have been
+                // another frame's): before the memory's clear went out the page holds it as not read and
+                // the indicator keeps its own; once the clear went out, the page keeps what it writes.
+                const auto heldBefore = held.find(p.addressId);
+                const bool withdrawnUncleared = page->unknownWhy(c) == Unknown::Withdrawn &&
+                                                heldBefore != held.end() &&
+                                                entries(heldBefore->second) == indicator;
                 if (knewIt) {
                     if (isNull(now)) {
-                        if (!readBackUnfit)
+                        if (!readBackUnfit && !withdrawnUncleared)
                             violation(QStringLiteral("memory lost on the page"),
                                       where +
                                           QStringLiteral(" held %1 before the write and holds Null after it")

@@ -454,6 +454,47 @@ const KeptSchedule kKeptSchedules[] = {
     // held back, and the regain's frames went in as the block; the line dropped at the first delete of
     // the write again, which names the memory as holding a piece of a frame.
     {"QuintorBlockInPiecesNamedWhenItsWriteAgainWasCut", 900004, Draw::HeldIntoAround},
+    // Calibration, model 1: saved and opened on the page before the held-back answer came; the page
+    // that loaded the configuration kept the value the answer took back, known.
+    {"OpenedPageKeepsWhatTheAnswerTookBack", 700019, Draw::Holders},
+    // Animal page, model 2: saved; another program holds the database's write lock while the answer
+    // comes and over End and the start again; once the lock was gone the OPEN showed the value known.
+    {"LockOverTheAnswerAndEnd", 700081, Draw::Holders},
+    // Alibi memory, model 2: the same with the main toolbar's load under the lock.
+    {"LockOverTheAnswerAndALoad", 700091, Draw::Holders},
+    // Animal page, Quintor: the same with a save under the lock.
+    {"LockOverTheAnswerAndASave", 700092, Draw::Holders},
+    // Animal page, model 1: End with the held-back answer inside B50's wait; leaving did not wait.
+    {"EndWithTheAnswerInsideB50sWait", 700169, Draw::Holders},
+    // Printer, model 4, serial line: a disconnect, the answer past B50's wait; the connect found it
+    // waiting and passed it over.
+    {"DisconnectWithTheAnswerPastItsWait", 700053, Draw::Holders},
+    // Alibi memory, Quintor, serial line: the same around a model switch and back.
+    {"ModelSwitchWithTheAnswerPastItsWait", 700164, Draw::Holders},
+    // General page, model 1, serial line: End, the answer past every wait; the start again's connect
+    // found it waiting and said nothing.
+    {"StartAgainFindsTheAnswerWaiting", 700042, Draw::Holders},
+    // Calibration, model 4, serial line: the held-back answer came inside the AD capture's stream, taken as
+    // stream text.
+    {"AnswerInsideTheADStream", 700001, Draw::Holders},
+    // Battery, model 4: the held-back answer one character short of its length field, taken as noise.
+    {"GarbledHeldBackAnswer", 700025, Draw::Holders},
+    // Variables, model 2: a record whose number is no digits was taken.
+    {"VariableNumberNoDigits", 700058, Draw::Holders},
+    // Variables, model 1: a stored image with a record of length zero was loaded as known.
+    {"StoredVariableOfLengthZero", 700049, Draw::Holders},
+    // Variables, model 4: a stored image with a record without its number was loaded as known.
+    {"StoredVariableWithoutItsNumber", 700121, Draw::Holders},
+    // Command blocks, model 1, seal closed: the copies' read refused, a sealed block's change refused;
+    // the write made the copies known as none.
+    {"SealedCopiesMadeKnownAfterARefusedRead", 700269, Draw::Holders},
+    // Command blocks, model 1: the line lost behind the blocks' write; the page dropped its blocks.
+    {"BlocksDroppedAfterTheLineWasLost", 700296, Draw::Holders},
+    // Variables, model 1: a copy in the auto query's identification, owed to no frame, withdrew the
+    // read of the variables (it may have been another frame's answer: the indicator held one variable,
+    // the read "none") before the write's clear went out (the search's judgement of a memory withdrawn
+    // before its write began).
+    {"VariablesLostToAFailedIdentification", 700237, Draw::Holders},
 };
 
 class KeptSchedules : public ::testing::TestWithParam<std::tuple<int, Line>> {};
@@ -470,67 +511,6 @@ INSTANTIATE_TEST_SUITE_P(Search, KeptSchedules,
                                             ::testing::Values(Line::Tcp, Line::Pty)),
                          [](const ::testing::TestParamInfo<std::tuple<int, Line>> &info) {
                              return std::string(kKeptSchedules[std::get<0>(info.param)].name) +
-                                    (std::get<1>(info.param) == Line::Tcp ? "Tcp" : "Pty");
-                         });
-
-// Schedules of the draw of every holder that find what the program does not yet do: each is to join
-// kKeptSchedules once the program passes it. Disabled until then; run them with
-// --gtest_also_run_disabled_tests --gtest_filter='Search/DISABLED_KeptOnceMended.*'.
-const KeptSchedule kKeptOnceMended[] = {
-    // Calibration, model 1: saved and opened on the page before the held-back answer came; the page
-    // that loaded the configuration keeps the value the answer took back, known.
-    {"OpenedPageKeepsWhatTheAnswerTookBack", 700019, Draw::Holders},
-    // Animal page, model 2: saved; another program holds the database's write lock while the answer
-    // comes and over End and the start again; once the lock is gone the OPEN shows the value known.
-    {"LockOverTheAnswerAndEnd", 700081, Draw::Holders},
-    // Alibi memory, model 2: the same with the main toolbar's load under the lock.
-    {"LockOverTheAnswerAndALoad", 700091, Draw::Holders},
-    // Animal page, Quintor: the same with a save under the lock.
-    {"LockOverTheAnswerAndASave", 700092, Draw::Holders},
-    // Animal page, model 1: End with the held-back answer inside B50's wait; leaving does not wait.
-    {"EndWithTheAnswerInsideB50sWait", 700169, Draw::Holders},
-    // Printer, model 4, serial line: a disconnect, the answer past B50's wait; the connect finds it
-    // waiting and passes it over.
-    {"DisconnectWithTheAnswerPastItsWait", 700053, Draw::Holders},
-    // Alibi memory, Quintor, serial line: the same around a model switch and back.
-    {"ModelSwitchWithTheAnswerPastItsWait", 700164, Draw::Holders},
-    // General page, model 1, serial line: End, the answer past every wait; the start again's connect
-    // finds it waiting and says nothing.
-    {"StartAgainFindsTheAnswerWaiting", 700042, Draw::Holders},
-    // Calibration, model 4, serial line: the held-back answer comes inside the AD capture's stream.
-    {"AnswerInsideTheADStream", 700001, Draw::Holders},
-    // Battery, model 4: the held-back answer one character short of its length field, taken as noise.
-    {"GarbledHeldBackAnswer", 700025, Draw::Holders},
-    // Variables, model 2: a record whose number is no digits taken.
-    {"VariableNumberNoDigits", 700058, Draw::Holders},
-    // Variables, model 1: a stored image with a record of length zero loaded as known.
-    {"StoredVariableOfLengthZero", 700049, Draw::Holders},
-    // Variables, model 4: a stored image with a record without its number loaded as known.
-    {"StoredVariableWithoutItsNumber", 700121, Draw::Holders},
-    // Command blocks, model 1, seal closed: the copies' read refused, a sealed block's change refused;
-    // the write makes the copies known as none.
-    {"SealedCopiesMadeKnownAfterARefusedRead", 700269, Draw::Holders},
-    // Command blocks, model 1: the line lost behind the blocks' write; the page drops its blocks.
-    {"BlocksDroppedAfterTheLineWasLost", 700296, Draw::Holders},
-    // Variables, model 1: a write whose identification failed (a copy in the connect, stray bytes
-    // behind the factory number) leaves the page's variables, read and proven before, unknown.
-    {"VariablesLostToAFailedIdentification", 700237, Draw::Holders},
-};
-
-class DISABLED_KeptOnceMended : public ::testing::TestWithParam<std::tuple<int, Line>> {};
-
-TEST_P(DISABLED_KeptOnceMended, EndRight)
-{
-    const auto &[row, line] = GetParam();
-    const std::string suite = std::string("Search/DISABLED_KeptOnceMended.*/") + kKeptOnceMended[row].name;
-    runSearchSchedule(kKeptOnceMended[row].seed, line, false, kKeptOnceMended[row].draw, suite.c_str());
-}
-
-INSTANTIATE_TEST_SUITE_P(Search, DISABLED_KeptOnceMended,
-                         ::testing::Combine(::testing::Range(0, int(std::size(kKeptOnceMended))),
-                                            ::testing::Values(Line::Tcp, Line::Pty)),
-                         [](const ::testing::TestParamInfo<std::tuple<int, Line>> &info) {
-                             return std::string(kKeptOnceMended[std::get<0>(info.param)].name) +
                                     (std::get<1>(info.param) == Line::Tcp ? "Tcp" : "Pty");
                          });
 
