@@ -36,8 +36,10 @@ public:
         if (m_process.state() == QProcess::NotRunning)
             return;
         m_process.closeWriteChannel();
-        if (!m_process.waitForFinished(kChildDeadlineMs))
+        if (!m_process.waitForFinished(kChildDeadlineMs)) {
             m_process.kill();
+            m_process.waitForFinished(kChildDeadlineMs);
+        }
         m_locked = false;
     }
 

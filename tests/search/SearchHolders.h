@@ -17,49 +17,12 @@
 #include "core/SettingsStore.h"
 #include "core/link/SerialLink.h"
 #include "core/link/TcpLink.h"
+#include "tests/search/LockHolder.h"
 #include "tests/search/SearchAround.h"
-
-#include <QCoreApplication>
-#include <QProcess>
 
 #include <memory>
 
 namespace sv::test {
-
-// Another program holding the program's database in a write transaction (tests/fault/lock_holder):
-// the program still reads it, and writes nothing to it, until release().
-class DatabaseLock {
-public:
-    DatabaseLock()
-    {
-        m_process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/lock_holder"),
-                        {QStringLiteral("write"), SettingsStore::value(key::DB_Path)});
-        m_locked = m_process.waitForStarted(kChildDeadlineMs) &&
-                   QTest::qWaitFor(
-                       [this] {
-                           m_process.waitForReadyRead(50);
-                           return m_process.readAllStandardOutput().contains("locked");
-                       },
-                       kChildDeadlineMs);
-    }
-    ~DatabaseLock() { release(); }
-    DatabaseLock(const DatabaseLock &) = delete;
-    DatabaseLock &operator=(const DatabaseLock &) = delete;
-    bool locked() const { return m_locked; }
-    void release()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.closeWriteChannel();
-        if (!m_process.waitForFinished(kChildDeadlineMs))
-            m_process.kill();
-        m_process.waitForFinished(kChildDeadlineMs);
-    }
-
-private:
-    QProcess m_process;
-    bool m_locked = false;
-};
 
 class HolderAct {
 public:
@@ -260,7 +223,7 @@ private:
         case Holder::LockedLoad: {
             program.run(Op::Save, 0);
             {
-                DatabaseLock lock;
+                LockHolder lock("write");
                 if (!lock.locked())
                     told = QStringLiteral("the database could not be locked");
                 meet();
