@@ -315,19 +315,28 @@ void answerDuringTheMainLoad(KeptRun &r)
 
 // ------------------------------------------------------------------ another program's lock
 
-void batteryFaults(KeptRun &r, int heldBackMs)
+// The indicator answers 83's frame only when the row lets it (`release`), so that the answer comes
+// under the other program's lock however long the steps before the lock take on a busy machine.
+const QString kUnderTheLock = QStringLiteral("UNDERLOCK");
+
+void batteryFaults(KeptRun &r)
 {
     r.command(QStringLiteral("turnaround 30"));
-    r.copyThenHoldBack({{"81", "1"}, {"82", "5"}, {"83", "7"}}, QStringLiteral("20:<KL0082>"),
-                       QStringLiteral("<KL0083>"), heldBackMs);
+    r.set(QStringLiteral("81"), QStringLiteral("1"));
+    r.set(QStringLiteral("82"), QStringLiteral("5"));
+    r.set(QStringLiteral("83"), QStringLiteral("7"));
+    r.fault(QStringLiteral("twice 20:<KL0082>#1"));
+    r.fault(QStringLiteral("held-until 0:<KL0083>#1=%1").arg(kUnderTheLock));
 }
 
-// The other program holds the lock from `lockedAt` (monotonic µs): the held-back answer came after.
-bool cameUnderTheLock(KeptRun &r, int heldBackMs, qint64 lockedAt)
+// The other program holds the lock from `lockedAt` (monotonic µs): the held-back answer goes out now,
+// and the program meets it.
+bool cameUnderTheLock(KeptRun &r, qint64 lockedAt)
 {
-    const qint64 left = r.heldBackAnswerLeft(QStringLiteral("<KL0083>"), heldBackMs);
+    r.command(QStringLiteral("release %1").arg(kUnderTheLock));
+    const qint64 left = r.heldBackAnswerLeft(QStringLiteral("<KL0083>"), 0);
     EXPECT_GT(left, lockedAt) << "the answer came before the lock: the row did not play";
-    return left > lockedAt && r.answerCame(QStringLiteral("<KL0083>"), heldBackMs);
+    return left > lockedAt && r.answerCame(QStringLiteral("<KL0083>"), 0);
 }
 
 // The lock is held over the answer: one message says the saved values are not marked yet, none that a
@@ -337,7 +346,7 @@ void lockOverTheAnswer(KeptRun &r)
 {
     const QString table = r.page()->definition().areaTable;
     const int column = r.columnOf("83");
-    batteryFaults(r, 3000);
+    batteryFaults(r);
     r.run(Op::Read);
     r.run(Op::Save);
     const QString konfigId =
@@ -349,7 +358,7 @@ void lockOverTheAnswer(KeptRun &r)
     const qint64 lockedAt = sim::monotonicUs();
     LockHolder holder("write");
     ASSERT_TRUE(holder.locked());
-    ASSERT_TRUE(cameUnderTheLock(r, 3000, lockedAt));
+    ASSERT_TRUE(cameUnderTheLock(r, lockedAt));
     ASSERT_TRUE(QTest::qWaitFor([&] { return r.told().contains(kNotMarkedYet); }, 15000))
         << r.told().toStdString();
     EXPECT_FALSE(r.told().contains(kMarked)) << "a message says what has not happened:\n"
@@ -383,14 +392,14 @@ void lockOverTheAnswerThenAnExport(KeptRun &r)
 {
     const QString table = r.page()->definition().areaTable;
     const QString column = columnName(table, r.columnOf("83"));
-    batteryFaults(r, 3000);
+    batteryFaults(r);
     r.run(Op::Read);
     r.run(Op::Save);
     const QString konfigId = r.page()->column(0).toString();
     const qint64 lockedAt = sim::monotonicUs();
     LockHolder holder("write");
     ASSERT_TRUE(holder.locked());
-    ASSERT_TRUE(cameUnderTheLock(r, 3000, lockedAt));
+    ASSERT_TRUE(cameUnderTheLock(r, lockedAt));
     ASSERT_TRUE(QTest::qWaitFor([&] { return r.told().contains(kNotMarkedYet); }, 15000))
         << r.told().toStdString();
     r.program->exportAll();
@@ -425,8 +434,7 @@ void lockOverTheAnswerAndTheEnd(KeptRun &r, bool keepFile)
 {
     const QString table = r.page()->definition().areaTable;
     const int column = r.columnOf("83");
-    // Longer held back: the switch keeps the working copy and builds every page twice first.
-    batteryFaults(r, 8000);
+    batteryFaults(r);
     r.run(Op::Read);
     r.program->actAround(Around::Language);
     ASSERT_EQ(workingCopyValue(table, column, r.model()).toString(), QStringLiteral("5"))
@@ -435,7 +443,7 @@ void lockOverTheAnswerAndTheEnd(KeptRun &r, bool keepFile)
         const qint64 lockedAt = sim::monotonicUs();
         LockHolder holder("write");
         ASSERT_TRUE(holder.locked());
-        ASSERT_TRUE(cameUnderTheLock(r, 8000, lockedAt));
+        ASSERT_TRUE(cameUnderTheLock(r, lockedAt));
         ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(r.pendingFile()); }, 15000));
         EXPECT_FALSE(r.page()->knows(column));
         // The end's failed save wrote the pending file again; without it, the start again knows
