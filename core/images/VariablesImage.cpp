@@ -2,7 +2,10 @@
 
 #include "core/images/ImageText.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
+#include <iterator>
 #include <optional>
 
 namespace sv::images {
@@ -22,16 +25,38 @@ bool isDigit(QChar c)
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 
+// The fields the page sets by lists, switches and a number box, by their widths: the input source,
+// the reserved field, the end-of-input rule, the default's kind and the three switches one digit; the
+// lengths one or two digits (the longest model holds 30); the output format a number of at most three
+// digits with its minus. A list without a selection leaves its field empty, so empty is in form too.
+// The texts (name, prints, end characters, default value) take any characters.
+bool fieldsOfTheirWidths(const QStringList &fields)
+{
+    static const QRegularExpression oneDigit(QStringLiteral("^[0-9]?$"));
+    static const QRegularExpression length(QStringLiteral("^[0-9]{0,2}$"));
+    static const QRegularExpression format(QStringLiteral("^-?[0-9]{0,3}$"));
+    static const std::pair<int, const QRegularExpression *> widths[] = {
+        {3, &oneDigit}, {4, &oneDigit}, {5, &oneDigit},  {7, &length},    {8, &length},
+        {9, &oneDigit}, {11, &format},  {12, &oneDigit}, {13, &oneDigit}, {14, &oneDigit}};
+    return std::all_of(std::begin(widths), std::end(widths), [&fields](const auto &width) {
+        return width.second->match(fields.at(width.first)).hasMatch();
+    });
+}
+
 // A record as the indicator keeps it (past its length): the variable number of three digits, from 1
 // up to ten (or up to the count, where a memory counts more than ten and the split stops at the
-// eleventh), then the fifteen fields. A shorter record, a number that is no number or out of its range,
-// or another number of fields is no variable: written back, it would put garbage in the indicator.
+// eleventh), then the fifteen fields of their widths. A shorter record, a number that is no number or
+// out of its range, another number of fields or a field wider than the page could have set is no
+// variable: written back, it would put garbage in the indicator.
 bool recordInForm(const QString &body, int count)
 {
     const auto number = numberAt(body, 0, 3);
     if (!number || *number < 1 || *number > std::max(kMaxVariables, count))
         return false;
-    return body.mid(3).count(QLatin1Char(';')) == kVariableFieldCount - 1;
+    QString rest = body.mid(3);
+    rest.remove(QChar(0));
+    const QStringList fields = rest.split(QLatin1Char(';'));
+    return fields.size() == kVariableFieldCount && fieldsOfTheirWidths(fields);
 }
 
 } // namespace

@@ -12,6 +12,15 @@ namespace {
 const QString kFields = QStringLiteral("Art.1;Artikel;\\013\\010;2;0;1;;1;6;2;;6;0;0;0");
 const QString kRecord = QStringLiteral("0047001") + kFields;
 
+// A record of kFields with the fields given by index replaced, its length and number in form.
+QString recordWith(std::initializer_list<std::pair<int, const char *>> replaced)
+{
+    QStringList fields = kFields.split(QLatin1Char(';'));
+    for (const auto &[index, value] : replaced)
+        fields[index] = QString::fromLatin1(value);
+    return buildRecord(1, fields);
+}
+
 QString nul(int n)
 {
     return QString(n, QChar(0));
@@ -89,6 +98,21 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"FieldMissing",
                   QStringLiteral("002") + kRecord + QStringLiteral("0045002") + kFields.chopped(2), 0,
                   VariablesSplit::Stop::Malformed, QStringLiteral("0045002") + kFields.chopped(2)},
+        // Fields wider than the page could have set: a stray character inside the input source, a
+        // length of three digits, a switch that is no digit, an output format of four digits.
+        SplitCase{"InputSourceOfTwoDigits", QStringLiteral("001") + recordWith({{3, "22"}}), 0,
+                  VariablesSplit::Stop::Malformed, recordWith({{3, "22"}})},
+        SplitCase{"LengthOfThreeDigits", QStringLiteral("001") + recordWith({{8, "100"}}), 0,
+                  VariablesSplit::Stop::Malformed, recordWith({{8, "100"}})},
+        SplitCase{"SwitchNoDigit", QStringLiteral("001") + recordWith({{14, "x"}}), 0,
+                  VariablesSplit::Stop::Malformed, recordWith({{14, "x"}})},
+        SplitCase{"FormatOfFourDigits", QStringLiteral("001") + recordWith({{11, "1234"}}), 0,
+                  VariablesSplit::Stop::Malformed, recordWith({{11, "1234"}})},
+        SplitCase{"NegativeFormatAndLongestLength",
+                  QStringLiteral("001") + recordWith({{8, "30"}, {11, "-12"}}),
+                  1,
+                  VariablesSplit::Stop::None,
+                  {}},
         SplitCase{"FieldTooMany",
                   QStringLiteral("001") + QStringLiteral("0049001") + kFields + QStringLiteral(";0"), 0,
                   VariablesSplit::Stop::Malformed,

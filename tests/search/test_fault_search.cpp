@@ -495,6 +495,8 @@ const KeptSchedule kKeptSchedules[] = {
     // the read "none") before the write's clear went out (the search's judgement of a memory withdrawn
     // before its write began).
     {"VariablesLostToAFailedIdentification", 700237, Draw::Holders},
+    // Variables, model 1: a record whose input source is two digits wide was taken.
+    {"VariableFieldWiderThanItsList", 1100172, Draw::Holders},
 };
 
 class KeptSchedules : public ::testing::TestWithParam<std::tuple<int, Line>> {};
