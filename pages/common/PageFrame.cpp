@@ -84,13 +84,13 @@ void PageFrame::buildFrame()
     m_pictures = new QStackedWidget;
     m_pictures->setObjectName(QStringLiteral("stkBereich"));
     // A small window scrolls the page instead of squeezing its fields.
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("scrBereich"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::StyledPanel);
-    scroll->setWidget(m_pictures);
+    m_pictureScroll = new QScrollArea(this);
+    m_pictureScroll->setObjectName(QStringLiteral("scrBereich"));
+    m_pictureScroll->setWidgetResizable(true);
+    m_pictureScroll->setFrameShape(QFrame::StyledPanel);
+    m_pictureScroll->setWidget(m_pictures);
     m_pictureRow = new QHBoxLayout;
-    m_pictureRow->addWidget(scroll, 1);
+    m_pictureRow->addWidget(m_pictureScroll, 1);
     left->addLayout(m_pictureRow, 1);
     m_tabs = new TabMap(tbsBereich, m_pictures, this);
 
@@ -130,6 +130,16 @@ void PageFrame::addSidePanel(QWidget *panel)
 {
     m_pictureRow->insertWidget(int(m_sidePanels.size()), panel);
     m_sidePanels << panel;
+}
+
+void PageFrame::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Beside a list, the record's fields keep the width they ask for: in a narrow window the list and
+    // the description yield, instead of the fields scrolling out of sight behind the list.
+    if (!m_sidePanels.isEmpty())
+        m_pictureScroll->setMinimumWidth(m_pictures->sizeHint().width() + 2 * m_pictureScroll->frameWidth() +
+                                         style()->pixelMetric(QStyle::PM_ScrollBarExtent));
 }
 
 const std::vector<int> &PageFrame::tabPictures() const

@@ -11,6 +11,7 @@
 class QAction;
 class QHBoxLayout;
 class QLabel;
+class QScrollArea;
 class QStackedWidget;
 class QTabBar;
 class QTextBrowser;
@@ -81,6 +82,7 @@ protected:
     // What the READ and WRITE keys run after a successful identification (the write after the seal
     // notice); the frame holds the busy gate and gblnBusy around them.
     virtual void readFromToolbar() { KonfigRead(); }
+    void showEvent(QShowEvent *event) override;
     virtual void writeFromToolbar() { KonfigWrite(); }
     // Whether a write would meet a seal-protected parameter (the seal notice before an own write).
     virtual bool needsSealNotice() const { return false; }
@@ -98,6 +100,7 @@ private:
     void buildFrame();
 
     QStackedWidget *m_pictures = nullptr;
+    QScrollArea *m_pictureScroll = nullptr;
     TabMap *m_tabs = nullptr;
     QHBoxLayout *m_pictureRow = nullptr;
     QList<QWidget *> m_sidePanels;

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFocusEvent>
+#include <QScrollArea>
 
 #include <gtest/gtest.h>
 
@@ -263,4 +264,22 @@ TEST_F(VariablesEditing, ALoadWithoutARowEmptiesTheListAndTheArray)
         EXPECT_TRUE(v.isNull());
     EXPECT_TRUE(page->protocolText().contains(QStringLiteral("Seite")));
     EXPECT_EQ(combo("cboMax")->count(), 7); // the lists keep their entries
+}
+
+TEST_F(VariablesEditing, TheFieldsBesideTheListStayInSightInTheProgramsFirstWindow)
+{
+    // Mended: in the main window's first size the list took its full width and the fields scrolled
+    // out of sight behind it: "Var.001" showed as "Var.00" with the box's end cut off.
+    click("cmdNeu");
+    page->resize(750, 520);
+    page->show();
+    QCoreApplication::processEvents();
+    auto *scroll = w<QScrollArea>("scrBereich");
+    for (const char *name : {"txtVarName", "txtAbdruck", "txtNachAbdruck", "txtAnzeigeDauer"}) {
+        const QLineEdit *field = box(name);
+        const QRect inViewport(field->mapTo(scroll->viewport(), QPoint(0, 0)), field->size());
+        EXPECT_TRUE(scroll->viewport()->rect().contains(inViewport)) << name;
+    }
+    EXPECT_GE(box("txtVarName")->width(),
+              box("txtVarName")->fontMetrics().horizontalAdvance(QStringLiteral("Var.001")));
 }
