@@ -209,6 +209,12 @@ public:
     void begin(const Ledger &ledger, const QStringList &forms, const QSet<QString> &beyondKnowing = {})
     {
         m_before = captureProgram(forms);
+        m_workingCopyBefore.clear();
+        for (const QString &form : forms)
+            if (AreaPage *page = findPage(form); page && !page->definition().areaTable.isEmpty())
+                if (auto row = storedRow(page->definition().areaTable, RowWorkingCopy,
+                                         SqlDateFormat(RowSpecialDate())))
+                    m_workingCopyBefore[form] = *row;
         m_mark = ledger.timeline.size();
         m_konfigsBefore = savedKonfigIds();
         m_beyondKnowing = beyondKnowing;
@@ -221,6 +227,9 @@ public:
         bool saved = false;
         bool exported = false;
         bool workingCopy = false;
+        // The way's save of the working copy could not be written: another program held the
+        // database locked over it.
+        bool workingCopyUnwritten = false;
     };
     // Every store of those holds, of each value a withdrawal took from the pages since begin(), Null,
     // or (a saved configuration and its copy) the value marked as not proven and named in a message,
@@ -258,6 +267,12 @@ public:
                         (!isNull(now.values.value(c)) && now.known.value(c)))
                         continue;
                     if (marks.contains(st.columnName(c)))
+                        continue;
+                    // A working copy the way could not write holds what it held before: no value of
+                    // the held-back read was in it then (a read writes no working copy), and one the
+                    // page took that happens to be alike (a small alphabet of values) is not the page's.
+                    if (workingCopy && stores.workingCopyUnwritten && m_workingCopyBefore.count(form) &&
+                        sameValue(stored, m_workingCopyBefore.at(form).value(c)))
                         continue;
                     violation(QStringLiteral("kept"),
                               QStringLiteral("%1 (%2): %3 column %4 (%5) keeps %6, which a later answer took "
@@ -364,6 +379,7 @@ private:
     }
     AroundHeldBack m_plan;
     ProgramState m_before;
+    std::map<QString, ValueArray> m_workingCopyBefore; // by form, when begin() looked
     size_t m_mark = 0;
     QStringList m_konfigsBefore;
     QSet<QString> m_beyondKnowing;

@@ -114,6 +114,7 @@ public:
         m_stores.begin(ledger, forms);
         m_konfigsBefore = ActionAround::savedKonfigIds();
         m_messagesAtConnect = -1;
+        m_lockedOverEnd = false;
         program.setQuiet(true);
         told.clear();
         if (!held)
@@ -158,6 +159,7 @@ public:
         stores.saved = w == Holder::SaveThenOpen || w == Holder::SaveThenLoad || locked(w) ||
                        w == Holder::SaveDialog || w == Holder::AutoSaveDialog;
         stores.workingCopy = startsAgain(w) || w == Holder::ModelInWait || w == Holder::ModelPastWait;
+        stores.workingCopyUnwritten = w == Holder::LockedEnd && m_lockedOverEnd;
         if (stores.saved || stores.workingCopy)
             m_stores.judgeStores(program, ledger, forms, violation, QLatin1String(holderName(w)), stores);
         if (w == Holder::AutoSaveDialog || w == Holder::SaveDialog) {
@@ -226,6 +228,7 @@ private:
                 LockHolder lock("write");
                 if (!lock.locked())
                     told = QStringLiteral("the database could not be locked");
+                m_lockedOverEnd = w == Holder::LockedEnd && lock.locked();
                 meet();
                 if (w == Holder::LockedEnd)
                     endAndStart(program);
@@ -464,6 +467,7 @@ private:
     bool m_pastTheWait = false;
     int m_waitMs = 100;
     qsizetype m_messagesAtConnect = -1;
+    bool m_lockedOverEnd = false; // End's save of the working copy met the other program's lock
 };
 
 } // namespace sv::test

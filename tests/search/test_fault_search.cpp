@@ -497,6 +497,14 @@ const KeptSchedule kKeptSchedules[] = {
     {"VariablesLostToAFailedIdentification", 700237, Draw::Holders},
     // Variables, model 1: a record whose input source is two digits wide was taken.
     {"VariableFieldWiderThanItsList", 1100172, Draw::Holders},
+    // Clock, model 3: the database locked over the answer and over End, whose save of the working
+    // copy could not be written; the working copy's own earlier "0" was taken for the withdrawn "0"
+    // the page had read (the search's judgement of a working copy the way could not write).
+    {"LockedEndKeepsTheOlderWorkingCopy", 1101081, Draw::Holders},
+    // Weighing range, model 1 (the held-back answer one character short): the same, many columns.
+    {"LockedEndKeepsTheOlderWorkingCopyGarbled", 1100804, Draw::Holders},
+    // Automatic output, model 3: the same.
+    {"LockedEndKeepsTheOlderWorkingCopyOutput", 1101205, Draw::Holders},
 };
 
 class KeptSchedules : public ::testing::TestWithParam<std::tuple<int, Line>> {};
