@@ -495,10 +495,11 @@ const KeptSchedule kKeptSchedules[] = {
     // the read "none") before the write's clear went out (the search's judgement of a memory withdrawn
     // before its write began).
     {"VariablesLostToAFailedIdentification", 700237, Draw::Holders},
-    // Print texts, model 2: the read's copy withdrew the device data, the identification again lost
-    // the line, and the save dialog opened offline; the search waited there for the held-back answer
-    // the lost line could never bring, until its sweeper cancelled the dialog (the search's own
-    // judgement: the dialog is the user's at once).
+    // Print texts, model 2: the read's copy withdrew what the line had not proven, the
+    // identification's seal answer among it; the identification again lost the line and the save
+    // dialog opened offline. The search waited there for the held-back answer the lost line could
+    // never bring, until its sweeper cancelled the dialog (the search's own judgement: the dialog is
+    // the user's at once).
     {"SaveDialogOpenedAfterTheLineWent", 1100492, Draw::Holders},
 };
 
