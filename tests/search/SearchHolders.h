@@ -381,6 +381,11 @@ private:
             m_watch = std::make_unique<ArrivalWatch>();
             program.sim->release(QStringLiteral("user"));
         }
+        // A line that went before the dialog was up (an identification again that lost it) brings
+        // the answer nowhere: the dialog is the user's at once. Waiting for it would leave the
+        // dialog to the sweeper of unexpected dialogs, whose Cancel saves nothing.
+        if (!state().gblnOnline)
+            return true;
         return arrivedAfterRelease(program) || sim::monotonicUs() - m_releasedAtUs > 5'000'000;
     }
     // The released (or, in the AD stream, let-come) answer has left and reached the program's line.

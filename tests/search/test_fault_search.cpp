@@ -505,6 +505,12 @@ const KeptSchedule kKeptSchedules[] = {
     {"LockedEndKeepsTheOlderWorkingCopyGarbled", 1100804, Draw::Holders},
     // Automatic output, model 3: the same.
     {"LockedEndKeepsTheOlderWorkingCopyOutput", 1101205, Draw::Holders},
+    // Print texts, model 2: the read's copy withdrew what the line had not proven, the
+    // identification's seal answer among it; the identification again lost the line and the save
+    // dialog opened offline. The search waited there for the held-back answer the lost line could
+    // never bring, until its sweeper cancelled the dialog (the search's own judgement: the dialog is
+    // the user's at once).
+    {"SaveDialogOpenedAfterTheLineWent", 1100492, Draw::Holders},
 };
 
 class KeptSchedules : public ::testing::TestWithParam<std::tuple<int, Line>> {};
