@@ -495,6 +495,9 @@ const KeptSchedule kKeptSchedules[] = {
     // the read "none") before the write's clear went out (the search's judgement of a memory withdrawn
     // before its write began).
     {"VariablesLostToAFailedIdentification", 700237, Draw::Holders},
+    // Command blocks, model 1, serial line: a write-all's read-back of the sealed copies answered with
+    // stray bytes behind it; the page dropped the copies it knew as not read.
+    {"SealedCopiesDroppedByAFailedReadBack", 7, Draw::Holders},
 };
 
 class KeptSchedules : public ::testing::TestWithParam<std::tuple<int, Line>> {};
