@@ -1017,6 +1017,40 @@ void AreaPage::KonfigRead()
     endTransfer(std::exchange(m_transferTab, outerTab));
 }
 
+void AreaPage::readBack()
+{
+    // A read on a lost line would only take the page's values away; the lost line's block and message
+    // name what the indicator may lack.
+    if (state().gblnLineLost)
+        return;
+    // The read empties the protocol: a refused or unanswered write would leave no trace.
+    const QString written = protocolText();
+    const ValueArray before = values();
+    const ValueKnowledge::Snapshot known = m_knowledge.snapshot();
+    KonfigRead();
+    bool kept = false;
+    ValueArray &v = values();
+    for (int i = 5; i < v.size() && i < before.size(); ++i) {
+        if (knows(i))
+            continue;
+        v[i] = before.at(i);
+        m_knowledge.restore(i, known);
+        showColumn(i, before.at(i));
+        // The read's failure left its caption red; a value the page still knows is shown as known.
+        if (knows(i))
+            if (const ParamDefinition *p = m_definition.paramForColumn(i))
+                if (!p->valueControl.isEmpty() || !p->stateControl.isEmpty())
+                    if (QWidget *mark = stateWidget(*p))
+                        sv::setForeColor(mark, link::ColorBlack);
+        kept = true;
+    }
+    // The page's views follow what it kept.
+    if (kept)
+        afterRead();
+    if (!written.isEmpty())
+        rtbProtokoll->setPlainText(written + protocolText());
+}
+
 bool AreaPage::skippedInWriteAll() const
 {
     return m_definition.skipArea > 0 && state().gintSkipArea[size_t(m_definition.skipArea)] != 0 &&

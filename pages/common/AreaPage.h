@@ -157,6 +157,11 @@ protected:
     // columns left as a failed read of it leaves them. The step must live as long as the page (a
     // step of its plans, or a static one).
     void runOwnStep(const TransferStep &step);
+    // The read that ends a write (the command blocks' read-back). What it proves replaces what the
+    // page holds; a value it could not prove (refused, unanswered, out of form, withdrawn) costs the
+    // page nothing: that column keeps what the write left, value and knowledge, so that a write again
+    // sends it. Nothing is read on a lost line, and the write's protocol stays ahead of the read's.
+    void readBack();
 
     // Whether the page knows what a write step sends. A column that holds several parameters' values
     // (Quintor's data line, TransferStep::part) is known part by part: a step whose part the page does

@@ -564,19 +564,6 @@ void frmMakros::finishWrite(bool readBack)
         this->readBack();
 }
 
-void frmMakros::readBack()
-{
-    // A read on a lost line would only take the page's blocks away: the page keeps what it wrote, and
-    // the lost line's block and message name what the indicator may lack.
-    if (state().gblnLineLost)
-        return;
-    // Mended: the read-back emptied the protocol, so a refused or unanswered write left no trace.
-    const QString written = protocolText();
-    KonfigRead();
-    if (!written.isEmpty())
-        rtbProtokoll->setPlainText(written + protocolText());
-}
-
 void frmMakros::onNext()
 {
     // Offline too: every exchange then fails at once, the protocol names each failure and the

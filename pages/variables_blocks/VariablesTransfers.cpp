@@ -69,7 +69,8 @@ bool frmVariablen::takeSplit(const VariablesSplit &split)
         appendProtocol(malformedImageBlock(QStringLiteral("Variable"), split.rest));
     } else if (split.stop == VariablesSplit::Stop::TooMany) {
         uiHost().messageBox(QStringLiteral("9\r\nSubscript out of range"), MsgButtons::Ok,
-                            MsgIcon::Information, QStringLiteral("Variablen_Split Error"));
+                            MsgIcon::Information,
+                            textFor(QStringLiteral("Variablen"), QStringLiteral("Variables")));
     }
     m_cmdNeu->setEnabled(m_list->count() < kMaxVariables);
     if (split.stop != VariablesSplit::Stop::None)

@@ -104,7 +104,6 @@ private:
     bool sendPlainBlocks();
     bool deleteFromIndicator(bool sealedOnlyKept);
     void finishWrite(bool readBack);
-    void readBack();
     void onNext();
     void sendConflictsAgain();
     void onBack();

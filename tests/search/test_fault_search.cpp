@@ -511,6 +511,9 @@ const KeptSchedule kKeptSchedules[] = {
     // never bring, until its sweeper cancelled the dialog (the search's own judgement: the dialog is
     // the user's at once).
     {"SaveDialogOpenedAfterTheLineWent", 1100492, Draw::Holders},
+    // Command blocks, model 1, serial line: a write-all's read-back of the sealed copies answered with
+    // stray bytes behind it; the page dropped the copies it knew as not read.
+    {"SealedCopiesDroppedByAFailedReadBack", 7, Draw::Holders},
 };
 
 class KeptSchedules : public ::testing::TestWithParam<std::tuple<int, Line>> {};

@@ -289,6 +289,47 @@ void lineDroppedAfterTheClear(IndicatorRun &r, const QString &fault, const QStri
     EXPECT_FALSE(lost.first().contains(QStringLiteral("übertragen waren, sind unverändert.")));
 }
 
+// Seal open, block 12 sealed with its copy; READ; WRITE, whose read-back of the sealed copies fails
+// (`fault`): the copies the page knew stay in its column, known (not Null, so a save keeps them); the
+// page's block is the one the indicator holds now, and the protocol names the failed read.
+void copiesReadBackFailed(IndicatorRun &r, const QString &fault)
+{
+    const QString blocks =
+        QStringLiteral("01") + commandBlock(QStringLiteral("12"), QStringLiteral("A B"), true);
+    r.set(QStringLiteral("48"), blocks);
+    r.set(QStringLiteral("113"),
+          QStringLiteral("01") +
+              memoryEntry(QStringLiteral("12") + QString(4, QChar(0)) + QStringLiteral("A B")));
+    r.run(Op::Read);
+    ASSERT_TRUE(r.page()->knows(6));
+    const QVariant copies = r.page()->values().value(6);
+    ASSERT_EQ(blocksOf(copies.toString(), true).size(), 1u);
+    const qsizetype from = r.indicator.logLines().size();
+    r.fault(fault);
+    r.run(Op::Write);
+    const QString said = r.said();
+    SCOPED_TRACE(said.toStdString());
+    ASSERT_TRUE(state().gblnOnline);
+    // The read-back ran: the blocks went in and were read, the copies' read failed.
+    const QStringList frames = framesSince(r, from);
+    ASSERT_TRUE(frames.contains(QStringLiteral("<KB14>")));
+    ASSERT_EQ(frames.filter(QStringLiteral("<KL0113>")).size(), 1)
+        << frames.join(QLatin1Char(' ')).toStdString();
+    const images::BlockTable written =
+        blocksOf(images::storedFromAnswer(held(r, QStringLiteral("48"))), false);
+    ASSERT_EQ(written.size(), 1u);
+    // The page keeps the blocks it wrote, or holds what the read-back proved: block 12 either way.
+    EXPECT_TRUE(r.page()->knows(5));
+    const images::BlockTable shown = blocksOf(r.page()->values().value(5).toString(), false);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown.front().name.trimmed(), written.front().name.trimmed());
+    EXPECT_EQ(shown.front().content, written.front().content);
+    EXPECT_EQ(r.page()->findChild<QListWidget *>(QStringLiteral("lstMakroName"))->count(), 1);
+    EXPECT_EQ(r.page()->values().value(6), copies);
+    EXPECT_TRUE(r.page()->knows(6));
+    EXPECT_TRUE(said.contains(QStringLiteral("Parameter-Lesen"))) << said.toStdString();
+}
+
 const LineRow kLineRows[] = {
     {"CommandBlocksLineDroppedAtTheLastDeclaration",
      1,
@@ -381,6 +422,16 @@ const LineRow kLineRows[] = {
                                     .toString();
          EXPECT_EQ(blocksOf(stored, true), indicators) << stored.toStdString();
      }},
+    {"CommandBlocksCopiesReadBackRefused",
+     1,
+     "frmMakros",
+     {},
+     [](IndicatorRun &r, Line) { copiesReadBackFailed(r, QStringLiteral("refuse <KL0113>#1")); }},
+    {"CommandBlocksCopiesReadBackWithStrayBytes",
+     1,
+     "frmMakros",
+     {},
+     [](IndicatorRun &r, Line) { copiesReadBackFailed(r, QStringLiteral("stray <KL0113>#1=XY")); }},
     // A read the indicator refuses ends at the refusal, a complete answer: not at its 20 s time-out.
     {"VariablesReadRefusedEndsAtTheRefusal",
      1,

@@ -133,6 +133,21 @@ TEST_F(VariablesCase, AMalformedAnswerLeavesTheVariablesUnknownAndSaysSo)
                                         QString(59, QLatin1Char('-')) + QStringLiteral("\n"));
 }
 
+TEST_F(VariablesCase, MoreVariablesThanThePageHoldsAreShownInABoxTitledWithThePage)
+{
+    // The box was titled with a name of the program's insides.
+    QString answer = QStringLiteral("011");
+    for (int i = 1; i <= 11; ++i)
+        answer += test::variableRecord(std::min(i, 10), QStringLiteral("V%1").arg(i));
+    sim->setValue(QStringLiteral("45"), answer);
+    page->KonfigRead();
+    ASSERT_EQ(host.messages.size(), 1) << host.messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(host.messages.first().startsWith(
+        textFor(QStringLiteral("Variablen"), QStringLiteral("Variables")) + QStringLiteral(": 9\r\n")))
+        << host.messages.first().toStdString();
+    EXPECT_FALSE(page->knows(5));
+}
+
 TEST_F(VariablesCase, OnlyTheCountOfNoneIsAnEmptyMemoryAndIsKeptAsRead)
 {
     loadImage(images::buildVariablesImage({test::variableRecord(1, QStringLiteral("A"))}));
