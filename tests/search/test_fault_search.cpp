@@ -511,6 +511,10 @@ const KeptSchedule kKeptSchedules[] = {
     // never bring, until its sweeper cancelled the dialog (the search's own judgement: the dialog is
     // the user's at once).
     {"SaveDialogOpenedAfterTheLineWent", 1100492, Draw::Holders},
+    // Automatic output, model 2: 112's answer stood in for the empty command block 107, whose own came
+    // after the read's proof one character short of its field, a digit of the field lost ("<KL000>"):
+    // a length field that is no number passed for stray bytes and took nothing back.
+    {"EmptyAnswerGarbledIntoNoNumber", 1101163, Draw::Holders},
 };
 
 class KeptSchedules : public ::testing::TestWithParam<std::tuple<int, Line>> {};
