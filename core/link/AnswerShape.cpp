@@ -37,15 +37,24 @@ qsizetype readAnswerLength(const QString &text)
 
 // A read answer whose length field is one the indicator garbled: its head, and its closing ">" only
 // beyond the place the field gives it (a value longer than the field says), or before that place
-// (shorter), no "<" between head and end. It is still a read's answer, not stray bytes. 0 when the text
-// begins with none.
+// (shorter), or a field that is no number, no "<" between head and end. It is still a read's answer,
+// not stray bytes. 0 when the text begins with none.
 qsizetype garbledReadAnswerLength(const QString &text)
 {
-    const qsizetype declared = text.startsWith(QLatin1String("<KL")) ? declaredReadLength(text) : 0;
-    if (declared == 0 || readAnswerLength(text) > 0)
+    if (!text.startsWith(QLatin1String("<KL")))
         return 0;
     const qsizetype open = text.indexOf(QLatin1Char('<'), 3);
     auto closesFirst = [open](qsizetype close) { return close >= 0 && (open < 0 || open > close); };
+    const qsizetype declared = declaredReadLength(text);
+    if (declared == 0) {
+        // A length field that is no number, the head closed by ">" before any "<": a read's answer all
+        // the same. An empty value's answer one character short of its field loses a digit of it
+        // ("<KL000>"); its field's own ">" may close it.
+        const qsizetype close = text.indexOf(QLatin1Char('>'), 3);
+        return closesFirst(close) ? close + 1 : 0;
+    }
+    if (readAnswerLength(text) > 0)
+        return 0;
     const qsizetype late = text.indexOf(QLatin1Char('>'), declared - 1);
     if (closesFirst(late))
         return late + 1;

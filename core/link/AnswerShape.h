@@ -63,8 +63,9 @@ bool holdsAcknowledgement(const QString &text, const QString &acknowledgement);
 bool holdsAnotherAnswer(const QString &text);
 
 // How many whole answers the text holds: read answers, acknowledgements, refusals, and commands'
-// answers, each counted by its closing "<KB>". A read's answer whose value is longer than its length
-// field says (the head, and the closing ">" only beyond its place) is a read's answer too, garbled.
+// answers, each counted by its closing "<KB>". A read's answer whose length field is garbled (the
+// value longer or shorter than it says, or the field no number, the head closed by ">") is a read's
+// answer too.
 // Bytes that make no whole answer count for none.
 int wholeAnswers(const QString &text);
 // The length of the whole answer the text begins with, a command's "<KB>" included; 0: none.

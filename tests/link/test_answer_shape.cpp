@@ -127,9 +127,9 @@ TEST(AnswerShape, KeepsTheStartOfAnAnswerForItsRest)
     }
 }
 
-// A read's answer whose value is longer than its length field says is still a read's answer, garbled
-// by the indicator: it counts wherever it comes (an answer owed to no frame, not stray bytes), and
-// its start waits for its closing ">" as any answer's does.
+// A read's answer whose length field is garbled (the value longer or shorter than it says, or the field
+// no number) is still a read's answer: it counts wherever it comes (an answer owed to no frame, not stray
+// bytes), and its start waits for its closing ">" as any answer's does.
 TEST(AnswerShape, CountsAGarbledReadAnswerAsARead)
 {
     const struct {
@@ -142,8 +142,12 @@ TEST(AnswerShape, CountsAGarbledReadAnswerAsARead)
         {"<KL0003000><KL00041500X>", {Shape::Read, Shape::Read}},
         {"<KL0003abc<KS>", {Shape::Acknowledgement}}, // a head another answer breaks off
         {"<KL0004a>", {}},                            // three fewer: its rest may still come
-        {"<KLxx03abc>", {}},                          // a length field that is no number
-        {"<KL00041500>", {Shape::Read}},              // whole as it should be
+        {"<KLxx03abc>", {Shape::Read}},               // a length field that is no number
+        {"<KL000>", {Shape::Read}},                   // an empty value's, one short: a digit lost
+        {"<KL000><KS>", {Shape::Read, Shape::Acknowledgement}},
+        {"#y<KL000>#y", {Shape::Read}},
+        {"<KLxx<KS>", {Shape::Acknowledgement}}, // a broken head another answer breaks off
+        {"<KL00041500>", {Shape::Read}},         // whole as it should be
         // One character fewer than its field says.
         {"<KL0004150><KL0006123456>", {Shape::Read, Shape::Read}},
         {"<KL0004150>5001;", {Shape::Read}},
@@ -159,6 +163,9 @@ TEST(AnswerShape, CountsAGarbledReadAnswerAsARead)
     EXPECT_EQ(openAnswerPiece(QStringLiteral("<KL0004150>")), QString());
     EXPECT_EQ(openAnswerPiece(QStringLiteral("<KL0004a>")), QStringLiteral("<KL0004a>"));
     EXPECT_EQ(leadingWholeAnswerLength(QStringLiteral("<KL0004150><KS>")), 11);
+    // The empty value's answer in two looks: its start waits for the rest, which makes it whole.
+    EXPECT_EQ(openAnswerPiece(QStringLiteral("<KL000")), QStringLiteral("<KL000"));
+    EXPECT_EQ(leadingWholeAnswerLength(QStringLiteral("<KL000>")), 7);
 }
 
 } // namespace

@@ -299,32 +299,56 @@ void heldBackIntoTheCapturesStream(RowRun &r)
 
 // ------------------------------------------------------------------ a garbled held-back answer
 
-// The variables page of model 2, no variables, display time 1500: 45's answer copied into 47's exchange
-// (the display time takes "000"), 47's own held back until B13 with its length field garbled: one
-// character more than it says, or one fewer. The write sends 000; then the garbled answer comes, an
-// answer owed to no frame all the same: the read is reopened, the page no longer shows 000, and the
-// display time is named as perhaps holding another parameter's value.
-void garbledAnswerHeldBackPastTheWrite(RowRun &r, bool longer)
+// A parameter's answer copied into the next one's exchange (which takes the copy), the next one's own held
+// back past the write with its length field garbled. The write sends the copy; then the garbled answer
+// comes, an answer owed to no frame all the same: the read is reopened, the page no longer shows the copy,
+// and the parameter is named as perhaps holding another parameter's value.
+struct GarbledHeldBack {
+    const char *copied;      // the parameter whose answer comes twice
+    const char *copiedValue; // its value, which the next one takes
+    const char *held;        // the parameter whose own answer is held back
+    const char *heldValue;
+    const char *garble;     // the simulator's fault that garbles the held answer
+    const char *releasedBy; // the frame that lets it come; "user": the row, once the write is done
+};
+
+void garbledAnswerHeldBackPastTheWrite(RowRun &r, const GarbledHeldBack &g)
 {
-    r.set(QStringLiteral("45"), QStringLiteral("000"));
-    r.set(QStringLiteral("47"), QStringLiteral("1500"));
-    r.fault(QStringLiteral("twice 40:<KL0045>#1"));
-    r.fault(longer ? QStringLiteral("wrong-length <KL0047>#1")
-                   : QStringLiteral("reply <KL0047>#1=<KL0004150>"));
-    r.fault(QStringLiteral("held-until 100:<KL0047>#1=B13"));
+    const QString copied = QString::fromLatin1(g.copied), held = QString::fromLatin1(g.held);
+    const QString heldFrame = QStringLiteral("<KL%1>").arg(held, 4, QLatin1Char('0'));
+    const bool byUser = qstrcmp(g.releasedBy, "user") == 0;
+    r.set(copied, QString::fromLatin1(g.copiedValue));
+    r.set(held, QString::fromLatin1(g.heldValue));
+    r.fault(QStringLiteral("twice 40:<KL%1>#1").arg(copied, 4, QLatin1Char('0')));
+    r.fault(QString::fromLatin1(g.garble));
+    r.fault(QStringLiteral("held-until %1:%2#1=%3")
+                .arg(byUser ? 0 : 100)
+                .arg(heldFrame, QString::fromLatin1(g.releasedBy)));
     r.run(Op::Read);
-    if (r.shows("47") != QLatin1String("000"))
-        GTEST_SKIP() << "the copy came too late to stand in for 47's answer";
+    if (r.shows(g.held) != QLatin1String(g.copiedValue))
+        GTEST_SKIP() << "the copy came too late to stand in for " << g.held << "'s answer";
     r.run(Op::Write);
-    ASSERT_GE(r.heldBackAnswerLeft(QStringLiteral("<KL0047>"), 100), 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !r.page()->knows(r.columnOf("47")); }, 10000))
-        << "47 shows " << r.shows("47").toStdString();
+    if (byUser)
+        r.command(QStringLiteral("release user"));
+    ASSERT_GE(r.heldBackAnswerLeft(heldFrame, byUser ? 0 : 100), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !r.page()->knows(r.columnOf(g.held)); }, 10000))
+        << g.held << " shows " << r.shows(g.held).toStdString();
     r.program->settle();
     SCOPED_TRACE("frames: " + r.frames().toStdString());
     SCOPED_TRACE("said: " + r.said().toStdString());
     r.expectRightOrNamed(
-        {{QStringLiteral("47"), QStringLiteral("1500")}, {QStringLiteral("45"), QStringLiteral("000")}});
+        {{held, QString::fromLatin1(g.heldValue)}, {copied, QString::fromLatin1(g.copiedValue)}});
 }
+
+// The variables page of model 2, no variables, display time 1500: 45's answer (000) stands in for 47's,
+// whose own comes one character longer than its length field says, or one shorter.
+const GarbledHeldBack kLongerDisplayTime = {"45", "000", "47", "1500", "wrong-length <KL0047>#1", "B13"};
+const GarbledHeldBack kShorterDisplayTime = {"45", "000", "47", "1500", "reply <KL0047>#1=<KL0004150>",
+                                             "B13"};
+// The automatic output page of model 2: 112's answer (0) stands in for the empty command block 107, whose
+// own comes one character shorter than its field says. An empty value has no character to lose: the
+// indicator's answer loses a digit of the field instead ("<KL000>"), which is no number.
+const GarbledHeldBack kShorterEmptyBlock = {"112", "0", "107", "", "short-length <KL0107>#1", "user"};
 
 struct Row {
     const char *name;
@@ -344,9 +368,11 @@ const Row kRows[] = {
      [](RowRun &r) { boardWhileTheSaveDialogIsOpen(r, false); }},
     {"HeldBackIntoTheCapturesStream", 2, "frmWBJustage", heldBackIntoTheCapturesStream, true},
     {"LongerGarbledAnswerHeldBackPastTheWrite", 2, "frmVariablen",
-     [](RowRun &r) { garbledAnswerHeldBackPastTheWrite(r, true); }},
+     [](RowRun &r) { garbledAnswerHeldBackPastTheWrite(r, kLongerDisplayTime); }},
     {"ShorterGarbledAnswerHeldBackPastTheWrite", 2, "frmVariablen",
-     [](RowRun &r) { garbledAnswerHeldBackPastTheWrite(r, false); }},
+     [](RowRun &r) { garbledAnswerHeldBackPastTheWrite(r, kShorterDisplayTime); }},
+    {"EmptyAnswerGarbledHeldBackPastTheWrite", 2, "frmAutoAusgabe",
+     [](RowRun &r) { garbledAnswerHeldBackPastTheWrite(r, kShorterEmptyBlock); }},
 };
 
 // Every row over both lines, but those that can happen on the serial line only.

@@ -514,6 +514,10 @@ const KeptSchedule kKeptSchedules[] = {
     // Command blocks, model 1, serial line: a write-all's read-back of the sealed copies answered with
     // stray bytes behind it; the page dropped the copies it knew as not read.
     {"SealedCopiesDroppedByAFailedReadBack", 7, Draw::Holders},
+    // Automatic output, model 2: 112's answer stood in for the empty command block 107, whose own came
+    // after the read's proof one character short of its field, a digit of the field lost ("<KL000>"):
+    // a length field that is no number passed for stray bytes and took nothing back.
+    {"EmptyAnswerGarbledIntoNoNumber", 1101163, Draw::Holders},
 };
 
 class KeptSchedules : public ::testing::TestWithParam<std::tuple<int, Line>> {};
