@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -210,18 +211,31 @@ private:
 QList<link::KnownAnswer> Sequence::knownAnswers() const
 {
     const SharedState &s = state();
+    // asked: the place of the query in the run.
     const struct {
         const char *id;
         int operation;
         QString value;
-    } answers[] = {{"2", link::OpRead, s.gstrDeviceFabrikNr},
-                   {"B42", link::OpCommand, m_type},
-                   {"B44", link::OpCommand, s.gstrFirmware},
-                   {"B43", link::OpCommand, s.gstrPlatinenNr}};
+        int asked;
+    } answers[] = {{"2", link::OpRead, s.gstrDeviceFabrikNr, 2},
+                   {"B42", link::OpCommand, m_type, 1},
+                   {"B44", link::OpCommand, s.gstrFirmware, 0},
+                   {"B43", link::OpCommand, s.gstrPlatinenNr, 3}};
     QList<link::KnownAnswer> known;
-    for (const auto &a : answers)
+    for (const auto &a : answers) {
+        // An answer that a query asked before it in the run brought as well may be a copy of that
+        // one, the query's own answer held back past the proof: it proves nothing. Known, it would
+        // take the indicator's own answer to a later query for a line out of step, and every proof
+        // that asked it would withdraw its transfer's values.
+        const bool copyOfEarlier = std::any_of(std::begin(answers), std::end(answers), [&](const auto &b) {
+            return b.asked < a.asked && b.operation == a.operation && !b.value.isEmpty() &&
+                   b.value == a.value;
+        });
+        if (copyOfEarlier)
+            continue;
         if (const auto k = link::knownAnswerOf(QString::fromLatin1(a.id), a.operation, a.value))
             known << *k;
+    }
     return known;
 }
 

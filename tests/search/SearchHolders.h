@@ -78,13 +78,20 @@ public:
 
     // Before the step's transfer: read-all's automatic save, its dialog left open until the answer
     // held back in the identification has come (let come once the dialog is up).
-    void beforeStep(SearchProgram &program, const HolderWay &way, bool disturbed)
+    // `indicator`: the disturbed run's, which holds the board's answer back during the step: the
+    // dialog waits for that answer, not for one the step has not drawn yet.
+    void beforeStep(SearchProgram &program, const HolderWay &way, bool disturbed,
+                    const Indicator *indicator = nullptr)
     {
         m_way = way;
         m_released = false;
         m_releasedAtUs = 0;
+        m_heldBy = indicator;
+        m_held.reset();
         if (way.way != Holder::AutoSaveDialog)
             return;
+        // The dialog saves inside the step: what was stored before it is what the step found.
+        m_konfigsBefore = ActionAround::savedKonfigIds();
         SettingsStore::setValue(key::AutoSaveKonfig, QStringLiteral("1"));
         m_dialogWatch = actOnNextDialog(program.fillSaveDialog(), [this, &program, disturbed](QWidget *) {
             return !disturbed || letComeAndArrived(program);
@@ -112,7 +119,8 @@ public:
         m_waitMs = scale.timeOutMs;
         m_startedUs = sim::monotonicUs();
         m_stores.begin(ledger, forms);
-        m_konfigsBefore = ActionAround::savedKonfigIds();
+        if (way.way != Holder::AutoSaveDialog)
+            m_konfigsBefore = ActionAround::savedKonfigIds();
         m_messagesAtConnect = -1;
         m_lockedOverEnd = false;
         program.setQuiet(true);
@@ -373,6 +381,8 @@ private:
     // and over while a dialog stands open, never waiting itself.
     bool letComeAndArrived(SearchProgram &program)
     {
+        if (!m_held && m_heldBy)
+            m_held = m_heldBy->heldBack();
         if (!m_held)
             return true;
         if (!m_released) {
@@ -459,6 +469,7 @@ private:
 
     HolderWay m_way;
     std::optional<Indicator::HeldBack> m_held;
+    const Indicator *m_heldBy = nullptr;
     Line m_line = Line::Tcp;
     ActionAround m_stores;
     QStringList m_konfigsBefore;

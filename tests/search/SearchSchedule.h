@@ -401,7 +401,7 @@ private:
             if (holder) {
                 HolderAct::arm(m_indicator, *m_plan.holder, program.page(),
                                m_plan.aim && m_plan.aimStep == i ? aimedFrame() : QString(), m_line, m_scale);
-                m_holders.beforeStep(program, *m_plan.holder, true);
+                m_holders.beforeStep(program, *m_plan.holder, true, &m_indicator);
             }
             const bool losesInAMemory =
                 m_plan.holder && m_plan.holder->way == Holder::MemoryWriteLost && m_plan.holder->step == i;

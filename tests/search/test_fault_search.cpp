@@ -518,6 +518,16 @@ const KeptSchedule kKeptSchedules[] = {
     // after the read's proof one character short of its field, a digit of the field lost ("<KL000>"):
     // a length field that is no number passed for stray bytes and took nothing back.
     {"EmptyAnswerGarbledIntoNoNumber", 1101163, Draw::Holders},
+    // Analog output, model 1, read-all with its automatic save: the type's answer stood in for the
+    // board's in the read-all's identification, the board's own held back. The board's known answer
+    // was the type's: each proof that asked the board withdrew its page's values until the line was
+    // given up, and the type's answer stayed the board (mended: an answer a query asked before it in
+    // the identification brought as well proves nothing). And the search's own judgement: the
+    // automatic dialog was let go before the board's answer was released, and the configuration it
+    // stored was counted as one saved before the step.
+    {"BoardLikeTheTypeInTheReadAll", 1101124, Draw::Holders},
+    // Automatic output, model 4: the same.
+    {"BoardLikeTheTypeInTheReadAllModel4", 1101083, Draw::Holders},
 };
 
 class KeptSchedules : public ::testing::TestWithParam<std::tuple<int, Line>> {};

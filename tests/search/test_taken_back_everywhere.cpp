@@ -347,6 +347,31 @@ void boardOfTheConnect(RowRun &r)
               QStringLiteral("M1R"));
 }
 
+// The type's answer in the board's exchange of a read's identification, the board's own held back
+// past the read: an answer the type's query brought as well proves nothing, so the board's own answer
+// to the page's query is no sign of a line out of step (it once withdrew every value of the read, and
+// of each page of a read-all whose proof asked the board, until the line was given up). When the
+// held-back answer comes at last, it takes the type's answer back from the device data.
+void boardLikeTheType(RowRun &r)
+{
+    const QString type = sim::typeCodeOf(2);
+    r.fault(QStringLiteral("ahead <KB43>#1=%1<KB>").arg(type));
+    r.fault(QStringLiteral("held-until 0:<KB43>#1=user"));
+    r.run(Op::Read);
+    ASSERT_TRUE(r.copyStoodIn(QStringLiteral("B43"), type)) << r.playedOtherwise.toStdString();
+    EXPECT_TRUE(state().gblnOnline && !state().gblnLineLost) << r.told().toStdString();
+    for (const auto &[serial, value] : r.ledger.values.toStdMap())
+        EXPECT_FALSE(value.withdrawn) << value.addressId.toStdString();
+    AreaPage *info = r.page();
+    ASSERT_TRUE(info);
+    const ParamDefinition *board = info->definition().paramForAddress(QStringLiteral("B43"));
+    ASSERT_TRUE(board);
+    EXPECT_EQ(info->column(board->column).toString(), QStringLiteral("000815"));
+    r.command(QStringLiteral("release user"));
+    EXPECT_TRUE(QTest::qWaitFor([] { return state().gstrPlatinenNr == QLatin1String("000815"); }, 10000))
+        << "board " << state().gstrPlatinenNr.toStdString();
+}
+
 // The revision's answer copied into the seal's exchange, the seal's own held back: the seal is read
 // again, open as the indicator's is.
 void sealOfTheConnect(RowRun &r)
@@ -469,6 +494,7 @@ const Row kRows[] = {
     {"ClosedPrinterPageTakesNothingBack", 3, "frmDruckEinstellungen", closedPageTakesNothingBack},
     {"ReadAllSavedItself", 2, "frmInformation", readAllSavedItself},
     {"BoardOfTheConnect", 2, "frmLicht", boardOfTheConnect, {}, false},
+    {"BoardLikeTheType", 2, "frmInformation", boardLikeTheType},
     {"SealOfTheConnect", 2, "frmLicht", sealOfTheConnect, {"--seal", "open"}, false},
     {"StatisticsShiftedByOne", 2, "frmStatistik", statisticsShiftedByOne},
     {"LanguageSwitchUnderAWriteLock", 2, "frmWBEinstellungen",
