@@ -145,6 +145,13 @@ public:
         m_plan = plan;
         begin(ledger, forms);
         QSet<QString> beyondKnowing;
+        // The value the copy gave stands where nothing the program could see disproves it.
+        const auto copiesStandUnseen = [&] {
+            for (const Ledger::Value &v : ledger.values)
+                if (!v.write && !v.withdrawn && v.indicators &&
+                    normalised(v.value) != normalised(*v.indicators))
+                    beyondKnowing.insert(v.addressId);
+        };
         program.setQuiet(true);
         ArrivalWatch arrivals;
         if (!held) {
@@ -160,15 +167,12 @@ public:
             settle(program);
             if (!left) {
                 told = QStringLiteral("the answer never came (its line went)");
+                copiesStandUnseen();
             } else if (*left < began) {
                 told = QStringLiteral("the answer came before the action");
             } else if (closesLine(plan.way)) {
                 told = QStringLiteral("the answer came after the action had begun to close the line");
-                // The value the copy gave stands: nothing the program could see disproves it.
-                for (const Ledger::Value &v : ledger.values)
-                    if (!v.write && !v.withdrawn && v.indicators &&
-                        normalised(v.value) != normalised(*v.indicators))
-                        beyondKnowing.insert(v.addressId);
+                copiesStandUnseen();
             } else {
                 told = QStringLiteral("the answer came after the action had begun");
             }
@@ -180,6 +184,9 @@ public:
             settle(program);
             told = left ? QStringLiteral("the answer came before the action")
                         : QStringLiteral("the answer never came (its line went)");
+            // The line went before the answer could leave the indicator: the copy stood in for it unseen.
+            if (!left)
+                copiesStandUnseen();
             program.actAround(plan.way);
         }
         if (closesLine(plan.way))

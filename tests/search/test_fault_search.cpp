@@ -528,6 +528,10 @@ const KeptSchedule kKeptSchedules[] = {
     {"BoardLikeTheTypeInTheReadAll", 1101124, Draw::Holders},
     // Automatic output, model 4: the same.
     {"BoardLikeTheTypeInTheReadAllModel4", 1101083, Draw::Holders},
+    // Weighing range, model 3, serial line: the line went before the held-back answer could leave the
+    // indicator, the model switch waiting for it; the copy's value stood unseen (the search's judgement
+    // of an answer that never came in the user's actions around it, as in the draw of every holder).
+    {"LineWentBeforeTheHeldBackAnswer", 2000065, Draw::Holders},
 };
 
 class KeptSchedules : public ::testing::TestWithParam<std::tuple<int, Line>> {};
