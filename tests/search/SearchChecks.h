@@ -78,6 +78,17 @@ struct Ledger {
         });
     }
     static void stop() { link::setTakenObserver({}); }
+    static QString normalised(QString value) { return value.replace(QLatin1Char(','), QLatin1Char('.')); }
+    // The parameters whose value taken from an answer stands against what the indicator held: where
+    // the answer that would disprove it never reached the program, no program could see it.
+    QSet<QString> standingOtherThanTheIndicators() const
+    {
+        QSet<QString> ids;
+        for (const Value &v : values)
+            if (!v.write && !v.withdrawn && v.indicators && normalised(v.value) != normalised(*v.indicators))
+                ids.insert(v.addressId);
+        return ids;
+    }
     void frameIn(const QString &frame) { timeline.push_back({Event::FrameIn, 0, frame}); }
     void clear()
     {

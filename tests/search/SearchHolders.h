@@ -147,10 +147,7 @@ public:
             held && (!m_left || (m_pastTheWait && (line == Line::Tcp || startsAgain(way.way))) ||
                      (closesLine(way.way) && held->releasedBy.isEmpty() && *m_left >= m_startedUs));
         if (unseen)
-            for (const Ledger::Value &v : ledger.values)
-                if (!v.write && !v.withdrawn && v.indicators &&
-                    normalised(v.value) != normalised(*v.indicators))
-                    beyondKnowing.insert(v.addressId);
+            beyondKnowing = ledger.standingOtherThanTheIndicators();
         m_stores.setBeyondKnowing(beyondKnowing);
         return beyondKnowing;
     }

@@ -256,7 +256,7 @@ private:
     // a closing command comes as the technician disconnects after the step (true: the schedule
     // disconnected); one held until B0 comes behind the converter script of the step's own write, or
     // else as the next transfer begins: its identification sends B0 first.
-    bool meetHeldBackAnswer(SearchProgram &program)
+    bool meetHeldBackAnswer(SearchProgram &program, const Ledger &ledger)
     {
         const auto held = m_indicator.heldBack();
         if (!held || m_heldBackMet)
@@ -292,9 +292,12 @@ private:
         }
         m_heldBackMet = true;
         const bool came = QTest::qWaitFor(answered, 3 * held->ms + 3000);
-        if (!came)
+        if (!came) {
+            // The line went before the answer left the indicator (after the proof that passed the copy):
+            // the value the copy gave stands where no program could see it.
             m_outcome.messages << QStringLiteral("the answer held back never came (its line went)");
-        else if (!held->releasedBy.isEmpty())
+            m_beyondKnowing += ledger.standingOtherThanTheIndicators();
+        } else if (!held->releasedBy.isEmpty())
             m_outcome.messages << QStringLiteral("the answer held back came at %1").arg(held->releasedBy);
         // The proof meets the answer where the program's next look at the line would.
         if (came && !answer.isEmpty() && state().gblnOnline)
@@ -457,7 +460,7 @@ private:
                     QStringLiteral("%1: %2").arg(QLatin1String(holderName(way)), m_holders.told);
                 m_outcome.messages << QStringLiteral("the holder's way: ") + m_outcome.around;
             } else {
-                disconnected = meetHeldBackAnswer(program);
+                disconnected = meetHeldBackAnswer(program, ledger);
             }
             if (quietStep)
                 program.setQuiet(false);

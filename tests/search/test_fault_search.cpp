@@ -532,6 +532,10 @@ const KeptSchedule kKeptSchedules[] = {
     // indicator, the model switch waiting for it; the copy's value stood unseen (the search's judgement
     // of an answer that never came in the user's actions around it, as in the draw of every holder).
     {"LineWentBeforeTheHeldBackAnswer", 2000065, Draw::Holders},
+    // Variables, model 1: the write's memory check read the header texts from a copy, the proof after
+    // it passed, and the line went at the clear before the held-back answer was released; the copy's
+    // value stood unseen (the search's judgement of an answer that never came).
+    {"LineWentBeforeTheAnswerHeldIntoB50", 2003579, Draw::Holders},
 };
 
 class KeptSchedules : public ::testing::TestWithParam<std::tuple<int, Line>> {};
