@@ -203,8 +203,20 @@ private:
     bool standsByType() const;
     // A value this run took was withdrawn: the line could not prove it was the indicator's answer
     // to its query, so nothing may be decided on it.
-    bool withdrawn() const { return link::withdrawnSerial() >= m_first; }
+    // (The board answer the run discarded itself does not count.)
+    bool withdrawn() const
+    {
+        return link::withdrawnSerial() >= m_first && link::withdrawalCount() != m_ownWithdrawals;
+    }
+    // The text is what the firmware or the type query of this run answered (blanks aside).
+    bool answeredBefore(const QString &answer) const
+    {
+        const QString text = answer.trimmed();
+        return !text.isEmpty() && (text == m_type.trimmed() || text == state().gstrFirmware.trimmed());
+    }
     quint64 m_first;
+    // The withdrawal count right after the run discarded a board answer itself.
+    quint64 m_ownWithdrawals = std::numeric_limits<quint64>::max();
     QString m_type; // the type query's answer as it came, blanks and all
 };
 
@@ -362,9 +374,20 @@ Sequence::Result Sequence::run()
         s.gstrDeviceFabrikNr = factoryNr.toString();
     StepProgress();
 
+    const quint64 beforeBoard = link::takenSerial();
     const QVariant board = query(QStringLiteral("B43"), link::OpCommand, QStringLiteral("Platinen-Nr."), 2);
-    if (!commandFailed() && !link::isNullValue(board))
-        s.gstrPlatinenNr = board.toString();
+    if (!commandFailed() && !link::isNullValue(board)) {
+        if (!answeredBefore(board.toString())) {
+            s.gstrPlatinenNr = board.toString();
+        } else if (link::takenSerial() != beforeBoard && !withdrawn()) {
+            // The firmware's or the type's answer again is theirs, not a board number: copied into the
+            // board's place, the board's own held back past every proof, which then may never come
+            // (the line given up first). Nothing keeps it; the own answer, when it comes, is owed to
+            // no frame as any other. The board stays unknown, as after an unanswered query.
+            link::withdrawTaken(link::takenSerial());
+            m_ownWithdrawals = link::withdrawalCount();
+        }
+    }
     StepProgress();
 
     // The factory number may go out as the password: only a value the line still stands by.

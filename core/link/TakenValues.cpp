@@ -286,6 +286,14 @@ void withdrawTakenValues()
     tellListeners();
 }
 
+void withdrawTaken(quint64 serial)
+{
+    for (const Taken &taken : takeOut({&g_taken, &g_provenEarlier, &g_provenNow},
+                                      [&](const Taken &t) { return t.serial == serial; }))
+        withdrawOne(taken, withdrawalBlock(taken), false);
+    tellListeners();
+}
+
 void reopenProvenValues(const Shapes &shapes)
 {
     followRun();

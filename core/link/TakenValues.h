@@ -38,6 +38,9 @@ void noteSent(ProtocolSink *sink, const QString &addressId, const QString &capti
 void provenTakenValues();
 // A sign of lost step: each is withdrawn with its block (ProtocolSink::withdrawTaken).
 void withdrawTakenValues();
+// The caller found the answer it took under `serial` to be no answer its query can have had (another
+// query's text): that value alone is withdrawn, wherever it stands; the line's step is not judged.
+void withdrawTaken(quint64 serial);
 // An answer came for which no frame was owed: one of the exchanges a proof passed took another
 // frame's answer, one owed an answer of the shape that came (shapes). The values taken since the last
 // proof are withdrawn, and so are those within reach that such an exchange gave, wherever they still

@@ -536,6 +536,12 @@ const KeptSchedule kKeptSchedules[] = {
     // it passed, and the line went at the clear before the held-back answer was released; the copy's
     // value stood unseen (the search's judgement of an answer that never came).
     {"LineWentBeforeTheAnswerHeldIntoB50", 2003579, Draw::Holders},
+    // Information page, model 2, read-all with its automatic save: the type's answer stood in for the
+    // board's in the read-all's identification, the board's own held back; the read-all's last proof
+    // met a split answer and the line was given up before the board's own answer came, so nothing
+    // took the type's answer back as the board (mended: a board answer that is the run's type or
+    // firmware answer again is no board and is discarded at once).
+    {"BoardLikeTheTypeLineGoneFirst", 2000074, Draw::Holders},
 };
 
 class KeptSchedules : public ::testing::TestWithParam<std::tuple<int, Line>> {};

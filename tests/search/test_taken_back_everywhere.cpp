@@ -347,11 +347,28 @@ void boardOfTheConnect(RowRun &r)
               QStringLiteral("M1R"));
 }
 
+// The type's answer in the board's place is the type's, not a board number: the identification
+// discards it at once, and nothing else of the read goes with it.
+void expectOnlyTheCopyWithdrawn(const RowRun &r, const QString &type)
+{
+    bool copyWithdrawn = false;
+    for (const auto &[serial, value] : r.ledger.values.toStdMap()) {
+        const bool copy = value.addressId == QLatin1String("B43") && value.value == type;
+        copyWithdrawn = copyWithdrawn || (copy && value.withdrawn);
+        if (!copy) {
+            EXPECT_FALSE(value.withdrawn) << value.addressId.toStdString();
+        }
+    }
+    EXPECT_TRUE(copyWithdrawn);
+    EXPECT_NE(state().gstrPlatinenNr, type);
+}
+
 // The type's answer in the board's exchange of a read's identification, the board's own held back
 // past the read: an answer the type's query brought as well proves nothing, so the board's own answer
 // to the page's query is no sign of a line out of step (it once withdrew every value of the read, and
-// of each page of a read-all whose proof asked the board, until the line was given up). When the
-// held-back answer comes at last, it takes the type's answer back from the device data.
+// of each page of a read-all whose proof asked the board, until the line was given up). The type's
+// answer again is no board number: the identification discards it at once, so no holder keeps it even
+// when the board's own answer never comes. When it comes, the board is read again.
 void boardLikeTheType(RowRun &r)
 {
     const QString type = sim::typeCodeOf(2);
@@ -360,8 +377,7 @@ void boardLikeTheType(RowRun &r)
     r.run(Op::Read);
     ASSERT_TRUE(r.copyStoodIn(QStringLiteral("B43"), type)) << r.playedOtherwise.toStdString();
     EXPECT_TRUE(state().gblnOnline && !state().gblnLineLost) << r.told().toStdString();
-    for (const auto &[serial, value] : r.ledger.values.toStdMap())
-        EXPECT_FALSE(value.withdrawn) << value.addressId.toStdString();
+    expectOnlyTheCopyWithdrawn(r, type);
     AreaPage *info = r.page();
     ASSERT_TRUE(info);
     const ParamDefinition *board = info->definition().paramForAddress(QStringLiteral("B43"));
