@@ -532,6 +532,13 @@ const KeptSchedule kKeptSchedules[] = {
     // indicator, the model switch waiting for it; the copy's value stood unseen (the search's judgement
     // of an answer that never came in the user's actions around it, as in the draw of every holder).
     {"LineWentBeforeTheHeldBackAnswer", 2000065, Draw::Holders},
+    // Command blocks, model 1, write-all: the blocks' read-back proved the page's empty memory; a later
+    // page's acknowledgement came with another answer in its middle, owed to no frame, which took back
+    // the read-back's reads, and the page dropped the blocks it had written to Null.
+    {"BlocksReadBackTakenBackInTheWriteAll", 2001436, Draw::Holders},
+    // Model 2, weighing range, write-all: the same, the clear of the header texts acknowledged with a
+    // refusal behind it.
+    {"BlocksReadBackTakenBackInTheWriteAllModel2", 2002405, Draw::Holders},
 };
 
 class KeptSchedules : public ::testing::TestWithParam<std::tuple<int, Line>> {};
