@@ -302,8 +302,8 @@ QVariant AreaPage::access(int operation, const QString &addressId, const QVarian
         if (m_taken.size() == kKept)
             m_taken.pop_front();
         m_taken.push_back(Taken{link::takenSerial(), markControl, m_runningStep, addressId,
-                                operation == link::OpRead || operation == link::OpCommand,
-                                m_readsRunning > 0});
+                                operation == link::OpRead || operation == link::OpCommand, m_readsRunning > 0,
+                                m_readingBack});
     }
     return result;
 }
@@ -347,6 +347,11 @@ void AreaPage::withdrawTaken(quint64 serial, const QString &block)
         m_answers.insert(taken->addressId, QVariant());
     // Not while a step of the page runs (a write of it that met the sign goes on undisturbed).
     const bool readEnded = taken->inRead && m_readsRunning == 0 && !m_runningStep;
+    if (keepWriteLeftOnWithdrawal(*taken)) {
+        if (readEnded)
+            afterRead();
+        return;
+    }
     if (taken->step) {
         dropWithdrawnValue(*taken->step);
         for (int c : filledColumns(*taken->step))
@@ -356,6 +361,36 @@ void AreaPage::withdrawTaken(quint64 serial, const QString &block)
     // A read that has ended shaped the page from the value; it does again from what is left.
     if (readEnded)
         afterRead();
+}
+
+bool AreaPage::keepWriteLeftOnWithdrawal(const Taken &taken)
+{
+    // While the read-back runs, it keeps what the write left itself for every column it could not prove.
+    if (!taken.readBack || !taken.step || m_readingBack)
+        return false;
+    for (int c : filledColumns(*taken.step)) {
+        if (c >= m_leftByWrite.size() || c >= m_leftByReadBack.size() || column(c) != m_leftByReadBack.at(c))
+            continue;
+        keepWriteLeft(c, m_leftByWrite, m_leftByWriteKnown);
+        const ParamDefinition *p = m_definition.paramForColumn(c);
+        appendProtocol(ownProtocolBlock(
+            QStringLiteral("Parameter-lesen"), p ? paramCaption(*p) : taken.addressId,
+            link::isNullValue(column(c)) ? QStringLiteral("Null") : link::valueText(column(c)),
+            {textFor(
+                QStringLiteral("Das Zurücklesen nach dem Schreiben ist nicht bewiesen; die Seite behält, was "
+                               "sie geschrieben hat. Dass das Gerät es hält, ist nicht bewiesen: lesen Sie "
+                               "die Seite, oder schreiben Sie sie noch einmal."),
+                QStringLiteral("The read after the write is not proven; the page keeps what it wrote. That "
+                               "the indicator holds it is not proven: read the page, or write it again."))}));
+    }
+    return true;
+}
+
+void AreaPage::keepWriteLeft(int c, const ValueArray &left, const ValueKnowledge::Snapshot &known)
+{
+    values()[c] = left.at(c);
+    m_knowledge.restore(c, known);
+    showColumn(c, left.at(c));
 }
 
 link::ProtocolSink::HeldCells AreaPage::heldCells(quint64 serial) const
@@ -1027,15 +1062,15 @@ void AreaPage::readBack()
     const QString written = protocolText();
     const ValueArray before = values();
     const ValueKnowledge::Snapshot known = m_knowledge.snapshot();
+    m_readingBack = true;
     KonfigRead();
+    m_readingBack = false;
     bool kept = false;
     ValueArray &v = values();
     for (int i = 5; i < v.size() && i < before.size(); ++i) {
         if (knows(i))
             continue;
-        v[i] = before.at(i);
-        m_knowledge.restore(i, known);
-        showColumn(i, before.at(i));
+        keepWriteLeft(i, before, known);
         // The read's failure left its caption red; a value the page still knows is shown as known.
         if (knows(i))
             if (const ParamDefinition *p = m_definition.paramForColumn(i))
@@ -1044,6 +1079,11 @@ void AreaPage::readBack()
                         sv::setForeColor(mark, link::ColorBlack);
         kept = true;
     }
+    // A later answer owed to no frame may still withdraw what the read-back proved: the page then
+    // keeps what the write left (so that a write again sends it), not Null.
+    m_leftByWrite = before;
+    m_leftByWriteKnown = known;
+    m_leftByReadBack = values();
     // The page's views follow what it kept.
     if (kept)
         afterRead();

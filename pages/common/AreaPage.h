@@ -268,8 +268,15 @@ private:
         bool read = false;
         // Taken while a read plan ran (not a read-back or command inside a write).
         bool inRead = false;
+        // Taken by the read-back that ends a write.
+        bool readBack = false;
     };
     void withdrawTaken(quint64 serial, const QString &block);
+    // The column holds again what the write left before the read-back (value and knowledge), shown.
+    void keepWriteLeft(int column, const ValueArray &left, const ValueKnowledge::Snapshot &known);
+    // A withdrawn value of the read-back: the columns it filled that still hold what the read-back left
+    // them (no edit since) hold what the write left again. True when the value was the read-back's.
+    bool keepWriteLeftOnWithdrawal(const Taken &taken);
     link::ProtocolSink::HeldCells heldCells(quint64 serial) const;
     // The step of the read plan that reads addressId into the column.
     const TransferStep *readStepFilling(const QString &addressId, int column) const;
@@ -318,6 +325,12 @@ private:
     int m_transferTab = -1;
     const TransferStep *m_runningStep = nullptr;
     int m_readsRunning = 0; // read plans running (a write's read-back runs one inside the write)
+    // The last read-back: what the write had left before it, and what the read-back left in each
+    // column. A withdrawal of one of its values gives the column back what the write left.
+    bool m_readingBack = false;
+    ValueArray m_leftByWrite;
+    ValueKnowledge::Snapshot m_leftByWriteKnown;
+    ValueArray m_leftByReadBack;
     // The columns whose step a gate left out of the last read: Null because the indicator keeps
     // nothing to read there, not because its read failed. A load forgets them.
     std::set<int> m_gatedByRead;

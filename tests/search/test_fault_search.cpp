@@ -542,6 +542,13 @@ const KeptSchedule kKeptSchedules[] = {
     // took the type's answer back as the board (mended: a board answer that is the run's type or
     // firmware answer again is no board and is discarded at once).
     {"BoardLikeTheTypeLineGoneFirst", 2000074, Draw::Holders},
+    // Command blocks, model 1, write-all: the blocks' read-back proved the page's empty memory; a later
+    // page's acknowledgement came with another answer in its middle, owed to no frame, which took back
+    // the read-back's reads, and the page dropped the blocks it had written to Null.
+    {"BlocksReadBackTakenBackInTheWriteAll", 2001436, Draw::Holders},
+    // Model 2, weighing range, write-all: the same, the clear of the header texts acknowledged with a
+    // refusal behind it.
+    {"BlocksReadBackTakenBackInTheWriteAllModel2", 2002405, Draw::Holders},
 };
 
 class KeptSchedules : public ::testing::TestWithParam<std::tuple<int, Line>> {};

@@ -432,6 +432,36 @@ const LineRow kLineRows[] = {
      "frmMakros",
      {},
      [](IndicatorRun &r, Line) { copiesReadBackFailed(r, QStringLiteral("stray <KL0113>#1=XY")); }},
+    // The write's read-back proved the blocks; the next write's first answer comes with another
+    // answer in its middle, owed to no frame, which takes back the read-back's reads: the page keeps
+    // the blocks it wrote (not Null), and that write brings both back into the indicator, which has
+    // lost 7 meanwhile.
+    {"CommandBlocksReadBackTakenBackByALaterAnswer",
+     1,
+     "frmMakros",
+     {},
+     [](IndicatorRun &r, Line) {
+         r.set(QStringLiteral("48"), kTwoBlocks);
+         r.run(Op::Read);
+         const QVariant image = r.page()->values().value(5);
+         ASSERT_EQ(blocksOf(image.toString(), false).size(), 2u);
+         r.run(Op::Write);
+         ASSERT_TRUE(state().gblnOnline);
+         ASSERT_EQ(r.page()->values().value(5), image);
+         r.set(QStringLiteral("48"),
+               QStringLiteral("01") + commandBlock(QStringLiteral("12"), QStringLiteral("A B")));
+         const qsizetype from = r.indicator.logLines().size();
+         r.fault(QStringLiteral("split-with 3:<KB43>#1=<KL0006123456>"));
+         r.run(Op::Write);
+         const QString said = r.said();
+         SCOPED_TRACE(said.toStdString());
+         SCOPED_TRACE("frames: " + framesSince(r, from).join(QLatin1Char(' ')).toStdString());
+         ASSERT_TRUE(state().gblnOnline);
+         EXPECT_EQ(r.page()->values().value(5), image);
+         EXPECT_TRUE(r.page()->knows(5));
+         EXPECT_EQ(r.page()->findChild<QListWidget *>(QStringLiteral("lstMakroName"))->count(), 2);
+         EXPECT_EQ(printableFrame(held(r, QStringLiteral("48"))), printableFrame(kTwoBlocks));
+     }},
     // A read the indicator refuses ends at the refusal, a complete answer: not at its 20 s time-out.
     {"VariablesReadRefusedEndsAtTheRefusal",
      1,
