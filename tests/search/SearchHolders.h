@@ -393,6 +393,12 @@ private:
         // dialog to the sweeper of unexpected dialogs, whose Cancel saves nothing.
         if (!state().gblnOnline)
             return true;
+        // An answer held for a time (not until the user) that left before the dialog was up came
+        // before it: there is nothing to wait for, and the line's watch, begun now, never sees it.
+        if (const auto left = heldBackLeftNow(*program.sim, *m_held); left && *left < m_releasedAtUs) {
+            m_left = left;
+            return true;
+        }
         return arrivedAfterRelease(program) || sim::monotonicUs() - m_releasedAtUs > 5'000'000;
     }
     // The released (or, in the AD stream, let-come) answer has left and reached the program's line.

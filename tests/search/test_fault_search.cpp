@@ -549,6 +549,10 @@ const KeptSchedule kKeptSchedules[] = {
     // Model 2, weighing range, write-all: the same, the clear of the header texts acknowledged with a
     // refusal behind it.
     {"BlocksReadBackTakenBackInTheWriteAllModel2", 2002405, Draw::Holders},
+    // Weighing range, model 2: the save dialog opened after an answer held back for a time had already
+    // come; the search waited for it to come again until its sweeper of unexpected dialogs cancelled the
+    // save (the search's judgement of what a dialog waits for).
+    {"SaveDialogAfterTheTimedAnswerCame", 2003540, Draw::Holders},
 };
 
 class KeptSchedules : public ::testing::TestWithParam<std::tuple<int, Line>> {};
