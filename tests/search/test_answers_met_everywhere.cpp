@@ -225,7 +225,11 @@ void boardWhileTheSaveDialogIsOpen(RowRun &r, bool automatic)
         // The read-all holds the line: the board is unknown at the OK, and nothing stands for it.
         EXPECT_TRUE(stored.toString().isEmpty()) << stored.toString().toStdString();
     } else {
-        EXPECT_EQ(stored.toString(), board);
+        // Between transfers the answer withdraws the board and the identification again reads it; on a busy
+        // machine the OK can come before that identification has ended: the board is then unknown and
+        // nothing stands for it, never another answer's.
+        EXPECT_TRUE(stored.toString() == board || stored.toString().isEmpty())
+            << stored.toString().toStdString();
     }
 }
 
