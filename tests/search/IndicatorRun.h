@@ -17,6 +17,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <map>
 
 namespace sv::test {
 
@@ -82,6 +83,16 @@ public:
         program->run(op, 1);
     }
     void fault(const QString &text) { indicator.command(QStringLiteral("fault ") + text); }
+    // The indicator holds these values, copies one answer (`copied`: "MS:FRAME") into the next frame's
+    // exchange and holds that frame's own answer back for heldBackMs.
+    void copyThenHoldBack(const std::map<QString, QString> &values, const QString &copied,
+                          const QString &heldBack, int heldBackMs)
+    {
+        for (const auto &[id, value] : values)
+            set(id, value);
+        fault(QStringLiteral("twice %1#1").arg(copied));
+        fault(QStringLiteral("detached %1:%2#1").arg(heldBackMs).arg(heldBack));
+    }
     void set(const QString &id, const QString &value)
     {
         indicator.command(

@@ -35,16 +35,6 @@ public:
     }
     void command(const QString &text) { indicator.command(text); }
     QString held(const QString &id) { return indicator.state().values[id]; }
-    // The indicator holds these values, copies one answer (`copied`: "MS:FRAME") into the next frame's
-    // exchange and holds that frame's own answer back for heldBackMs.
-    void copyThenHoldBack(const std::map<QString, QString> &values, const QString &copied,
-                          const QString &heldBack, int heldBackMs)
-    {
-        for (const auto &[id, value] : values)
-            set(id, value);
-        fault(QStringLiteral("twice %1#1").arg(copied));
-        fault(QStringLiteral("detached %1:%2#1").arg(heldBackMs).arg(heldBack));
-    }
     // Every message of the program since it started.
     QString told() const { return program->messages.messages.join(QLatin1Char('\n')); }
     // Whether the copy stood in for the answer of `id` in the step just run: the program took the

@@ -48,16 +48,6 @@ public:
         return page()->definition().paramForAddress(QString::fromLatin1(id))->column;
     }
 
-    // The indicator holds these values, copies one answer ("MS:FRAME") into the next frame's
-    // exchange and holds that frame's own answer back for heldBackMs.
-    void copyThenHoldBack(const std::map<QString, QString> &values, const QString &copied,
-                          const QString &heldBack, int heldBackMs)
-    {
-        for (const auto &[id, value] : values)
-            set(id, value);
-        fault(QStringLiteral("twice %1#1").arg(copied));
-        fault(QStringLiteral("detached %1:%2#1").arg(heldBackMs).arg(heldBack));
-    }
     // The held-back answer has left the indicator and the program has met it.
     bool answerCame(const QString &frame, int heldBackMs)
     {
