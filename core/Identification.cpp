@@ -267,10 +267,13 @@ Sequence::Result Sequence::fail(int pauseMs)
 
 bool Sequence::standsByType() const
 {
-    QList<link::KnownAnswer> type;
-    if (const auto k = link::knownAnswerOf(QStringLiteral("B42"), link::OpCommand, m_type))
-        type << *k;
-    link::setKnownAnswers(type);
+    const auto known = link::knownAnswerOf(QStringLiteral("B42"), link::OpCommand, m_type);
+    // An empty type is what the configuration mode's own answer looks like, and asked again it proves
+    // nothing: a copy of that answer in the type's place has the type's own answer still to come,
+    // and only a line that stays quiet stands by it.
+    if (!known)
+        return link::lineStaysQuiet() && !withdrawn();
+    link::setKnownAnswers({*known});
     const bool proven = link::proveStep();
     link::setKnownAnswers({});
     return proven && !withdrawn();

@@ -553,6 +553,12 @@ const KeptSchedule kKeptSchedules[] = {
     // come; the search waited for it to come again until its sweeper of unexpected dialogs cancelled the
     // save (the search's judgement of what a dialog waits for).
     {"SaveDialogAfterTheTimedAnswerCame", 2003540, Draw::Holders},
+    // Weighing range, model 1, read then write: the configuration mode's empty answer, copied, stood in
+    // for the type in the write's identification, the type's own answer right behind it and a read's
+    // answer held back behind that; the identification gave the indicator up on the empty type and
+    // closed the line before either came, so the read's value the copy gave stood (mended: an empty
+    // type decides nothing until the line stays quiet).
+    {"TypeLikeTheConfigurationMode", 2007528, Draw::Holders},
 };
 
 class KeptSchedules : public ::testing::TestWithParam<std::tuple<int, Line>> {};

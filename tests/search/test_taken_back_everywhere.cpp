@@ -7,6 +7,8 @@
 // cannot be kept (another program holds the database) stops with the pages as they were. Rows through
 // the real program and its main window against the simulator program, over TCP and the
 // pseudo-terminal.
+#include "core/Helpers.h"
+#include "core/Texts.h"
 #include "core/ValueTrail.h"
 #include "tests/search/IndicatorRun.h"
 #include "tests/search/LockHolder.h"
@@ -378,6 +380,34 @@ void boardLikeTheType(RowRun &r)
         << "board " << state().gstrPlatinenNr.toStdString();
 }
 
+// A read's answer copied into the next exchange, the next one's own held back until the write's
+// identification asks the type. There the configuration mode's empty answer, copied, stands in the
+// type's place with the type's own answer right behind it. An empty type is no other model: the
+// identification waits for the line to stay quiet, finds the type's own answer, and asks again instead
+// of giving the indicator up; the held-back read's answer then takes back what the read's proof passed,
+// and the write leaves the indicator's value as it is.
+void typeLikeTheConfigurationMode(RowRun &r)
+{
+    r.set(QStringLiteral("170"), QStringLiteral("0"));
+    r.set(QStringLiteral("171"), QStringLiteral("1"));
+    r.fault(QStringLiteral("twice 5:<KL0170>#1"));
+    r.fault(QStringLiteral("held-until 80:<KL0171>#1=B42"));
+    r.run(Op::Read);
+    if (!r.copyStoodIn(QStringLiteral("171"), QStringLiteral("0")))
+        return;
+    quint64 copied = 0;
+    for (const auto &[serial, value] : r.ledger.values.toStdMap())
+        if (value.addressId == QLatin1String("171"))
+            copied = serial;
+    r.fault(QStringLiteral("ahead <KB42>#1=<KB>"));
+    r.fault(QStringLiteral("detached 30:<KB42>#1"));
+    r.run(Op::Write);
+    EXPECT_TRUE(state().gblnOnline && !state().gblnLineLost) << r.told().toStdString();
+    EXPECT_FALSE(r.told().contains(ExpandText(uiText(4340)))) << r.told().toStdString();
+    EXPECT_TRUE(r.ledger.values.value(copied).withdrawn);
+    EXPECT_EQ(r.held(QStringLiteral("171")), QStringLiteral("1"));
+}
+
 // The revision's answer copied into the seal's exchange, the seal's own held back: the seal is read
 // again, open as the indicator's is.
 void sealOfTheConnect(RowRun &r)
@@ -501,6 +531,7 @@ const Row kRows[] = {
     {"ReadAllSavedItself", 2, "frmInformation", readAllSavedItself},
     {"BoardOfTheConnect", 2, "frmLicht", boardOfTheConnect, {}, false},
     {"BoardLikeTheType", 2, "frmInformation", boardLikeTheType},
+    {"TypeLikeTheConfigurationMode", 1, "frmWBEinstellungen", typeLikeTheConfigurationMode},
     {"SealOfTheConnect", 2, "frmLicht", sealOfTheConnect, {"--seal", "open"}, false},
     {"StatisticsShiftedByOne", 2, "frmStatistik", statisticsShiftedByOne},
     {"LanguageSwitchUnderAWriteLock", 2, "frmWBEinstellungen",
