@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 #include <QStyledItemDelegate>
 
 namespace sv {
@@ -392,6 +393,9 @@ void frmKonfigurationSpeichern::showDeviceData()
 
 void frmKonfigurationSpeichern::cmdOK_Click()
 {
+    if (m_saving)
+        return;
+    const QScopedValueRollback saving(m_saving, true);
     auto &s = state();
     // The device data are taken as the line stands now: an answer that came while the dialog was open
     // may have withdrawn them (they are unknown then, never the withdrawn ones).

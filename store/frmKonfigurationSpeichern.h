@@ -90,6 +90,9 @@ private:
     bool m_boardFromDevice = false;
     bool m_factoryFromDevice = false;
     bool m_showingDeviceData = false;
+    // OK's save runs: it looks at the line and paints its progress, and a second OK then (a double
+    // click) would save the same key again and report the first save as refused.
+    bool m_saving = false;
     int m_saveMode = SaveNew;
     QDateTime m_storedCreation;
     bool m_storedProtection = false;

@@ -60,6 +60,10 @@ inline std::atomic<quint64> &lineActivity()
     return count;
 }
 
+// The property of a dialog a watch of the search waits on until its `ready` holds: the sweeper of
+// unexpected dialogs leaves it up (the watch's own wait is bounded).
+constexpr const char *kAwaitedDialog = "awaitedBySearch";
+
 // Acts on the next modal dialog as soon as it is up (the program opens it with exec()), or once
 // `ready` holds while it is up (asked every 10 ms, told the dialog); one the act left open (a refused
 // entry) is closed as by its Cancel, so that no step waits for a user. The watch goes when it has
@@ -69,7 +73,13 @@ inline QPointer<QTimer> actOnNextDialog(std::function<void(QWidget *)> act,
 {
     auto *timer = new QTimer;
     QObject::connect(timer, &QTimer::timeout, [timer, act, ready] {
-        if (QWidget *dialog = QApplication::activeModalWidget(); dialog && (!ready || ready(dialog))) {
+        QWidget *dialog = QApplication::activeModalWidget();
+        if (dialog && ready && !ready(dialog)) {
+            // The dialog is the one the watch waits on: expected, not one to sweep away.
+            dialog->setProperty(kAwaitedDialog, true);
+            return;
+        }
+        if (dialog) {
             timer->stop();
             timer->deleteLater();
             act(dialog);
@@ -122,6 +132,8 @@ public:
         m_sweeper.setInterval(250);
         QObject::connect(&m_sweeper, &QTimer::timeout, [this] {
             QWidget *dialog = sweepDialogs ? QApplication::activeModalWidget() : nullptr;
+            if (dialog && dialog->property(kAwaitedDialog).toBool())
+                dialog = nullptr;
             if (dialog && dialog == m_seenDialog) {
                 unexpectedDialogs << dialog->metaObject()->className();
                 if (auto *d = qobject_cast<QDialog *>(dialog))
@@ -884,8 +896,13 @@ private:
     {
         (void)QTest::qWaitFor([this] { return QDateTime::currentSecsSinceEpoch() != m_lastSaveSecond; },
                               2000);
-        actOnNextDialog(fillSaveDialog(), std::move(ready));
+        // The user clicks once the program is free again (an identification again that a withdrawal
+        // started, say): the toolbar refuses a click while anything runs.
+        (void)QTest::qWaitFor([] { return !state().gblnBusy && !link::BusyGate::isBusy(); }, 30000);
+        const QPointer<QTimer> watch = actOnNextDialog(fillSaveDialog(), std::move(ready));
         window->toolbarClicked(QStringLiteral("SpeichernUnter"));
+        // A click refused after all opened no dialog: the watch must not act on a later one.
+        delete watch.data();
         m_lastSaveSecond = QDateTime::currentSecsSinceEpoch();
     }
 

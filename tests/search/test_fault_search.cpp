@@ -559,6 +559,12 @@ const KeptSchedule kKeptSchedules[] = {
     // closed the line before either came, so the read's value the copy gave stood (mended: an empty
     // type decides nothing until the line stays quiet).
     {"TypeLikeTheConfigurationMode", 2007528, Draw::Holders},
+    // Automatic output, model 1, over the pseudo-terminal: the save dialog held open across an answer
+    // held back for a time was cancelled by the sweeper of unexpected dialogs before the answer came;
+    // the search's watch then clicked OK a second time in the next step's dialog, whose second save
+    // of the same key was refused as existing (mended in the dialog: a second OK while its save runs
+    // is ignored; the sweeper leaves a dialog a watch waits on).
+    {"SaveDialogAcrossATimedAnswer", 4002824, Draw::Holders},
 };
 
 class KeptSchedules : public ::testing::TestWithParam<std::tuple<int, Line>> {};

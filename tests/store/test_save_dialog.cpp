@@ -259,6 +259,31 @@ TEST_F(SaveDialog, AFailedSaveKeepsTheDialogOpenAndChangesNothing)
     EXPECT_EQ(ui.mainCaption(), QStringLiteral("before"));
 }
 
+// OK clicked again while its save still runs (a double click: the save looks at the line and paints
+// its progress in between) saves once, closes the dialog and names no failure: the second save of the
+// same key once refused the first as existing and said that nothing was saved.
+TEST_F(SaveDialog, ASecondOkWhileTheSaveRunsSavesOnce)
+{
+    struct ClickedDuringTheSave : HeadlessUiHost {
+        std::function<void()> once;
+        void setProgressValue(int value) override
+        {
+            HeadlessUiHost::setProgressValue(value);
+            if (auto click = std::exchange(once, {}))
+                click();
+        }
+    } host;
+    setUiHost(&host);
+    open();
+    nr()->setText(QStringLiteral("777777"));
+    host.once = [this] { click(ok()); };
+    click(ok());
+    EXPECT_FALSE(host.once);
+    EXPECT_TRUE(host.messages.isEmpty()) << host.messages.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(headerRows(QStringLiteral("777777")), 1);
+}
+
 struct ReplicationCase {
     int setting;
     bool frameShown;
