@@ -188,8 +188,11 @@ public:
                             .arg(QLatin1String(holderName(w)), shown(board), shown(plan.boardNumber)));
             }
         }
-        // A start again that found the answer waiting on the serial line names it.
-        if (w == Holder::EndPastWait && m_line == Line::Pty && m_pastTheWait && m_messagesAtConnect >= 0 &&
+        // A start again that found the answer waiting on the serial line names it. Only an answer that
+        // left once the program had closed its device waits there: one that came between the end of the
+        // wait and the close (a program slowed by the machine's load) went with the closed device.
+        if (w == Holder::EndPastWait && m_line == Line::Pty && m_pastTheWait && m_left &&
+            *m_left >= m_closedAtUs && m_messagesAtConnect >= 0 &&
             program.messages.messages.size() <= m_messagesAtConnect)
             violation(QStringLiteral("unnamed"),
                       QStringLiteral("the connect after a start again found the held-back answer waiting on "
