@@ -116,6 +116,7 @@ public:
         m_held = held;
         m_line = line;
         m_left.reset();
+        m_leftOffline = false;
         m_waitMs = scale.timeOutMs;
         m_startedUs = sim::monotonicUs();
         m_stores.begin(ledger, forms);
@@ -140,12 +141,14 @@ public:
         if (held && told.isEmpty())
             told = whenItCame();
         // What no program could see: an answer that never came (the line went first: the copy stood
-        // in for it unseen); one past every wait, lost with a TCP connection, or found waiting by a
-        // start again (no new process can place it: it names it); one held back for a time (not for
-        // B50) that came once the way had begun to close the line.
+        // in for it unseen); one past every wait, or one that left while the program had no line open,
+        // lost with a TCP connection or found waiting by a start again (no new process can place it:
+        // it names it); one held back for a time (not for B50) that came once the way had begun to
+        // close the line.
         const bool unseen =
-            held && (!m_left || (m_pastTheWait && (line == Line::Tcp || startsAgain(way.way))) ||
-                     (closesLine(way.way) && held->releasedBy.isEmpty() && *m_left >= m_startedUs));
+            held &&
+            (!m_left || ((m_pastTheWait || m_leftOffline) && (line == Line::Tcp || startsAgain(way.way))) ||
+             (closesLine(way.way) && held->releasedBy.isEmpty() && *m_left >= m_startedUs));
         if (unseen)
             beyondKnowing = ledger.standingOtherThanTheIndicators();
         m_stores.setBeyondKnowing(beyondKnowing);
@@ -429,6 +432,9 @@ private:
             program.sim->release(QStringLiteral("user"));
         }
         const std::optional<qint64> left = m_left ? m_left : heldBackLeft(program, *m_held);
+        // Left while the program had no line open (its connect had failed and closed it): over TCP it
+        // went with no connection, on the serial line it waits for the next connect.
+        m_leftOffline = left && !state().gblnOnline;
         if (left)
             arrivals.waitFor(*left);
         settle(program);
@@ -487,6 +493,7 @@ private:
     qint64 m_closedAtUs = 0;
     std::optional<qint64> m_left;
     bool m_pastTheWait = false;
+    bool m_leftOffline = false;
     int m_waitMs = 100;
     qsizetype m_messagesAtConnect = -1;
     bool m_lockedOverEnd = false; // End's save of the working copy met the other program's lock

@@ -565,6 +565,11 @@ const KeptSchedule kKeptSchedules[] = {
     // of the same key was refused as existing (mended in the dialog: a second OK while its save runs
     // is ignored; the sweeper leaves a dialog a watch waits on).
     {"SaveDialogAcrossATimedAnswer", 4002824, Draw::Holders},
+    // Printer, model 4, save, the database locked, End and a start again: the identification before the
+    // way had failed and closed the line when the held-back answer left, so no program could meet it;
+    // the copy's value stood unseen (the search's judgement of an answer that left while the program had
+    // no line open).
+    {"AnswerLeftWhileOffline", 5004078, Draw::Holders},
 };
 
 class KeptSchedules : public ::testing::TestWithParam<std::tuple<int, Line>> {};
