@@ -521,7 +521,9 @@ private:
                     checkStored(
                         storedRows(state().gstrFabrikNr, SqlDateFormat(state().gstrKonfigDatum), m_forms),
                         m_reference[i].saved, m_reference[i].pages,
-                        step + QStringLiteral(": the saved configuration"));
+                        step + QStringLiteral(": the saved configuration"),
+                        KonfigId(state().gintIndicatorID, state().gstrFabrikNr,
+                                 parseDateText(state().gstrKonfigDatum)));
                 if (op == Op::Load)
                     checkLoaded(
                         storedRows(state().gstrFabrikNr, SqlDateFormat(state().gstrKonfigDatum), scope),
@@ -1212,10 +1214,12 @@ private:
     }
 
     // A stored configuration (a save, the working copy) holds what an undisturbed run stores, wherever
-    // the pages hold what they hold there, and Null wherever a page does not know a value.
+    // the pages hold what they hold there, and Null wherever a page does not know a value, or (a saved
+    // configuration, `konfigId`) the value marked as not proven where a later answer took it from the
+    // page after the save.
     void checkStored(const std::map<QString, ValueArray> &rows,
                      const std::map<QString, ValueArray> &reference, const ProgramState &referencePages,
-                     const QString &what)
+                     const QString &what, const QString &konfigId = {})
     {
         for (const auto &[form, wanted] : reference) {
             AreaPage *page = findPage(form);
@@ -1227,9 +1231,17 @@ private:
             }
             const ValueArray &row = rows.at(form);
             const auto refPage = referencePages.find(form);
+            const QString table = page->definition().areaTable;
+            const QStringList marks =
+                konfigId.isEmpty() ? QStringList() : unprovenColumns(state().gconDB, konfigId, table);
+            const std::vector<db::ColumnInfo> columns =
+                marks.isEmpty() ? std::vector<db::ColumnInfo>() : state().gconDB.columns(table);
+            const auto marked = [&](int column) {
+                return column >= 0 && size_t(column) < columns.size() && marks.contains(columns[column].name);
+            };
             for (const ParamDefinition &p : page->definition().params) {
                 const QVariant value = page->values().value(p.column);
-                if (isNull(value) && !isNull(row.value(p.column))) {
+                if (isNull(value) && !isNull(row.value(p.column)) && !marked(p.column)) {
                     violation(QStringLiteral("stored"),
                               QStringLiteral("%1: %2 column %3 (%4) holds %5 where the page does not know it")
                                   .arg(what, form)
