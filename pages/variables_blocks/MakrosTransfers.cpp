@@ -284,6 +284,13 @@ void frmMakros::writeBlocks()
 
 bool frmMakros::deleteFromIndicator(bool sealedOnlyKept)
 {
+    // An answer owed to no frame may have taken back the read the page's blocks came from since the
+    // write began (under a closed seal, in the read of the sealed copies): blocks the page does not
+    // know are never written in place of the indicator's.
+    if (!knows(5)) {
+        appendProtocol(notReadBlock(firstTabCaption(), 5));
+        return false;
+    }
     // The indicator's blocks unknown, nothing is deleted or written (its read says why; an answer
     // that does not parse whole says it here).
     memoryWriteBegins(blocksMemory());

@@ -3,7 +3,8 @@
 // pseudo-terminal: an entry without a name or without content stays on the page, in a save and in
 // the indicator; under a closed seal a block whose declaration or value was not acknowledged is no
 // written block (written again whole, or named with the entries the indicator lacks, the page keeping
-// its blocks).
+// its blocks); an answer that takes back the read the page's blocks came from, in the middle of a
+// sealed write, deletes nothing of the indicator's.
 #include "core/images/CommandBlockImage.h"
 #include "pages/common/MiddleDotEdit.h"
 #include "tests/search/IndicatorRun.h"
@@ -226,6 +227,59 @@ TEST_P(SealedWriteOfAPiece, IsWrittenAgainWholeOrNamedAndThePageKeepsItsBlocks)
 INSTANTIATE_TEST_SUITE_P(Rows, SealedWriteOfAPiece,
                          ::testing::ValuesIn(rowsOnBothLines(std::size(kSealedPieceRows))),
                          rowOnLineName(kSealedPieceRows));
+
+// ------------------------------------------------------------------ a read taken back in the write
+
+class ReadTakenBackInASealedWrite : public ::testing::TestWithParam<Line> {};
+
+// Sarvent, seal closed: the READ took block 12 (its sealed copies' read refused), and the user typed
+// into it. In the WRITE the sealed copies' answer comes twice, the copy where the proof's own was due
+// (held back until B50): an answer owed to no frame, which takes back the read the page's blocks came
+// from. Mended: the write went on with no blocks, deleted the indicator's 12, sent B14 and read back.
+// Blocks the page does not know are never written in place of the indicator's: nothing is deleted,
+// and the page says why.
+TEST_P(ReadTakenBackInASealedWrite, DeletesNothingOfTheIndicators)
+{
+    IndicatorRun r(4, "frmMakros", GetParam(), {"--seal", "closed"});
+    ASSERT_TRUE(r.ready());
+    r.set(QStringLiteral("48"),
+          QStringLiteral("01") + commandBlock(QStringLiteral("12"), QStringLiteral("A B"), true));
+    r.fault(QStringLiteral("refuse <KL0113>#1"));
+    r.run(Op::Read);
+    auto *editor = r.page()->findChild<MiddleDotEdit *>(QStringLiteral("txtMakroDaten"));
+    ASSERT_TRUE(editor && editor->isEnabled());
+    editor->setFocus();
+    QTest::keyClicks(editor, QStringLiteral("Art7"));
+    const QString held = QStringLiteral("01") + kTwelve;
+    r.set(QStringLiteral("48"), held);
+    r.indicator.command(QStringLiteral("turnaround 30"));
+    r.fault(QStringLiteral("twice 2:<KL0113>#1"));
+    const qsizetype from = r.indicator.logLines().size();
+    r.run(Op::Write);
+    const QStringList frames = r.indicator.framesIn(from);
+    SCOPED_TRACE(r.said().toStdString());
+    SCOPED_TRACE("frames: " + printableFrame(frames.join(QLatin1Char(' '))).toStdString());
+    // The indicator holds its own block, or the user's written in its place; never neither.
+    const QString typed =
+        QStringLiteral("01") + commandBlock(QStringLiteral("12"), QStringLiteral("Art7A B"));
+    const QString now = heldBlocks(r);
+    EXPECT_TRUE(now == held || entriesOf(now) == entriesOf(typed)) << printableFrame(now).toStdString();
+    if (now == held) {
+        // Taken back before the deletes: nothing deleted, nothing activated, and the page says why.
+        EXPECT_TRUE(deletesIn(frames).isEmpty());
+        EXPECT_FALSE(frames.contains(QStringLiteral("<KB14>")));
+        EXPECT_FALSE(r.page()->knows(5));
+        EXPECT_FALSE(r.page()->protocolText().isEmpty());
+    } else {
+        // Taken back once the deletes had begun: the page kept the user's blocks and wrote them.
+        EXPECT_EQ(entriesOfImage(r.page()->values().value(5)), entriesOf(typed));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ReadTakenBackInASealedWrite, ::testing::Values(Line::Tcp, Line::Pty),
+                         [](const ::testing::TestParamInfo<Line> &info) {
+                             return std::string(info.param == Line::Tcp ? "Tcp" : "Pty");
+                         });
 
 } // namespace block_writes_judged
 } // namespace sv::test
