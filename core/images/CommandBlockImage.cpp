@@ -51,6 +51,7 @@ BlockParse parseBlockImage(const QString &image, bool copies)
         const int at = head - kBlockNameLength;
         row.name = QString(body.mid(at, kBlockNameLength)).replace(QChar(0), QLatin1Char(' '));
         row.content = blanksToDots(body.mid(head));
+        row.asRead = copies ? bareName(row.name).isEmpty() || row.content.isEmpty() : incompleteBlock(row);
         parse.rows.push_back(row);
     }
     return parse;
@@ -65,7 +66,7 @@ QString buildImage(const BlockTable &rows, bool copies)
     for (const BlockRow &row : rows) {
         const bool leftOut =
             copies ? row.name.isEmpty() || row.content.isEmpty() : row.flag.isEmpty() || incompleteBlock(row);
-        if (leftOut)
+        if (leftOut && !row.asRead)
             continue;
         const QString body = (copies ? QString() : row.flag) + row.name + row.content;
         entries += digits(body.size(), 4) + body;

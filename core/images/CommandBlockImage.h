@@ -20,6 +20,10 @@ struct BlockRow {
     QString flag;
     QString name;
     QString content;
+    // An entry without a name or without content, as an image gave it (the indicator keeps such
+    // entries): it stays in the images rebuilt from the table until the user changes it, where a block
+    // the user left incomplete is left out.
+    bool asRead = false;
     bool operator==(const BlockRow &) const = default;
 };
 using BlockTable = std::vector<BlockRow>;
@@ -37,7 +41,7 @@ struct BlockParse {
 BlockParse parseBlockImage(const QString &image, bool copies);
 
 // The images of a table: rows without a flag, a name or a content are left out (a copy needs a
-// name and a content). No rows: "000200".
+// name and a content), unless they stand as read. No rows: "000200".
 QString buildBlockImage(const BlockTable &blocks);
 QString buildCopyImage(const BlockTable &copies);
 

@@ -296,7 +296,7 @@ void ImagePage::sendEntriesAfterClear(const ClearedMemory &memory, const std::fu
     // block says what the memory holds), the first pass's pieces stand.
     const bool rewritten = !state().gblnLineLost && !clearFailed(memory.clearId);
     if (rewritten && again.whole())
-        appendProtocol(rewrittenWholeBlock(memory.caption));
+        appendProtocol(rewrittenWholeBlock(memory.caption, first.missing));
     else
         nameUnwholeMemory(memory, rewritten ? again : first, rewritten);
 }
@@ -321,15 +321,18 @@ void ImagePage::namePiecesOnLostLine(const ClearedMemory &memory, const EntriesP
         line->noteFramePieceIn(memory.caption);
 }
 
-QString ImagePage::rewrittenWholeBlock(const QString &caption)
+QString ImagePage::rewrittenWholeBlock(const QString &caption, const QStringList &notTaken)
 {
+    const QString which = notTaken.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(notTaken.join(", "));
     return memoryBlock(
-        caption, textFor(QStringLiteral("Beschreibung:\tDas Gerät hat nicht jeden Eintrag so angenommen, "
-                                        "wie er gesendet war; der Speicher wurde darum noch einmal ganz "
-                                        "geschrieben und hält die Einträge der Seite."),
-                         QStringLiteral("Description:\tThe indicator did not take every entry as it was "
-                                        "sent; the memory was therefore written whole once more and holds "
-                                        "the page's entries.")));
+        caption,
+        textFor(QStringLiteral("Beschreibung:\tDas Gerät hat nicht jeden Eintrag so angenommen, wie er "
+                               "gesendet war%1; der Speicher wurde darum noch einmal ganz geschrieben und "
+                               "hält die Einträge der Seite.")
+                    .arg(which),
+                QStringLiteral("Description:\tThe indicator did not take every entry as it was sent%1; the "
+                               "memory was therefore written whole once more and holds the page's entries.")
+                    .arg(which)));
 }
 
 ImagePage::EntriesPass ImagePage::takeEntriesPass(const QString &memoryId)
@@ -360,13 +363,18 @@ QVariant ImagePage::writeEntry(const ClearedMemory &memory, const QVariant &valu
                                const QString &entryName, double timeout)
 {
     const QVariant answer = writeRecord(memory.memoryId, value, caption, timeout);
+    judgeEntry(memory.memoryId, answer, entryName);
+    return answer;
+}
+
+void ImagePage::judgeEntry(const QString &memoryId, const QVariant &answer, const QString &entryName)
+{
     if (state().gblnLineLost || answer.toString() == QLatin1String("<KS>"))
-        return answer;
-    m_missingEntries[memory.memoryId] << entryName;
+        return;
+    m_missingEntries[memoryId] << entryName;
     // A declaration without its acknowledgement: the regain's frames may have gone into the entry.
     if (state().gvarStatus.toInt() == link::StDeclNak)
-        m_unacknowledgedDeclarations.insert(memory.memoryId);
-    return answer;
+        m_unacknowledgedDeclarations.insert(memoryId);
 }
 
 QString ImagePage::missingEntriesBlock(const QString &caption, const QStringList &missing, bool writtenAgain,

@@ -112,6 +112,9 @@ protected:
     // 3"). The answer, as writeRecord gives it.
     QVariant writeEntry(const ClearedMemory &memory, const QVariant &value, const QString &caption,
                         const QString &entryName, double timeout);
+    // What the indicator made of one entry of a memory written after its clear (the answer of its
+    // write): one it did not take as sent joins the pass's entries it lacks.
+    void judgeEntry(const QString &memoryId, const QVariant &answer, const QString &entryName);
     // The memory's write has begun in the running write: its clear, or the first delete of its
     // entries, goes out next.
     void memoryWriteBegins(const ClearedMemory &memory);
@@ -140,8 +143,9 @@ protected:
     // declaration went without its acknowledgement, so the memory may also hold a piece of a frame.
     static QString missingEntriesBlock(const QString &caption, const QStringList &missing, bool writtenAgain,
                                        bool mayHoldPiece);
-    // The block of a memory written whole once more after a pass that left it in pieces.
-    static QString rewrittenWholeBlock(const QString &caption);
+    // The block of a memory written whole once more after a pass that left it in pieces (naming the
+    // entries the indicator did not take as sent in that pass).
+    static QString rewrittenWholeBlock(const QString &caption, const QStringList &notTaken = {});
     // The memory may hold a piece of a frame: the one message at the end of the transfer names it.
     static void announceMemoryPiece(const ClearedMemory &memory);
     // What one pass of a memory's entries left: a frame of ours taken as an extra entry, the entries

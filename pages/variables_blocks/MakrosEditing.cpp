@@ -33,16 +33,6 @@ constexpr int kEditorStart = 1800;
 // Models 1, 2 and 4: past this many characters the block image takes no more.
 constexpr int kImageLimit = 3000;
 
-BlockRow rowOf(const QStringList &record)
-{
-    return {record.value(0), record.value(1), record.value(2)};
-}
-
-QStringList recordOf(const BlockRow &row)
-{
-    return {row.flag, row.name, row.content};
-}
-
 const BlockRow *firstNamed(const BlockTable &table, const QString &bare)
 {
     for (const BlockRow &row : table)
@@ -52,6 +42,24 @@ const BlockRow *firstNamed(const BlockTable &table, const QString &bare)
 }
 
 } // namespace
+
+BlockRow frmMakros::rowOf(const QStringList &record)
+{
+    return {record.value(0), record.value(1), record.value(2), !record.value(3).isEmpty()};
+}
+
+QStringList frmMakros::recordOf(const BlockRow &row)
+{
+    return {row.flag, row.name, row.content, row.asRead ? QStringLiteral("1") : QString()};
+}
+
+bool frmMakros::shownIncomplete() const
+{
+    // An entry kept as the indicator gave it is no block the user left unfinished.
+    if (m_shownRow >= 0 && m_shownRow < m_list->count() && rowOf(m_list->record(m_shownRow)).asRead)
+        return false;
+    return m_txtMakroName->text().isEmpty() || m_txtMakroDaten->text().isEmpty();
+}
 
 BlockTable frmMakros::blocks() const
 {
@@ -231,8 +239,7 @@ void frmMakros::onNameListClicked(int row)
     if (state().gblnLoadChosen)
         return;
     const int shown = m_shownRow;
-    const bool incomplete = m_txtMakroName->text().isEmpty() || m_txtMakroDaten->text().isEmpty();
-    if (incomplete && m_list->count() > 1 && shown >= 0 && shown != row) {
+    if (shownIncomplete() && m_list->count() > 1 && shown >= 0 && shown != row) {
         const QString text =
             QStringLiteral("Der neu angelegte Befehlsblock ist noch unvollständig.\r\n"
                            "Befehlsblöcke ohne Namen oder ohne Inhalt (Befehle) werden gelöscht.\r\n\r\n"
@@ -264,8 +271,7 @@ void frmMakros::onNew()
     m_cmdDelete->setEnabled(true);
     const int count = m_list->count();
     // A block still without name or content is completed first: New then only selects it.
-    const bool shownIncomplete = m_txtMakroName->text().isEmpty() || m_txtMakroDaten->text().isEmpty();
-    if ((count == 0 || !shownIncomplete) && count < kMaxBlocks)
+    if ((count == 0 || !shownIncomplete()) && count < kMaxBlocks)
         m_list->append({QString(), QString(), QString()});
     else
         m_list->select(m_list->count() - 1);
@@ -324,9 +330,11 @@ void frmMakros::onEditorEdited()
     const int row = m_list->current();
     if (row < 0)
         return;
-    QStringList record = m_list->record(row);
-    record[2] = m_txtMakroDaten->text();
-    m_list->setRecord(row, record);
+    BlockRow block = rowOf(m_list->record(row));
+    block.content = m_txtMakroDaten->text();
+    // Changed by the user: from here it is a block like any the user edits.
+    block.asRead = false;
+    m_list->setRecord(row, recordOf(block));
     Validate_Bereich();
 }
 
@@ -335,9 +343,10 @@ void frmMakros::onConflictEdited()
     const int row = conflictRow(m_lstMakroK->currentItem());
     if (row < 0)
         return;
-    QStringList record = m_list->record(row);
-    record[2] = m_txtMakroDatenK->text();
-    m_list->setRecord(row, record);
+    BlockRow block = rowOf(m_list->record(row));
+    block.content = m_txtMakroDatenK->text();
+    block.asRead = false;
+    m_list->setRecord(row, recordOf(block));
     Validate_Bereich();
 }
 

@@ -51,6 +51,25 @@ const BlockRow *sameName(const BlockTable &table, const QString &name)
     return nullptr;
 }
 
+// Which of the page's entries kept as read the indicator holds as they are: one for one, by name and
+// content.
+std::vector<bool> heldAsTheyAre(const BlockTable &page, const BlockTable &device)
+{
+    std::vector<bool> held(page.size(), false);
+    std::vector<bool> matched(device.size(), false);
+    for (size_t i = 0; i < page.size(); ++i) {
+        if (!page[i].asRead)
+            continue;
+        for (size_t j = 0; j < device.size(); ++j) {
+            if (!matched[j] && device[j].name == page[i].name && device[j].content == page[i].content) {
+                held[i] = matched[j] = true;
+                break;
+            }
+        }
+    }
+    return held;
+}
+
 QString lines(std::initializer_list<QString> texts)
 {
     QString text;
@@ -99,7 +118,7 @@ void frmMakros::showImage(int column, const BlockTable &rows)
     if (column == 5) {
         std::vector<QStringList> records;
         for (const BlockRow &r : rows)
-            records.push_back({r.flag, r.name, r.content});
+            records.push_back(recordOf(r));
         m_list->setRecords(std::move(records));
     } else {
         m_copies = rows;
@@ -265,6 +284,13 @@ void frmMakros::writeBlocks()
 
 bool frmMakros::deleteFromIndicator(bool sealedOnlyKept)
 {
+    // An answer owed to no frame may have taken back the read the page's blocks came from since the
+    // write began (under a closed seal, in the read of the sealed copies): blocks the page does not
+    // know are never written in place of the indicator's.
+    if (!knows(5)) {
+        appendProtocol(notReadBlock(firstTabCaption(), 5));
+        return false;
+    }
     // The indicator's blocks unknown, nothing is deleted or written (its read says why; an answer
     // that does not parse whole says it here).
     memoryWriteBegins(blocksMemory());
@@ -272,6 +298,15 @@ bool frmMakros::deleteFromIndicator(bool sealedOnlyKept)
     if (!device)
         return false;
     m_deviceBlocks = *device;
+    // An entry the page keeps as the indicator gave it (no name or no content) stays where the
+    // indicator holds it: nothing else could bring it back as it was. A delete by its name could
+    // take it in place of another block of that name, so those stay too.
+    const BlockTable page = blocks();
+    m_heldAsRead = heldAsTheyAre(page, m_deviceBlocks);
+    QStringList keptNames;
+    for (size_t i = 0; i < page.size(); ++i)
+        if (m_heldAsRead[i])
+            keptNames << page[i].name;
     // From the first delete on, the indicator may hold none or only part of the page's blocks until
     // all of them have followed.
     memoryOpened(blocksMemory());
@@ -283,46 +318,72 @@ bool frmMakros::deleteFromIndicator(bool sealedOnlyKept)
             return false;
         StepProgress();
         // Under a closed seal the sealed blocks stay; a flag that is no number counts as sealed.
-        const bool keep = sealedOnlyKept && flagNumber(row.flag).value_or(1) != 0;
+        const bool keep =
+            (sealedOnlyKept && flagNumber(row.flag).value_or(1) != 0) || keptNames.contains(row.name);
         if (!keep && deleteValue(row).size() > 5)
             writeRecord(QStringLiteral("49"), deleteValue(row), QStringLiteral("Befehlsblock löschen"), 15.0);
     }
     return true;
 }
 
-bool frmMakros::plainRegime()
+bool frmMakros::sendsBlock(int row, const BlockRow &block) const
 {
-    takeEntriesPass(QStringLiteral("48"));
-    const bool sent = deleteFromIndicator(false) && sendPlainBlocks();
-    const EntriesPass first = takeEntriesPass(QStringLiteral("48"));
+    // A block the user left without name or content goes nowhere; an entry kept as read goes as it
+    // was read where the indicator no longer holds it (a loaded configuration's).
+    if (!incompleteBlock(block))
+        return true;
+    return block.asRead && (size_t(row) >= m_heldAsRead.size() || !m_heldAsRead[size_t(row)]);
+}
+
+QString frmMakros::entryName(const BlockRow &block)
+{
+    const QString bare = bareName(block.name);
+    return bare.isEmpty() ? textFor(QStringLiteral("ohne Namen"), QStringLiteral("without a name")) : bare;
+}
+
+frmMakros::PassEnd frmMakros::passesWhole(const std::function<bool(bool again)> &pass)
+{
+    const QString memoryId = QStringLiteral("48");
+    takeEntriesPass(memoryId);
+    const bool sent = pass(false);
+    const EntriesPass first = takeEntriesPass(memoryId);
     if (state().gblnLineLost) {
         // The lost line's block and message name the blocks.
         namePiecesOnLostLine(blocksMemory(), first);
-        return false;
+        return PassEnd::Stopped;
     }
+    if (!sent)
+        return PassEnd::Stopped;
     // Every block taken as sent: the indicator holds the page's blocks.
-    if (!sent || first.whole())
-        return sent;
+    if (first.whole())
+        return PassEnd::Whole;
     // The indicator took a frame of ours for a block (an extra block it keeps), or did not take a
-    // block as sent (a declaration's wrong answer may have let the regain's frames into it): its
-    // blocks are deleted by name and the page's written again, once.
-    const bool rewritten = deleteFromIndicator(false) && sendPlainBlocks();
-    const EntriesPass again = takeEntriesPass(QStringLiteral("48"));
+    // block as sent (a refused or unanswered declaration or value; a declaration's wrong answer may
+    // have let the regain's frames into it): its blocks are deleted by name and the page's written
+    // again, once.
+    const bool rewritten = pass(true);
+    const EntriesPass again = takeEntriesPass(memoryId);
     if (state().gblnLineLost) {
         namePiecesOnLostLine(blocksMemory(), first.with(again));
-        return false;
+        return PassEnd::Stopped;
     }
     if (rewritten && again.whole()) {
-        appendProtocol(rewrittenWholeBlock(firstTabCaption()));
-        return true;
+        appendProtocol(rewrittenWholeBlock(firstTabCaption(), first.missing));
+        return PassEnd::Whole;
     }
     nameUnwholeMemory(blocksMemory(), rewritten ? again : first, rewritten);
-    if (rewritten) {
+    return rewritten ? PassEnd::LeftUnwhole : PassEnd::Stopped;
+}
+
+bool frmMakros::plainRegime()
+{
+    const PassEnd end = passesWhole([this](bool) { return deleteFromIndicator(false) && sendPlainBlocks(); });
+    if (end == PassEnd::LeftUnwhole) {
         // As after a sealed write: the page keeps its blocks, a block a frame made is named.
         finishWrite(false);
         nameFramePieces(blocks(), false);
     }
-    return false;
+    return end == PassEnd::Whole;
 }
 
 bool frmMakros::sendPlainBlocks()
@@ -337,9 +398,9 @@ bool frmMakros::sendPlainBlocks()
         m_list->select(i);
         ShowCurrentBlock(0);
         StepProgress();
-        if (!incompleteBlock(page[size_t(i)]))
-            writeEntry(blocksMemory(), blockValue(page[size_t(i)]), kWriteCaption,
-                       bareName(page[size_t(i)].name), 25.0);
+        const BlockRow &block = page[size_t(i)];
+        if (sendsBlock(i, block))
+            writeEntry(blocksMemory(), blockValue(block), kWriteCaption, entryName(block), 25.0);
     }
     return true;
 }
@@ -371,36 +432,82 @@ bool frmMakros::sealedRegime()
         uiHost().messageBox(report.text, MsgButtons::Ok, MsgIcon::Critical);
         return false;
     }
-    if (!deleteFromIndicator(true))
-        return false;
 
     const BlockTable page = blocks();
-    uiHost().setProgressRange(0, std::max<int>(0, int(page.size()) - 1));
-    uiHost().setProgressValue(0);
-    uiHost().setStatusText(uiText(120));
     m_lstMakroK->clear();
     m_txtMakroDatenK->setText(QString());
     m_txtMakroDatenG->setText(QString());
     std::vector<BlockAnswer> answers(page.size(), BlockAnswer::NotSent);
+    bool wrote = false;
+    const PassEnd end = passesWhole([&](bool again) {
+        if (!deleteFromIndicator(true))
+            return false;
+        wrote = true;
+        return sendSealedBlocks(page, answers, again);
+    });
+    if (!wrote || state().gblnLineLost)
+        return false;
+    nameKeptBlocks(page, answers);
+    // A sealed block stays in the indicator whatever is written: one a frame of ours made through the
+    // sealed address cannot be written away, and is named.
+    const bool framePiece = takeExtraEntry(QStringLiteral("48_S"));
+    if (framePiece)
+        appendProtocol(extraEntryBlock(firstTabCaption()));
+    if (m_conflict) {
+        showConflictPicture();
+        m_lstMakroK->setCurrentRow(0);
+        ShowCurrentBlock(1);
+        // The conflict picture stays in front: no B14, no read-back, no return to the earlier tab.
+        returnToTab(-1);
+        return false;
+    }
+    if (end == PassEnd::Whole && !framePiece)
+        return true;
+    if (end != PassEnd::Stopped) {
+        // The read-back would put a block a frame made in the page in place of the user's, or take
+        // the user's blocks the indicator lacks from the page: the page keeps its blocks, and the
+        // indicator's that are none of them are named.
+        finishWrite(false);
+        nameFramePieces(page, true);
+    }
+    return false;
+}
+
+bool frmMakros::sendSealedBlocks(const BlockTable &page, std::vector<BlockAnswer> &answers, bool again)
+{
+    uiHost().setProgressRange(0, std::max<int>(0, int(page.size()) - 1));
+    uiHost().setProgressValue(0);
+    uiHost().setStatusText(uiText(120));
     for (int i = 0; i < int(page.size()); ++i) {
         if (state().gblnLineLost)
             return false;
+        const BlockRow &row = page[size_t(i)];
+        const BlockRow *device = sameName(m_deviceBlocks, row.name);
+        const bool sealed = device && flagNumber(device->flag).value_or(0) > 0;
+        // Written again, only the blocks the deletes took: a sealed one stays in the indicator as the
+        // first pass left it, and a refused one waits on the conflict picture.
+        if (again && (sealed || answers[size_t(i)] == BlockAnswer::Refused))
+            continue;
         m_list->select(i);
         ShowCurrentBlock(0);
         m_txtMakroName->repaint();
         link::textEntryPause(); // the indicator judges a sealed block's change: give it a moment
         StepProgress();
-        const BlockRow &row = page[size_t(i)];
-        if (incompleteBlock(row))
+        if (!sendsBlock(i, row))
             continue;
-        const BlockRow *device = sameName(m_deviceBlocks, row.name);
-        const bool sealed = device && flagNumber(device->flag).value_or(0) > 0;
         const QVariant answer = writeRecord(sealed ? QStringLiteral("48_S") : QStringLiteral("48"),
                                             blockValue(row), kWriteCaption, 25.0);
         answers[size_t(i)] = blockAnswer(answer);
         const bool refused = answer.toString() == kRefused;
+        // A block outside the seal's judgement is an entry like any written after the deletes: one the
+        // indicator did not take as sent (its declaration refused or unanswered, its value unanswered)
+        // is no written block, and the memory is written again whole or named, as with the seal open.
+        if (!sealed && !refused) {
+            judgeEntry(QStringLiteral("48"), answer, entryName(row));
+            continue;
+        }
         // A sealed write stands only on an explicit acknowledgement (mended: silence passed).
-        if (!refused && !(sealed && answer.toString() != QLatin1String("<KS>")))
+        if (!refused && answer.toString() == QLatin1String("<KS>"))
             continue;
         m_conflict = true;
         // Mended: a refused block without a row of its name in the indicator was dropped silently.
@@ -420,28 +527,7 @@ bool frmMakros::sealedRegime()
                 MsgButtons::Ok, MsgIcon::Information);
         }
     }
-    nameKeptBlocks(page, answers);
-    // A block written again here could meet a seal's refusal anew: the memory is named instead.
-    const bool extraBlock = takeExtraEntry(QStringLiteral("48"));
-    const bool framePiece = takeExtraEntry(QStringLiteral("48_S")) || extraBlock;
-    if (framePiece)
-        appendProtocol(extraEntryBlock(firstTabCaption()));
-    if (!m_conflict && framePiece) {
-        // The read-back would put the block the frame made in the page in place of the user's, and
-        // writing again would never bring the user's back: the page keeps its blocks, and the
-        // indicator's that are none of them are named.
-        finishWrite(false);
-        nameFramePieces(page, true);
-        return false;
-    }
-    if (!m_conflict)
-        return true;
-    showConflictPicture();
-    m_lstMakroK->setCurrentRow(0);
-    ShowCurrentBlock(1);
-    // The conflict picture stays in front: no B14, no read-back, no return to the earlier tab.
-    returnToTab(-1);
-    return false;
+    return true;
 }
 
 void frmMakros::nameFramePieces(const BlockTable &page, bool sealedOnlyKept)

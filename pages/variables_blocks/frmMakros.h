@@ -10,7 +10,9 @@
 #include "pages/common/ImagePage.h"
 #include "pages/common/RecordListEditor.h"
 
+#include <functional>
 #include <optional>
+#include <vector>
 
 class QGroupBox;
 class QLabel;
@@ -66,6 +68,13 @@ private:
     void buildPictures();
     void wireEditing();
 
+    // A row of the page's blocks and the list's record of it (flag, name, content, kept as read).
+    static images::BlockRow rowOf(const QStringList &record);
+    static QStringList recordOf(const images::BlockRow &row);
+    // The block the editor shows lacks its name or content and is the user's to complete (not one
+    // kept as the indicator gave it).
+    bool shownIncomplete() const;
+
     void showEditorPicture();
     void showConflictPicture();
     // The row of the page's blocks a conflict entry stands for (the row the indicator refused, whatever
@@ -99,18 +108,30 @@ private:
 
     void writeBlocks();
     bool appendsEntries(const QString &addressId) const override;
+    // What the indicator made of one block write.
+    enum class BlockAnswer { NotSent, Taken, Refused, Unconfirmed };
+    static BlockAnswer blockAnswer(const QVariant &answer);
+    // How the passes of a write ended: the indicator holds the page's blocks (the read-back
+    // follows); stopped (the line lost, the indicator's blocks not known); written again whole and
+    // still not whole (named: the page keeps its blocks).
+    enum class PassEnd { Whole, Stopped, LeftUnwhole };
+    // A pass of deletes and writes (again: the second), and once more whole when the indicator did
+    // not take every block as sent; the blocks name what it still lacks.
+    PassEnd passesWhole(const std::function<bool(bool again)> &pass);
     bool sealedRegime();
     bool plainRegime();
     bool sendPlainBlocks();
+    bool sendSealedBlocks(const images::BlockTable &page, std::vector<BlockAnswer> &answers, bool again);
     bool deleteFromIndicator(bool sealedOnlyKept);
+    // Whether the write sends the page's block of this row.
+    bool sendsBlock(int row, const images::BlockRow &block) const;
+    // How a block names the entry in the write's blocks.
+    static QString entryName(const images::BlockRow &block);
     void finishWrite(bool readBack);
     void onNext();
     void sendConflictsAgain();
     void onBack();
     void reportUnconfirmed(const images::BlockRow &row, const QVariant &answer);
-    // What the indicator made of one block write.
-    enum class BlockAnswer { NotSent, Taken, Refused, Unconfirmed };
-    static BlockAnswer blockAnswer(const QVariant &answer);
     // The indicator keeps one block of a name: when the page holds several of a name, the protocol
     // says which of them the indicator keeps after the writes (answers per row of page).
     void nameKeptBlocks(const images::BlockTable &page, const std::vector<BlockAnswer> &answers);
@@ -128,8 +149,11 @@ private:
     images::BlockTable m_copies;        // mstrCopyMakro
     images::BlockTable m_deviceBlocks;  // mstrMakroG
     images::BlockTable m_deviceCopies;  // mstrCopyMakroG
-    bool m_conflict = false;            // mblnConflict
-    int m_shownRow = -1;                // the block the editor shows
+    // Per row of the page's blocks in the running write: an entry kept as read that the indicator
+    // holds as it is (neither deleted nor written).
+    std::vector<bool> m_heldAsRead;
+    bool m_conflict = false; // mblnConflict
+    int m_shownRow = -1;     // the block the editor shows
 
     QListWidget *m_lstMakroName = nullptr;
     QLineEdit *m_txtMakroName = nullptr;

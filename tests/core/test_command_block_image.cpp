@@ -122,6 +122,35 @@ TEST(CommandBlockImage, ARebuildLeavesOutWhatCannotBeSent)
     EXPECT_EQ(buildCopyImage({BlockRow{}}), QStringLiteral("000200"));
 }
 
+// The indicator keeps entries without a name or without content; taken from an image they stay in
+// the images rebuilt from the table, as they came (a block the user left so is left out above).
+TEST(CommandBlockImage, AnEntryOfTheIndicatorsOwnFormIsRebuiltAsRead)
+{
+    const QString nameless = QStringLiteral("0008") + QStringLiteral("0      C");
+    const QString empty = QStringLiteral("0007") + QStringLiteral("07     ");
+    const QString neither = QStringLiteral("0007") + QStringLiteral("0      ");
+    const QString twelve = QStringLiteral("0010") + QStringLiteral("012    A") + kDot + QStringLiteral("B");
+    for (const QString &entry : {nameless, empty, neither}) {
+        SCOPED_TRACE(entry.toStdString());
+        const QString answer = QStringLiteral("02") + twelve + entry;
+        const QString image = QStringLiteral("%1").arg(answer.size(), 4, 10, QLatin1Char('0')) + answer;
+        const BlockParse parse = parseBlockImage(image, false);
+        ASSERT_TRUE(parse.complete);
+        ASSERT_EQ(parse.rows.size(), 2u);
+        EXPECT_FALSE(parse.rows[0].asRead);
+        EXPECT_TRUE(parse.rows[1].asRead);
+        EXPECT_TRUE(incompleteBlock(parse.rows[1]));
+        EXPECT_EQ(buildBlockImage(parse.rows), image);
+        // Changed by the user, it is a block like any other that cannot be sent.
+        BlockTable edited = parse.rows;
+        edited[1].asRead = false;
+        EXPECT_EQ(parseBlockImage(buildBlockImage(edited), false).rows.size(), 1u);
+    }
+    // A sealed copy without content likewise.
+    const QString copy = QStringLiteral("0012010006") + QStringLiteral("5     ");
+    EXPECT_EQ(buildCopyImage(parseBlockImage(copy, true).rows), copy);
+}
+
 TEST(CommandBlockImage, TheCapacityReportListsBlocksBesideTheirCopies)
 {
     BlockTable blocks;

@@ -570,6 +570,10 @@ const KeptSchedule kKeptSchedules[] = {
     // the copy's value stood unseen (the search's judgement of an answer that left while the program had
     // no line open).
     {"AnswerLeftWhileOffline", 5004078, Draw::Holders},
+    // Command blocks, model 4, seal closed: the sealed copies' answer, copied into the proof behind the
+    // write's own read of them, took back the read the user's typed block came from; the write went on
+    // with no blocks, deleted the indicator's, sent B14 and read back on a line that then dropped.
+    {"SealedWriteWentOnOverBlocksTakenBack", 13001456, Draw::Holders},
 };
 
 class KeptSchedules : public ::testing::TestWithParam<std::tuple<int, Line>> {};

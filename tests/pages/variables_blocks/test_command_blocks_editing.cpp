@@ -71,6 +71,33 @@ TEST_F(BlocksEditing, AnIncompleteBlockAsksBeforeAnotherIsShown)
     EXPECT_EQ(nameBox()->text(), QStringLiteral("12"));
 }
 
+// An entry the indicator keeps without a name is no block the user left unfinished: it stays in the
+// image, choosing another asks nothing, and New adds beside it. Once the user changes it, it is the
+// user's block, and without a name it leaves the image and asks as any other.
+TEST_F(BlocksEditing, AnEntryOfTheIndicatorsOwnFormStaysUntilTheUserChangesIt)
+{
+    const images::BlockRow nameless{QStringLiteral("0"), images::paddedName(QString()), QStringLiteral("C"),
+                                    true};
+    loadBlocks({test::pageBlock("12", "A"), nameless});
+    EXPECT_EQ(entries(names()), (QStringList{"12", ""}));
+    EXPECT_EQ(column(5).toString().mid(4, 2), QStringLiteral("02"));
+    names()->setCurrentRow(1);
+    names()->setCurrentRow(0);
+    EXPECT_TRUE(host.messages.isEmpty()) << host.messages.join(QLatin1Char('\n')).toStdString();
+
+    names()->setCurrentRow(1);
+    click("cmdNewMakro");
+    EXPECT_EQ(names()->count(), 3);
+    click("cmdDelete");
+    EXPECT_EQ(names()->currentRow(), 1);
+
+    QTest::keyClicks(editor(), QStringLiteral("X"));
+    EXPECT_EQ(column(5).toString(), images::buildBlockImage({test::pageBlock("12", "A")}));
+    names()->setCurrentRow(0);
+    ASSERT_EQ(host.messages.size(), 1);
+    EXPECT_TRUE(host.messages.first().startsWith(QStringLiteral("Der neu angelegte Befehlsblock")));
+}
+
 TEST_F(BlocksEditing, ANameWithASealedCopyShowsItAndDeleteTakesTheCopyAlong)
 {
     loadBlocks({test::pageBlock("12", "A", "1"), test::pageBlock("7", "X"), test::pageBlock("8", "Y")},

@@ -173,10 +173,12 @@ TEST_P(BlocksLines, TheDeletesAreDecidedOnProvenReadsOnly)
 
 // The indicator acknowledges a block's declaration only after three of its time-outs, while the line
 // regains step: it takes the regain's frame as that block. Read back, the frame's block would stand in
-// the page in place of the user's, and writing again would never bring the user's back. Mended: the
-// page keeps its blocks (no read-back then) and names the frame's; writing again restores the user's
-// block. (It waits three 25 s time-outs of a block write.)
-TEST_P(BlocksLines, ABlockTheIndicatorMadeOfAFrameIsNamedNotReadBackInPlaceOfTheUsers)
+// the page in place of the user's, and writing again would never bring the user's back. Mended: a
+// block whose declaration was not acknowledged is not written, under a closed seal as with it open:
+// the blocks the deletes take (the frame's among them) are deleted and written again, once, and the
+// indicator and the page end with the user's blocks; the protocol names the block it did not take.
+// (It waits three 25 s time-outs of a block write.)
+TEST_P(BlocksLines, ABlockTheIndicatorMadeOfAFrameIsWrittenAwayNotReadBackInPlaceOfTheUsers)
 {
     closeSeal();
     // As the identification leaves the line: several known answers to regain step with.
@@ -190,20 +192,12 @@ TEST_P(BlocksLines, ABlockTheIndicatorMadeOfAFrameIsNamedNotReadBackInPlaceOfThe
     SCOPED_TRACE(protocol.toStdString());
     SCOPED_TRACE("frames: " + sim->framesIn().join(QLatin1Char(' ')).toStdString());
     ASSERT_FALSE(state().gblnLineLost);
-    // The indicator holds a block the page never wrote.
-    const QString held = sim->value(QStringLiteral("48"));
-    ASSERT_NE(held,
-              test::deviceMemory({test::deviceBlock("0", "12", "A"), test::deviceBlock("0", "7", "B")}));
-    // The page still shows the user's blocks, and its protocol names the frame's.
-    EXPECT_EQ(entries(names()), (QStringList{"12", "7"}));
-    EXPECT_TRUE(protocol.contains(QStringLiteral("hält ein Stück eines Telegramms")));
-
-    sim->clearLog();
-    page->KonfigWrite();
     EXPECT_EQ(sim->value(QStringLiteral("48")),
-              test::deviceMemory({test::deviceBlock("0", "12", "A"), test::deviceBlock("0", "7", "B")}))
-        << page->protocolText().toStdString();
+              test::deviceMemory({test::deviceBlock("0", "12", "A"), test::deviceBlock("0", "7", "B")}));
     EXPECT_EQ(entries(names()), (QStringList{"12", "7"}));
+    EXPECT_TRUE(protocol.contains(QStringLiteral("noch einmal ganz geschrieben")));
+    EXPECT_TRUE(protocol.contains(QStringLiteral("gesendet war (12)")));
+    EXPECT_FALSE(protocol.contains(QStringLiteral("hält ein Stück eines Telegramms")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, BlocksLines, ::testing::Values(test::Line::Tcp, test::Line::Pty),
