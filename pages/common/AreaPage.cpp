@@ -1206,6 +1206,7 @@ void AreaPage::onUserEdit(const ParamDefinition &param)
         storeColumn(param.column, b->value());
     // What the user entered is the user's, complete or not.
     m_knowledge.setKnown(param.column);
+    m_knowledge.setEntered(param.column);
     afterUserEdit(param);
 }
 

@@ -16,11 +16,18 @@ std::vector<ValueKnowledge::Part> &ValueKnowledge::partsOf(int column, int count
     return parts;
 }
 
+void ValueKnowledge::forgetEnteredParts(int column)
+{
+    std::erase_if(m_entered,
+                  [column](const std::pair<int, int> &e) { return e.first == column && e.second >= 0; });
+}
+
 void ValueKnowledge::setPart(int column, int part, int count, const QString &value)
 {
     auto &parts = partsOf(column, count);
     if (part >= 0 && part < int(parts.size()))
         parts[size_t(part)] = Part{value, Unknown::NotRead};
+    m_entered.erase({column, part});
 }
 
 void ValueKnowledge::setPartUnknown(int column, int part, int count, Unknown why)
@@ -28,6 +35,7 @@ void ValueKnowledge::setPartUnknown(int column, int part, int count, Unknown why
     auto &parts = partsOf(column, count);
     if (part >= 0 && part < int(parts.size()))
         parts[size_t(part)] = Part{std::nullopt, why};
+    m_entered.erase({column, part});
 }
 
 bool ValueKnowledge::knowsPart(int column, int part) const
@@ -74,12 +82,14 @@ void ValueKnowledge::setPartsFrom(int column, int count, const QString &value, Q
     auto &parts = partsOf(column, count);
     for (int n = 0; n < count; ++n)
         parts[size_t(n)] = Part{values.value(n), Unknown::NotRead};
+    forgetEnteredParts(column);
 }
 
 void ValueKnowledge::setAllPartsUnknown(int column, int count, Unknown why)
 {
     for (Part &p : partsOf(column, count))
         p = Part{std::nullopt, why};
+    forgetEnteredParts(column);
 }
 
 void ValueKnowledge::setEveryPartUnknown(int column, Unknown why)
@@ -87,6 +97,7 @@ void ValueKnowledge::setEveryPartUnknown(int column, Unknown why)
     if (const auto it = m_parts.find(column); it != m_parts.end())
         for (Part &p : it->second)
             p = Part{std::nullopt, why};
+    forgetEnteredParts(column);
 }
 
 void ValueKnowledge::restore(int column, const Snapshot &s)
@@ -103,6 +114,10 @@ void ValueKnowledge::restore(int column, const Snapshot &s)
         m_parts[column] = it->second;
     else
         m_parts.erase(column);
+    std::erase_if(m_entered, [column](const std::pair<int, int> &e) { return e.first == column; });
+    for (const auto &e : s.entered)
+        if (e.first == column)
+            m_entered.insert(e);
 }
 
 namespace {

@@ -13,6 +13,8 @@
 
 #include <map>
 #include <optional>
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace sv {
@@ -35,6 +37,7 @@ public:
         m_why.clear();
         m_held.clear();
         m_parts.clear();
+        m_entered.clear();
     }
 
     void setUnknown(int column, Unknown why) { m_why[column] = why; }
@@ -46,12 +49,22 @@ public:
         m_held[column] = true;
     }
     bool heldUnknown(int column) const { return m_held.count(column) > 0; }
-    // The column holds a value the page knows: its reason goes (its parts stay as they are).
+    // The column holds a value the page knows: its reason goes (its parts stay as they are), and
+    // it is no longer the user's entry (an edit says so again after it).
     void setKnown(int column)
     {
         m_why.erase(column);
         m_held.erase(column);
+        m_entered.erase({column, -1});
     }
+
+    // The user's own entry: the value (part -1), or one box of a value of several, was typed or
+    // chosen by the user since the last read or load. A rule for a box the user left empty or
+    // without a number (a start character that stands for 0, a running number that starts again
+    // at 1) is the user's: it never replaces what the indicator sent or a configuration held, even
+    // where a check finds that invalid. A read, a load or a new value of the part ends it.
+    void setEntered(int column, int part = -1) { m_entered.insert({column, part}); }
+    bool entered(int column, int part = -1) const { return m_entered.count({column, part}) > 0; }
     // Why a column is unknown; NotRead where nothing recorded a reason.
     Unknown why(int column) const { return reason(column).value_or(Unknown::NotRead); }
     // The reason recorded for the column, if any: a Null without one is the user's own (an edit that
@@ -94,16 +107,20 @@ public:
         std::map<int, Unknown> why;
         std::map<int, bool> held;
         std::map<int, std::vector<Part>> parts;
+        std::set<std::pair<int, int>> entered;
     };
-    Snapshot snapshot() const { return {m_why, m_held, m_parts}; }
+    Snapshot snapshot() const { return {m_why, m_held, m_parts, m_entered}; }
     void restore(int column, const Snapshot &s);
 
 private:
     std::vector<Part> &partsOf(int column, int count);
+    // Every box of the column (its parts) is no longer the user's entry.
+    void forgetEnteredParts(int column);
 
     std::map<int, Unknown> m_why;
     std::map<int, bool> m_held;
     std::map<int, std::vector<Part>> m_parts;
+    std::set<std::pair<int, int>> m_entered; // column, part (-1: the whole value)
 };
 
 // The protocol block of a value or memory the page does not know and therefore did not write: the

@@ -21,6 +21,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace sv {
 
 namespace {
@@ -280,8 +282,9 @@ std::unique_ptr<ValueBinding> frmDruckEinstellungen::makeBinding(const ParamDefi
             // A data line with a part the page does not know is unknown as a whole.
             if (parts && !knowledge().joined(dru::DataLineColumn, kPartSeparator))
                 return QVariant();
-            return QVariant(dru::joinDataLine(boxes.at(0)->text(), boxes.at(1)->text(), boxes.at(2)->text(),
-                                              state().gintIndicatorID));
+            return QVariant(dru::joinDataLine(
+                boxes.at(0)->text(), boxes.at(1)->text(), boxes.at(2)->text(), state().gintIndicatorID,
+                std::as_const(*this).knowledge().entered(dru::DataLineColumn, 0)));
         };
         for (auto *b : boxes)
             f.widgets << b;
@@ -292,6 +295,9 @@ std::unique_ptr<ValueBinding> frmDruckEinstellungen::makeBinding(const ParamDefi
                         [this, n, parts, callback](const QString &text) {
                             if (parts)
                                 knowledge().setPart(dru::DataLineColumn, n, dru::DataLineParts, text);
+                            // The box holds the user's entry from now on (the rules of an empty one
+                            // are the user's only).
+                            knowledge().setEntered(dru::DataLineColumn, n);
                             callback();
                         });
         };
@@ -389,7 +395,10 @@ void frmDruckEinstellungen::fieldCheck(const ParamDefinition &param)
     }
     case dru::RunningNumberColumn:
         AreaPage::fieldCheck(param);
-        if (state().gvarStatus.toInt() == link::StInvalid) {
+        // Only the user's own entry: a number the indicator sent or a configuration held stays, red,
+        // and its write is refused with its block, never replaced by a 1 the user did not give.
+        if (state().gvarStatus.toInt() == link::StInvalid &&
+            std::as_const(*this).knowledge().entered(dru::RunningNumberColumn)) {
             // A running number outside its range starts again at 1, as the user's own edit.
             auto *number = control<QLineEdit>("txtLfdNr");
             number->setText(QStringLiteral("1"));
