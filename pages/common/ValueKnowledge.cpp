@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace sv {
 
 std::vector<ValueKnowledge::Part> &ValueKnowledge::partsOf(int column, int count)
@@ -28,6 +30,7 @@ void ValueKnowledge::setPart(int column, int part, int count, const QString &val
     if (part >= 0 && part < int(parts.size()))
         parts[size_t(part)] = Part{value, Unknown::NotRead};
     m_entered.erase({column, part});
+    partsChanged();
 }
 
 void ValueKnowledge::setPartUnknown(int column, int part, int count, Unknown why)
@@ -36,6 +39,14 @@ void ValueKnowledge::setPartUnknown(int column, int part, int count, Unknown why
     if (part >= 0 && part < int(parts.size()))
         parts[size_t(part)] = Part{std::nullopt, why};
     m_entered.erase({column, part});
+    partsChanged();
+}
+
+bool ValueKnowledge::knowsAnyPart(int column) const
+{
+    const auto it = m_parts.find(column);
+    return it != m_parts.end() && std::any_of(it->second.begin(), it->second.end(),
+                                              [](const Part &p) { return p.value.has_value(); });
 }
 
 bool ValueKnowledge::knowsPart(int column, int part) const
@@ -83,6 +94,7 @@ void ValueKnowledge::setPartsFrom(int column, int count, const QString &value, Q
     for (int n = 0; n < count; ++n)
         parts[size_t(n)] = Part{values.value(n), Unknown::NotRead};
     forgetEnteredParts(column);
+    partsChanged();
 }
 
 void ValueKnowledge::setAllPartsUnknown(int column, int count, Unknown why)
@@ -90,6 +102,7 @@ void ValueKnowledge::setAllPartsUnknown(int column, int count, Unknown why)
     for (Part &p : partsOf(column, count))
         p = Part{std::nullopt, why};
     forgetEnteredParts(column);
+    partsChanged();
 }
 
 void ValueKnowledge::setEveryPartUnknown(int column, Unknown why)
@@ -98,6 +111,7 @@ void ValueKnowledge::setEveryPartUnknown(int column, Unknown why)
         for (Part &p : it->second)
             p = Part{std::nullopt, why};
     forgetEnteredParts(column);
+    partsChanged();
 }
 
 void ValueKnowledge::restore(int column, const Snapshot &s)
@@ -118,6 +132,7 @@ void ValueKnowledge::restore(int column, const Snapshot &s)
     for (const auto &e : s.entered)
         if (e.first == column)
             m_entered.insert(e);
+    partsChanged();
 }
 
 namespace {

@@ -11,6 +11,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -38,7 +39,10 @@ public:
         m_held.clear();
         m_parts.clear();
         m_entered.clear();
+        partsChanged();
     }
+    // Called whenever the parts of a column change (the page keeps them where a save finds them).
+    void setPartsListener(std::function<void()> listener) { m_partsListener = std::move(listener); }
 
     void setUnknown(int column, Unknown why) { m_why[column] = why; }
     // The column holds a value the page keeps as it came (a stored image, for the save) but cannot
@@ -85,6 +89,8 @@ public:
     void setPart(int column, int part, int count, const QString &value);
     void setPartUnknown(int column, int part, int count, Unknown why);
     bool hasParts(int column) const { return m_parts.count(column) > 0; }
+    // Whether any part of the column is known (a column kept Null while another part is not).
+    bool knowsAnyPart(int column) const;
     // Whether the part is known; a column without parts knows none.
     bool knowsPart(int column, int part) const;
     std::optional<Unknown> partWhy(int column, int part) const;
@@ -111,16 +117,24 @@ public:
     };
     Snapshot snapshot() const { return {m_why, m_held, m_parts, m_entered}; }
     void restore(int column, const Snapshot &s);
+    // Every column made of parts, with its parts.
+    const std::map<int, std::vector<Part>> &allParts() const { return m_parts; }
 
 private:
     std::vector<Part> &partsOf(int column, int count);
     // Every box of the column (its parts) is no longer the user's entry.
     void forgetEnteredParts(int column);
+    void partsChanged() const
+    {
+        if (m_partsListener)
+            m_partsListener();
+    }
 
     std::map<int, Unknown> m_why;
     std::map<int, bool> m_held;
     std::map<int, std::vector<Part>> m_parts;
     std::set<std::pair<int, int>> m_entered; // column, part (-1: the whole value)
+    std::function<void()> m_partsListener;
 };
 
 // The protocol block of a value or memory the page does not know and therefore did not write: the

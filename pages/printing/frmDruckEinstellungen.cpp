@@ -9,6 +9,7 @@
 #include "pages/common/PageLayout.h"
 #include "pages/common/PageRegistry.h"
 #include "pages/common/TabMap.h"
+#include "ui/ControlMarks.h"
 #include "ui/TypingLimit.h"
 #include "ui/WidgetAdapters.h"
 
@@ -293,8 +294,11 @@ std::unique_ptr<ValueBinding> frmDruckEinstellungen::makeBinding(const ParamDefi
             for (int n = 0; n < int(boxes.size()); ++n)
                 connect(boxes.at(n), &QLineEdit::textEdited, context,
                         [this, n, parts, callback](const QString &text) {
+                            // A part holds what its box stands for: the user's empty start character
+                            // is 0.
                             if (parts)
-                                knowledge().setPart(dru::DataLineColumn, n, dru::DataLineParts, text);
+                                knowledge().setPart(dru::DataLineColumn, n, dru::DataLineParts,
+                                                    n == 0 ? dru::quintorStart(text, true) : text);
                             // The box holds the user's entry from now on (the rules of an empty one
                             // are the user's only).
                             knowledge().setEntered(dru::DataLineColumn, n);
@@ -319,14 +323,48 @@ void frmDruckEinstellungen::loadColumn(int column, const QVariant &stored)
     // empty text (which a write would send over the indicator's own).
     AreaPage::loadColumn(column, stored);
     if (column == dru::DataLineColumn && state().gintIndicatorID == kQuintor) {
-        // The stored data line stands for every part, or for none.
-        if (link::isNullValue(stored))
+        // The stored data line stands for every part; a Null one for the parts the configuration kept
+        // beside it (read or typed while another part was not known), or for none.
+        if (link::isNullValue(stored)) {
             knowledge().setAllPartsUnknown(column, dru::DataLineParts, Unknown::NotStored);
-        else
+            if (const PartValues *kept = loadedParts(column))
+                takeKeptParts(*kept);
+        } else {
             knowledge().setPartsFrom(column, dru::DataLineParts, link::valueText(stored), kPartSeparator);
+        }
     }
     if (column == dru::DataLineSwitchColumn)
         ApplyEdvSetting(textOf(this->column(column)), 1);
+}
+
+void frmDruckEinstellungen::takeKeptParts(const PartValues &kept)
+{
+    const int column = dru::DataLineColumn;
+    for (int n = 0; n < dru::DataLineParts; ++n) {
+        if (n < int(kept.size()) && kept[size_t(n)])
+            knowledge().setPart(column, n, dru::DataLineParts, *kept[size_t(n)]);
+        showPart(column, n);
+        // Each part not known is marked as a failed read of it is.
+        sv::setForeColor(control<QWidget>(indexed("lblEDV", n).constData()),
+                         knowledge().knowsPart(column, n) ? link::ColorBlack : link::ColorRed);
+    }
+    // The start character kept is checked as a loaded data line is.
+    if (knowledge().knowsPart(column, 0))
+        access(link::OpLoadCheck, QStringLiteral("190"), knowledge().partValue(column, 0), uiText(4200),
+               control<QWidget>("lblEDV_0"), 2.0, link::DtList);
+}
+
+void frmDruckEinstellungen::showColumn(int column, const QVariant &value)
+{
+    // Quintor's data line shows each part as the page knows it: a Null column may still have parts
+    // the page knows, which its boxes keep.
+    if (column == dru::DataLineColumn && state().gintIndicatorID == kQuintor &&
+        knowledge().hasParts(column)) {
+        for (int n = 0; n < dru::DataLineParts; ++n)
+            showPart(column, n);
+        return;
+    }
+    AreaPage::showColumn(column, value);
 }
 
 void frmDruckEinstellungen::afterLoad(bool rowFound)
