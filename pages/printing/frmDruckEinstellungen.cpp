@@ -319,19 +319,25 @@ QString frmDruckEinstellungen::paramCaption(const ParamDefinition &param) const
 
 void frmDruckEinstellungen::loadColumn(int column, const QVariant &stored)
 {
+    const bool quintorsDataLine = column == dru::DataLineColumn && state().gintIndicatorID == kQuintor;
+    // A Null data line of which the configuration kept parts (read or typed while another part was
+    // not known): the parts are known again, and the protocol names each one it does not hold.
+    if (const PartValues *kept =
+            quintorsDataLine && link::isNullValue(stored) ? loadedParts(column) : nullptr) {
+        keepLoaded(column, stored);
+        knowledge().setAllPartsUnknown(column, dru::DataLineParts, Unknown::NotStored);
+        takeKeptParts(*kept);
+        return;
+    }
     // Every column loads as stored: a Null text is a value the configuration does not hold, never the
     // empty text (which a write would send over the indicator's own).
     AreaPage::loadColumn(column, stored);
-    if (column == dru::DataLineColumn && state().gintIndicatorID == kQuintor) {
-        // The stored data line stands for every part; a Null one for the parts the configuration kept
-        // beside it (read or typed while another part was not known), or for none.
-        if (link::isNullValue(stored)) {
+    if (quintorsDataLine) {
+        // The stored data line stands for every part, or for none.
+        if (link::isNullValue(stored))
             knowledge().setAllPartsUnknown(column, dru::DataLineParts, Unknown::NotStored);
-            if (const PartValues *kept = loadedParts(column))
-                takeKeptParts(*kept);
-        } else {
+        else
             knowledge().setPartsFrom(column, dru::DataLineParts, link::valueText(stored), kPartSeparator);
-        }
     }
     if (column == dru::DataLineSwitchColumn)
         ApplyEdvSetting(textOf(this->column(column)), 1);
@@ -344,9 +350,12 @@ void frmDruckEinstellungen::takeKeptParts(const PartValues &kept)
         if (n < int(kept.size()) && kept[size_t(n)])
             knowledge().setPart(column, n, dru::DataLineParts, *kept[size_t(n)]);
         showPart(column, n);
-        // Each part not known is marked as a failed read of it is.
+        // Each part not known is marked as a failed read of it is, and named.
+        const bool known = knowledge().knowsPart(column, n);
         sv::setForeColor(control<QWidget>(indexed("lblEDV", n).constData()),
-                         knowledge().knowsPart(column, n) ? link::ColorBlack : link::ColorRed);
+                         known ? link::ColorBlack : link::ColorRed);
+        if (!known)
+            appendProtocol(unknownValueBlock(uiText(4200), Unknown::NotStored, false, kLoadProcess));
     }
     // The start character kept is checked as a loaded data line is.
     if (knowledge().knowsPart(column, 0))

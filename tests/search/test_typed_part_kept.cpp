@@ -115,6 +115,16 @@ TEST_P(TypedPartKept, AcrossTheWayAndWrittenAlone)
     EXPECT_EQ(labelColour(page, 0), QColor(Qt::red));
     EXPECT_EQ(labelColour(page, 2), QColor(Qt::red));
     EXPECT_TRUE(isNull(page->values().value(column))) << shown(page->values().value(column)).toStdString();
+    // The load names each part it does not hold.
+    auto blocksSaying = [page](const QString &words) {
+        int count = 0;
+        for (const QString &block : page->protocolText().split(link::protocolRule()))
+            if (block.contains(uiText(4200)) && block.contains(words))
+                ++count;
+        return count;
+    };
+    EXPECT_EQ(blocksSaying(QStringLiteral("hält keinen Wert dafür")), 2)
+        << page->protocolText().toStdString();
 
     // The indicator's own parts changed at its keys meanwhile: the write leaves them.
     r.set(QStringLiteral("190"), QStringLiteral("65"));
@@ -134,11 +144,8 @@ TEST_P(TypedPartKept, AcrossTheWayAndWrittenAlone)
         EXPECT_FALSE(frame.startsWith(QLatin1String("<KS0199"))) << frame.toStdString();
     }
     // Each part left out has its block.
-    int blocks = 0;
-    for (const QString &block : page->protocolText().split(link::protocolRule()))
-        if (block.contains(uiText(4200)) && block.contains(QStringLiteral("das Gerät behält seinen Wert")))
-            ++blocks;
-    EXPECT_EQ(blocks, 2) << page->protocolText().toStdString();
+    EXPECT_EQ(blocksSaying(QStringLiteral("das Gerät behält seinen Wert")), 2)
+        << page->protocolText().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, TypedPartKept, ::testing::ValuesIn(rowsOnBothLines(std::size(kRows))),
