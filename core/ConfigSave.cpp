@@ -1,6 +1,7 @@
 #include "core/ConfigSave.h"
 
 #include "core/ConfigDatabase.h"
+#include "core/PartValues.h"
 #include "core/StoreRevision.h"
 #include "core/Texts.h"
 #include "core/UiHost.h"
@@ -451,6 +452,8 @@ ConfigSaveResult Config_Save(const ConfigSaveRequest &request)
             writeRows(s.gconDB, columns, mode, rows, oldKey, workingCopy, Target::Main);
             if (!workingCopy)
                 renewUnprovenMarks(s.gconDB, konfigId, replacedKonfigId);
+            // A value known only in some of its parts is Null in its row; the parts known go beside it.
+            saveParts(s.gconDB, model, konfigId, replacedKonfigId);
             tx.commit();
         }
         result.ok = true;

@@ -2,6 +2,7 @@
 
 #include "core/ConfigDatabase.h"
 
+#include "core/PartValues.h"
 #include "core/SettingsKeys.h"
 #include "core/SharedState.h"
 #include "core/StartUp.h"
@@ -262,6 +263,9 @@ void ConfigExchange::prepareCatalogue()
     // takes them along like any area table.
     if (m_db.hasTable(UnprovenTable, sourceSchema()) && m_db.hasTable(HeaderTable, targetSchema()))
         ensureUnprovenTable(m_db, targetSchema());
+    // So do the parts kept of a value known only in some of them.
+    if (m_db.hasTable(PartsTable, sourceSchema()) && m_db.hasTable(HeaderTable, targetSchema()))
+        ensurePartsTable(m_db, targetSchema());
     const QString second = SecondAlias;
     const QStringList secondTables = m_db.tables(second);
     if (!secondTables.contains(HeaderTable))

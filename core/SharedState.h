@@ -3,6 +3,7 @@
 // kept apart from the empty text.
 #pragma once
 
+#include "core/PartValues.h"
 #include "core/db/Database.h"
 
 #include <QString>
@@ -111,6 +112,10 @@ struct SharedState {
     std::map<QString, ValueArray> areaValues;
 
     ValueArray &gvarKon(const QString &arrayName) { return areaValues[arrayName]; }
+    // The parts of the values the pages keep part by part (PartValues.h), by array and column, as the
+    // pages know them now: what a save keeps of a column its array holds Null while a part is not
+    // known.
+    std::map<QString, std::map<int, PartValues>> areaParts;
 };
 
 SharedState &state();

@@ -1,6 +1,7 @@
 #include "core/ValueTrail.h"
 
 #include "core/ConfigDatabase.h"
+#include "core/PartValues.h"
 #include "core/ProcessMemory.h"
 #include "core/SettingsKeys.h"
 #include "core/SettingsStore.h"
@@ -192,6 +193,8 @@ void clearWorkingCopyCell(db::Database &db, const Record &r)
     db.run(QStringLiteral("UPDATE %1 SET %2 = NULL WHERE Fabrik_Nr = ? AND konDate = ? AND IndicatorID = ?")
                .arg(db::quotedIdentifier(r.table), db::quotedIdentifier(r.columnName)),
            RowWorkingCopy, SqlDateFormat(RowSpecialDate()), r.model);
+    // A cell kept in parts (its column Null) loses them as a whole value loses its column.
+    dropWorkingCopyParts(db, r.table, r.columnName, r.model);
 }
 
 // The records of one store in one transaction: the working copy's cells emptied, the saved

@@ -101,14 +101,40 @@ AreaPage::AreaPage(PageDefinition definition, QWidget *parent)
 {
     setObjectName(m_definition.form);
     buildPlans();
+    m_knowledge.setPartsListener([this] { publishParts(); });
 }
 
-AreaPage::~AreaPage() = default;
+AreaPage::~AreaPage()
+{
+    m_knowledge.setPartsListener({});
+}
 
 void AreaPage::leaveTakenValues()
 {
     link::forgetTakenSink(m_protocolSink.get());
     link::forgetTakenSink(m_quietSink.get());
+    // The page built in its place keeps the parts of its values from now on.
+    m_knowledge.setPartsListener({});
+}
+
+void AreaPage::publishParts() const
+{
+    if (m_definition.areaTable.isEmpty())
+        return;
+    std::map<int, PartValues> &held = state().areaParts[m_definition.valueArray];
+    held.clear();
+    for (const auto &[column, parts] : m_knowledge.allParts()) {
+        PartValues values;
+        for (const ValueKnowledge::Part &p : parts)
+            values.push_back(p.value);
+        held[column] = std::move(values);
+    }
+}
+
+const PartValues *AreaPage::loadedParts(int column) const
+{
+    const auto it = m_loadedParts.find(column);
+    return it == m_loadedParts.end() ? nullptr : &it->second;
 }
 
 void AreaPage::buildPlans()
@@ -419,7 +445,8 @@ const TransferStep *AreaPage::readStepFilling(const QString &addressId, int colu
 void AreaPage::holdTrail(const std::vector<TrailedCell> &cells)
 {
     for (const TrailedCell &cell : cells) {
-        if (link::isNullValue(column(cell.column)))
+        // A Null column holds nothing a withdrawal could reach, unless parts of it are known.
+        if (link::isNullValue(column(cell.column)) && !m_knowledge.knowsAnyPart(cell.column))
             continue;
         const TransferStep *step = readStepFilling(cell.addressId, cell.column);
         const ParamDefinition *param = step ? paramOfStep(*step) : m_definition.paramForColumn(cell.column);
@@ -442,7 +469,8 @@ void AreaPage::markUnprovenColumns(const db::Statement &row)
     const QString konfigId = row.value(0).toString();
     const QStringList unproven = unprovenColumns(state().gconDB, konfigId, m_definition.areaTable);
     for (int i = 5; i < row.columnCount(); ++i) {
-        if (!unproven.contains(row.columnName(i)) || link::isNullValue(column(i)))
+        if (!unproven.contains(row.columnName(i)) ||
+            (link::isNullValue(column(i)) && !m_knowledge.knowsAnyPart(i)))
             continue;
         markUnknown(i, Unknown::NotProven);
         const ParamDefinition *param = m_definition.paramForColumn(i);
@@ -592,7 +620,23 @@ void AreaPage::loadStored(int mode)
             .arg(db::quotedIdentifier(m_definition.areaTable)));
     st.bindAll(key.fabrikNr, key.date, state().gintIndicatorID);
     const bool found = st.next();
+    // The parts kept beside the row's Null columns, read before anything of the page changes too.
+    std::map<int, PartValues> loadedParts;
+    if (found) {
+        const std::map<QString, PartValues> kept =
+            storedParts(state().gconDB, st.value(0).toString(), m_definition.areaTable);
+        for (int i = 5; i < st.columnCount() && !kept.empty(); ++i)
+            if (const auto it = kept.find(st.columnName(i));
+                it != kept.end() && link::isNullValue(st.value(i)))
+                loadedParts[i] = it->second;
+    }
     forgetForLoad();
+    m_loadedParts = std::move(loadedParts);
+    // Only this load reads them.
+    struct Forget {
+        std::map<int, PartValues> &parts;
+        ~Forget() { parts.clear(); }
+    } forget{m_loadedParts};
     try {
         // One element per column and one more, each unknown until the row gives it a value.
         values() = ValueArray(st.columnCount() + 1);
@@ -1206,6 +1250,7 @@ void AreaPage::onUserEdit(const ParamDefinition &param)
         storeColumn(param.column, b->value());
     // What the user entered is the user's, complete or not.
     m_knowledge.setKnown(param.column);
+    m_knowledge.setEntered(param.column);
     afterUserEdit(param);
 }
 

@@ -5,6 +5,7 @@
 // never a whole method; bindings (ValueBinding.h) carry a value between the array and the controls.
 #pragma once
 
+#include "core/PartValues.h"
 #include "core/SharedState.h"
 #include "core/ValueTrail.h"
 #include "core/link/ParameterAccess.h"
@@ -19,6 +20,7 @@
 #include <QSet>
 
 #include <deque>
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
@@ -137,6 +139,9 @@ protected:
     }
     // The parts of a column joined into its value.
     static constexpr QChar kPartSeparator = QLatin1Char(';');
+    // During a load: the parts the stored configuration keeps of a column it holds Null because a
+    // part was not known (PartValues.h); nullptr when it keeps none.
+    const PartValues *loadedParts(int column) const;
     // A value the step took from the indicator was withdrawn (its answer could not be proven to be
     // its frame's): the columns the step fills hold Null again and their controls are reset, as
     // after a failed read. A page that keeps such a value elsewhere as well (a list, an editor, a
@@ -255,6 +260,8 @@ protected:
 private:
     // What a load starts from: an empty protocol, nothing known or decided by an earlier read.
     void forgetForLoad();
+    // The parts the page knows go where a save finds them (SharedState::areaParts).
+    void publishParts() const;
 
     class Sink;
     friend class Sink;
@@ -335,6 +342,8 @@ private:
     // nothing to read there, not because its read failed. A load forgets them.
     std::set<int> m_gatedByRead;
     ValueKnowledge m_knowledge;
+    // The parts the row being loaded keeps, by column (empty outside a load).
+    std::map<int, PartValues> m_loadedParts;
     std::deque<Taken> m_taken;
     // Where the accesses of this page report: into its protocol, or (a quiet step) nowhere but
     // for a withdrawal, which is always shown.

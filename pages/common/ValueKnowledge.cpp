@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace sv {
 
 std::vector<ValueKnowledge::Part> &ValueKnowledge::partsOf(int column, int count)
@@ -16,11 +18,19 @@ std::vector<ValueKnowledge::Part> &ValueKnowledge::partsOf(int column, int count
     return parts;
 }
 
+void ValueKnowledge::forgetEnteredParts(int column)
+{
+    std::erase_if(m_entered,
+                  [column](const std::pair<int, int> &e) { return e.first == column && e.second >= 0; });
+}
+
 void ValueKnowledge::setPart(int column, int part, int count, const QString &value)
 {
     auto &parts = partsOf(column, count);
     if (part >= 0 && part < int(parts.size()))
         parts[size_t(part)] = Part{value, Unknown::NotRead};
+    m_entered.erase({column, part});
+    partsChanged();
 }
 
 void ValueKnowledge::setPartUnknown(int column, int part, int count, Unknown why)
@@ -28,6 +38,15 @@ void ValueKnowledge::setPartUnknown(int column, int part, int count, Unknown why
     auto &parts = partsOf(column, count);
     if (part >= 0 && part < int(parts.size()))
         parts[size_t(part)] = Part{std::nullopt, why};
+    m_entered.erase({column, part});
+    partsChanged();
+}
+
+bool ValueKnowledge::knowsAnyPart(int column) const
+{
+    const auto it = m_parts.find(column);
+    return it != m_parts.end() && std::any_of(it->second.begin(), it->second.end(),
+                                              [](const Part &p) { return p.value.has_value(); });
 }
 
 bool ValueKnowledge::knowsPart(int column, int part) const
@@ -74,12 +93,16 @@ void ValueKnowledge::setPartsFrom(int column, int count, const QString &value, Q
     auto &parts = partsOf(column, count);
     for (int n = 0; n < count; ++n)
         parts[size_t(n)] = Part{values.value(n), Unknown::NotRead};
+    forgetEnteredParts(column);
+    partsChanged();
 }
 
 void ValueKnowledge::setAllPartsUnknown(int column, int count, Unknown why)
 {
     for (Part &p : partsOf(column, count))
         p = Part{std::nullopt, why};
+    forgetEnteredParts(column);
+    partsChanged();
 }
 
 void ValueKnowledge::setEveryPartUnknown(int column, Unknown why)
@@ -87,6 +110,8 @@ void ValueKnowledge::setEveryPartUnknown(int column, Unknown why)
     if (const auto it = m_parts.find(column); it != m_parts.end())
         for (Part &p : it->second)
             p = Part{std::nullopt, why};
+    forgetEnteredParts(column);
+    partsChanged();
 }
 
 void ValueKnowledge::restore(int column, const Snapshot &s)
@@ -103,6 +128,11 @@ void ValueKnowledge::restore(int column, const Snapshot &s)
         m_parts[column] = it->second;
     else
         m_parts.erase(column);
+    std::erase_if(m_entered, [column](const std::pair<int, int> &e) { return e.first == column; });
+    for (const auto &e : s.entered)
+        if (e.first == column)
+            m_entered.insert(e);
+    partsChanged();
 }
 
 namespace {

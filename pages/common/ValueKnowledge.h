@@ -11,8 +11,11 @@
 
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <optional>
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace sv {
@@ -35,7 +38,11 @@ public:
         m_why.clear();
         m_held.clear();
         m_parts.clear();
+        m_entered.clear();
+        partsChanged();
     }
+    // Called whenever the parts of a column change (the page keeps them where a save finds them).
+    void setPartsListener(std::function<void()> listener) { m_partsListener = std::move(listener); }
 
     void setUnknown(int column, Unknown why) { m_why[column] = why; }
     // The column holds a value the page keeps as it came (a stored image, for the save) but cannot
@@ -46,12 +53,22 @@ public:
         m_held[column] = true;
     }
     bool heldUnknown(int column) const { return m_held.count(column) > 0; }
-    // The column holds a value the page knows: its reason goes (its parts stay as they are).
+    // The column holds a value the page knows: its reason goes (its parts stay as they are), and
+    // it is no longer the user's entry (an edit says so again after it).
     void setKnown(int column)
     {
         m_why.erase(column);
         m_held.erase(column);
+        m_entered.erase({column, -1});
     }
+
+    // The user's own entry: the value (part -1), or one box of a value of several, was typed or
+    // chosen by the user since the last read or load. A rule for a box the user left empty or
+    // without a number (a start character that stands for 0, a running number that starts again
+    // at 1) is the user's: it never replaces what the indicator sent or a configuration held, even
+    // where a check finds that invalid. A read, a load or a new value of the part ends it.
+    void setEntered(int column, int part = -1) { m_entered.insert({column, part}); }
+    bool entered(int column, int part = -1) const { return m_entered.count({column, part}) > 0; }
     // Why a column is unknown; NotRead where nothing recorded a reason.
     Unknown why(int column) const { return reason(column).value_or(Unknown::NotRead); }
     // The reason recorded for the column, if any: a Null without one is the user's own (an edit that
@@ -72,6 +89,8 @@ public:
     void setPart(int column, int part, int count, const QString &value);
     void setPartUnknown(int column, int part, int count, Unknown why);
     bool hasParts(int column) const { return m_parts.count(column) > 0; }
+    // Whether any part of the column is known (a column kept Null while another part is not).
+    bool knowsAnyPart(int column) const;
     // Whether the part is known; a column without parts knows none.
     bool knowsPart(int column, int part) const;
     std::optional<Unknown> partWhy(int column, int part) const;
@@ -94,16 +113,28 @@ public:
         std::map<int, Unknown> why;
         std::map<int, bool> held;
         std::map<int, std::vector<Part>> parts;
+        std::set<std::pair<int, int>> entered;
     };
-    Snapshot snapshot() const { return {m_why, m_held, m_parts}; }
+    Snapshot snapshot() const { return {m_why, m_held, m_parts, m_entered}; }
     void restore(int column, const Snapshot &s);
+    // Every column made of parts, with its parts.
+    const std::map<int, std::vector<Part>> &allParts() const { return m_parts; }
 
 private:
     std::vector<Part> &partsOf(int column, int count);
+    // Every box of the column (its parts) is no longer the user's entry.
+    void forgetEnteredParts(int column);
+    void partsChanged() const
+    {
+        if (m_partsListener)
+            m_partsListener();
+    }
 
     std::map<int, Unknown> m_why;
     std::map<int, bool> m_held;
     std::map<int, std::vector<Part>> m_parts;
+    std::set<std::pair<int, int>> m_entered; // column, part (-1: the whole value)
+    std::function<void()> m_partsListener;
 };
 
 // The protocol block of a value or memory the page does not know and therefore did not write: the

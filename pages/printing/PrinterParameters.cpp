@@ -121,6 +121,12 @@ QString boxText(AreaPage &page, const char *name)
     return box ? box->text() : QString();
 }
 
+// Whether the start character's box holds the user's own entry (typed since the last read or load).
+bool usersStart(const AreaPage &page)
+{
+    return page.knowledge().entered(DataLineColumn, 0);
+}
+
 TransferStep stepOf(StepOp op, const char *id)
 {
     const Row &r = rowOf(id);
@@ -169,15 +175,16 @@ std::vector<TransferStep> writePlan()
             plan.push_back(stepOf(StepOp::Write, id));
             continue;
         }
-        // One joined text on Tolva, Meridal and Sarvent; an empty start character goes out (and
-        // shows) as 0.
+        // One joined text on Tolva, Meridal and Sarvent; a start character the user left empty goes
+        // out (and shows) as 0.
         TransferStep joined = stepOf(StepOp::Write, id);
         joined.models = {1, 2, 4};
         joined.value = [](AreaPage &page) {
-            if (auto *start = page.control<QLineEdit>("txtEDV_0"); start && start->text().isEmpty())
+            const bool users = usersStart(page);
+            if (auto *start = page.control<QLineEdit>("txtEDV_0"); start && start->text().isEmpty() && users)
                 start->setText(QStringLiteral("0"));
             return QVariant(joinDataLine(boxText(page, "txtEDV_0"), boxText(page, "txtEDV_1"),
-                                         boxText(page, "txtEDV_2"), state().gintIndicatorID));
+                                         boxText(page, "txtEDV_2"), state().gintIndicatorID, users));
         };
         plan.push_back(joined);
         // Three parameters on Quintor, one progress step for the three; each goes when the page
@@ -187,7 +194,9 @@ std::vector<TransferStep> writePlan()
         start.captionText = 0;
         start.dataType = -1;
         start.progress = 0;
-        start.value = [](AreaPage &page) { return QVariant(quintorStart(boxText(page, "txtEDV_0"))); };
+        start.value = [](AreaPage &page) {
+            return QVariant(quintorStart(boxText(page, "txtEDV_0"), usersStart(page)));
+        };
         plan.push_back(start);
         TransferStep atRest = quintorPart(StepOp::Write, "198", 1);
         atRest.progress = 0;
@@ -269,15 +278,16 @@ QString startCharacter(const QString &text, int model)
     return *n < 0 ? QLatin1Char('-') + magnitude : magnitude;
 }
 
-QString joinDataLine(const QString &start, const QString &atRest, const QString &inMotion, int model)
+QString joinDataLine(const QString &start, const QString &atRest, const QString &inMotion, int model,
+                     bool usersStart)
 {
-    return startCharacter(start.isEmpty() ? QStringLiteral("0") : start, model) + QLatin1Char(';') + atRest +
-           QLatin1Char(';') + inMotion;
+    return startCharacter(start.isEmpty() && usersStart ? QStringLiteral("0") : start, model) +
+           QLatin1Char(';') + atRest + QLatin1Char(';') + inMotion;
 }
 
-QString quintorStart(const QString &text)
+QString quintorStart(const QString &text, bool usersOwn)
 {
-    return wholeNumberText(text) ? text : QStringLiteral("0");
+    return wholeNumberText(text) || !usersOwn ? text : QStringLiteral("0");
 }
 
 } // namespace sv::dru

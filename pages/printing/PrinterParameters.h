@@ -57,9 +57,13 @@ QString unknownTypeText(qint64 code);
 // The start character is shown with three digits on Quintor, at least two on the others; a text
 // that is not a whole number stays as it is.
 QString startCharacter(const QString &text, int model);
-// The column from the three boxes: an empty start character counts 0.
-QString joinDataLine(const QString &start, const QString &atRest, const QString &inMotion, int model);
-// The start character Quintor's own parameter takes: the box's number, or 0.
-QString quintorStart(const QString &text);
+// The column from the three boxes. An empty start character the user left counts 0 (usersStart);
+// one the indicator sent or a configuration held stays empty, so that the range check refuses it.
+QString joinDataLine(const QString &start, const QString &atRest, const QString &inMotion, int model,
+                     bool usersStart);
+// The start character Quintor's own parameter takes: the box's number, or 0 for a box the user left
+// without one (usersOwn); what the indicator sent or a configuration held goes as it is, so that the
+// range check refuses it rather than a 0 going over the indicator's value.
+QString quintorStart(const QString &text, bool usersOwn);
 
 } // namespace sv::dru

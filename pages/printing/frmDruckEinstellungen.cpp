@@ -9,6 +9,7 @@
 #include "pages/common/PageLayout.h"
 #include "pages/common/PageRegistry.h"
 #include "pages/common/TabMap.h"
+#include "ui/ControlMarks.h"
 #include "ui/TypingLimit.h"
 #include "ui/WidgetAdapters.h"
 
@@ -20,6 +21,8 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace sv {
 
@@ -280,8 +283,9 @@ std::unique_ptr<ValueBinding> frmDruckEinstellungen::makeBinding(const ParamDefi
             // A data line with a part the page does not know is unknown as a whole.
             if (parts && !knowledge().joined(dru::DataLineColumn, kPartSeparator))
                 return QVariant();
-            return QVariant(dru::joinDataLine(boxes.at(0)->text(), boxes.at(1)->text(), boxes.at(2)->text(),
-                                              state().gintIndicatorID));
+            return QVariant(dru::joinDataLine(
+                boxes.at(0)->text(), boxes.at(1)->text(), boxes.at(2)->text(), state().gintIndicatorID,
+                std::as_const(*this).knowledge().entered(dru::DataLineColumn, 0)));
         };
         for (auto *b : boxes)
             f.widgets << b;
@@ -290,8 +294,14 @@ std::unique_ptr<ValueBinding> frmDruckEinstellungen::makeBinding(const ParamDefi
             for (int n = 0; n < int(boxes.size()); ++n)
                 connect(boxes.at(n), &QLineEdit::textEdited, context,
                         [this, n, parts, callback](const QString &text) {
+                            // A part holds what its box stands for: the user's empty start character
+                            // is 0.
                             if (parts)
-                                knowledge().setPart(dru::DataLineColumn, n, dru::DataLineParts, text);
+                                knowledge().setPart(dru::DataLineColumn, n, dru::DataLineParts,
+                                                    n == 0 ? dru::quintorStart(text, true) : text);
+                            // The box holds the user's entry from now on (the rules of an empty one
+                            // are the user's only).
+                            knowledge().setEntered(dru::DataLineColumn, n);
                             callback();
                         });
         };
@@ -309,10 +319,20 @@ QString frmDruckEinstellungen::paramCaption(const ParamDefinition &param) const
 
 void frmDruckEinstellungen::loadColumn(int column, const QVariant &stored)
 {
+    const bool quintorsDataLine = column == dru::DataLineColumn && state().gintIndicatorID == kQuintor;
+    // A Null data line of which the configuration kept parts (read or typed while another part was
+    // not known): the parts are known again, and the protocol names each one it does not hold.
+    if (const PartValues *kept =
+            quintorsDataLine && link::isNullValue(stored) ? loadedParts(column) : nullptr) {
+        keepLoaded(column, stored);
+        knowledge().setAllPartsUnknown(column, dru::DataLineParts, Unknown::NotStored);
+        takeKeptParts(*kept);
+        return;
+    }
     // Every column loads as stored: a Null text is a value the configuration does not hold, never the
     // empty text (which a write would send over the indicator's own).
     AreaPage::loadColumn(column, stored);
-    if (column == dru::DataLineColumn && state().gintIndicatorID == kQuintor) {
+    if (quintorsDataLine) {
         // The stored data line stands for every part, or for none.
         if (link::isNullValue(stored))
             knowledge().setAllPartsUnknown(column, dru::DataLineParts, Unknown::NotStored);
@@ -321,6 +341,39 @@ void frmDruckEinstellungen::loadColumn(int column, const QVariant &stored)
     }
     if (column == dru::DataLineSwitchColumn)
         ApplyEdvSetting(textOf(this->column(column)), 1);
+}
+
+void frmDruckEinstellungen::takeKeptParts(const PartValues &kept)
+{
+    const int column = dru::DataLineColumn;
+    for (int n = 0; n < dru::DataLineParts; ++n) {
+        if (n < int(kept.size()) && kept[size_t(n)])
+            knowledge().setPart(column, n, dru::DataLineParts, *kept[size_t(n)]);
+        showPart(column, n);
+        // Each part not known is marked as a failed read of it is, and named.
+        const bool known = knowledge().knowsPart(column, n);
+        sv::setForeColor(control<QWidget>(indexed("lblEDV", n).constData()),
+                         known ? link::ColorBlack : link::ColorRed);
+        if (!known)
+            appendProtocol(unknownValueBlock(uiText(4200), Unknown::NotStored, false, kLoadProcess));
+    }
+    // The start character kept is checked as a loaded data line is.
+    if (knowledge().knowsPart(column, 0))
+        access(link::OpLoadCheck, QStringLiteral("190"), knowledge().partValue(column, 0), uiText(4200),
+               control<QWidget>("lblEDV_0"), 2.0, link::DtList);
+}
+
+void frmDruckEinstellungen::showColumn(int column, const QVariant &value)
+{
+    // Quintor's data line shows each part as the page knows it: a Null column may still have parts
+    // the page knows, which its boxes keep.
+    if (column == dru::DataLineColumn && state().gintIndicatorID == kQuintor &&
+        knowledge().hasParts(column)) {
+        for (int n = 0; n < dru::DataLineParts; ++n)
+            showPart(column, n);
+        return;
+    }
+    AreaPage::showColumn(column, value);
 }
 
 void frmDruckEinstellungen::afterLoad(bool rowFound)
@@ -389,7 +442,10 @@ void frmDruckEinstellungen::fieldCheck(const ParamDefinition &param)
     }
     case dru::RunningNumberColumn:
         AreaPage::fieldCheck(param);
-        if (state().gvarStatus.toInt() == link::StInvalid) {
+        // Only the user's own entry: a number the indicator sent or a configuration held stays, red,
+        // and its write is refused with its block, never replaced by a 1 the user did not give.
+        if (state().gvarStatus.toInt() == link::StInvalid &&
+            std::as_const(*this).knowledge().entered(dru::RunningNumberColumn)) {
             // A running number outside its range starts again at 1, as the user's own edit.
             auto *number = control<QLineEdit>("txtLfdNr");
             number->setText(QStringLiteral("1"));

@@ -29,11 +29,15 @@ protected:
     void afterLoad(bool rowFound) override;
     void readStep(const TransferStep &step) override;
     void showPart(int column, int part) override;
+    void showColumn(int column, const QVariant &value) override;
     void afterRead() override;
     void afterUserEdit(const ParamDefinition &param) override;
     void fieldCheck(const ParamDefinition &param) override;
 
 private:
+    // The parts of the data line a loaded configuration kept beside its Null column: known, shown,
+    // and each part not known marked.
+    void takeKeptParts(const PartValues &kept);
     void buildPictures();
     void fillLists();
     void connectPrintKey();

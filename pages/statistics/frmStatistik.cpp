@@ -403,8 +403,12 @@ void frmStatistik::fieldCheck(const ParamDefinition &param)
     if (limitBoxOf(param.addressId))
         return checkLimitBox(param);
     if (param.column == kTara && !isNumber(box("txtTara")->text())) {
+        // Back to the value the array holds. One that is no number there is the indicator's or the
+        // configuration's own (the user's empty box stores 0): it stays as it is, red from its check,
+        // never 0.
         box("txtTara")->setText(link::valueText(column(kTara)));
-        taraEdited();
+        if (isNumber(box("txtTara")->text()))
+            taraEdited();
     }
     AreaPage::fieldCheck(param);
 }

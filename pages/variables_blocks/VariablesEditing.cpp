@@ -225,6 +225,7 @@ void frmVariablen::refillMinimum(int maximum, int select)
 
 void frmVariablen::VarAnz_Refresh()
 {
+    m_outputFormatTyped = false;
     const int count = m_list->count();
     m_cmdNeu->setEnabled(count <= 9);
     m_cmdDelete->setEnabled(count > 0);
@@ -337,6 +338,8 @@ void frmVariablen::onTextEdited(QLineEdit *box, int field, bool semicolonRule)
             MsgButtons::Ok, MsgIcon::Warning);
         box->setText(QString(box->text()).remove(QLatin1Char(';')));
     }
+    if (field == FieldAusgabeFormat)
+        m_outputFormatTyped = true;
     if (field == FieldAusgabeFormat && !numberOf(box->text()))
         return;
     BuildVariableRecord({{field, box->text()}});
@@ -419,7 +422,9 @@ void frmVariablen::leaveDefaultValue()
 
 void frmVariablen::leaveOutputFormat()
 {
-    if (numberOf(m_txtAusgabeFormat->text()))
+    // Passing through a record's own field that is no number (as the indicator sent it or a
+    // configuration held it) changes nothing: the 0 stands for a box the user left without one.
+    if (numberOf(m_txtAusgabeFormat->text()) || !m_outputFormatTyped)
         return;
     m_txtAusgabeFormat->setText(QStringLiteral("0"));
     BuildVariableRecord({{FieldAusgabeFormat, QStringLiteral("0")}});

@@ -81,6 +81,9 @@ private:
 
     RecordListEditor *m_list = nullptr;
     int m_minIndex = 0; // mintMinIndex
+    // The output format's box holds the user's typing since the record was shown: only then does
+    // leaving it without a number stand for 0 (a record's own field stays as the indicator sent it).
+    bool m_outputFormatTyped = false;
 
     QListWidget *m_lstVariablen = nullptr;
     QPushButton *m_cmdNeu = nullptr;

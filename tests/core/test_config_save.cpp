@@ -1,8 +1,10 @@
 #include "core/ConfigDatabase.h"
 #include "core/ConfigSave.h"
+#include "core/PartValues.h"
 #include "core/SharedState.h"
 #include "core/StoreRevision.h"
 #include "core/UiHost.h"
+#include "core/ValueTrail.h"
 #include "core/db/Database.h"
 #include "tests/TestSupport.h"
 
@@ -436,6 +438,78 @@ TEST_F(ConfigSaveTest, OverwriteMovesTheCurrentConfigurationToTheNewKey)
     EXPECT_EQ(areaRow(QStringLiteral("tblKon_Makros"), QStringLiteral("777777"), newDate).value(1).toString(),
               QStringLiteral("second"));
     EXPECT_EQ(state().gstrFabrikNr, QStringLiteral("777777"));
+}
+
+// A value a page knows only in some of its parts is Null in its row, as every reader of the area
+// table takes it; the parts known go beside it, and only for such a column. An overwrite moves them
+// with the configuration, a save leaves none of an earlier one behind, and a save whose pages keep
+// none leaves a file without their table as it was.
+TEST_F(ConfigSaveTest, PartsOfAValueKnownOnlyInSomeGoBesideItsNullColumn)
+{
+    const QString array = QStringLiteral("gvarKonDruckerEinstellungen");
+    const QString table = QStringLiteral("tblKon_DruckerEinstellungen");
+    constexpr int kDataLine = 25;
+    fillPages(3, pageValues(QStringLiteral("t"), 1, true, QVariant()));
+    ASSERT_TRUE(Config_Save(workingCopyRequest()).ok);
+    EXPECT_FALSE(db().hasTable(PartsTable)) << "a save without parts made their table";
+
+    state().areaParts[array][kDataLine] = {std::nullopt, QStringLiteral("55"), std::nullopt};
+    // A column whose array holds the whole value keeps no parts.
+    state().areaParts[array][kDataLine - 1] = {QStringLiteral("x")};
+    state().gvarKon(array)[kDataLine - 1] = QStringLiteral("4711");
+    ensureUnprovenTable(db());
+    const QString oldId = QStringLiteral("3123456") + SaveText;
+    db().run(
+        QStringLiteral("INSERT INTO tblKon_Unbewiesen (Konfig_ID, Tabelle, Spalte, Parameter) VALUES (?, ?, "
+                       "'konEDVCom', 'EDV')"),
+        oldId, table);
+    ASSERT_TRUE(Config_Save(newRequest()).ok);
+    const auto row = areaRow(table, Fab, SaveDt);
+    ASSERT_FALSE(row.isEmpty());
+    EXPECT_TRUE(db().scalar(QStringLiteral("SELECT konEDVCom FROM %1 WHERE Konfig_ID = ?").arg(table), oldId)
+                    .isNull());
+    const auto kept = storedParts(db(), oldId, table);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept.at(QStringLiteral("konEDVCom")), (PartValues{std::nullopt, QStringLiteral("55")}));
+    // The parts are this save's: the earlier save's mark of the column is gone.
+    EXPECT_TRUE(unprovenColumns(db(), oldId, table).isEmpty());
+    // The working copy saved before keeps none.
+    EXPECT_TRUE(storedParts(db(), KonfigId(3, RowWorkingCopy, RowSpecialDate()), table).empty());
+
+    // An overwrite under a new key takes them along; the parts as the page knows them now.
+    state().areaParts[array][kDataLine] = {QStringLiteral("2"), std::nullopt, QStringLiteral("7")};
+    auto request = newRequest(QStringLiteral("777777"), QStringLiteral("20.03.2026 10:00:00"));
+    request.mode = SaveOverwrite;
+    request.creationDate = SaveText;
+    ASSERT_TRUE(Config_Save(request).ok);
+    const QString newId = QStringLiteral("3777777") + QStringLiteral("20.03.2026 10:00:00");
+    EXPECT_TRUE(storedParts(db(), oldId, table).empty());
+    EXPECT_EQ(storedParts(db(), newId, table).at(QStringLiteral("konEDVCom")),
+              (PartValues{QStringLiteral("2"), std::nullopt, QStringLiteral("7")}));
+
+    // Known whole again: the column holds it, and no part stays beside it.
+    state().gvarKon(array)[kDataLine] = QStringLiteral("2;12;7");
+    state().areaParts[array][kDataLine] = {QStringLiteral("2"), QStringLiteral("12"), QStringLiteral("7")};
+    request = newRequest(QStringLiteral("777777"), QStringLiteral("20.03.2026 10:00:00"));
+    request.mode = SaveOverwrite;
+    ASSERT_TRUE(Config_Save(request).ok);
+    EXPECT_TRUE(storedParts(db(), newId, table).empty());
+}
+
+// A later answer that empties the working copy's cell takes the parts kept for it along.
+TEST_F(ConfigSaveTest, TheWorkingCopysPartsGoWithItsEmptiedCell)
+{
+    const QString array = QStringLiteral("gvarKonDruckerEinstellungen");
+    const QString table = QStringLiteral("tblKon_DruckerEinstellungen");
+    fillPages(3, pageValues(QStringLiteral("t"), 1, true, QVariant()));
+    state().areaParts[array][25] = {std::nullopt, QStringLiteral("55"), std::nullopt};
+    ASSERT_TRUE(Config_Save(workingCopyRequest()).ok);
+    const QString id = KonfigId(3, RowWorkingCopy, RowSpecialDate());
+    ASSERT_EQ(storedParts(db(), id, table).size(), 1u);
+    dropWorkingCopyParts(db(), table, QStringLiteral("konDatumDruck"), 3);
+    EXPECT_EQ(storedParts(db(), id, table).size(), 1u) << "another cell's parts went";
+    dropWorkingCopyParts(db(), table, QStringLiteral("konEDVCom"), 3);
+    EXPECT_TRUE(storedParts(db(), id, table).empty());
 }
 
 // Every refused save: a message, and the database, the arrays, the caption and the key as before.

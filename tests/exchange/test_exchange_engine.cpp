@@ -1,6 +1,7 @@
 // The copy engine on real files: export to a transfer file and import into another installation,
 // every duplicate choice, all-or-nothing copies, bound keys, columns that differ, foreign files.
 #include "core/Exchange.h"
+#include "core/PartValues.h"
 #include "core/StoreRevision.h"
 #include "core/ValueTrail.h"
 #include "tests/exchange/ExchangeFixture.h"
@@ -508,6 +509,32 @@ TEST_F(ExchangeEngine, MarksOfUnprovenValuesTravelWithTheirConfiguration)
         EXPECT_TRUE(unprovenColumns(state().gconDB, k1, QStringLiteral("tblKon_Uhr")).isEmpty());
     });
     EXPECT_EQ(there, QStringList{QStringLiteral("konKalibFaktor")});
+}
+
+// The parts kept of a value known only in some of them travel with their configuration as well: into a
+// transfer file without their table, and from there into another installation, where its load finds
+// them beside the Null column.
+TEST_F(ExchangeEngine, PartsKeptOfAValueTravelWithTheirConfiguration)
+{
+    ensurePartsTable(state().gconDB);
+    state().gconDB.run(
+        QStringLiteral("INSERT INTO tblKon_Teilwerte (Konfig_ID, Tabelle, Spalte, Teil, Wert) VALUES "
+                       "(?, 'tblKon_DruckerEinstellungen', 'konEDVCom', 1, '55')"),
+        k2);
+    ASSERT_EQ(createTransferFile(transferPath), QString());
+    const auto out = exportTo(transferPath, {k1, k2});
+    EXPECT_EQ(out.copied, 2);
+    EXPECT_EQ(out.report, QString());
+
+    std::map<QString, PartValues> there, none;
+    inDatabase(therePath, [&] {
+        CopyConfigurations(state().gconDB, transferPath, Dir::Import, {k1, k2});
+        there = storedParts(state().gconDB, k2, QStringLiteral("tblKon_DruckerEinstellungen"));
+        none = storedParts(state().gconDB, k1, QStringLiteral("tblKon_DruckerEinstellungen"));
+    });
+    EXPECT_TRUE(none.empty());
+    ASSERT_EQ(there.size(), 1u);
+    EXPECT_EQ(there.at(QStringLiteral("konEDVCom")), (PartValues{std::nullopt, QStringLiteral("55")}));
 }
 
 } // namespace

@@ -449,7 +449,9 @@ void printerValueThroughTheStore(RowRun &r, const std::map<QString, QString> &he
         EXPECT_EQ(r.held(id), value) << "parameter " << id.toStdString();
 }
 
-const std::map<QString, QString> kQuintorDataLine = {{"190", "2"}, {"198", "12"}, {"199", "7"}};
+// The start character as the page writes it (three digits): a part the page knows goes out again,
+// through the store too, and the indicator then holds what it held.
+const std::map<QString, QString> kQuintorDataLine = {{"190", "002"}, {"198", "12"}, {"199", "7"}};
 const std::map<QString, QString> kEmphasis = {{"75", "EMPH"}, {"76", "OFF"}, {"79", "E2"}};
 
 // ------------------------------------------------------------------ the user's controls
@@ -870,7 +872,7 @@ const Row kRows[] = {
          r.run(Op::Write);
          SCOPED_TRACE(r.said().toStdString());
          EXPECT_EQ(r.held(QStringLiteral("198")), QStringLiteral("99"));
-         EXPECT_EQ(r.held(QStringLiteral("190")), QStringLiteral("2"));
+         EXPECT_EQ(r.held(QStringLiteral("190")), QStringLiteral("002"));
          EXPECT_EQ(r.held(QStringLiteral("199")), QStringLiteral("7"));
          EXPECT_FALSE(r.ledger.failed.contains(QStringLiteral("198")))
              << "the user's value is named as failed";
@@ -905,7 +907,9 @@ const Row kRows[] = {
          SCOPED_TRACE("frames of the write: " + r.framesOfStep().join(QLatin1Char(' ')).toStdString() + "\n" +
                       r.said().toStdString());
          EXPECT_EQ(r.held(QStringLiteral("198")), QStringLiteral("12"));
-         EXPECT_EQ(r.held(QStringLiteral("190")), QStringLiteral("2"));
+         EXPECT_EQ(r.held(QStringLiteral("190")), QStringLiteral("002"));
+         // The typed part came through the save and the load.
+         EXPECT_EQ(r.held(QStringLiteral("199")), QStringLiteral("9"));
      }},
     // The unit beside the range boxes is the unit the list shows: after a withdrawn unit, and after a
     // read that brings it again.

@@ -225,7 +225,7 @@ TEST_P(QuintorDataLine, TheStandardValuesMakeEveryPartKnown)
     page->LoadKonfig(LkDefaults);
     const QStringList shown{box("txtEDV_0")->text(), box("txtEDV_1")->text(), box("txtEDV_2")->text()};
     page->KonfigWrite();
-    EXPECT_EQ(sim->value(QStringLiteral("190")), dru::quintorStart(shown.at(0)));
+    EXPECT_EQ(sim->value(QStringLiteral("190")), dru::quintorStart(shown.at(0), false));
     EXPECT_EQ(sim->value(QStringLiteral("198")), shown.at(1));
     EXPECT_EQ(sim->value(QStringLiteral("199")), shown.at(2));
     EXPECT_EQ(notReadBlocks(), 0) << page->protocolText().toStdString();

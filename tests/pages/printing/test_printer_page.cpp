@@ -308,6 +308,44 @@ TEST_F(PrinterPage, ARunningNumberOutsideItsRangeStartsAgainAt1)
     EXPECT_FALSE(state().gblnOriginal);
 }
 
+// A stored value outside its range is no box the user cleared or typed: passing through its box shows
+// the range box and leaves it red as it stands, and no rule of the user's empty box replaces it (the
+// running number's 1, the start character's 0). Mended: the running number became 1 and the start
+// character 0 (the column 00;12;34 on Meridal), written over the indicator's.
+TEST_F(PrinterPage, AStoredValueOutsideItsRangeIsNoEntryOfTheUser)
+{
+    struct Case {
+        int model;
+        const char *box;
+        const char *assignments;
+        int column;
+        const char *stored;
+    };
+    const Case cases[] = {
+        {2, "txtLfdNr", "druLfdNr = '0'", dru::RunningNumberColumn, "0"},
+        {3, "txtLfdNr", "druLfdNr = ''", dru::RunningNumberColumn, ""},
+        {2, "txtEDV_0", "konEDVCom = ';12;34', konEDVComAktiv = 1", dru::DataLineColumn, ";12;34"},
+        {3, "txtEDV_0", "konEDVCom = 'ABC;12;34', konEDVComAktiv = 1", dru::DataLineColumn, "ABC;12;34"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.box) + " model " + std::to_string(c.model));
+        open(c.model);
+        test::showActive(page.get());
+        loadWith(QString::fromLatin1(c.assignments));
+        const QString shown = box(c.box)->text();
+        ui.messages.clear();
+        box(c.box)->setFocus();
+        QApplication::processEvents();
+        box("txtName")->setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(box(c.box)->text(), shown);
+        EXPECT_EQ(column(c.column).toString(), QString::fromLatin1(c.stored));
+        EXPECT_EQ(foreColor(w(c.box == QLatin1String("txtLfdNr") ? "lblLfdNr" : "lblEDV_0")),
+                  QColor(Qt::red));
+        EXPECT_EQ(ui.messages.size(), 1) << ui.messages.join(QLatin1Char('|')).toStdString();
+    }
+}
+
 TEST_F(PrinterPage, AMissingRowEmptiesEverythingInRed)
 {
     open(3);
@@ -366,13 +404,24 @@ TEST(PrinterRules, TheDataLineStringAndItsStartCharacter)
     for (const Case &c : cases)
         EXPECT_EQ(dru::startCharacter(QString::fromLatin1(c.text), c.model), QString::fromLatin1(c.start))
             << c.text << " model " << c.model;
-    EXPECT_EQ(dru::joinDataLine(QString(), QStringLiteral("AB"), QStringLiteral("CD"), 2),
+    // The user's own empty start character stands for 0.
+    EXPECT_EQ(dru::joinDataLine(QString(), QStringLiteral("AB"), QStringLiteral("CD"), 2, true),
               QStringLiteral("00;AB;CD"));
-    EXPECT_EQ(dru::joinDataLine(QStringLiteral("123"), QString(), QString(), 4), QStringLiteral("123;;"));
-    EXPECT_EQ(dru::joinDataLine(QString(), QString(), QString(), 3), QStringLiteral("000;;"));
-    EXPECT_EQ(dru::quintorStart(QStringLiteral("7")), QStringLiteral("7"));
-    EXPECT_EQ(dru::quintorStart(QStringLiteral("A")), QStringLiteral("0"));
-    EXPECT_EQ(dru::quintorStart(QString()), QStringLiteral("0"));
+    EXPECT_EQ(dru::joinDataLine(QStringLiteral("123"), QString(), QString(), 4, true),
+              QStringLiteral("123;;"));
+    EXPECT_EQ(dru::joinDataLine(QString(), QString(), QString(), 3, true), QStringLiteral("000;;"));
+    EXPECT_EQ(dru::quintorStart(QStringLiteral("7"), true), QStringLiteral("7"));
+    EXPECT_EQ(dru::quintorStart(QStringLiteral("A"), true), QStringLiteral("0"));
+    EXPECT_EQ(dru::quintorStart(QString(), true), QStringLiteral("0"));
+    // Mended: what the indicator sent (or a configuration held) is no box the user cleared: it goes as
+    // it is, and the range check refuses it, never a 0 over the indicator's value.
+    EXPECT_EQ(dru::joinDataLine(QString(), QStringLiteral("12"), QStringLiteral("34"), 2, false),
+              QStringLiteral(";12;34"));
+    EXPECT_EQ(dru::joinDataLine(QStringLiteral("7"), QString(), QString(), 2, false), QStringLiteral("07;;"));
+    EXPECT_EQ(dru::quintorStart(QStringLiteral("ABC"), false), QStringLiteral("ABC"));
+    EXPECT_EQ(dru::quintorStart(QString(), false), QString());
+    EXPECT_EQ(dru::quintorStart(QStringLiteral(" "), false), QStringLiteral(" "));
+    EXPECT_EQ(dru::quintorStart(QStringLiteral("002"), false), QStringLiteral("002"));
 }
 
 TEST(PrinterRules, TheWaitTimeIsKeptInSecondsAndGoesOutInWholeMilliseconds)

@@ -377,6 +377,30 @@ TEST_F(StatisticsPage, LeavingEmptyBoxesGivesThemTheirColumnsBack)
     EXPECT_EQ(box("txtTara")->text(), QStringLiteral("0"));
 }
 
+// A tare the indicator sent that is no number is no box the user emptied: passing through it leaves it
+// as it stands (named invalid by the box's check), and the write refuses it, never sending 0 over the
+// indicator's. Mended: passing through stored 0 in its column, which a save kept and a write then sent.
+TEST_F(StatisticsPage, PassingThroughATareThatIsNoNumberLeavesItTheIndicators)
+{
+    setRow(QStringLiteral("konSummenTaste = 1"));
+    createPage();
+    sim->setValue(QStringLiteral("150"), QStringLiteral("x5"));
+    page->KonfigRead();
+    ASSERT_EQ(box("txtTara")->text(), QStringLiteral("x5"));
+    ASSERT_EQ(column(13).toString(), QStringLiteral("x5"));
+    sim->setValue(QStringLiteral("150"), QStringLiteral("3"));
+    host.messages.clear();
+    test::leaveField(box("txtTara"));
+    EXPECT_EQ(box("txtTara")->text(), QStringLiteral("x5"));
+    EXPECT_EQ(column(13).toString(), QStringLiteral("x5"));
+    EXPECT_EQ(host.messages.size(), 1) << "the check names the tare invalid";
+    sim->clearLog();
+    page->KonfigWrite();
+    EXPECT_EQ(sim->value(QStringLiteral("150")), QStringLiteral("3"));
+    EXPECT_TRUE(sim->framesIn().filter(QStringLiteral("<KS0150")).isEmpty())
+        << sim->framesIn().join(QLatin1Char(' ')).toStdString();
+}
+
 // The tare and a limit the stored configuration does not hold, beside a sum key that enables their
 // boxes: passing through the empty boxes is no entry. Neither takes a value (the tare once took 0,
 // the rule for a box the user empties), no box says the empty one is invalid, and a write sends

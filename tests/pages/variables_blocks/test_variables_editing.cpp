@@ -215,6 +215,26 @@ TEST_F(VariablesEditing, LeavingTheDefaultValueNeverCutsAnEscapeInHalf)
               QStringLiteral("AB"));
 }
 
+// Leaving the output format without a number makes it 0 where the user left the box so; a record's own
+// empty field (as the indicator sent it, or a configuration held it) is passed through as it stands.
+// Mended: passing through a record's empty output format wrote 0 into the record.
+TEST_F(VariablesEditing, TheOutputFormatsZeroStandsForTheUsersBoxOnly)
+{
+    loadImage(images::buildVariablesImage(
+        {images::buildRecord(1, QStringLiteral("A;;;2;0;1;;1;6;2;;;0;0;0").split(';'))}));
+    const QString loaded = image();
+    test::leaveField(box("txtAusgabeFormat"));
+    EXPECT_EQ(box("txtAusgabeFormat")->text(), QString());
+    EXPECT_EQ(image(), loaded);
+
+    test::typeInto(box("txtAusgabeFormat"), QStringLiteral("5"));
+    test::typeInto(box("txtAusgabeFormat"), QString());
+    test::leaveField(box("txtAusgabeFormat"));
+    EXPECT_EQ(box("txtAusgabeFormat")->text(), QStringLiteral("0"));
+    EXPECT_EQ(images::recordFields(images::splitVariables(image().mid(4)).records.first()).value(11),
+              QStringLiteral("0"));
+}
+
 TEST_F(VariablesEditing, TheCheckBeforeNavigationCountsEscapes)
 {
     struct Case {
