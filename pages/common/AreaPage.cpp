@@ -824,7 +824,8 @@ void AreaPage::nameWholeSet()
     const WholeSet &set = m_definition.wholeSet;
     const bool lineLost = state().gblnLineLost;
     QString text;
-    if (m_wholeSet.notActivated() || (lineLost && m_wholeSet.begun() && !m_wholeSet.inDoubt()))
+    // A line lost before the update commands leaves the set part-way as a failure does.
+    if (m_wholeSet.notActivated() || (lineLost && m_wholeSet.begun() && !m_wholeSet.updateGone()))
         text = set.notActivated ? set.notActivated() : QString();
     else if (m_wholeSet.inDoubt())
         text = set.inDoubt ? set.inDoubt() : QString();
@@ -1190,9 +1191,10 @@ void AreaPage::KonfigWrite()
             // A set not written whole is not activated.
             if (state().gblnLineLost || m_wholeSet.broken())
                 break;
+            // A withdrawal in its own exchange comes once it is on its way.
+            m_wholeSet.updateSent();
             access(link::OpCommand, cmd.addressId, QVariant(), cmd.caption, nullptr, cmd.timeout,
                    link::DtNone);
-            m_wholeSet.updateSent();
             StepProgress();
         }
         // The acknowledgements count once the line has proven its step after them.

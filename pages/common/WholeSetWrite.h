@@ -35,6 +35,8 @@ public:
     bool inDoubt() const { return m_brokenAfterUpdate; }
     // Some value of the set went out (a write the line lost part-way leaves it incomplete).
     bool begun() const { return m_sent > 0; }
+    // The update commands are on their way.
+    bool updateGone() const { return m_updateSent; }
 
 private:
     void breakSet();

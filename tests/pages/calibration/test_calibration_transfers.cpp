@@ -176,11 +176,15 @@ struct DisturbedWrite {
     std::function<void(sim::Simulator &)> disturb;
     QStringList sent;    // frames that go out
     QStringList notSent; // beginnings of frames that do not
-    bool incomplete;     // the calibration is named as written incompletely, and B20 does not go out
-    QStringList kept;    // points the indicator keeps as it held them
+    // How the block and the message name the calibration: written incompletely (B20 did not go out),
+    // in doubt (B20 went out before a withdrawal), or not at all.
+    enum Named { Incomplete, InDoubt, Not } named;
+    QStringList kept; // points the indicator keeps as it held them
 };
 
 const QString kIncomplete = QStringLiteral("Die Justage ist unvollständig geschrieben");
+const QString kInDoubt =
+    QStringLiteral("„WB-Justage Aktualisierung“ wurde gesendet, doch ließ sich danach nicht");
 
 const DisturbedWrite kDisturbedWrites[] = {
     // The points are pairs sorted across the addresses: the write stops at the first that does not go
@@ -191,7 +195,7 @@ const DisturbedWrite kDisturbedWrites[] = {
      },
      {"<KS00250004>"},
      {"<KS0030", "<KS0026", "<KS0126", "<KB20>"},
-     true,
+     DisturbedWrite::Incomplete,
      {"25", "30"}},
     {"PointValueRefused",
      [](sim::Simulator &s) {
@@ -199,7 +203,7 @@ const DisturbedWrite kDisturbedWrites[] = {
      },
      {"<KS00300006>", "500000"},
      {"<KS0026", "<KS0126", "<KB20>"},
-     true,
+     DisturbedWrite::Incomplete,
      {"30"}},
     // A characteristic value is no point: its failure leaves its block, and B20 goes out.
     {"CharacteristicValueRefused",
@@ -208,7 +212,17 @@ const DisturbedWrite kDisturbedWrites[] = {
      },
      {"<KS00330008>", "<KS01270001>", "<KS01280001>", "<KB20>"},
      {},
-     false,
+     DisturbedWrite::Not,
+     {}},
+    // Bytes behind B20's answer: the line cannot prove the points' acknowledgements any more, and B20
+    // has gone out.
+    {"StrayBehindB20",
+     [](sim::Simulator &s) {
+         s.addFault({sim::Fault::Stray, QStringLiteral("<KB20>"), 0, QStringLiteral("xy"), 1});
+     },
+     {"<KS01290001>", "<KB20>"},
+     {},
+     DisturbedWrite::InDoubt,
      {}},
 };
 
@@ -244,10 +258,13 @@ TEST_P(JustageDisturbedWrite, ActivatesThePointsOnlyWhenAllWentIn)
         EXPECT_FALSE(std::any_of(frames.begin(), frames.end(), [&](const QString &f) {
             return f.startsWith(head);
         })) << head.toStdString();
-    EXPECT_EQ(protocol.contains(kIncomplete), row().incomplete);
     QCoreApplication::processEvents(); // the message comes once the transfer has ended
-    EXPECT_EQ(host.messages.join(QLatin1Char('\n')).contains(kIncomplete), row().incomplete)
-        << host.messages.join(QLatin1Char('\n')).toStdString();
+    const QString messages = host.messages.join(QLatin1Char('\n'));
+    SCOPED_TRACE("messages: " + messages.toStdString());
+    for (const QString &said : {protocol, messages}) {
+        EXPECT_EQ(said.contains(kIncomplete), row().named == DisturbedWrite::Incomplete);
+        EXPECT_EQ(said.contains(kInDoubt), row().named == DisturbedWrite::InDoubt);
+    }
     // What did not go in is as the indicator held it.
     for (const QString &id : row().kept)
         EXPECT_EQ(sim->value(id), QStringLiteral("7")) << id.toStdString();
