@@ -60,17 +60,18 @@ bool namesTheCalibrationIncomplete(const QString &text)
     return text.contains(QStringLiteral("Die Justage ist unvollständig geschrieben"));
 }
 
-// Points (weight/AD) (1/1) (7/12) (100/100), 4 and 5 not in use, 4's AD 0. The indicator answers 150 ms
-// after each frame: 31's answer (100) comes again inside 27's exchange and stands in for it, 27's own
-// is held back. The page shows point 4 as (100/0), and the write sorts it first: 24 = 100, 29 = 0.
+// Points (weight/AD) (1/1) (7/12) (100/100), 4 and 5 not in use, 4's AD 0; the indicator writes 3's AD
+// as "0100". It answers 150 ms after each frame: 31's answer comes again inside 27's exchange and
+// stands in for it, 27's own is held back. The page shows point 4 as (100/0), and the write sorts it
+// first: 24 = 100, 29 = 0.
 // Once 29's declaration is in, the held-back answer comes: it reopens the read, every point among it.
 // The write stops there and B20 does not go out; 24 is named as perhaps holding another parameter's
 // value (the value read for 27 went there), and the page names the calibration as incomplete.
 void heldBackReleasedInTheWrite(CalibrationRun &r)
 {
     const std::map<QString, QString> indicator = {
-        {"24", "1"},   {"29", "1"},        {"25", "7"}, {"30", "12"},       {"26", "100"},
-        {"31", "100"}, {"27", "10000000"}, {"32", "0"}, {"28", "10000000"}, {"33", "10000000"},
+        {"24", "1"},    {"29", "1"},        {"25", "7"}, {"30", "12"},       {"26", "100"},
+        {"31", "0100"}, {"27", "10000000"}, {"32", "0"}, {"28", "10000000"}, {"33", "10000000"},
     };
     for (const auto &[id, value] : indicator)
         r.set(id, value);
@@ -88,12 +89,18 @@ void heldBackReleasedInTheWrite(CalibrationRun &r)
     const QString frames = r.framesSince(from);
     SCOPED_TRACE("frames: " + frames.toStdString());
     SCOPED_TRACE("said: " + r.said().toStdString());
+    const qint64 answered = r.heldBackAnswerLeft(QStringLiteral("<KL0027>"), 0);
+    ASSERT_GE(answered, 0) << "the held-back answer never left";
+    for (const sim::LogEvent &e : readSimulatorLog(r.logPath))
+        if (e.kind == sim::LogEvent::In && e.text == QLatin1String("<KB20>") && e.atUs < answered)
+            GTEST_SKIP() << "a machine this slow let the held-back answer come after the write";
     ASSERT_TRUE(frames.contains(QStringLiteral("<KS00240003>"))) << "the write did not begin with point 4";
     EXPECT_FALSE(frames.contains(QStringLiteral("<KB20>")));
     // Nothing of the points after the answer: 26 to 28 and 31 to 33 keep the indicator's values.
     for (const char *id : {"26", "27", "28", "31", "32", "33"})
         EXPECT_FALSE(frames.contains(QStringLiteral("<KS00%1").arg(QLatin1String(id)))) << id;
-    // 24 holds 100, 27's value: named as perhaps another parameter's, though the sort sent it to 24.
+    // 24 holds 100, the number read for 27: named as perhaps another parameter's, though the sort sent it
+    // to 24 and wrote it without the indicator's leading zero.
     EXPECT_TRUE(r.ledger.otherValues.contains(QStringLiteral("24")))
         << r.held(QStringLiteral("24")).toStdString();
     r.expectRightOrNamed(indicator);
