@@ -604,7 +604,7 @@ private:
             // taken back the read it came from: then the indicator may now hold another parameter's
             // value, and the write says so.
             noteSent(form, addressId, caption, text);
-            const bool otherValue = readWithdrawnSince(m_callStart, form, addressId, text);
+            const bool otherValue = readWithdrawnSince(m_callStart, form, readForSent(addressId), text);
             if (otherValue) {
                 nameOtherValue(form, addressId, caption, text);
                 red();

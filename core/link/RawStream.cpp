@@ -15,14 +15,26 @@ namespace sv::link {
 
 std::optional<QString> RawValueParser::feed(const QString &chunk)
 {
+    const QChar answer = QLatin1Char('<');
     m_gathered += chunk;
     const qsizetype last = m_gathered.lastIndexOf(QLatin1Char(';'));
     if (last < 0)
         return std::nullopt;
     const QString complete = m_gathered.left(last);
-    m_gathered.clear();
+    // The part dropped keeps only that an answer stood in it: the field it began is none.
+    m_gathered = m_gathered.mid(last + 1).contains(answer) ? QString(answer) : QString();
     const qsizetype before = complete.lastIndexOf(QLatin1Char(';'));
-    return before < 0 ? complete : complete.mid(before + 1);
+    const QString field = before < 0 ? complete : complete.mid(before + 1);
+    if (field.contains(answer))
+        return std::nullopt;
+    return field;
+}
+
+void RawValueParser::passOver(const QString &text)
+{
+    const QChar answer = QLatin1Char('<');
+    const QString open = m_gathered + text.mid(text.lastIndexOf(QLatin1Char(';')) + 1);
+    m_gathered = open.contains(answer) ? QString(answer) : QString();
 }
 
 RawStream::RawStream(SendCommand send, Timing timing) : m_send(std::move(send)), m_timing(timing) {}
@@ -41,7 +53,7 @@ RawStream::Outcome RawStream::capture(const Handlers &handlers)
     host.setBusyCursor(true);
     // What waits from before is no value of this capture; an answer among it is judged all the same.
     takeStreamText();
-    m_send(QStringLiteral("B53"), m_timing.startTimeout);
+    const QString startWait = m_send(QStringLiteral("B53"), m_timing.startTimeout);
     Outcome outcome = Outcome::Ended;
     if (state().gvarStatus.toInt() == StRawFirmware) {
         outcome = Outcome::StartRefused;
@@ -50,9 +62,9 @@ RawStream::Outcome RawStream::capture(const Handlers &handlers)
             handlers.startRefused();
     } else {
         // Both lines show only what comes after the start: what came meanwhile is passed over (an
-        // answer among it judged).
-        takeStreamText();
+        // answer among it judged, and the field it leaves open no value).
         RawValueParser parser;
+        parser.passOver(startWait + takeStreamText());
         while (!handlers.finished())
             runWindow(parser, handlers);
     }

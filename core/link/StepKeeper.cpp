@@ -375,12 +375,13 @@ QString StepKeeper::streamArrived(const QString &text)
     } else {
         answersCame(text);
     }
-    // The stream's own text: without the answers in it, and without the start of one whose rest is
-    // still to come (it is the next look's).
+    // The stream's own text: a lone "<" where an answer stood (the field it came in holds no value),
+    // and without the start of one whose rest is still to come (it is the next look's).
     const QString before = joined.left(joined.size() - m_openPiece.size());
     QString values;
     for (qsizetype i = 0; i < before.size();) {
         if (const qsizetype length = leadingWholeAnswerLength(before.mid(i)); length > 0) {
+            values += QLatin1Char('<');
             i += length;
             continue;
         }

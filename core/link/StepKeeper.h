@@ -136,9 +136,10 @@ public:
     // The AD value stream runs: its values before a raw frame are no sign.
     void enterStream() { ++m_stream; }
     void leaveStream() { --m_stream; }
-    // What the AD value stream brought: the stream's own text, without the whole answers among it,
-    // which are judged as in a raw frame's wait (owed from before, or to no frame), and without the
-    // start of an answer whose rest is still to come.
+    // What the AD value stream brought: the stream's own text, with a lone "<" in place of each whole
+    // answer among it (judged as in a raw frame's wait: owed from before, or to no frame), so that the
+    // field it came in is known to hold no value, and without the start of an answer whose rest is
+    // still to come.
     QString streamArrived(const QString &text);
 
     // The answers owed to no frame that the line's first exchange met while nothing was within

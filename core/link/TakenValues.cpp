@@ -37,6 +37,7 @@ struct Taken {
 struct Sent {
     ProtocolSink *sink = nullptr;
     QString addressId;
+    QString readFor; // the parameter whose read the value came from
     QString caption;
     QString value;
     quint64 after = 0; // the last value taken before it went out
@@ -90,6 +91,21 @@ QString comparable(QString value)
 {
     return value.replace(QLatin1Char(','), QLatin1Char('.'));
 }
+
+// The value a write sent is the one read: the same text, or the same number as a page that takes a
+// read as a number writes it back ("0100" read, "100" sent).
+bool sameValue(const QString &read, const QString &sent)
+{
+    const QString a = comparable(read), b = comparable(sent);
+    if (a == b)
+        return true;
+    bool aNumber = false, bNumber = false;
+    const double x = a.toDouble(&aNumber), y = b.toDouble(&bNumber);
+    return aNumber && bNumber && x == y;
+}
+
+// The parameter a living SentValueReadFor names; empty while none lives.
+QString g_readFor;
 
 QString block(const QStringList &lines)
 {
@@ -265,7 +281,19 @@ quint64 noteTaken(ProtocolSink *sink, int process, Shape owed, const QString &ad
 void noteSent(ProtocolSink *sink, const QString &addressId, const QString &caption, const QString &value)
 {
     followRun();
-    g_sentNow.push_back(Sent{sink, addressId, caption, value, g_takenSerial});
+    g_sentNow.push_back(Sent{sink, addressId, readForSent(addressId), caption, value, g_takenSerial});
+}
+
+SentValueReadFor::SentValueReadFor(const QString &addressId) : m_outer(std::exchange(g_readFor, addressId)) {}
+
+SentValueReadFor::~SentValueReadFor()
+{
+    g_readFor = m_outer;
+}
+
+QString readForSent(const QString &addressId)
+{
+    return g_readFor.isEmpty() ? addressId : g_readFor;
 }
 
 void provenTakenValues()
@@ -308,7 +336,7 @@ void reopenProvenValues(const Shapes &shapes)
     auto carries = [&](const Sent &sent) {
         return sent.sink && std::any_of(reopened.begin(), reopened.end(), [&](const Taken &r) {
                    return r.process != 4070 && r.serial <= sent.after && r.sink == sent.sink &&
-                          r.addressId == sent.addressId && comparable(r.value) == comparable(sent.value);
+                          r.addressId == sent.readFor && sameValue(r.value, sent.value);
                });
     };
     std::vector<Sent> carriers = takeOut({&g_sentEarlier, &g_sentNow}, carries);
@@ -419,7 +447,7 @@ bool readWithdrawnSince(quint64 since, ProtocolSink *sink, const QString &addres
 {
     return sink && std::any_of(g_gone.begin(), g_gone.end(), [&](const Gone &gone) {
                return gone.count > since && gone.read && gone.sink == sink && gone.addressId == addressId &&
-                      comparable(gone.value) == comparable(value);
+                      sameValue(gone.value, value);
            });
 }
 

@@ -33,6 +33,23 @@ quint64 noteTaken(ProtocolSink *sink, int process, Shape owed, const QString &ad
 // A write's value went out to the indicator (its declaration acknowledged): what a reopening looks
 // for among the values it withdraws. The value as the page holds it.
 void noteSent(ProtocolSink *sink, const QString &addressId, const QString &caption, const QString &value);
+// While one lives, the value a write sends is the one the page read for another parameter (the
+// calibration's points, which the write sorts by AD value): a reopening that withdraws that read names
+// the write's parameter as perhaps holding another parameter's value, as it names a write of the
+// value read for the parameter itself.
+class SentValueReadFor {
+public:
+    explicit SentValueReadFor(const QString &addressId);
+    ~SentValueReadFor();
+    SentValueReadFor(const SentValueReadFor &) = delete;
+    SentValueReadFor &operator=(const SentValueReadFor &) = delete;
+
+private:
+    QString m_outer;
+};
+// The parameter whose read the value a write of addressId sends came from: the one a living
+// SentValueReadFor names, otherwise addressId itself.
+QString readForSent(const QString &addressId);
 // The line proved its step after them: they count, within reach of a reopening until a later run
 // has proven something.
 void provenTakenValues();
@@ -91,7 +108,8 @@ quint64 withdrawalCount();
 // acknowledgement): what the page decided to send may rest on it.
 bool readWithdrawnSince(quint64 since, ProtocolSink *sink);
 // Since the count was `since`, a reopening withdrew the value this sink had read for the parameter,
-// and it was `value`: a write of it sent another frame's answer, perhaps.
+// and it was `value` (the same text, or the same number): a write of it sent another frame's answer,
+// perhaps.
 bool readWithdrawnSince(quint64 since, ProtocolSink *sink, const QString &addressId, const QString &value);
 // The call's write sent a value whose answer turned out not to be provably the parameter's: the
 // parameter is named as perhaps holding another parameter's value, in a block of the sink and in

@@ -112,7 +112,8 @@ public:
 };
 
 // What the AD value stream brought since the last look: the stream's own text. A whole answer among
-// it is no value but an answer owed from before or to no frame, judged as in a raw frame's wait.
+// it is no value but an answer owed from before or to no frame, judged as in a raw frame's wait; a
+// lone "<" stands in its place, so that the field it came in is known to hold no value.
 QString takeStreamText();
 
 // The answers owed to no frame that a new line's first exchange found waiting while nothing was

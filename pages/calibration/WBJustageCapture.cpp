@@ -53,7 +53,8 @@ void frmWBJustage::ADWerte_Ermitteln()
     const QString caption = button->text();
     link::RawStream stream(
         [this, caption, button](const QString &id, double timeOut) {
-            access(link::OpRawCommand, id, QVariant(), caption, button, timeOut, link::DtNone);
+            return link::valueText(
+                access(link::OpRawCommand, id, QVariant(), caption, button, timeOut, link::DtNone));
         },
         m_captureTiming);
     link::RawStream::Handlers handlers;

@@ -1,5 +1,6 @@
 #include "pages/calibration/WBJustageParameters.h"
 
+#include "core/Texts.h"
 #include "core/link/Validation.h"
 #include "pages/calibration/WBJustagePoints.h"
 #include "pages/calibration/frmWBJustage.h"
@@ -37,6 +38,30 @@ PageDefinition build()
     d.areaTable = QStringLiteral("tblKon_WBJustage");
     d.valueArray = QStringLiteral("gvarKonWBJustage");
     d.updateCommands = {{QStringLiteral("B20"), QStringLiteral("WB-Justage Aktualisierung"), 2.0}};
+    // The points are measured pairs, sorted across the addresses by the write: B20 activates them
+    // only when every one of them went out as sent, never new points beside old ones.
+    for (int i = 0; i < PointCount; ++i)
+        d.wholeSet.columns.insert(d.wholeSet.columns.end(), {weightColumn(i), adColumn(i)});
+    d.wholeSet.notActivated = [] {
+        return textFor(
+            QStringLiteral("Die Justage ist unvollständig geschrieben: das Schreiben der Justagepunkte wurde "
+                           "abgebrochen, und „WB-Justage Aktualisierung“ wurde nicht gesendet. Im "
+                           "Gerät können einzelne Punkte schon neue Werte halten. Bitte die Justage neu "
+                           "lesen und neu schreiben."),
+            QStringLiteral("The calibration is written incompletely: writing the calibration points was "
+                           "stopped, and \"WB-Justage Aktualisierung\" was not sent. Single points in the "
+                           "indicator may already hold new values. Please read the calibration again and "
+                           "write it again."));
+    };
+    d.wholeSet.inDoubt = [] {
+        return textFor(
+            QStringLiteral("„WB-Justage Aktualisierung“ wurde gesendet, doch ließ sich danach nicht "
+                           "nachweisen, dass das Gerät jeden Justagepunkt hält, wie er gesendet wurde. Bitte "
+                           "die Justage neu lesen, prüfen und neu schreiben."),
+            QStringLiteral("\"WB-Justage Aktualisierung\" was sent, but afterwards it could not be proven "
+                           "that the indicator holds every calibration point as it was sent. Please read the "
+                           "calibration again, check it and write it again."));
+    };
     d.policy = PagePolicy::weighingFunction();
     d.policy.sealDataLasts = true;
     d.skipArea = 1; // "Ohne Justage" leaves this page out of a write-all, like the weighing range

@@ -31,16 +31,30 @@ std::variant<PointsTable, int> pointsFromTexts(const std::array<PointTexts, Poin
     return table;
 }
 
+std::array<int, PointCount> sortOrder(const PointsTable &points)
+{
+    // The selection sort runs on the rows; the points stay where they are.
+    std::array<int, PointCount> rows{};
+    for (size_t r = 0; r < rows.size(); ++r)
+        rows[r] = int(r);
+    auto ad = [&](size_t position) { return points[size_t(rows[position])].ad; };
+    for (size_t p = 0; p < rows.size(); ++p) {
+        size_t m = p;
+        for (size_t q = p + 1; q < rows.size(); ++q)
+            if (ad(q) < ad(m))
+                m = q;
+        std::swap(rows[m], rows[p]);
+    }
+    return rows;
+}
+
 PointsTable sortedForWrite(PointsTable points)
 {
-    for (size_t p = 0; p < points.size(); ++p) {
-        size_t m = p;
-        for (size_t q = p + 1; q < points.size(); ++q)
-            if (points[q].ad < points[m].ad)
-                m = q;
-        std::swap(points[m], points[p]);
-    }
-    return points;
+    const std::array<int, PointCount> rows = sortOrder(points);
+    PointsTable sorted;
+    for (size_t p = 0; p < sorted.size(); ++p)
+        sorted[p] = points[size_t(rows[p])];
+    return sorted;
 }
 
 } // namespace sv::cal

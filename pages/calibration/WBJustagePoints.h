@@ -38,5 +38,8 @@ std::variant<PointsTable, int> pointsFromTexts(const std::array<PointTexts, Poin
 // equal values the first met), exchanged with the point standing there. The exchanges may reverse
 // the order of equal values; points not in use end up behind every AD value below the marker.
 PointsTable sortedForWrite(PointsTable points);
+// The row of the boxes each position of that order takes its point from: position p of
+// sortedForWrite(points) is points[sortOrder(points)[p]].
+std::array<int, PointCount> sortOrder(const PointsTable &points);
 
 } // namespace sv::cal

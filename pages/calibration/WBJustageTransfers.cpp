@@ -3,6 +3,7 @@
 #include "core/Texts.h"
 #include "core/UiHost.h"
 #include "core/link/ParameterAccess.h"
+#include "core/link/TakenValues.h"
 #include "pages/calibration/WBJustageParameters.h"
 #include "pages/calibration/frmWBJustage.h"
 
@@ -65,7 +66,9 @@ bool frmWBJustage::beforeWrite()
         uiHost().messageBox(text, MsgButtons::Ok, MsgIcon::Critical);
         return false;
     }
-    m_writeTable = cal::sortedForWrite(std::get<cal::PointsTable>(points));
+    const cal::PointsTable &table = std::get<cal::PointsTable>(points);
+    m_writeTable = cal::sortedForWrite(table);
+    m_writeRows = cal::sortOrder(table);
     return true;
 }
 
@@ -80,6 +83,10 @@ void frmWBJustage::writeStep(const TransferStep &step)
     }
     // The sorted table goes out position by position; caption and marks follow the position.
     const cal::CalibrationPoint &point = m_writeTable[size_t(position)];
+    // The value is the one read for the point's row: a later answer that takes that read back names
+    // the parameter it went to.
+    const int row = m_writeRows[size_t(position)];
+    const link::SentValueReadFor readFor(isAd ? cal::adAddress(row) : cal::weightAddress(row));
     access(link::OpWrite, step.addressId, isAd ? point.ad : point.weight, paramCaption(*p), stateWidget(*p),
            p->timeout, p->types.forWrite());
 }

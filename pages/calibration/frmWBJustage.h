@@ -73,6 +73,8 @@ private:
     frmADWert *m_dialog = nullptr; // the capture dialog while it is open
     link::RawStream::Timing m_captureTiming;
     cal::PointsTable m_writeTable{}; // the points of the running write, sorted
+    // The row of the boxes each position of m_writeTable comes from.
+    std::array<int, cal::PointCount> m_writeRows{};
 };
 
 // Makes the page known by its form name; the main window calls it at start.

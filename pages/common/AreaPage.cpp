@@ -5,6 +5,7 @@
 #include "core/Texts.h"
 #include "core/UiHost.h"
 #include "core/ValueTrail.h"
+#include "core/link/BusyGate.h"
 #include "core/link/ParameterAccess.h"
 #include "core/link/TakenValues.h"
 #include "core/link/Transport.h"
@@ -360,6 +361,13 @@ void AreaPage::withdrawTaken(quint64 serial, const QString &block)
     if (taken == m_taken.end())
         return;
     appendProtocol(block);
+    // A value of the set the running write sends (its read, or its acknowledgement) is no longer
+    // known to have gone out as the indicator's.
+    if (m_wholeSet.watching()) {
+        const ParamDefinition *p = m_definition.paramForAddress(taken->addressId);
+        if ((p && inWholeSet(p->column)) || (taken->step && inWholeSet(taken->step->column)))
+            m_wholeSet.withdrawn();
+    }
     QWidget *mark = taken->mark;
     // A command's answer names no control to its access (its failure marks nothing); withdrawn, the
     // value it showed is marked as a read's is.
@@ -802,11 +810,16 @@ void AreaPage::runPlan(const std::vector<TransferStep> &plan, bool write, PlanCo
             selectPicture(step.picture);
         // A step may run a whole transfer inside it (the read-back that ends a write).
         const TransferStep *outerStep = std::exchange(m_runningStep, &step);
+        const bool ofSet = write && m_wholeSet.watching() && sendsWholeSet(step);
+        if (ofSet)
+            state().gvarStatus = QVariant(); // a step that sends nothing leaves it so
         if (write)
             writeStep(step);
         else
             readStep(step);
         m_runningStep = outerStep;
+        if (ofSet)
+            judgeWholeSetStep();
         // A line lost under the transfer ends it at once. What the step that met the loss was
         // reading is unknown; every step after it keeps what it held.
         if (state().gblnLineLost) {
@@ -817,9 +830,62 @@ void AreaPage::runPlan(const std::vector<TransferStep> &plan, bool write, PlanCo
         }
         for (int c : filledColumns(step))
             columns.touched.insert(c);
+        // A set that is no longer whole takes nothing more: what has gone out is not activated.
+        if (write && m_wholeSet.broken())
+            return;
         for (int i = 0; i < step.progress; ++i)
             StepProgress();
     }
+}
+
+bool AreaPage::inWholeSet(int column) const
+{
+    const std::vector<int> &set = m_definition.wholeSet.columns;
+    return column >= 0 && std::find(set.begin(), set.end(), column) != set.end();
+}
+
+bool AreaPage::sendsWholeSet(const TransferStep &step) const
+{
+    if (step.op != StepOp::Write && step.op != StepOp::CommandValue && step.op != StepOp::WriteLower)
+        return false;
+    const ParamDefinition *p = paramOfStep(step);
+    return inWholeSet(step.column >= 0 ? step.column : (p ? p->column : -1));
+}
+
+void AreaPage::judgeWholeSetStep()
+{
+    const SharedState &s = state();
+    if (s.gvarStatus.isNull() || s.gvarStatus.toInt() != link::StOk)
+        m_wholeSet.stepDone(WholeSetWrite::Step::Failed);
+    else if (s.gblnAdrEichsiegelschutz && s.gblnSealClosed)
+        m_wholeSet.stepDone(WholeSetWrite::Step::Sealed);
+    else
+        m_wholeSet.stepDone(WholeSetWrite::Step::Sent);
+}
+
+void AreaPage::nameWholeSet()
+{
+    const WholeSet &set = m_definition.wholeSet;
+    const bool lineLost = state().gblnLineLost;
+    QString text;
+    // A line lost before the update commands leaves the set part-way as a failure does.
+    if (m_wholeSet.notActivated() || (lineLost && m_wholeSet.begun() && !m_wholeSet.updateGone()))
+        text = set.notActivated ? set.notActivated() : QString();
+    else if (m_wholeSet.inDoubt())
+        text = set.inDoubt ? set.inDoubt() : QString();
+    if (text.isEmpty())
+        return;
+    QStringList commands;
+    for (const auto &cmd : m_definition.updateCommands)
+        commands << cmd.caption;
+    auto line = [](const char *head, const QString &rest) {
+        return QString::fromLatin1(head).leftJustified(14, QLatin1Char(' ')) + rest;
+    };
+    appendProtocol(
+        protocolBlock({line("Vorgang:", commands.join(QStringLiteral(", "))), line("Beschreibung:", text)}));
+    // A lost line has its own message, which names what may have to be written again.
+    if (!lineLost)
+        link::BusyGate::whenFree([text] { uiHost().messageBox(text, MsgButtons::Ok, MsgIcon::Warning); });
 }
 
 void AreaPage::runOwnStep(const TransferStep &step)
@@ -1163,16 +1229,22 @@ void AreaPage::KonfigWrite()
     StepProgress();
     if (beforeWrite()) {
         PlanColumns columns;
+        m_wholeSet.begin(!m_definition.wholeSet.columns.empty());
         runPlan(m_writePlan, true, columns);
         for (const auto &cmd : m_definition.updateCommands) {
-            if (state().gblnLineLost)
+            // A set not written whole is not activated.
+            if (state().gblnLineLost || m_wholeSet.broken())
                 break;
+            // A withdrawal in its own exchange comes once it is on its way.
+            m_wholeSet.updateSent();
             access(link::OpCommand, cmd.addressId, QVariant(), cmd.caption, nullptr, cmd.timeout,
                    link::DtNone);
             StepProgress();
         }
         // The acknowledgements count once the line has proven its step after them.
         link::proveStep();
+        nameWholeSet();
+        m_wholeSet.end();
     }
     endTransfer(std::exchange(m_transferTab, outerTab));
 }

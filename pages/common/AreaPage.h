@@ -13,6 +13,7 @@
 #include "pages/common/PageFrame.h"
 #include "pages/common/ValueBinding.h"
 #include "pages/common/ValueKnowledge.h"
+#include "pages/common/WholeSetWrite.h"
 #include "ui/NamedChildren.h"
 
 #include <QHash>
@@ -313,6 +314,15 @@ private:
                        const PlanColumns &columns);
     // The columns of the step the line was lost under: unknown, each named once.
     void markLostUnderRead(const PlanColumns &columns);
+    // The page's whole set (PageDefinition::WholeSet): whether a column belongs to it, and whether a
+    // step of the write plan sends a value of it.
+    bool inWholeSet(int column) const;
+    bool sendsWholeSet(const TransferStep &step) const;
+    // What the set's step did, as its access left the status and the address row.
+    void judgeWholeSetStep();
+    // After the write: a set that was not written whole, or that a withdrawal after the update
+    // commands puts in doubt, is named in a block and a message.
+    void nameWholeSet();
     void onUserEdit(const ParamDefinition &param);
     bool checksOnLeaving(const ParamDefinition &param, QWidget *w) const;
     // Leaving the control of a value the page does not know, with nothing in it, is no entry: no
@@ -344,6 +354,7 @@ private:
     ValueKnowledge m_knowledge;
     // The parts the row being loaded keeps, by column (empty outside a load).
     std::map<int, PartValues> m_loadedParts;
+    WholeSetWrite m_wholeSet;
     std::deque<Taken> m_taken;
     // Where the accesses of this page report: into its protocol, or (a quiet step) nowhere but
     // for a withdrawal, which is always shown.

@@ -150,6 +150,19 @@ struct UpdateCommand {
     double timeout = 2.0;
 };
 
+// Values the update commands activate as one set that only makes sense whole (the calibration's
+// points): the write sends all of them, or activates none. A failure or a withdrawal among them (a
+// value refused, unanswered or not sent; the read it came from or its acknowledgement taken back; some
+// of them kept off the line by the seal while others went) stops the write there: no update command
+// goes out, and the page names the set in a block and a message.
+struct WholeSet {
+    std::vector<int> columns; // empty: the page has no such set
+    // What the block and the message say, in the current language: the set was not written whole and
+    // not activated; or it was activated and a withdrawal after the update commands puts it in doubt.
+    std::function<QString()> notActivated;
+    std::function<QString()> inDoubt;
+};
+
 // What a read keeps in the value array when the control refuses the answer.
 enum class RefusedAnswer {
     KeepAnswer,   // the answer as received (weighing-function pages)
@@ -205,6 +218,7 @@ struct PageDefinition {
     QString areaTable;  // tblKon_WBEinstellungen; empty for the text-only pages
     QString valueArray; // gvarKonWBEinstellungen
     std::vector<UpdateCommand> updateCommands;
+    WholeSet wholeSet;
     PagePolicy policy;
     int skipArea = 0; // element of gintSkipArea that leaves the page out of a write-all (0: never)
     bool skipClearsProtocol = false; // a write-all that leaves the page out still empties its protocol

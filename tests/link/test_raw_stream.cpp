@@ -17,7 +17,8 @@ struct ParseCase {
     const char *what;
     QStringList pieces;
     QStringList shown;
-    QString left; // what waits for the next piece at the end
+    QString left;   // what waits for the next piece at the end
+    QString passed; // what came before the first look, passed over
 };
 
 class RawValueParsing : public ::testing::TestWithParam<ParseCase> {};
@@ -27,7 +28,9 @@ protected:
     RawStream stream(RawStreamTiming timing = {.startTimeout = 0.1, .windowMs = 60, .stopTimeout = 0.1})
     {
         return RawStream(
-            [this](const QString &id, double timeOut) { call(id, QVariant(), OpRawCommand, timeOut); },
+            [this](const QString &id, double timeOut) {
+                return valueText(call(id, QVariant(), OpRawCommand, timeOut));
+            },
             timing);
     }
 };
@@ -37,6 +40,7 @@ protected:
 TEST_P(RawValueParsing, ShowsTheLastFieldThatEndsWithASeparator)
 {
     RawValueParser parser;
+    parser.passOver(GetParam().passed);
     QStringList shown;
     for (const QString &piece : GetParam().pieces)
         shown << parser.feed(piece).value_or(QString());
@@ -44,20 +48,40 @@ TEST_P(RawValueParsing, ShowsTheLastFieldThatEndsWithASeparator)
     EXPECT_EQ(parser.gathered(), GetParam().left) << GetParam().what;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RawValueParsing,
-                         ::testing::Values(
-                             // A field whose beginning a display dropped shows only its end ("39").
-                             ParseCase{"pieces cut anywhere",
-                                       {"1234;1235;12", "36;1237;", "1238", ";12", "39;"},
-                                       {"1235", "1237", "", "1238", "39"},
-                                       ""},
-                             ParseCase{"no separator ever", {"1234", "5678"}, {"", ""}, "12345678"},
-                             // Nothing is converted or trimmed: blanks, line ends and a decimal point stay.
-                             ParseCase{"values as they stand", {" 12.5\r\n;", "-7;;"}, {" 12.5\r\n", ""}, ""},
-                             ParseCase{"a separator alone after a field", {"500", ";"}, {"", "500"}, ""}),
-                         [](const ::testing::TestParamInfo<ParseCase> &info) {
-                             return "Case" + std::to_string(info.index);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RawValueParsing,
+    ::testing::Values(
+        // A field whose beginning a display dropped shows only its end ("39").
+        ParseCase{"pieces cut anywhere",
+                  {"1234;1235;12", "36;1237;", "1238", ";12", "39;"},
+                  {"1235", "1237", "", "1238", "39"},
+                  ""},
+        ParseCase{"no separator ever", {"1234", "5678"}, {"", ""}, "12345678"},
+        // Nothing is converted or trimmed: blanks, line ends and a decimal point stay.
+        ParseCase{"values as they stand", {" 12.5\r\n;", "-7;;"}, {" 12.5\r\n", ""}, ""},
+        ParseCase{"a separator alone after a field", {"500", ";"}, {"", "500"}, ""},
+        // An answer's place ("<", as the line hands it over) makes its field none:
+        // what stood before it and what follows it up to the next separator.
+        ParseCase{"an answer glued to a value",
+                  {"500001;", "1<", "500008;", "500015;"},
+                  {"500001", "", "", "500015"},
+                  ""},
+        ParseCase{"an answer in the part a display drops",
+                  {"500001;1<50", "0008;", "500015;"},
+                  {"500001", "", "500015"},
+                  ""},
+        ParseCase{
+            "an answer in the last field of a piece", {"500001;7<500008;", "500015;"}, {"", "500015"}, ""},
+        ParseCase{"a \"<\" that begins no answer", {"12<3;", "4;"}, {"", "4"}, ""},
+        // What came before the first look shows nothing; the field it leaves open shows its end,
+        // unless an answer stood in it.
+        ParseCase{"the start passed over", {"34;", "35;"}, {"34", "35"}, "", "1;12"},
+        ParseCase{"an answer in the start passed over",
+                  {"500008;", "500015;"},
+                  {"", "500015"},
+                  "",
+                  "500001;1<KB>"}),
+    [](const ::testing::TestParamInfo<ParseCase> &info) { return "Case" + std::to_string(info.index); });
 
 TEST_P(RawStreamCapture, ShowsWhatArrivesAfterTheStartUntilFinishedThenStops)
 {
@@ -144,6 +168,24 @@ TEST_P(RawStreamCapture, AnAnswerAmongTheValuesIsNoneOfThem)
     for (const QString &v : std::as_const(shown))
         EXPECT_TRUE(v == QLatin1String("5000") || v == QLatin1String("5001")) << v.toStdString();
     EXPECT_TRUE(withdrawn.contains(QStringLiteral("901"))) << withdrawn.join(QLatin1Char(' ')).toStdString();
+}
+
+// A command's answer (its text and "<KB>") arriving among the values, glued to the next one: the field
+// it came in is no value, neither the answer's text nor what follows it up to the next separator.
+TEST_P(RawStreamCapture, AFieldThatHoldsAnAnswerIsNoValue)
+{
+    sim->config().adStream = {QStringLiteral("500001;"), QStringLiteral("1<KB>"), QStringLiteral("500008;"),
+                              QStringLiteral("500015;")};
+    sim->config().adStreamIntervalMs = 10;
+    QStringList shown;
+    RawStream::Handlers handlers;
+    handlers.finished = [&] { return shown.size() >= 8; };
+    handlers.value = [&](const QString &v) { shown << v; };
+    EXPECT_EQ(stream().capture(handlers), RawStream::Outcome::Ended);
+    link::proveStep();
+    ASSERT_GE(shown.size(), 8);
+    for (const QString &v : std::as_const(shown))
+        EXPECT_TRUE(v == QLatin1String("500001") || v == QLatin1String("500015")) << v.toStdString();
 }
 
 TEST_P(RawStreamCapture, ClosedLineSendsNothing)

@@ -515,6 +515,7 @@ private:
                         violation(QStringLiteral("known by passing"), step + QStringLiteral(": ") + finding);
                 checkIndicator(ledger, held, m_reference[i].indicatorAfter, before, *program.sim, messages,
                                step, lost);
+                checkCalibrationWhole(ledger, step);
                 for (const QString &d : unprovenDecisions(ledger, op == Op::Write))
                     violation(QStringLiteral("decision"), step + QStringLiteral(": ") + d);
                 if (op == Op::Save)
@@ -740,6 +741,53 @@ private:
                                                  "indicator holds %2")
                                       .arg(shown(now), shown(sim.value(p.addressId))));
                 }
+            }
+        }
+    }
+
+    // The calibration's points go out whole, or B20 does not activate them: before B20 every point was
+    // declared (or none, the closed seal keeping them all back), none failed, and none of them (the read
+    // it came from, its acknowledgement) was withdrawn since the write's first point.
+    void checkCalibrationWhole(const Ledger &ledger, const QString &step)
+    {
+        static const QStringList points = {"24", "25", "26", "27", "28", "29", "30", "31", "32", "33"};
+        const QString update = m_addresses.value(QStringLiteral("B20"));
+        QSet<QString> declared;
+        QStringList broken;
+        for (const Ledger::Event &e : ledger.timeline) {
+            QString point;
+            switch (e.kind) {
+            case Ledger::Event::FrameIn:
+                if (!update.isEmpty() && e.text == update) {
+                    if (!broken.isEmpty() || (!declared.isEmpty() && declared.size() != points.size()))
+                        violation(QStringLiteral("calibration"),
+                                  QStringLiteral("%1: B20 went out after %2 of the points were declared, "
+                                                 "over %3")
+                                      .arg(step)
+                                      .arg(declared.size())
+                                      .arg(broken.isEmpty() ? QStringLiteral("nothing else")
+                                                            : broken.join(QStringLiteral(", "))));
+                    declared.clear();
+                    broken.clear();
+                    continue;
+                }
+                for (const QString &id : points)
+                    if (e.text.size() == 12 &&
+                        e.text.startsWith(QStringLiteral("<KS") + m_addresses.value(id)))
+                        declared.insert(id);
+                continue;
+            case Ledger::Event::Failed:
+                point = e.text;
+                if (points.contains(point) && !declared.isEmpty())
+                    broken << QStringLiteral("a failure of %1").arg(point);
+                continue;
+            case Ledger::Event::Withdrawn:
+                point = ledger.values.value(e.serial).addressId;
+                if (points.contains(point) && !declared.isEmpty())
+                    broken << QStringLiteral("a withdrawal of %1").arg(point);
+                continue;
+            default:
+                continue;
             }
         }
     }

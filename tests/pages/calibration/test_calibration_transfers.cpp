@@ -168,6 +168,127 @@ TEST_F(JustageTransferCases, PointWithoutANumberStopsTheWriteBeforeAnythingIsSen
     EXPECT_TRUE(sim->framesIn().contains(QStringLiteral("<KB20>")));
 }
 
+namespace {
+
+// A write of the default points, (0/0) and (3000/500000) in use, disturbed by the indicator.
+struct DisturbedWrite {
+    const char *name;
+    std::function<void(sim::Simulator &)> disturb;
+    QStringList sent;    // frames that go out
+    QStringList notSent; // beginnings of frames that do not
+    // How the block and the message name the calibration: written incompletely (B20 did not go out),
+    // in doubt (B20 went out before a withdrawal), or not at all.
+    enum Named { Incomplete, InDoubt, Not } named;
+    QStringList kept; // points the indicator keeps as it held them
+};
+
+const QString kIncomplete = QStringLiteral("Die Justage ist unvollständig geschrieben");
+const QString kInDoubt =
+    QStringLiteral("„WB-Justage Aktualisierung“ wurde gesendet, doch ließ sich danach nicht");
+
+const DisturbedWrite kDisturbedWrites[] = {
+    // The points are pairs sorted across the addresses: the write stops at the first that does not go
+    // in, and B20 does not activate new points beside old ones.
+    {"PointDeclarationRefused",
+     [](sim::Simulator &s) {
+         s.addFault({sim::Fault::Refuse, QStringLiteral("<KS0025"), 0, {}, 1});
+     },
+     {"<KS00250004>"},
+     {"<KS0030", "<KS0026", "<KS0126", "<KB20>"},
+     DisturbedWrite::Incomplete,
+     {"25", "30"}},
+    {"PointValueRefused",
+     [](sim::Simulator &s) {
+         s.addFault({sim::Fault::Refuse, QStringLiteral("500000"), 0, {}, 1});
+     },
+     {"<KS00300006>", "500000"},
+     {"<KS0026", "<KS0126", "<KB20>"},
+     DisturbedWrite::Incomplete,
+     {"30"}},
+    // A characteristic value is no point: its failure leaves its block, and B20 goes out.
+    {"CharacteristicValueRefused",
+     [](sim::Simulator &s) {
+         s.addFault({sim::Fault::Refuse, QStringLiteral("<KS0127"), 0, {}, 1});
+     },
+     {"<KS00330008>", "<KS01270001>", "<KS01280001>", "<KB20>"},
+     {},
+     DisturbedWrite::Not,
+     {}},
+    // Bytes behind B20's answer: the line cannot prove the points' acknowledgements any more, and B20
+    // has gone out.
+    {"StrayBehindB20",
+     [](sim::Simulator &s) {
+         s.addFault({sim::Fault::Stray, QStringLiteral("<KB20>"), 0, QStringLiteral("xy"), 1});
+     },
+     {"<KS01290001>", "<KB20>"},
+     {},
+     DisturbedWrite::InDoubt,
+     {}},
+};
+
+void PrintTo(const DisturbedWrite &row, std::ostream *os)
+{
+    *os << row.name;
+}
+
+class JustageDisturbedWrite : public ::testing::TestWithParam<std::tuple<DisturbedWrite, test::Line>>,
+                              public test::JustagePageBase {
+protected:
+    void SetUp() override { setUpPage(2, std::get<1>(GetParam())); }
+    void TearDown() override { tearDownPage(); }
+    const DisturbedWrite &row() const { return std::get<0>(GetParam()); }
+};
+
+} // namespace
+
+TEST_P(JustageDisturbedWrite, ActivatesThePointsOnlyWhenAllWentIn)
+{
+    page->LoadKonfig(LkDefaults);
+    for (const char *id : {"24", "25", "29", "30"})
+        sim->setValue(QLatin1String(id), QStringLiteral("7"));
+    row().disturb(*sim);
+    page->KonfigWrite();
+    const QStringList frames = sim->framesIn();
+    SCOPED_TRACE("frames: " + frames.join(QLatin1Char(' ')).toStdString());
+    const QString protocol = page->protocolText();
+    SCOPED_TRACE("protocol: " + protocol.toStdString());
+    for (const QString &frame : row().sent)
+        EXPECT_TRUE(frames.contains(frame)) << frame.toStdString();
+    for (const QString &head : row().notSent)
+        EXPECT_FALSE(std::any_of(frames.begin(), frames.end(), [&](const QString &f) {
+            return f.startsWith(head);
+        })) << head.toStdString();
+    QCoreApplication::processEvents(); // the message comes once the transfer has ended
+    const QString messages = host.messages.join(QLatin1Char('\n'));
+    SCOPED_TRACE("messages: " + messages.toStdString());
+    for (const QString &said : {protocol, messages}) {
+        EXPECT_EQ(said.contains(kIncomplete), row().named == DisturbedWrite::Incomplete);
+        EXPECT_EQ(said.contains(kInDoubt), row().named == DisturbedWrite::InDoubt);
+    }
+    // What did not go in is as the indicator held it.
+    for (const QString &id : row().kept)
+        EXPECT_EQ(sim->value(id), QStringLiteral("7")) << id.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, JustageDisturbedWrite,
+                         ::testing::Combine(::testing::ValuesIn(kDisturbedWrites),
+                                            ::testing::Values(test::Line::Tcp, test::Line::Pty)),
+                         [](const auto &info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) == test::Line::Tcp ? "Tcp" : "Pty");
+                         });
+
+// The closed seal keeps every point off the line alike: no point is new, and B20 goes out as before.
+TEST_F(JustageTransferCases, ClosedSealSendsNoPointAndStillB20)
+{
+    page->LoadKonfig(LkDefaults);
+    state().gblnSealClosed = true;
+    page->KonfigWrite();
+    state().gblnSealClosed = false;
+    EXPECT_EQ(sim->framesIn(), QStringList{QStringLiteral("<KB20>")});
+    EXPECT_FALSE(page->protocolText().contains(kIncomplete)) << page->protocolText().toStdString();
+}
+
 TEST_F(JustageTransferCases, WriteAllWithoutCalibrationSendsNothingOwnWriteSendsAll)
 {
     page->LoadKonfig(LkDefaults);
