@@ -5,6 +5,7 @@
 #include "core/SharedState.h"
 #include "core/Texts.h"
 #include "core/UiHost.h"
+#include "core/link/AddressRows.h"
 #include "core/link/BusyGate.h"
 #include "core/link/Link.h"
 #include "core/link/ParameterAccess.h"
@@ -112,6 +113,14 @@ void Connection::toggle()
     ensurePagesBuilt();
     if (lineUp()) {
         disconnect();
+        return;
+    }
+    // The line never needs the database: the model's address rows are in memory before it opens, so
+    // a database another program locks later keeps no command off it.
+    if (const QString why = link::readAddressRows(state().gconDB, state().gintIndicatorID); !why.isEmpty()) {
+        uiHost().messageBox(why + textFor(QStringLiteral("\r\nEs wurde keine Verbindung aufgebaut."),
+                                          QStringLiteral("\r\nNo connection was made.")),
+                            MsgButtons::Ok, MsgIcon::Critical);
         return;
     }
     if (state().gintComPort == 0)

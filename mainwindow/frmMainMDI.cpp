@@ -13,6 +13,7 @@
 #include "core/SettingsStore.h"
 #include "core/SharedState.h"
 #include "core/Texts.h"
+#include "core/link/AddressRows.h"
 #include "core/link/BusyGate.h"
 #include "core/link/Link.h"
 #include "core/link/TakenValues.h"
@@ -717,6 +718,9 @@ void frmMainMDI::buildTree()
     link::BusyGate::Hold hold;
     if (!hold)
         return;
+    // The model's address rows are read whole before a page or the line needs one: the line takes them
+    // from memory. Rows that cannot be read now are read by the connect, which says so.
+    link::readAddressRows(state().gconDB, state().gintIndicatorID);
     BuildConfigTree();
     showStartPage();
     // New pages start in the state of the line: buttons off while offline. The pages not built yet
