@@ -14,6 +14,9 @@
 #include "tests/search/RowsOnBothLines.h"
 #include "tests/search/SearchProgram.h"
 
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
 namespace sv::test {
 // A namespace of its own: the folder's test files are compiled together.
 namespace locked_database {
@@ -35,6 +38,7 @@ struct Played {
     QStringList messages;
     QStringList protocols;
     bool online = false;
+    QStringList greyed; // the tree's nodes the connect greyed
 };
 
 // A step of the technician's and the frames it must send besides those it sends like them.
@@ -51,6 +55,14 @@ struct Row {
 void connect(LockRun &r)
 {
     r.program->connect();
+}
+// The backlight's area asks for a newer firmware than the indicator's: the connect greys it.
+void backlightForNewerFirmware(LockRun &r)
+{
+    state().gconDB.run(QStringLiteral("UPDATE tblLevel_3 SET Feld_5 = ? WHERE Level_3_ID = ?"),
+                       QStringLiteral("V1.01.24"), 200119);
+    r.program->window->buildTree();
+    ensurePagesBuilt();
 }
 void readPage(LockRun &r)
 {
@@ -85,7 +97,13 @@ void leave(LockRun &r)
 }
 
 const Row kRows[] = {
-    {"Connect", 2, "frmWBEinstellungen", false, {}, connect, {kConverterOff, "<KB40>", "<KB45123456>"}},
+    {"Connect",
+     2,
+     "frmWBEinstellungen",
+     false,
+     backlightForNewerFirmware,
+     connect,
+     {kConverterOff, "<KB40>", "<KB45123456>"}},
     {"PageWrite", 2, "frmWBEinstellungen", true, readPage, writePage, {"<KB19>"}},
     {"ReadAll", 2, "frmClock", true, {}, readAll, {"<KB48>", "<KB49>", "<KB55>"}},
     {"WriteAll", 2, "frmWBEinstellungen", true, readAll, writeAll, {"<KB19>", "<KB47>"}},
@@ -121,13 +139,17 @@ Played play(const Row &row, Line line, const char *lock)
     played.messages = r.program->messages.messages.mid(messagesFrom);
     played.protocols = r.program->protocols.mid(protocolsFrom);
     played.online = state().gblnOnline;
+    if (r.program->window->isVisible())
+        for (QTreeWidgetItemIterator it(r.program->window->tvTreeView); *it; ++it)
+            if (const QString key = (*it)->data(0, Qt::UserRole).toString(); isNodeGreyed(key))
+                played.greyed << key;
     return played;
 }
 
 class UnderALock : public ::testing::TestWithParam<RowOnLine> {};
 
-// The question End asks under the lock is the only difference: the step's frames, its messages and
-// its protocol are those of the same step without the lock.
+// The question End asks under the lock is the only difference: the step's frames, its messages, its
+// protocol and the areas the connect greys are those of the same step without the lock.
 TEST_P(UnderALock, EveryFrameGoesOutAsWithoutIt)
 {
     const Row &row = kRows[GetParam().row];
@@ -140,6 +162,10 @@ TEST_P(UnderALock, EveryFrameGoesOutAsWithoutIt)
     const Played locked = play(row, GetParam().line, "exclusive");
     EXPECT_EQ(locked.frames, plain.frames);
     EXPECT_EQ(locked.online, plain.online);
+    EXPECT_EQ(locked.greyed, plain.greyed);
+    if (QString(QLatin1String(row.name)) == QLatin1String("Connect")) {
+        EXPECT_TRUE(plain.greyed.contains(QStringLiteral("b200119"))) << plain.greyed.join(' ').toStdString();
+    }
     EXPECT_EQ(locked.protocols, plain.protocols);
     QStringList messages = locked.messages;
     if (QString(QLatin1String(row.name)) == QLatin1String("End")) {
