@@ -85,6 +85,23 @@ TEST_P(RowsInMemory, RowsNeverReadAreNoMissingRow)
     EXPECT_EQ(sim->framesIn().mid(before), QStringList{QStringLiteral("<KB40>")});
 }
 
+// A database closed under the program: the rows read before stay in use and the command goes out;
+// rows never read are unread, named, and nothing goes out.
+TEST_P(RowsInMemory, AClosedDatabaseCostsNoRowReadBefore)
+{
+    ASSERT_EQ(readAddressRows(state().gconDB, 1), QString());
+    state().gconDB.close();
+    call(QStringLiteral("B44"), {}, OpCommand);
+    EXPECT_EQ(status(), StOk);
+    EXPECT_EQ(sim->framesIn(), QStringList{QStringLiteral("<KB44>")});
+
+    ProcessMemory::forgetAll();
+    call(QStringLiteral("B44"), {}, OpCommand);
+    EXPECT_EQ(status(), StDatabaseUnread);
+    EXPECT_EQ(sim->framesIn(), QStringList{QStringLiteral("<KB44>")});
+    EXPECT_TRUE(page.text.contains(QDir::toNativeSeparators(dbPath))) << page.text.toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Link, RowsInMemory, ::testing::Values(sv::test::Line::Tcp, sv::test::Line::Pty),
                          sv::test::lineName);
 
