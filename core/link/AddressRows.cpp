@@ -30,8 +30,9 @@ qint64 digitsNumber(const QString &text)
     return ok && n <= std::numeric_limits<qint32>::max() ? n : 0;
 }
 
-// The rows of one model and the state of the database they were read from.
+// The rows of one model, the file they were read from and its state then.
 struct ModelRows {
+    QString path;
     db::Database::DataStamp stamp;
     QHash<QString, AddressRow> rows;
 };
@@ -82,7 +83,8 @@ QString refresh(db::Database &db, int model, bool waitForLock)
 {
     const db::Database::DataStamp stamp = db.dataStamp();
     const auto it = held().find(model);
-    const bool inMemory = it != held().end();
+    // Rows of another file are not this one's, whether it can be read or not.
+    const bool inMemory = it != held().end() && it->second.path == db.path();
     if (inMemory && it->second.stamp == stamp)
         return {};
     try {
@@ -90,7 +92,7 @@ QString refresh(db::Database &db, int model, bool waitForLock)
         if (!waitForLock)
             noWait.emplace(db);
         QHash<QString, AddressRow> rows = readWhole(db, model);
-        held()[model] = ModelRows{stamp, std::move(rows)};
+        held()[model] = ModelRows{db.path(), stamp, std::move(rows)};
         return {};
     } catch (const std::exception &e) {
         // Kept: the rows do not change while the program runs, and the next look-up tries again.
@@ -105,7 +107,8 @@ QString refresh(db::Database &db, int model, bool waitForLock)
 
 QString readAddressRows(db::Database &db, int model)
 {
-    return refresh(db, model, !held().count(model));
+    const auto it = held().find(model);
+    return refresh(db, model, it == held().end() || it->second.path != db.path());
 }
 
 AddressLookup findAddressRow(db::Database &db, const QString &addressId, int model)
@@ -116,6 +119,7 @@ AddressLookup findAddressRow(db::Database &db, const QString &addressId, int mod
         found.unreadWhy = why;
         return found;
     }
+    // Read whole a moment ago, or kept from before.
     const QHash<QString, AddressRow> &rows = held().at(model).rows;
     const auto it = rows.constFind(addressId);
     if (it == rows.cend())

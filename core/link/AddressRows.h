@@ -21,9 +21,10 @@ struct AddressRow {
 };
 
 // Makes sure the rows of the model are in memory, reading them whole from the database when they are
-// not or the database changed since. Without rows in memory it waits for a lock another program holds
-// (the database's busy time-out); with them it does not wait, and a read that fails keeps them. Empty
-// when the model's rows are in memory; otherwise why they could not be read, naming the database.
+// not or the database changed since. Without rows of this file in memory it waits for a lock another
+// program holds (the database's busy time-out); with them it does not wait, and a read that fails keeps
+// them. Empty when the model's rows are in memory; otherwise why they could not be read, naming the
+// database.
 QString readAddressRows(db::Database &db, int model);
 
 struct AddressLookup {
@@ -34,7 +35,7 @@ struct AddressLookup {
 
 // The row of the parameter or command for the model, from memory. When the database changed since the
 // rows were read, they are read again first without waiting for a lock (a read that fails keeps the
-// rows). Unread only when no rows of the model have ever been read and the database cannot be read
+// rows). Unread only when no rows of the model have been read from this file and it cannot be read
 // now: that is no missing row.
 AddressLookup findAddressRow(db::Database &db, const QString &addressId, int model);
 
