@@ -517,10 +517,11 @@ ConfigSaveResult Config_Save(const ConfigSaveRequest &request)
     }
     if (!result.ok) {
         result.rowsWritten = 0;
-        ui.messageBox(request.failureNote.isEmpty()
-                          ? result.message
-                          : result.message + QStringLiteral("\r\n") + request.failureNote,
-                      MsgButtons::Ok, MsgIcon::Critical, saveTitle());
+        if (request.failureShown)
+            ui.messageBox(request.failureNote.isEmpty()
+                              ? result.message
+                              : result.message + QStringLiteral("\r\n") + request.failureNote,
+                          MsgButtons::Ok, MsgIcon::Critical, saveTitle());
     }
     return result;
 }

@@ -38,6 +38,8 @@ struct ConfigSaveRequest {
     int progressMaximum = 0;
     // A failed save's box says this after why it failed: what the caller does about it.
     QString failureNote;
+    // False: a failed save shows no box; the caller says result.message in its own.
+    bool failureShown = true;
 };
 
 struct ConfigSaveResult {

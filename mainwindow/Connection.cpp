@@ -5,6 +5,7 @@
 #include "core/SharedState.h"
 #include "core/Texts.h"
 #include "core/UiHost.h"
+#include "core/link/AddressRows.h"
 #include "core/link/BusyGate.h"
 #include "core/link/Link.h"
 #include "core/link/ParameterAccess.h"
@@ -27,6 +28,7 @@
 #include <QPointer>
 #include <QThread>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 namespace sv {
 
@@ -112,6 +114,14 @@ void Connection::toggle()
     ensurePagesBuilt();
     if (lineUp()) {
         disconnect();
+        return;
+    }
+    // The line never needs the database: the model's address rows are in memory before it opens, so
+    // a database another program locks later keeps no command off it.
+    if (const QString why = link::readAddressRows(state().gconDB, state().gintIndicatorID); !why.isEmpty()) {
+        uiHost().messageBox(why + textFor(QStringLiteral("\r\nEs wurde keine Verbindung aufgebaut."),
+                                          QStringLiteral("\r\nNo connection was made.")),
+                            MsgButtons::Ok, MsgIcon::Critical);
         return;
     }
     if (state().gintComPort == 0)
@@ -472,30 +482,15 @@ void Connection::greyUnavailableAreas()
             setPageButtons(QString::fromLatin1(card.form), true, false);
     }
 
-    // Areas that need a newer firmware than the indicator's.
-    static const char letters[] = {'a', 'b', 'c', 'd', 'e'};
-    for (int level = 2; level <= 6; ++level) {
-        try {
-            auto st = s.gconDB.prepare(
-                QStringLiteral("SELECT Level_%1_ID, Level_%2_ID, Feld_2, Feld_3, Feld_5 FROM "
-                               "tblLevel_%1 ORDER BY rowid")
-                    .arg(level)
-                    .arg(level - 1));
-            while (st.next()) {
-                const QString parent = st.value(1).toString();
-                if (parent.left(1).toInt() != s.gintIndicatorID)
-                    continue;
-                const QString langPart = level == 2 ? parent.mid(1) : parent.mid(1, 1);
-                if (langPart.toInt() != s.gintLanguageNr || st.value(2).toInt() == 0)
-                    continue;
-                if (DigitsOnly(st.value(4)).toLongLong() > s.glngFirmwareNr)
-                    GrayUnavailableNode(QLatin1Char(letters[level - 2]) + st.value(0).toString(),
-                                        st.value(3).toString());
-            }
-        } catch (const db::DbError &) {
-            // A table that cannot be read greys nothing; the others still do.
-        }
-    }
+    // Areas that need a newer firmware than the indicator's, as the tree was read: the line's greying
+    // needs no database (another program may hold it locked).
+    QTreeWidget *tree = m_window->tvTreeView;
+    if (!tree)
+        return;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        if (DigitsOnly((*it)->data(0, NodeFirmwareRole)).toLongLong() > s.glngFirmwareNr)
+            GrayUnavailableNode((*it)->data(0, Qt::UserRole).toString(),
+                                (*it)->data(0, NodeFormRole).toString());
 }
 
 } // namespace sv

@@ -13,6 +13,7 @@
 #include "core/SettingsStore.h"
 #include "core/SharedState.h"
 #include "core/Texts.h"
+#include "core/link/AddressRows.h"
 #include "core/link/BusyGate.h"
 #include "core/link/Link.h"
 #include "core/link/TakenValues.h"
@@ -717,6 +718,9 @@ void frmMainMDI::buildTree()
     link::BusyGate::Hold hold;
     if (!hold)
         return;
+    // The model's address rows are read whole before a page or the line needs one: the line takes them
+    // from memory. Rows that cannot be read now are read by the connect, which says so.
+    link::readAddressRows(state().gconDB, state().gintIndicatorID);
     BuildConfigTree();
     showStartPage();
     // New pages start in the state of the line: buttons off while offline. The pages not built yet
@@ -765,7 +769,7 @@ void frmMainMDI::nodeClicked(QTreeWidgetItem *item)
     setTitleText(QStringLiteral("  ") + item->text(0));
 }
 
-bool frmMainMDI::SaveWorkingCopy(const QString &failureNote)
+bool frmMainMDI::SaveWorkingCopy(const QString &failureNote, QString *failure)
 {
     // The save takes the values every page loaded.
     ensurePagesBuilt();
@@ -782,9 +786,12 @@ bool frmMainMDI::SaveWorkingCopy(const QString &failureNote)
     request.mode = SaveOverwrite;
     request.progressMaximum = treeNodeCount();
     request.failureNote = failureNote;
-    if (!Config_Save(request)) {
+    request.failureShown = !failure;
+    if (const ConfigSaveResult saved = Config_Save(request); !saved) {
         // Nothing was kept: the current configuration stays what it was, its key included.
         s.gstrKonfigDatum = konfigDatum;
+        if (failure)
+            *failure = saved.message;
         return false;
     }
     // The configuration the model was left with comes back when it is chosen again.
@@ -806,6 +813,32 @@ bool frmMainMDI::workingCopyKeptForSwitch()
         return true;
     messageBox(why + QStringLiteral("\r\n") + stopped, MsgButtons::Ok, MsgIcon::Critical, QString());
     return false;
+}
+
+bool frmMainMDI::leavingDecided()
+{
+    QString failure;
+    if (SaveWorkingCopy(QString(), &failure))
+        return true;
+    // As a switch that cannot keep the working copy stops and keeps the pages: here the technician
+    // may still leave, knowing what is lost. Enter stays.
+    const QString question =
+        failure + QStringLiteral("\r\n\r\n") +
+        textFor(QStringLiteral("Was seit dem letzten Speichern gelesen und eingegeben wurde, kann nicht als "
+                               "Arbeitskopie behalten werden.\r\n"
+                               "Im Programm bleiben: Die Seiten behalten ihre Werte und können später "
+                               "gespeichert werden.\r\n"
+                               "Beenden: Diese Werte gehen verloren."),
+                QStringLiteral("What was read and typed since the last save cannot be kept as the working "
+                               "copy.\r\n"
+                               "Stay: the pages keep their values and can be saved later.\r\n"
+                               "Leave: these values are lost."));
+    const QStringList buttons = {
+        textFor(QStringLiteral("Im Programm bleiben"), QStringLiteral("Stay")),
+        textFor(QStringLiteral("Beenden ohne Speichern"), QStringLiteral("Leave without saving"))};
+    return choiceBox(question, buttons, StayWithThePages, MsgIcon::Warning,
+                     textFor(QStringLiteral("Programm beenden"), QStringLiteral("Leave the program"))) ==
+           LeaveWithoutWorkingCopy;
 }
 
 void frmMainMDI::switchModel(int model)
@@ -902,7 +935,16 @@ void frmMainMDI::closeEvent(QCloseEvent *event)
     // answer owed to no frame takes the values it disproves out of the pages before they are kept.
     ensurePagesBuilt();
     state().gblnUnloading = true;
+    const bool wasOnline = state().gblnOnline;
     m_connection->closeForLeaving();
+    if (!m_unloaded && !leavingDecided()) {
+        // The technician stays, offline as after a disconnect, with the pages as they are.
+        state().gblnUnloading = false;
+        if (wasOnline)
+            m_connection->pConnectState(false);
+        event->ignore();
+        return;
+    }
     closeAllPages();
     if (!m_unloaded) {
         m_unloaded = true;
@@ -914,7 +956,6 @@ void frmMainMDI::closeEvent(QCloseEvent *event)
 void frmMainMDI::Form_Unload()
 {
     m_connection->closeForLeaving();
-    SaveWorkingCopy();
     savePlacement();
     SettingsStore::setValue(key::Indicator, QString::number(state().gintIndicatorID));
     SettingsStore::setValue(key::Languages, QString::number(state().gintLanguageNr));

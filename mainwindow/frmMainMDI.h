@@ -90,13 +90,15 @@ public:
     void switchModel(int model);
     void switchLanguage(int language);
     // Keeps the pages' values as the model's working copy; false (nothing kept, the box has said
-    // why, with failureNote after it) when the save failed.
-    bool SaveWorkingCopy(const QString &failureNote = {});
+    // why, with failureNote after it) when the save failed. With `failure` no box: it receives why.
+    bool SaveWorkingCopy(const QString &failureNote = {}, QString *failure = nullptr);
     void showStartPage();
     // The tree node clicked by the user.
     void nodeClicked(QTreeWidgetItem *item);
     // The menu's "Beenden": asks first.
     void requestLeave();
+    // The buttons of the question End asks when the working copy cannot be kept; Enter stays.
+    enum LeaveChoice { StayWithThePages = 0, LeaveWithoutWorkingCopy = 1 };
     // A click on a main toolbar key.
     void toolbarClicked(const QString &key);
     // Read-all, write-all and load-all over the open pages, in tree order.
@@ -137,6 +139,9 @@ private:
     // Before a switch rebuilds the pages: the working copy kept and the tree readable, or the switch
     // stops (the box says why) with everything as it was.
     bool workingCopyKeptForSwitch();
+    // End keeps the pages' values as the working copy. When it cannot, the technician chooses: stay
+    // (the pages as they are, to be saved later) or leave without keeping them. True: leave.
+    bool leavingDecided();
     // The menu items found by name: a search walks the whole window, every page included.
     NamedChildren<QAction> m_menuItems{this};
     void buildMenus();

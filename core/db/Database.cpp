@@ -594,6 +594,18 @@ void Transaction::commit()
     m_open = false;
 }
 
+NoBusyWait::NoBusyWait(Database &db) : m_db(db)
+{
+    if (m_db.handle())
+        sqlite3_busy_timeout(m_db.handle(), 0);
+}
+
+NoBusyWait::~NoBusyWait()
+{
+    if (m_db.handle())
+        sqlite3_busy_timeout(m_db.handle(), Database::BusyTimeoutMs);
+}
+
 ReadLock::ReadLock(Database &db) : m_db(db)
 {
     if (!m_db.handle() || sqlite3_get_autocommit(m_db.handle()) == 0)

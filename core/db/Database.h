@@ -238,6 +238,20 @@ private:
     bool m_began = false;
 };
 
+// While it lives, a statement of the connection that meets a lock another program holds fails at once
+// (Kind::Busy) instead of waiting the busy time-out: for a read that has an answer of its own to fall
+// back on and must not hold up what runs meanwhile.
+class NoBusyWait {
+public:
+    explicit NoBusyWait(Database &db);
+    NoBusyWait(const NoBusyWait &) = delete;
+    NoBusyWait &operator=(const NoBusyWait &) = delete;
+    ~NoBusyWait();
+
+private:
+    Database &m_db;
+};
+
 // Validates a schema or alias name that must stand in SQL text (identifiers cannot be bound).
 QString quotedIdentifier(const QString &name);
 

@@ -5,6 +5,7 @@
 #include "core/SharedState.h"
 #include "core/Texts.h"
 #include "core/UiHost.h"
+#include "core/link/AddressRows.h"
 #include "core/link/BusyGate.h"
 #include "core/link/Link.h"
 #include "core/link/TakenValues.h"
@@ -14,7 +15,6 @@
 #include <QHash>
 #include <QStringList>
 
-#include <limits>
 #include <optional>
 #include <vector>
 
@@ -41,19 +41,6 @@ bool isDecimalType(int dataType)
 {
     return dataType == DtPlain || dataType == DtTimes100 || dataType == DtTimesMinus100 ||
            dataType == DtZeroIfE7;
-}
-
-qint64 digitsNumber(const QString &text)
-{
-    QString digits;
-    for (const QChar c : text) {
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            digits += c;
-    }
-    bool ok = false;
-    const qint64 n = digits.toLongLong(&ok);
-    // The column is a 32-bit number; more digits than that cannot be read and leave 0.
-    return ok && n <= std::numeric_limits<qint32>::max() ? n : 0;
 }
 
 // One call's context: what every failure path needs to report itself.
@@ -175,84 +162,60 @@ bool sendsFrames(int operation)
            operation == OpRawCommand;
 }
 
-// One row of tblAdressen as the lookup reads it; Null columns as empty texts.
-struct AddressRow {
-    QString adresse, min, max, defaultValue;
-    bool sealProtected = false;
-    qint64 firmware = 0;
-};
-
-// The address rows read so far on the open database. Every parameter of every transfer comes
-// through here, and from the file each look-up is a read transaction with its locks and the check
-// of the first page; the table does not change while the program runs, and a write on the
-// connection or another file starts the cache afresh all the same.
-class AddressCache {
-public:
-    // The row of the address for the model; nullopt when there is none. Throws db::DbError.
-    const std::optional<AddressRow> &find(db::Database &db, const QString &addressId, int model)
-    {
-        if (const auto stamp = db.dataStamp(); !(stamp == m_stamp)) {
-            m_rows.clear();
-            m_stamp = stamp;
-        }
-        const Key key{addressId, model};
-        if (const auto it = m_rows.constFind(key); it != m_rows.cend())
-            return *it;
-        return *m_rows.insert(key, read(db, addressId, model));
-    }
-
-private:
-    static std::optional<AddressRow> read(db::Database &db, const QString &addressId, int model)
-    {
-        db::Statement &st =
-            db.cached(QStringLiteral("SELECT Adresse, Min, Max, \"Default\", Eichsiegelschutz, "
-                                     "Firmware FROM tblAdressen WHERE ID = ? AND IndicatorID = ?"));
-        const db::ResetOnExit release(st);
-        st.bindAll(addressId, model);
-        if (!st.next())
-            return std::nullopt;
-        auto text = [&](int column) {
-            const QVariant v = st.value(column);
-            return isNullValue(v) ? QString() : v.toString();
-        };
-        const QVariant seal = st.value(4);
-        return AddressRow{text(0),
-                          text(1),
-                          text(2),
-                          text(3),
-                          !isNullValue(seal) && seal.toInt() != 0,
-                          digitsNumber(text(5))};
-    }
-
-    using Key = std::pair<QString, int>;
-    QHash<Key, std::optional<AddressRow>> m_rows;
-    db::Database::DataStamp m_stamp;
-};
-
-// Reads the address record into the shared address variables; the status on failure.
-std::optional<int> lookUp(const QString &addressId)
+// Reads the address record into the shared address variables; the status on failure. The rows are
+// in memory (AddressRows): a database another program holds locked costs no look-up its row. Only
+// when the model's rows could never be read is the look-up unanswered (StDatabaseUnread, `why` says
+// why), which is no missing row.
+std::optional<int> lookUp(const QString &addressId, QString *why = nullptr)
 {
     SharedState &s = state();
-    static AddressCache cache;
-    try {
-        const std::optional<AddressRow> &row = cache.find(s.gconDB, addressId, s.gintIndicatorID);
-        if (!row)
-            return StNoAddressRow;
-        if (row->adresse.isEmpty())
-            return StNoAddress;
-        s.gstrAdrAdresse = row->adresse;
-        const QString &local = s.gstrDecSep[0];
-        const QString &foreign = s.gstrDecSep[1];
-        s.gstrAdrMin = QString(row->min).replace(foreign, local);
-        s.gstrAdrMax = QString(row->max).replace(foreign, local);
-        s.gstrAdrDefault = QString(row->defaultValue).replace(foreign, local);
-        s.gblnAdrEichsiegelschutz = row->sealProtected;
-        s.glngAdrFirmware = row->firmware;
-        return std::nullopt;
-    } catch (const std::exception &) {
-        // No connection or no table: the call cannot know the address.
-        return StNoAddress;
+    const AddressLookup found = findAddressRow(s.gconDB, addressId, s.gintIndicatorID);
+    if (found.result == AddressLookup::Unread) {
+        if (why)
+            *why = found.unreadWhy;
+        return StDatabaseUnread;
     }
+    if (found.result == AddressLookup::NoRow)
+        return StNoAddressRow;
+    const AddressRow &row = found.row;
+    if (row.adresse.isEmpty())
+        return StNoAddress;
+    s.gstrAdrAdresse = row.adresse;
+    const QString &local = s.gstrDecSep[0];
+    const QString &foreign = s.gstrDecSep[1];
+    s.gstrAdrMin = QString(row.min).replace(foreign, local);
+    s.gstrAdrMax = QString(row.max).replace(foreign, local);
+    s.gstrAdrDefault = QString(row.defaultValue).replace(foreign, local);
+    s.gblnAdrEichsiegelschutz = row.sealProtected;
+    s.glngAdrFirmware = row.firmware;
+    return std::nullopt;
+}
+
+// Why the address rows of the model could not be read, as the last look-up met it.
+QString &unreadWhy()
+{
+    static QString why;
+    return why;
+}
+
+// The rows of the model could not be read: what the calls would have sent stayed off the line, and
+// the transfer that needed them says so once it has ended.
+QString databaseUnreadMessage()
+{
+    return unreadWhy() + QStringLiteral("\r\n") +
+           textFor(QStringLiteral("Ohne die Adressen aus der Datenbank wurde für %1 nichts an das Gerät "
+                                  "gesendet; der Vorgang ist nicht vollständig. Bitte erneut versuchen, "
+                                  "sobald die Datenbank wieder gelesen werden kann."),
+                   QStringLiteral("Without the addresses from the database nothing was sent to the "
+                                  "indicator for %1; the operation is incomplete. Please try again once the "
+                                  "database can be read."));
+}
+
+void announceDatabaseUnread(const QString &caption, const QString &why)
+{
+    static QStringList pending;
+    unreadWhy() = why;
+    announceWhenFree(pending, caption, &databaseUnreadMessage);
 }
 
 // The block of a value that holds characters the wire cannot carry.
@@ -724,8 +687,20 @@ QVariant Get_VLCSRE(QVariant &Status, const QString &AddressID, const QVariant &
     if (isDecimalType(DataType) && !isNullValue(value))
         value = valueText(value).replace(s.gstrDecSep[1], s.gstrDecSep[0]);
 
-    if (const auto failure = lookUp(AddressID)) {
+    QString unread;
+    if (const auto failure = lookUp(AddressID, &unread)) {
         Status = *failure;
+        if (*failure == StDatabaseUnread && sendsFrames(Operation)) {
+            Call call{Status, AddressID, Caption, Form, Control, Index};
+            const bool writes = Operation == OpWrite || Operation == OpWriteLower;
+            call.fail(StDatabaseUnread,
+                      block({t(writes ? 4070 : 3980), t(3990) + Caption,
+                             textFor(QStringLiteral("Beschreibung:\t%1 Es wurde nichts gesendet."),
+                                     QStringLiteral("Description:\t%1 Nothing was sent."))
+                                 .arg(unread)}));
+            call.red();
+            announceDatabaseUnread(Caption.isEmpty() ? AddressID : Caption, unread);
+        }
         return {};
     }
     return ParameterCall(Status, AddressID, value, Operation, Caption, Form, Control, Index, TimeOut,

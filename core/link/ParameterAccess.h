@@ -1,8 +1,9 @@
-// Get_VLCSRE: the one door to a device parameter. It looks the key up in tblAdressen for the current
-// model and checks, reads, writes or sends a command by the operation; every outcome lands in the
-// status (gvarStatus), a failure also as a protocol block on the calling page and a mark on its
-// control. It never throws and never shows a box of its own (the rejected-value box comes from
-// ValidateValue).
+// Get_VLCSRE: the one door to a device parameter. It looks the key up in the current model's address
+// rows (held in memory, AddressRows.h) and checks, reads, writes or sends a command by the operation;
+// every outcome lands in the status (gvarStatus), a failure also as a protocol block on the calling
+// page and a mark on its control. It never throws and never shows a box of its own while it runs
+// (the rejected-value box comes from ValidateValue; what is named once a transfer has ended waits
+// for it).
 #pragma once
 
 #include "core/link/Transport.h"
@@ -59,6 +60,10 @@ enum Status : int {
     // the operation is sent (the indicator would take a '?' in its place); a protocol block names the
     // characters and the control turns red.
     StOffWire = 24,
+    // Ours: the address rows of the model could not be read from the database (another program held
+    // it locked when they were to be read, and they were never read before). No missing row: nothing
+    // is sent, a protocol block and, once the transfer has ended, one message name the database.
+    StDatabaseUnread = 25,
 };
 
 // Colours as the pages keep them (BGR): red text marks a failure, black a valid value.

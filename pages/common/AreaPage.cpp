@@ -5,6 +5,7 @@
 #include "core/Texts.h"
 #include "core/UiHost.h"
 #include "core/ValueTrail.h"
+#include "core/link/AddressRows.h"
 #include "core/link/BusyGate.h"
 #include "core/link/ParameterAccess.h"
 #include "core/link/TakenValues.h"
@@ -1253,24 +1254,18 @@ bool AreaPage::needsSealNotice() const
 {
     if (!m_definition.policy.sealMarking || m_definition.params.empty())
         return false;
-    // Decided from the address table, not from whatever the last load left behind.
-    QStringList marks;
-    for (size_t i = 0; i < m_definition.params.size(); ++i)
-        marks << QStringLiteral("?");
-    try {
-        auto st =
-            state().gconDB.prepare(QStringLiteral("SELECT count(*) FROM tblAdressen WHERE IndicatorID = ? "
-                                                  "AND Eichsiegelschutz <> 0 AND ID IN (%1)")
-                                       .arg(marks.join(QLatin1Char(','))));
-        st.bind(1, state().gintIndicatorID);
-        int pos = 2;
-        for (const auto &p : m_definition.params)
-            st.bind(pos++, p.addressId);
-        return st.next() && st.value(0).toInt() > 0;
-    } catch (const db::DbError &) {
+    // Decided from the address table (its rows in memory, so a locked database does not change it),
+    // not from whatever the last load left behind.
+    for (const auto &p : m_definition.params) {
+        const link::AddressLookup found =
+            link::findAddressRow(state().gconDB, p.addressId, state().gintIndicatorID);
         // Unknown: warn rather than stay silent about a closed seal.
-        return true;
+        if (found.result == link::AddressLookup::Unread)
+            return true;
+        if (found.result == link::AddressLookup::Found && found.row.sealProtected)
+            return true;
     }
+    return false;
 }
 
 void AreaPage::writeFromToolbar()

@@ -480,6 +480,8 @@ void BuildConfigTree()
             item->setText(0, node.text);
             item->setData(0, KeyRole, node.key);
             item->setData(0, IndexRole, node.index);
+            item->setData(0, NodeFirmwareRole, node.firmware);
+            item->setData(0, NodeFormRole, node.form);
             items.insert(node.key, item);
         }
         if (node.form.isEmpty())

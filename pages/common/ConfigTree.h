@@ -6,6 +6,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <Qt>
 
 #include <functional>
 
@@ -52,6 +53,11 @@ void closeAllPages();
 
 // How many nodes the area tree holds (the progress maximum of a save).
 int treeNodeCount();
+
+// What a tree node keeps of its row besides its key: the minimum firmware of its area (only the digits
+// count) and the page it opens, so that the greying after a connect needs no database.
+constexpr int NodeFirmwareRole = Qt::UserRole + 3;
+constexpr int NodeFormRole = Qt::UserRole + 4;
 
 // Selects the page's tree node and sets the title label, as when the page becomes active; the page
 // that was active before is told it has been left.

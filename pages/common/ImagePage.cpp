@@ -167,6 +167,19 @@ bool ImagePage::clearMemory(const ClearedMemory &memory, double timeout)
     // The access reports nothing itself: a clear that failed is named once, by what it means here.
     const QVariant answer = access(link::OpWrite, memory.clearId, QString(), memory.caption, nullptr, timeout,
                                    link::DtNone, false);
+    if (state().gvarStatus.toInt() == link::StDatabaseUnread) {
+        // Its address could not be read: the clear never went out, and the memory is as it was.
+        appendProtocol(memoryBlock(
+            memory.caption,
+            textFor(
+                QStringLiteral("Beschreibung:\tDas Löschen wurde nicht gesendet: die Adressen ließen sich "
+                               "nicht aus der Datenbank lesen. Der Speicher ist unverändert; die Einträge "
+                               "der Seite wurden nicht geschrieben."),
+                QStringLiteral("Description:\tThe clear was not sent: the addresses could not be read "
+                               "from the database. The memory is unchanged; the page's entries were not "
+                               "written."))));
+        return false;
+    }
     // From here the memory may be empty until every entry of the page has followed.
     memoryOpened(memory);
     if (answer.toString() == QLatin1String("<KS>")) {

@@ -159,9 +159,6 @@ TEST_F(Validation, LookupFailuresSendNothingAndWriteNoBlock)
     state().gintIndicatorID = 1;
     EXPECT_FALSE(call("B99", {}, OpCommand).isValid());
     EXPECT_EQ(status(), StNoAddress);
-    state().gconDB.close();
-    EXPECT_FALSE(call("B44", {}, OpCommand).isValid());
-    EXPECT_EQ(status(), StNoAddress);
     EXPECT_TRUE(page.text.isEmpty());
     QCoreApplication::processEvents();
     EXPECT_TRUE(sim->framesIn().isEmpty());
@@ -182,8 +179,8 @@ int descriptorsOn(const QString &path)
 } // namespace
 
 // The lookup keeps one prepared statement for the open database. It must see changes to the table,
-// hold no read lock between calls, follow the database when it is closed or replaced, and never keep
-// a closed file open.
+// hold no read lock between calls, follow the database when it is replaced, keep the rows it read
+// when the database is closed (the line never needs the database), and never keep a closed file open.
 TEST_F(Validation, TheKeptAddressLookupFollowsTheDatabase)
 {
     auto limitCheck = [this](const char *id, const char *value) {
@@ -205,7 +202,9 @@ TEST_F(Validation, TheKeptAddressLookupFollowsTheDatabase)
 
     state().gconDB.close();
     EXPECT_EQ(descriptorsOn(dbPath), 0);
-    EXPECT_EQ(limitCheck("900", "150"), StNoAddress);
+    EXPECT_EQ(limitCheck("900", "150"), StOk);
+    EXPECT_EQ(limitCheck("900", "250"), StLoadInvalid); // Max 200, as read before the close
+    EXPECT_EQ(descriptorsOn(dbPath), 0);
 
     // Another file in its place: its rows count, not the old ones.
     const QString otherPath = test::copyTemplate(dir, QStringLiteral("Other.mdb"));

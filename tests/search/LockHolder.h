@@ -14,10 +14,11 @@ namespace sv::test {
 
 class LockHolder {
 public:
-    explicit LockHolder(const char *mode)
+    // The program's database, or the file at `path`.
+    explicit LockHolder(const char *mode, const QString &path = SettingsStore::value(key::DB_Path))
     {
         m_process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/lock_holder"),
-                        {QString::fromLatin1(mode), SettingsStore::value(key::DB_Path)});
+                        {QString::fromLatin1(mode), path});
         m_locked = m_process.waitForStarted(kChildDeadlineMs) &&
                    QTest::qWaitFor(
                        [this] {

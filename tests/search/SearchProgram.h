@@ -216,7 +216,11 @@ public:
         const int comPort = state().gintComPort;
         const QString comSettings = state().gstrComSettings;
         const int handshaking = state().gintHandshaking;
+        // A working copy another program's lock keeps from being saved: End asks, and a start again
+        // has left without it.
+        messages.choices = {frmMainMDI::LeaveWithoutWorkingCopy};
         window->close();
+        messages.choices.clear();
         window.reset();
         settle();
         mainWindowServices() = MainWindowServices{};
