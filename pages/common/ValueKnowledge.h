@@ -13,6 +13,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace sv {
@@ -35,16 +36,28 @@ public:
         m_why.clear();
         m_held.clear();
         m_parts.clear();
+        m_unproven.clear();
     }
 
-    void setUnknown(int column, Unknown why) { m_why[column] = why; }
+    void setUnknown(int column, Unknown why)
+    {
+        m_why[column] = why;
+        m_unproven.erase(column);
+    }
     // The column holds a value the page keeps as it came (a stored image, for the save) but cannot
     // take apart whole: unknown all the same.
     void setHeldUnknown(int column, Unknown why)
     {
         m_why[column] = why;
         m_held[column] = true;
+        m_unproven.erase(column);
     }
+    // The column holds a value the page knows but no answer proves: the entries of a memory the page
+    // wrote from a read a later answer took back (the indicator holds them; that they were its own is
+    // not proven). Known, and written; an edit leaves it so, a read or a load ends it.
+    void setUnproven(int column) { m_unproven.insert(column); }
+    bool unproven(int column) const { return m_unproven.count(column) > 0; }
+    const std::set<int> &unprovenColumns() const { return m_unproven; }
     bool heldUnknown(int column) const { return m_held.count(column) > 0; }
     // The column holds a value the page knows: its reason goes (its parts stay as they are).
     void setKnown(int column)
@@ -94,9 +107,12 @@ public:
         std::map<int, Unknown> why;
         std::map<int, bool> held;
         std::map<int, std::vector<Part>> parts;
+        std::set<int> unproven;
     };
-    Snapshot snapshot() const { return {m_why, m_held, m_parts}; }
+    Snapshot snapshot() const { return {m_why, m_held, m_parts, m_unproven}; }
     void restore(int column, const Snapshot &s);
+    // The snapshot holds the column as it is now.
+    void keepIn(Snapshot &s, int column) const;
 
 private:
     std::vector<Part> &partsOf(int column, int count);
@@ -104,6 +120,7 @@ private:
     std::map<int, Unknown> m_why;
     std::map<int, bool> m_held;
     std::map<int, std::vector<Part>> m_parts;
+    std::set<int> m_unproven;
 };
 
 // The protocol block of a value or memory the page does not know and therefore did not write: the
@@ -114,6 +131,8 @@ inline constexpr int kWriteProcess = 4070;
 inline constexpr int kReadProcess = 3980;
 inline constexpr int kLoadProcess = 3970;
 QString unknownValueBlock(const QString &caption, Unknown why, bool memory, int process = kWriteProcess);
+// The block of a value the page keeps without proof (ValueKnowledge::setUnproven).
+QString keptUnprovenBlock(const QString &caption, int process);
 // The message that refuses an edit of something the page does not know (a memory's entry, one part
 // of a value made of several controls): how it becomes known, and that until then it is not written.
 QString unknownValueText(const QString &caption, bool memory);

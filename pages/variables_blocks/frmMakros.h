@@ -99,6 +99,7 @@ private:
 
     void writeBlocks();
     bool appendsEntries(const QString &addressId) const override;
+    bool imageHoldsEntries(int column) const override;
     bool sealedRegime();
     bool plainRegime();
     bool sendPlainBlocks();
