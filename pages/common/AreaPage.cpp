@@ -491,11 +491,14 @@ void AreaPage::markUnprovenColumns(const db::Statement &row, bool kept)
     const QString konfigId = row.value(0).toString();
     const QStringList unproven = unprovenColumns(state().gconDB, konfigId, m_definition.areaTable);
     for (int i = 5; i < row.columnCount(); ++i) {
-        if (!unproven.contains(row.columnName(i)) || link::isNullValue(column(i)) || !knows(i))
+        if (!unproven.contains(row.columnName(i)) || link::isNullValue(column(i)))
             continue;
         const ParamDefinition *param = m_definition.paramForColumn(i);
         const QString caption = param ? paramCaption(*param) : row.columnName(i);
         if (kept) {
+            // A value the load could not take apart stays as it is: unknown.
+            if (!knows(i))
+                continue;
             holdUnproven(i);
             appendProtocol(keptUnprovenBlock(caption, kLoadProcess));
             continue;
