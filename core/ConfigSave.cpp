@@ -450,8 +450,10 @@ ConfigSaveResult Config_Save(const ConfigSaveRequest &request)
         {
             db::Transaction tx(s.gconDB);
             writeRows(s.gconDB, columns, mode, rows, oldKey, workingCopy, Target::Main);
-            if (!workingCopy)
-                renewUnprovenMarks(s.gconDB, konfigId, replacedKonfigId);
+            renewUnprovenMarks(s.gconDB, konfigId, replacedKonfigId);
+            // What a page keeps without proof is stored marked; in the working copy too, whose load
+            // keeps it so.
+            markKeptUnproven(s.gconDB, konfigId, model);
             // A value known only in some of its parts is Null in its row; the parts known go beside it.
             saveParts(s.gconDB, model, konfigId, replacedKonfigId);
             tx.commit();

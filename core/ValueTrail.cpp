@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 
 namespace sv {
 
@@ -62,6 +63,8 @@ std::map<QString, QStringList> g_delayed;
 QStringList g_delayReasons;
 bool g_pendingFileFailed = false;
 bool g_installed = false;
+// The cells the pages keep without proof, by value array.
+std::map<QString, std::vector<UnprovenCell>> g_keptUnproven;
 
 bool samePlace(const Record &r, bool workingCopy, int model, const QString &konfigId)
 {
@@ -389,6 +392,7 @@ void forgetTrail()
     g_delayed.clear();
     g_delayReasons.clear();
     g_pendingFileFailed = false;
+    g_keptUnproven.clear();
 }
 const ProcessMemory forgetsTrail(&forgetTrail);
 
@@ -564,6 +568,40 @@ void renewUnprovenMarks(db::Database &db, const QString &konfigId, const QString
     for (const auto &[table, column] : filled)
         db.run(QStringLiteral("DELETE FROM %1 WHERE Konfig_ID = ? AND Tabelle = ? AND Spalte = ?").arg(marks),
                konfigId, table, column);
+}
+
+void keepUnproven(const QString &valueArray, const std::vector<UnprovenCell> &cells)
+{
+    if (cells.empty())
+        g_keptUnproven.erase(valueArray);
+    else
+        g_keptUnproven[valueArray] = cells;
+}
+
+void markKeptUnproven(db::Database &db, const QString &konfigId, int model)
+{
+    bool first = true;
+    for (const auto &[valueArray, cells] : g_keptUnproven) {
+        const AreaTable *area = areaOfArray(valueArray);
+        if (!area || !area->hasModel(model))
+            continue;
+        const ValueArray &values = state().gvarKon(valueArray);
+        const auto columns = db.columns(area->table);
+        for (const UnprovenCell &cell : cells) {
+            // The array holds another value now (or none): nothing of the kept one went into the save.
+            if (cell.column < 0 || cell.column >= values.size() || cell.column >= int(columns.size()) ||
+                link::isNullValue(values.at(cell.column)) || values.at(cell.column) != cell.value)
+                continue;
+            if (std::exchange(first, false))
+                ensureUnprovenTable(db);
+            Record r;
+            r.konfigId = konfigId;
+            r.table = area->table;
+            r.columnName = columns.at(size_t(cell.column)).name;
+            r.caption = cell.caption;
+            markSaved(db, r);
+        }
+    }
 }
 
 bool applyPendingWithdrawals(const QString &table)

@@ -20,6 +20,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <vector>
 
@@ -70,6 +71,22 @@ void ensureUnprovenTable(db::Database &db, const QString &schema = QStringLitera
 // it left Null (the pages did not know them) stay with the configuration. Nothing when the database
 // keeps no marks. Throws db::DbError.
 void renewUnprovenMarks(db::Database &db, const QString &konfigId, const QString &replacedKonfigId);
+
+// A page keeps, in a column of its value array, a value no answer proves any more: the entries of a
+// memory it wrote from a read that a later answer took back. The indicator holds them (the write put
+// them there), so the page keeps them, but that they are the memory's own is not proven: every save
+// marks them, as a withdrawal marks a value saved before it. A saved configuration's load shows them
+// as not proven (unknown); the working copy's load keeps them as the page did. The cells replace what
+// the array kept before (none: it keeps none); a cell counts while the array still holds its value.
+struct UnprovenCell {
+    int column = -1;
+    QString caption;
+    QVariant value;
+};
+void keepUnproven(const QString &valueArray, const std::vector<UnprovenCell> &cells);
+// A save has written the configuration konfigId of the model from the value arrays: the kept cells of
+// its area tables are marked. Throws db::DbError.
+void markKeptUnproven(db::Database &db, const QString &konfigId, int model);
 
 // Applies the withdrawals pending for the program's stores (all of them, or those of one area
 // table); what a store still cannot take stays pending, without a second message. True when

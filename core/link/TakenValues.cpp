@@ -148,8 +148,8 @@ QString otherValueBlock(const QString &caption, const QString &value)
                                 "parameter's value. The parameter has to be read and written again."))});
 }
 
-// The parameters that may hold another parameter's value: one message names them once the running
-// transfer has ended.
+// The parameters that may hold another parameter's value, and the memories that may have lost
+// entries: one message names them once the running transfer has ended.
 QString otherValueMessage()
 {
     return textFor(QStringLiteral("Das Gerät hält womöglich den Wert eines anderen Parameters in %1: der "
@@ -162,12 +162,52 @@ QString otherValueMessage()
                                   "Please read, check and write these parameters again."));
 }
 
-// The parameters named so far for that one message.
+QString lostEntriesMessage()
+{
+    return textFor(
+        QStringLiteral("Das Gerät hat womöglich Einträge in %1 verloren: der Speicher wurde "
+                       "gelöscht und aus einer Antwort neu geschrieben, die sich nachträglich nicht "
+                       "sicher ihrem Parameter zuordnen ließ.\r\n"
+                       "Bitte diese Speicher neu lesen und prüfen; was ihnen fehlt, muss neu "
+                       "geschrieben werden."),
+        QStringLiteral("The indicator may have lost entries of %1: the memory was cleared and "
+                       "written again from an answer that afterwards could not be proven to belong "
+                       "to its parameter.\r\n"
+                       "Please read and check these memories again; what they lack has to be "
+                       "written again."));
+}
+
+// The parameters and memories named so far for that one message.
 QStringList g_otherValueNamed;
+QStringList g_lostEntriesNamed;
+
+QString quotedList(QStringList names)
+{
+    names.removeDuplicates();
+    return QLatin1Char('"') + names.join(QStringLiteral("\", \"")) + QLatin1Char('"');
+}
+
+void announceReopened(QStringList &list, const QString &caption)
+{
+    const bool first = g_otherValueNamed.isEmpty() && g_lostEntriesNamed.isEmpty();
+    list << caption;
+    if (!first)
+        return;
+    BusyGate::whenFree([] {
+        const QStringList other = std::exchange(g_otherValueNamed, {});
+        const QStringList lost = std::exchange(g_lostEntriesNamed, {});
+        QStringList paragraphs;
+        if (!other.isEmpty())
+            paragraphs << otherValueMessage().arg(quotedList(other));
+        if (!lost.isEmpty())
+            paragraphs << lostEntriesMessage().arg(quotedList(lost));
+        uiHost().messageBox(paragraphs.join(QStringLiteral("\r\n\r\n")), MsgButtons::Ok, MsgIcon::Warning);
+    });
+}
 
 void announceOtherValue(const QString &caption)
 {
-    announceWhenFree(g_otherValueNamed, caption, &otherValueMessage);
+    announceReopened(g_otherValueNamed, caption);
 }
 
 // A withdrawn value's entry in the rejected-value log (its range check logged it as read) is taken
@@ -259,6 +299,7 @@ void forgetTakenValues()
     g_withdrawals = 0;
     g_justWithdrawn.clear();
     g_otherValueNamed.clear();
+    g_lostEntriesNamed.clear();
 }
 const ProcessMemory forgetsTakenValues(&forgetTakenValues);
 
@@ -458,6 +499,12 @@ void nameOtherValue(ProtocolSink *sink, const QString &addressId, const QString 
         sink->appendProtocol(otherValueBlock(caption, value));
     tellOtherValue(addressId, value);
     announceOtherValue(caption);
+}
+
+void nameLostEntries(const QString &memoryId, const QString &caption)
+{
+    noteFailed(memoryId, StNullValue);
+    announceReopened(g_lostEntriesNamed, caption);
 }
 
 void noteFailed(const QString &addressId, int status)

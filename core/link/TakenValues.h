@@ -117,6 +117,12 @@ bool readWithdrawnSince(quint64 since, ProtocolSink *sink, const QString &addres
 void nameOtherValue(ProtocolSink *sink, const QString &addressId, const QString &caption,
                     const QString &value);
 
+// A write emptied a memory (its clear, or the deletes of its entries) and wrote the page's entries
+// into it from a read a reopening has since withdrawn: the indicator may have lost the entries it
+// held there. The page says so in its block; the memory is named in the message that names the
+// parameters that may hold another parameter's value, once the running transfer has ended.
+void nameLostEntries(const QString &memoryId, const QString &caption);
+
 // Names a parameter in a warning once the running transfer has ended: every caption announced into
 // the same list until then goes into that one message (`message` holds %1 for the list of them).
 void announceWhenFree(QStringList &pending, const QString &caption, QString (*message)());

@@ -200,6 +200,9 @@ void AreaPage::storeColumn(int index, const QVariant &value)
     // A value is known; a Null keeps the reason it was given (NotRead when none).
     if (!link::isNullValue(value))
         m_knowledge.setKnown(index);
+    // An edit of a value kept without proof keeps it so.
+    if (m_knowledge.unproven(index))
+        followUnproven();
 }
 
 bool AreaPage::knows(int index) const
@@ -221,6 +224,7 @@ void AreaPage::markUnknown(int index, Unknown why, bool keepValue)
     }
     // A value made of parts is not known in any of them (its boxes would send what they show).
     m_knowledge.setEveryPartUnknown(index, why);
+    followUnproven();
     showColumn(index, QVariant());
     // Its caption red, as a failed read leaves it, until a read or a load.
     if (const ParamDefinition *p = m_definition.paramForColumn(index))
@@ -356,6 +360,8 @@ QVariant AreaPage::readProven(const QString &addressId, const QString &caption, 
 
 void AreaPage::withdrawTaken(quint64 serial, const QString &block)
 {
+    if (takesBackWrittenFrom(serial, block))
+        return;
     const auto taken =
         std::find_if(m_taken.begin(), m_taken.end(), [serial](const Taken &t) { return t.serial == serial; });
     // A value the page has asked for again since (or never kept) is not shown anywhere any more.
@@ -421,11 +427,54 @@ bool AreaPage::keepWriteLeftOnWithdrawal(const Taken &taken)
     return true;
 }
 
+void AreaPage::writeLeftAsNow(int c)
+{
+    if (c < 0 || c >= m_leftByWrite.size())
+        return;
+    m_leftByWrite[c] = column(c);
+    m_knowledge.keepIn(m_leftByWriteKnown, c);
+}
+
 void AreaPage::keepWriteLeft(int c, const ValueArray &left, const ValueKnowledge::Snapshot &known)
 {
     values()[c] = left.at(c);
     m_knowledge.restore(c, known);
+    followUnproven();
     showColumn(c, left.at(c));
+}
+
+quint64 AreaPage::readSerialOf(int index) const
+{
+    for (auto it = m_taken.rbegin(); it != m_taken.rend(); ++it) {
+        if (!it->read || !it->step || it->step->op != StepOp::Read)
+            continue;
+        const std::vector<int> columns = filledColumns(*it->step);
+        if (std::find(columns.begin(), columns.end(), index) != columns.end())
+            return it->serial;
+    }
+    return 0;
+}
+
+void AreaPage::holdUnproven(int index)
+{
+    m_knowledge.setUnproven(index);
+    if (const ParamDefinition *p = m_definition.paramForColumn(index))
+        if (!p->valueControl.isEmpty() || !p->stateControl.isEmpty())
+            if (QWidget *mark = stateWidget(*p))
+                sv::setForeColor(mark, link::ColorRed);
+    followUnproven();
+}
+
+void AreaPage::followUnproven()
+{
+    std::vector<UnprovenCell> cells;
+    for (int c : m_knowledge.unprovenColumns()) {
+        if (!knows(c))
+            continue;
+        const ParamDefinition *p = m_definition.paramForColumn(c);
+        cells.push_back({c, p ? paramCaption(*p) : QString::number(c), column(c)});
+    }
+    keepUnproven(m_definition.valueArray, cells);
 }
 
 link::ProtocolSink::HeldCells AreaPage::heldCells(quint64 serial) const
@@ -473,7 +522,7 @@ void AreaPage::holdTrail(const std::vector<TrailedCell> &cells)
     }
 }
 
-void AreaPage::markUnprovenColumns(const db::Statement &row)
+void AreaPage::markUnprovenColumns(const db::Statement &row, bool kept)
 {
     const QString konfigId = row.value(0).toString();
     const QStringList unproven = unprovenColumns(state().gconDB, konfigId, m_definition.areaTable);
@@ -481,10 +530,18 @@ void AreaPage::markUnprovenColumns(const db::Statement &row)
         if (!unproven.contains(row.columnName(i)) ||
             (link::isNullValue(column(i)) && !m_knowledge.knowsAnyPart(i)))
             continue;
-        markUnknown(i, Unknown::NotProven);
         const ParamDefinition *param = m_definition.paramForColumn(i);
-        appendProtocol(unknownValueBlock(param ? paramCaption(*param) : row.columnName(i), Unknown::NotProven,
-                                         holdsMemory(i), kLoadProcess));
+        const QString caption = param ? paramCaption(*param) : row.columnName(i);
+        if (kept) {
+            // A value the load could not take apart stays as it is: unknown.
+            if (!knows(i))
+                continue;
+            holdUnproven(i);
+            appendProtocol(keptUnprovenBlock(caption, kLoadProcess));
+            continue;
+        }
+        markUnknown(i, Unknown::NotProven);
+        appendProtocol(unknownValueBlock(caption, Unknown::NotProven, holdsMemory(i), kLoadProcess));
     }
 }
 
@@ -666,6 +723,7 @@ void AreaPage::loadStored(int mode)
         // a later answer may still disprove is held here, so that its withdrawal reaches this page.
         if (key.fabrikNr == RowWorkingCopy) {
             holdTrail(workingCopyCells(state().gintIndicatorID, m_definition.areaTable));
+            markUnprovenColumns(st, true);
         } else {
             markUnprovenColumns(st);
             holdTrail(savedConfigurationCells(st.value(0).toString(), m_definition.areaTable));
@@ -686,6 +744,8 @@ void AreaPage::forgetForLoad()
     clearProtocol();
     m_gatedByRead.clear();
     m_knowledge.clear();
+    followUnproven();
+    writtenValuesReplaced();
     if (!m_definition.policy.sealDataLasts)
         mblnSealData = false;
 }
@@ -1133,6 +1193,8 @@ void AreaPage::KonfigRead()
     m_decidedAnswers.clear();
     // The read starts every value afresh: what an earlier one took is no longer shown anywhere.
     std::erase_if(m_taken, [](const Taken &t) { return t.read; });
+    if (!m_readingBack)
+        writtenValuesReplaced();
     const ValueArray before = values();
     const ValueKnowledge::Snapshot known = m_knowledge.snapshot();
     ResetControls(0);
@@ -1159,6 +1221,7 @@ void AreaPage::KonfigRead()
     for (int c : columns.gated)
         if (!columns.touched.count(c) && !columns.lost.count(c))
             m_gatedByRead.insert(c);
+    followUnproven();
     afterRead();
     endTransfer(std::exchange(m_transferTab, outerTab));
 }
@@ -1171,29 +1234,29 @@ void AreaPage::readBack()
         return;
     // The read empties the protocol: a refused or unanswered write would leave no trace.
     const QString written = protocolText();
-    const ValueArray before = values();
-    const ValueKnowledge::Snapshot known = m_knowledge.snapshot();
+    // What the write left, unless a withdrawal during the read changes it (writeLeftAsNow).
+    m_leftByWrite = values();
+    m_leftByWriteKnown = m_knowledge.snapshot();
     m_readingBack = true;
     KonfigRead();
     m_readingBack = false;
     bool kept = false;
     ValueArray &v = values();
-    for (int i = 5; i < v.size() && i < before.size(); ++i) {
+    for (int i = 5; i < v.size() && i < m_leftByWrite.size(); ++i) {
         if (knows(i))
             continue;
-        keepWriteLeft(i, before, known);
-        // The read's failure left its caption red; a value the page still knows is shown as known.
-        if (knows(i))
-            if (const ParamDefinition *p = m_definition.paramForColumn(i))
-                if (!p->valueControl.isEmpty() || !p->stateControl.isEmpty())
-                    if (QWidget *mark = stateWidget(*p))
-                        sv::setForeColor(mark, link::ColorBlack);
+        keepWriteLeft(i, m_leftByWrite, m_leftByWriteKnown);
+        // A value the page still knows is shown as known, unless it is kept without proof; one it does
+        // not know keeps its caption red.
+        if (const ParamDefinition *p = m_definition.paramForColumn(i))
+            if (!p->valueControl.isEmpty() || !p->stateControl.isEmpty())
+                if (QWidget *mark = stateWidget(*p))
+                    sv::setForeColor(mark, knows(i) && !m_knowledge.unproven(i) ? link::ColorBlack
+                                                                                : link::ColorRed);
         kept = true;
     }
     // A later answer owed to no frame may still withdraw what the read-back proved: the page then
     // keeps what the write left (so that a write again sends it), not Null.
-    m_leftByWrite = before;
-    m_leftByWriteKnown = known;
     m_leftByReadBack = values();
     // The page's views follow what it kept.
     if (kept)

@@ -158,6 +158,24 @@ protected:
         Q_UNUSED(addressId);
         return false;
     }
+    // A value the page took from an answer was withdrawn (serial, with its block): a page that wrote
+    // from it (a memory cleared and written from its read) deals with it itself and returns true;
+    // otherwise the frame drops the value as a failed read would.
+    virtual bool takesBackWrittenFrom(quint64 serial, const QString &block)
+    {
+        Q_UNUSED(serial);
+        Q_UNUSED(block);
+        return false;
+    }
+    // A load or a read (not the read-back inside a write) has replaced what the page holds: what an
+    // earlier write sent from it is no longer on the page.
+    virtual void writtenValuesReplaced() {}
+    // The number of the answer the column's value was last read from (a step of the read plan, or a
+    // loaded value a withdrawal can still reach); 0 when none is held.
+    quint64 readSerialOf(int column) const;
+    // The column keeps its value without proof (ValueKnowledge::setUnproven): known, so that a write
+    // sends it, with its caption red and every save marking it as not proven.
+    void holdUnproven(int column);
     // Runs one step outside the read and write plans, as a device action of the page does (the
     // read-back after a reset): a value it takes is withdrawn as a plan step's is, its controls and
     // columns left as a failed read of it leaves them. The step must live as long as the page (a
@@ -168,6 +186,10 @@ protected:
     // page nothing: that column keeps what the write left, value and knowledge, so that a write again
     // sends it. Nothing is read on a lost line, and the write's protocol stays ahead of the read's.
     void readBack();
+    // A value the write went out from was taken back meanwhile: what the write left in the column is
+    // what the column holds now. The read-back that ends the write, or a later withdrawal of what it
+    // read, gives the column that where it gives back what the write left.
+    void writeLeftAsNow(int column);
 
     // Whether the page knows what a write step sends. A column that holds several parameters' values
     // (Quintor's data line, TransferStep::part) is known part by part: a step whose part the page does
@@ -263,6 +285,8 @@ private:
     void forgetForLoad();
     // The parts the page knows go where a save finds them (SharedState::areaParts).
     void publishParts() const;
+    // The saves learn which columns the page keeps without proof.
+    void followUnproven();
 
     class Sink;
     friend class Sink;
@@ -292,8 +316,10 @@ private:
     // it from answers a withdrawal can still reach are reached here from now on (or are unknown,
     // withdrawn already while the row could not be changed).
     void holdTrail(const std::vector<TrailedCell> &cells);
-    // A load of a saved configuration: the values marked as not proven are unknown.
-    void markUnprovenColumns(const db::Statement &row);
+    // A load of a saved configuration: the values marked as not proven are unknown. A load of the
+    // working copy (kept): they are what a write of this program brought into the indicator, kept as
+    // not proven, as the page that saved them kept them.
+    void markUnprovenColumns(const db::Statement &row, bool kept = false);
     // After a composite value was shown: one its controls could not take stays unknown.
     void noteShownWhole(const ParamDefinition &param, int column);
     // One part of a column read or withdrawn: known with the answer, or unknown for that reason.

@@ -117,7 +117,6 @@ bool ImagePage::beforeWrite()
 {
     m_failedClears.clear();
     m_clearedUnwritten.clear();
-    m_writeBegun.clear();
     m_missingEntries.clear();
     m_unacknowledgedDeclarations.clear();
     return AreaPage::beforeWrite();
@@ -126,9 +125,11 @@ bool ImagePage::beforeWrite()
 void ImagePage::KonfigWrite()
 {
     m_clearedUnwritten.clear();
-    m_writeBegun.clear();
+    m_writing = true;
     AreaPage::KonfigWrite();
-    m_writeBegun.clear();
+    m_writing = false;
+    for (auto &[serial, written] : m_writtenFrom)
+        nameLostEntries(written);
     // A memory whose clear went out and whose entries did not all follow may hold none or part of
     // them: named, each once, by what kept them: the line lost on the way (here or at another memory
     // of the page), or the page's image withdrawn before its entries went out (an answer owed to no
@@ -164,6 +165,9 @@ void ImagePage::KonfigWrite()
 bool ImagePage::clearMemory(const ClearedMemory &memory, double timeout)
 {
     memoryWriteBegins(memory);
+    const WrittenFrom *from = writtenFromOnPage(memory.column);
+    const bool emptiedBefore = from && from->emptied;
+    memoryEmptying(memory);
     // The access reports nothing itself: a clear that failed is named once, by what it means here.
     const QVariant answer = access(link::OpWrite, memory.clearId, QString(), memory.caption, nullptr, timeout,
                                    link::DtNone, false);
@@ -203,6 +207,10 @@ bool ImagePage::clearMemory(const ClearedMemory &memory, double timeout)
         return true;
     }
     memoryWritten(memory.memoryId);
+    // The memory holds its entries still: this clear took none of them.
+    if (count)
+        if (WrittenFrom *written = writtenFromOnPage(memory.column))
+            written->emptied = emptiedBefore;
     appendProtocol(count ? notClearedBlock(memory.caption, *count) : clearUnknownBlock(memory.caption));
     return false;
 }
@@ -235,27 +243,111 @@ QString ImagePage::clearUnknownBlock(const QString &caption)
                            "written; write the page again.")));
 }
 
-void ImagePage::memoryWriteBegins(const ClearedMemory &memory)
+ImagePage::WrittenFrom *ImagePage::writtenFromOnPage(int column)
 {
-    if (memory.column >= 0)
-        m_writeBegun.insert(memory.column);
+    for (auto &[serial, written] : m_writtenFrom)
+        if (written.column == column && written.onPage)
+            return &written;
+    return nullptr;
 }
 
-bool ImagePage::keepsWithdrawnMemory(const QString &caption, int column)
+void ImagePage::memoryWriteBegins(const ClearedMemory &memory)
 {
-    if (!m_writeBegun.contains(column))
+    if (memory.column < 0)
+        return;
+    const quint64 serial = readSerialOf(memory.column);
+    // The image came from that read (or, without one, from nothing an answer can take back).
+    for (auto &[from, written] : m_writtenFrom)
+        if (written.column == memory.column && from != serial)
+            written.onPage = false;
+    // What no withdrawal can concern any more is forgotten.
+    std::erase_if(m_writtenFrom, [](const auto &entry) {
+        return !entry.second.onPage && (!entry.second.emptied || entry.second.named);
+    });
+    if (serial == 0)
+        return;
+    WrittenFrom &written = m_writtenFrom[serial];
+    written.column = memory.column;
+    written.memoryId = memory.memoryId;
+    written.caption = memory.caption;
+    written.onPage = true;
+}
+
+void ImagePage::memoryEmptying(const ClearedMemory &memory)
+{
+    if (WrittenFrom *written = writtenFromOnPage(memory.column))
+        written->emptied = true;
+}
+
+void ImagePage::nameLostEntries(WrittenFrom &written)
+{
+    if (!written.withdrawn || !written.emptied || written.named)
+        return;
+    written.named = true;
+    link::nameLostEntries(written.memoryId, written.caption);
+}
+
+bool ImagePage::takesBackWrittenFrom(quint64 serial, const QString &block)
+{
+    const auto it = m_writtenFrom.find(serial);
+    if (it == m_writtenFrom.end())
         return false;
+    WrittenFrom &written = it->second;
+    written.withdrawn = true;
+    // In the page's own write, once every clear has said what it did.
+    if (!m_writing)
+        nameLostEntries(written);
+    // A load or a read has replaced the image since: the page holds nothing the answer gave.
+    if (!written.onPage)
+        return false;
+    appendProtocol(block);
+    const QString lost = written.emptied
+                             ? textFor(QStringLiteral(" Was das Gerät vorher hielt, ist womöglich verloren."),
+                                       QStringLiteral(" What the indicator held before may be lost."))
+                             : QString();
+    const int c = written.column;
+    if (imageHoldsEntries(c)) {
+        // The indicator holds them (or the write brings them there): the page keeps them, so that a
+        // write again sends them, but not as the memory's own.
+        holdUnproven(c);
+        writeLeftAsNow(c);
+        // Shown again with that mark.
+        showColumn(c, column(c));
+        appendProtocol(memoryBlock(
+            written.caption,
+            textFor(QStringLiteral("Beschreibung:\tDie Antwort, aus der die Einträge dieses Speichers "
+                                   "gelesen wurden, ließ sich nachträglich nicht sicher zuordnen, und sein "
+                                   "Schreiben hatte schon begonnen. Die Seite behält ihre Einträge als nicht "
+                                   "bewiesen.") +
+                        lost + QStringLiteral(" Bitte den Speicher neu lesen und prüfen."),
+                    QStringLiteral("Description:\tThe answer this memory's entries were read from could not "
+                                   "be placed after all, and its write had begun already. The page keeps its "
+                                   "entries as not proven.") +
+                        lost + QStringLiteral(" Please read and check the memory again."))));
+        return true;
+    }
+    // No entries to keep: the "none" the write went out from is disproved, and what the memory holds
+    // is not known.
+    markUnknown(c, Unknown::Withdrawn);
+    writeLeftAsNow(c);
     appendProtocol(memoryBlock(
-        caption,
-        textFor(
-            QStringLiteral("Beschreibung:\tDie Antwort, aus der die Einträge dieses Speichers gelesen "
-                           "wurden, ließ sich nachträglich nicht sicher zuordnen; sein Schreiben hatte "
-                           "schon begonnen. Die Seite behält ihre Einträge und schreibt sie; was das Gerät "
-                           "vorher hielt, ist nicht bewiesen."),
-            QStringLiteral("Description:\tThe answer this memory's entries were read from could not be "
-                           "placed after all; its write had begun already. The page keeps its entries "
-                           "and writes them; what the indicator held before is not proven."))));
+        written.caption,
+        textFor(QStringLiteral("Beschreibung:\tDie Antwort, aus der dieser Speicher gelesen wurde, ließ "
+                               "sich nachträglich nicht sicher zuordnen, und sein Schreiben hatte schon "
+                               "begonnen; die Seite hielt keine Einträge für ihn. Was er hält, ist nicht "
+                               "bekannt.") +
+                    lost + QStringLiteral(" Bitte den Speicher neu lesen."),
+                QStringLiteral("Description:\tThe answer this memory was read from could not be placed after "
+                               "all, and its write had begun already; the page held no entries for it. What "
+                               "it holds is not known.") +
+                    lost + QStringLiteral(" Please read the memory again."))));
     return true;
+}
+
+void ImagePage::writtenValuesReplaced()
+{
+    for (auto &[serial, written] : m_writtenFrom)
+        written.onPage = false;
 }
 
 void ImagePage::memoryOpened(const ClearedMemory &memory)

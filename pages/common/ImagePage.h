@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
 #include <optional>
 
 namespace sv {
@@ -116,14 +117,24 @@ protected:
     // write): one it did not take as sent joins the pass's entries it lacks.
     void judgeEntry(const QString &memoryId, const QVariant &answer, const QString &entryName);
     // The memory's write has begun in the running write: its clear, or the first delete of its
-    // entries, goes out next.
+    // entries, goes out next. The write goes out from the page's image, and so from the read that
+    // image came from (memoryEmptying).
     void memoryWriteBegins(const ClearedMemory &memory);
-    // The read a memory's image came from was withdrawn (an answer owed to no frame reopened it). Once
-    // the memory's write has begun, what the indicator held is gone or going anyway, and the page's
-    // entries (the user's included) are what the write brings there: the page keeps them, one block
-    // says that what they came from is not proven, and the write goes on with them. True then; false
-    // (nothing done) before the memory's write began: the image goes as a failed read's would.
-    bool keepsWithdrawnMemory(const QString &caption, int column);
+    // The indicator's entries of the memory go: its clear, or a delete of one of them, goes out next.
+    // Should the read the page's image came from be withdrawn (an answer owed to no frame reopens it,
+    // now or later), the indicator may have lost entries the image did not show: the memory is
+    // named as such in one message, once the page's write has ended. Until then the page keeps what
+    // the write brings there: its entries, as not proven (red, a block, and every save marks them);
+    // an image without entries (the disproved "none") is not known, never the memory's content.
+    void memoryEmptying(const ClearedMemory &memory);
+    // Whether the image in the column holds entries (what a write brings into its memory).
+    virtual bool imageHoldsEntries(int column) const
+    {
+        Q_UNUSED(column);
+        return false;
+    }
+    bool takesBackWrittenFrom(quint64 serial, const QString &block) override;
+    void writtenValuesReplaced() override;
     // Whether the entries of a memory go on: not after a lost line, nor once the page no longer knows
     // the image they come from (an answer owed to no frame withdrew the read that gave it, while they
     // went out): the rest would be written from what no longer counts.
@@ -191,8 +202,26 @@ private:
     // The memories whose clear went out in the running write and whose entries have not all followed
     // (memory -> caption).
     QMap<QString, QString> m_clearedUnwritten;
-    // The columns of the memories whose write has begun in the running write.
-    QSet<int> m_writeBegun;
+    // The memories written from the page's image, by the answer the image was read from: what a
+    // withdrawal of that answer means for the indicator and for the page.
+    struct WrittenFrom {
+        int column = -1;
+        QString memoryId;
+        QString caption;
+        // The page still shows what the write went out from (no load or read since).
+        bool onPage = true;
+        // A clear or a delete of the write may have taken entries out of the memory.
+        bool emptied = false;
+        bool withdrawn = false;
+        bool named = false;
+    };
+    std::map<quint64, WrittenFrom> m_writtenFrom;
+    WrittenFrom *writtenFromOnPage(int column);
+    // The memory is named as perhaps having lost entries, once.
+    void nameLostEntries(WrittenFrom &written);
+    // The page's own write (with its read-back) runs: a memory is named at its end, when what every
+    // clear did is known.
+    bool m_writing = false;
     // Per memory, the entries of the running pass the indicator did not take as sent, and whether a
     // declaration among them went without its acknowledgement.
     QMap<QString, QStringList> m_missingEntries;

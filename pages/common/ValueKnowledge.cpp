@@ -132,7 +132,35 @@ void ValueKnowledge::restore(int column, const Snapshot &s)
     for (const auto &e : s.entered)
         if (e.first == column)
             m_entered.insert(e);
+    if (s.unproven.count(column))
+        m_unproven.insert(column);
+    else
+        m_unproven.erase(column);
     partsChanged();
+}
+
+void ValueKnowledge::keepIn(Snapshot &s, int column) const
+{
+    if (const auto it = m_why.find(column); it != m_why.end())
+        s.why[column] = it->second;
+    else
+        s.why.erase(column);
+    if (m_held.count(column))
+        s.held[column] = true;
+    else
+        s.held.erase(column);
+    if (const auto it = m_parts.find(column); it != m_parts.end())
+        s.parts[column] = it->second;
+    else
+        s.parts.erase(column);
+    std::erase_if(s.entered, [column](const std::pair<int, int> &e) { return e.first == column; });
+    for (const auto &e : m_entered)
+        if (e.first == column)
+            s.entered.insert(e);
+    if (m_unproven.count(column))
+        s.unproven.insert(column);
+    else
+        s.unproven.erase(column);
 }
 
 namespace {
@@ -195,6 +223,22 @@ QString unknownValueBlock(const QString &caption, Unknown why, bool memory, int 
     return protocolBlock({line(process), line(3990) + caption, line(4000) + QStringLiteral("Null"),
                           textFor(QStringLiteral("Beschreibung:\t"), QStringLiteral("Description:\t")) +
                               reasonText(why, memory) + rest});
+}
+
+QString keptUnprovenBlock(const QString &caption, int process)
+{
+    auto line = [](int text) { return ExpandText(uiText(text)); };
+    return protocolBlock(
+        {line(process), line(3990) + caption, line(4000),
+         textFor(
+             QStringLiteral("Beschreibung:\tDer Inhalt stammt aus einer Antwort, die sich nachträglich nicht "
+                            "sicher diesem Parameter zuordnen ließ; das Gerät hält ihn, seit er geschrieben "
+                            "wurde. Die Seite behält ihn als nicht bewiesen, und ein Speichern kennzeichnet "
+                            "ihn so. Bitte neu lesen und prüfen."),
+             QStringLiteral("Description:\tThe content comes from an answer that afterwards could not be "
+                            "proven to belong to this parameter; the indicator holds it since it was "
+                            "written. The page keeps it as not proven, and a save marks it so. Please read "
+                            "and check it again."))});
 }
 
 QString unknownValueText(const QString &caption, bool memory)

@@ -39,19 +39,31 @@ public:
         m_held.clear();
         m_parts.clear();
         m_entered.clear();
+        m_unproven.clear();
         partsChanged();
     }
     // Called whenever the parts of a column change (the page keeps them where a save finds them).
     void setPartsListener(std::function<void()> listener) { m_partsListener = std::move(listener); }
 
-    void setUnknown(int column, Unknown why) { m_why[column] = why; }
+    void setUnknown(int column, Unknown why)
+    {
+        m_why[column] = why;
+        m_unproven.erase(column);
+    }
     // The column holds a value the page keeps as it came (a stored image, for the save) but cannot
     // take apart whole: unknown all the same.
     void setHeldUnknown(int column, Unknown why)
     {
         m_why[column] = why;
         m_held[column] = true;
+        m_unproven.erase(column);
     }
+    // The column holds a value the page knows but no answer proves: the entries of a memory the page
+    // wrote from a read a later answer took back (the indicator holds them; that they were its own is
+    // not proven). Known, and written; an edit leaves it so, a read or a load ends it.
+    void setUnproven(int column) { m_unproven.insert(column); }
+    bool unproven(int column) const { return m_unproven.count(column) > 0; }
+    const std::set<int> &unprovenColumns() const { return m_unproven; }
     bool heldUnknown(int column) const { return m_held.count(column) > 0; }
     // The column holds a value the page knows: its reason goes (its parts stay as they are), and
     // it is no longer the user's entry (an edit says so again after it).
@@ -114,9 +126,12 @@ public:
         std::map<int, bool> held;
         std::map<int, std::vector<Part>> parts;
         std::set<std::pair<int, int>> entered;
+        std::set<int> unproven;
     };
-    Snapshot snapshot() const { return {m_why, m_held, m_parts, m_entered}; }
+    Snapshot snapshot() const { return {m_why, m_held, m_parts, m_entered, m_unproven}; }
     void restore(int column, const Snapshot &s);
+    // The snapshot holds the column as it is now.
+    void keepIn(Snapshot &s, int column) const;
     // Every column made of parts, with its parts.
     const std::map<int, std::vector<Part>> &allParts() const { return m_parts; }
 
@@ -134,6 +149,7 @@ private:
     std::map<int, bool> m_held;
     std::map<int, std::vector<Part>> m_parts;
     std::set<std::pair<int, int>> m_entered; // column, part (-1: the whole value)
+    std::set<int> m_unproven;
     std::function<void()> m_partsListener;
 };
 
@@ -145,6 +161,8 @@ inline constexpr int kWriteProcess = 4070;
 inline constexpr int kReadProcess = 3980;
 inline constexpr int kLoadProcess = 3970;
 QString unknownValueBlock(const QString &caption, Unknown why, bool memory, int process = kWriteProcess);
+// The block of a value the page keeps without proof (ValueKnowledge::setUnproven).
+QString keptUnprovenBlock(const QString &caption, int process);
 // The message that refuses an edit of something the page does not know (a memory's entry, one part
 // of a value made of several controls): how it becomes known, and that until then it is not written.
 QString unknownValueText(const QString &caption, bool memory);

@@ -241,11 +241,14 @@ void frmKopfFusstexte::afterNewContent()
 
 void frmKopfFusstexte::markUnknownAreas()
 {
-    // An area the page does not know has its tab red, as a failed read marks a caption.
-    for (int area : {images::AreaHeader, images::AreaFooter})
-        tbsBereich->setTabTextColor(area - 1, knows(area == images::AreaHeader ? 5 : 6)
+    // An area the page does not know has its tab red, as a failed read marks a caption, and so has
+    // one whose entries it keeps without proof.
+    for (int area : {images::AreaHeader, images::AreaFooter}) {
+        const int column = area == images::AreaHeader ? 5 : 6;
+        tbsBereich->setTabTextColor(area - 1, knows(column) && !knowledge().unproven(column)
                                                   ? tbsBereich->palette().color(QPalette::WindowText)
                                                   : QColor(Qt::red));
+    }
 }
 
 } // namespace sv

@@ -156,8 +156,6 @@ void frmKopfFusstexte::dropWithdrawnValue(const TransferStep &step)
         AreaPage::dropWithdrawnValue(step);
         return;
     }
-    if (keepsWithdrawnMemory(areaCaption(area), columnOf(area)))
-        return;
     // The entries taken from the withdrawn memory go with it, from the table and the overview.
     markUnknown(columnOf(area), Unknown::Withdrawn);
 }
@@ -174,6 +172,12 @@ void frmKopfFusstexte::showColumn(int column, const QVariant &value)
     if (!link::isNullValue(value))
         images::parseStoredImage(value.toString(), m_texts, area);
     afterNewContent();
+}
+
+bool frmKopfFusstexte::imageHoldsEntries(int column) const
+{
+    return (column == 5 || column == 6) &&
+           m_texts.entryCount(column == 5 ? images::AreaHeader : images::AreaFooter) > 0;
 }
 
 bool frmKopfFusstexte::appendsEntries(const QString &addressId) const

@@ -80,6 +80,7 @@ private:
     bool sendClear(int area);
     void sendEntries(int area);
     bool appendsEntries(const QString &addressId) const override;
+    bool imageHoldsEntries(int column) const override;
     // An area whose image is Null: the page does not know it (its read failed or was withdrawn, and
     // neither an edit nor a load has given it entries since), so a write neither clears nor writes it
     // (the other area still goes).

@@ -238,8 +238,6 @@ void frmMakros::readStep(const TransferStep &step)
 
 void frmMakros::dropWithdrawnValue(const TransferStep &step)
 {
-    if (step.addressId == QLatin1String("48") && keepsWithdrawnMemory(firstTabCaption(), 5))
-        return;
     AreaPage::dropWithdrawnValue(step);
     // The blocks parsed from the withdrawn image go with it, and so does what the editor showed of
     // them (a block, its sealed copy and the seal notice).
@@ -247,6 +245,11 @@ void frmMakros::dropWithdrawnValue(const TransferStep &step)
         markUnknown(5, Unknown::Withdrawn);
     else if (step.addressId == QLatin1String("113"))
         markUnknown(6, Unknown::Withdrawn);
+}
+
+bool frmMakros::imageHoldsEntries(int column) const
+{
+    return column == 5 && m_list->count() > 0;
 }
 
 bool frmMakros::appendsEntries(const QString &addressId) const
@@ -298,6 +301,12 @@ bool frmMakros::deleteFromIndicator(bool sealedOnlyKept)
     if (!device)
         return false;
     m_deviceBlocks = *device;
+    // The read the page's blocks came from was taken back meanwhile (in the read just now): what the
+    // indicator holds is not replaced by what no longer counts.
+    if (!knows(5)) {
+        appendProtocol(notReadBlock(firstTabCaption(), 5));
+        return false;
+    }
     // An entry the page keeps as the indicator gave it (no name or no content) stays where the
     // indicator holds it: nothing else could bring it back as it was. A delete by its name could
     // take it in place of another block of that name, so those stay too.
@@ -320,8 +329,12 @@ bool frmMakros::deleteFromIndicator(bool sealedOnlyKept)
         // Under a closed seal the sealed blocks stay; a flag that is no number counts as sealed.
         const bool keep =
             (sealedOnlyKept && flagNumber(row.flag).value_or(1) != 0) || keptNames.contains(row.name);
-        if (!keep && deleteValue(row).size() > 5)
+        if (!keep && deleteValue(row).size() > 5) {
+            if (!entriesGoOn(blocksMemory()))
+                return false;
+            memoryEmptying(blocksMemory());
             writeRecord(QStringLiteral("49"), deleteValue(row), QStringLiteral("Befehlsblock löschen"), 15.0);
+        }
     }
     return true;
 }

@@ -154,8 +154,6 @@ void frmVariablen::readStep(const TransferStep &step)
 
 void frmVariablen::dropWithdrawnValue(const TransferStep &step)
 {
-    if (step.addressId == QLatin1String("45") && keepsWithdrawnMemory(QStringLiteral("Variablen"), 5))
-        return;
     AreaPage::dropWithdrawnValue(step);
     // The variables split from the withdrawn image go with it.
     if (step.addressId == QLatin1String("45"))
@@ -175,6 +173,11 @@ bool frmVariablen::precheckWrite()
     if (!ownWrite() || !knows(5) || image.toString().size() <= 5)
         return true;
     return CheckDeviceMemory(1, imageField(5, 0, 4), imageField(5, 4, 3), 0, 0);
+}
+
+bool frmVariablen::imageHoldsEntries(int column) const
+{
+    return column == 5 && m_list->count() > 0;
 }
 
 bool frmVariablen::appendsEntries(const QString &addressId) const

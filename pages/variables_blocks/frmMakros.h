@@ -118,6 +118,7 @@ private:
     // A pass of deletes and writes (again: the second), and once more whole when the indicator did
     // not take every block as sent; the blocks name what it still lacks.
     PassEnd passesWhole(const std::function<bool(bool again)> &pass);
+    bool imageHoldsEntries(int column) const override;
     bool sealedRegime();
     bool plainRegime();
     bool sendPlainBlocks();

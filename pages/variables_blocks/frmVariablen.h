@@ -74,6 +74,7 @@ private:
     void leaveOutputFormat();
 
     bool appendsEntries(const QString &addressId) const override;
+    bool imageHoldsEntries(int column) const override;
     void clearVariables();
     void writeVariables();
     bool sendClear();

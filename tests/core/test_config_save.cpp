@@ -398,6 +398,51 @@ TEST_F(ConfigSaveTest, WorkingCopyIsUpdatedInPlace)
     EXPECT_EQ(state().gstrFabrikNr, RowWorkingCopy);
 }
 
+// A value a page keeps without proof (a memory it wrote from a read a later answer took back) is stored
+// marked, in a saved configuration and in the working copy alike, while the array still holds it.
+TEST_F(ConfigSaveTest, WhatAPageKeepsWithoutProofIsStoredMarked)
+{
+    const QString table = QStringLiteral("tblKon_Makros");
+    const struct {
+        const char *name;
+        const char *fabrikNr;
+        bool changedSince; // the page's array holds another value at the save
+        bool marked;
+    } cases[] = {
+        {"saved", "100001", false, true},
+        {"working copy", "@@@@@@", false, true},
+        {"changed since", "100002", true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        fillPages(2, pageValues(QStringLiteral("kept"), 1, true, QVariant()));
+        const auto area = std::find_if(areaTables().begin(), areaTables().end(),
+                                       [&](const AreaTable &a) { return a.table == table; });
+        ASSERT_NE(area, areaTables().end());
+        const auto columns = db().columns(table);
+        const auto probe = std::find_if(columns.begin(), columns.end(), [](const auto &column) {
+            return column.name == QLatin1String("pText");
+        });
+        ASSERT_NE(probe, columns.end());
+        const int column = int(probe - columns.begin());
+        keepUnproven(area->valueArray, {{column, QStringLiteral("Befehlsblöcke"), QStringLiteral("kept")}});
+        if (c.changedSince)
+            state().gvarKon(area->valueArray)[column] = QStringLiteral("edited");
+        const QString fabrikNr = QString::fromLatin1(c.fabrikNr);
+        ConfigSaveRequest request = fabrikNr == RowWorkingCopy ? workingCopyRequest() : newRequest(fabrikNr);
+        state().gstrKonfigDatum = QStringLiteral("2001/12/31 12:00:00");
+        const auto result = Config_Save(request);
+        keepUnproven(area->valueArray, {});
+        ASSERT_TRUE(result.ok) << result.message.toStdString();
+        const QString konfigId =
+            db().scalar(QStringLiteral("SELECT Konfig_ID FROM tblKonfigurationen WHERE Fabrik_Nr = ? AND "
+                                       "Indicator_ID = 2"),
+                        fabrikNr)
+                .toString();
+        EXPECT_EQ(unprovenColumns(db(), konfigId, table).contains(QStringLiteral("pText")), c.marked);
+    }
+}
+
 TEST_F(ConfigSaveTest, WorkingCopyRowsThatAreMissingAreInserted)
 {
     db().run(QStringLiteral("DELETE FROM tblKonfigurationen WHERE Fabrik_Nr = ? AND Indicator_ID = 4"),

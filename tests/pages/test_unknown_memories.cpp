@@ -565,10 +565,10 @@ INSTANTIATE_TEST_SUITE_P(Lines, TextsCutShort, ::testing::Values(Line::Tcp, Line
 
 // A read's answer owed to no frame comes just before the header's clear acknowledgement: it reopens the
 // read the page's images came from, after the header's clear went out. The header's write has begun,
-// and what the indicator held there is gone: the page keeps its entries and writes them, and the
-// header's block says that what they came from is not proven (not that the line was lost, which it
-// was not). The footer, whose write had not begun, is neither cleared nor written. (Changed: the
-// header's entries did not follow, and the page dropped them, so that nothing could write them again.)
+// and what the indicator held there is gone: the page keeps its entries, as not proven, and writes
+// them, and the header's block says so (not that the line was lost, which it was not). The footer, whose
+// write had not begun, is neither cleared nor written. (Changed: the header's entries did not follow, and the
+// page dropped them, so that nothing could write them again.)
 TEST_P(TextsCutShort, KeepsAndWritesAMemoryWithdrawnAfterItsClearAndNamesIt)
 {
     page->KonfigRead();
@@ -589,7 +589,8 @@ TEST_P(TextsCutShort, KeepsAndWritesAMemoryWithdrawnAfterItsClearAndNamesIt)
     EXPECT_TRUE(declarationsOf(QStringLiteral("44")).isEmpty());
     EXPECT_TRUE(declarationsOf(QStringLiteral("43")).isEmpty());
     EXPECT_FALSE(protocol.contains(QStringLiteral("Verbindung ging verloren")));
-    EXPECT_EQ(protocol.count(QStringLiteral("Die Seite behält ihre Einträge und schreibt sie")), 1);
+    EXPECT_EQ(protocol.count(QStringLiteral("Die Seite behält ihre Einträge als nicht bewiesen")), 1);
+    EXPECT_TRUE(std::as_const(*page).knowledge().unproven(5));
     EXPECT_TRUE(protocol.contains(QStringLiteral("Kopftexte")));
 }
 

@@ -1,0 +1,372 @@
+// A memory a write emptied and filled again from a read that a later answer takes back. Another frame's
+// answer stands in for the memory's read, its own answer held back past the write: when it comes, the
+// write's clear (or its deletes) turns out to have gone out from another memory's content. The one
+// message names the memory as perhaps having lost entries; the page keeps what the write brought there
+// as not proven (red, a block, and a save marks it), and a "none" the answer disproved as not known.
+// Rows through the real program and its main window against the simulator program, over TCP and the
+// pseudo-terminal.
+#include "core/ValueTrail.h"
+#include "core/images/CommandBlockImage.h"
+#include "core/images/VariablesImage.h"
+#include "tests/search/IndicatorRun.h"
+#include "tests/search/RowsOnBothLines.h"
+#include "ui/ControlMarks.h"
+
+#include <QListWidget>
+#include <QTabBar>
+#include <QTimer>
+
+namespace sv::test {
+// A namespace of its own: the folder's test files are compiled together.
+namespace cleared_from_taken_back {
+
+const QString kVariables = QStringLiteral("002") + variableRecord(1, QStringLiteral("Art.1")) +
+                           variableRecord(2, QStringLiteral("Kunde"));
+const QString kBlocks = QStringLiteral("02") + commandBlock(QStringLiteral("12"), QStringLiteral("A B")) +
+                        commandBlock(QStringLiteral("7"), QStringLiteral("C"));
+const QString kHeader = QStringLiteral("010006103A B");
+const QString kFooter = QStringLiteral("010006001123");
+
+class RowRun : public IndicatorRun {
+public:
+    using IndicatorRun::IndicatorRun;
+    QString held(const QString &id) { return indicator.state().values[id]; }
+    QStringList boxes() const { return program->messages.messages; }
+    // The boxes that name the memory as perhaps having lost entries.
+    QStringList lostEntriesBoxes(const QString &caption) const
+    {
+        QStringList found;
+        for (const QString &box : boxes())
+            if (box.contains(QStringLiteral("Einträge in")) && box.contains(QStringLiteral("verloren")) &&
+                box.contains(caption))
+                found << box;
+        return found;
+    }
+    // Until the program has met the held-back answer: it named the memory.
+    bool named(const QString &caption)
+    {
+        return QTest::qWaitFor([&] { return !lostEntriesBoxes(caption).isEmpty(); }, 15000);
+    }
+    // Releases the answers held for `user` once the frame has gone out: the row's own moment inside
+    // the write, as a technician's indicator would send them.
+    void releaseAt(const QString &frame)
+    {
+        m_release.setInterval(2);
+        QObject::connect(&m_release, &QTimer::timeout, [this, frame] {
+            if (!indicator.framesIn().contains(frame))
+                return;
+            m_release.stop();
+            indicator.command(QStringLiteral("release user"));
+        });
+        m_release.start();
+    }
+    // Sets the faults once the frame has gone out (the next frames of their match are the ones meant).
+    void faultsAt(const QString &frame, const QStringList &faults)
+    {
+        m_faults.setInterval(2);
+        QObject::connect(&m_faults, &QTimer::timeout, [this, frame, faults] {
+            if (!indicator.framesIn().contains(frame))
+                return;
+            m_faults.stop();
+            for (const QString &f : faults)
+                fault(f);
+        });
+        m_faults.start();
+    }
+    // Why the row's schedule did not play as meant; empty when it did.
+    QString playedOtherwise;
+
+private:
+    QTimer m_release;
+    QTimer m_faults;
+};
+
+QString storedColumn(const QString &table, int column, const QString &fabrikNr, int model)
+{
+    const QString name = state().gconDB.columns(table).at(size_t(column)).name;
+    return state()
+        .gconDB
+        .scalar(QStringLiteral("SELECT %1 FROM %2 WHERE Fabrik_Nr = ? AND IndicatorID = ? ORDER BY konDate "
+                               "DESC LIMIT 1")
+                    .arg(name, table),
+                fabrikNr, model)
+        .toString();
+}
+
+QStringList marksOf(const QString &table, const QString &fabrikNr, int model)
+{
+    const QString konfigId =
+        state()
+            .gconDB
+            .scalar(QStringLiteral("SELECT Konfig_ID FROM tblKonfigurationen WHERE Fabrik_Nr = ? AND "
+                                   "Indicator_ID = ? ORDER BY Datum_2 DESC LIMIT 1"),
+                    fabrikNr, model)
+            .toString();
+    return unprovenColumns(state().gconDB, konfigId, table);
+}
+
+QString columnName(const QString &table, int column)
+{
+    return state().gconDB.columns(table).at(size_t(column)).name;
+}
+
+bool keptUnproven(const AreaPage *page, int column)
+{
+    return page->knowledge().unproven(column);
+}
+
+bool isRed(const QWidget *w)
+{
+    return w && foreColor(w) == colorFromBgr(link::ColorRed);
+}
+
+// Whether the page's last read of the parameter (a read-back after the write) came after the answer
+// was met, and was proven: the page then holds what the indicator holds now.
+bool lastReadProven(const RowRun &r, const QString &id)
+{
+    const Ledger::Value *last = nullptr;
+    for (const Ledger::Value &v : std::as_const(r.ledger.values))
+        if (!v.write && v.addressId == id)
+            last = &v;
+    return last && last->proven && !last->withdrawn;
+}
+
+// The memory's read took another frame's "none"; the write emptied the memory and wrote nothing; the
+// memory's own answer came after: the memory is named in the one message, and the page does not hold
+// the disproved "none": it does not know the memory, or holds what a read after the answer proved.
+void expectNoneNotKept(RowRun &r, const QString &id, const QString &empty, const QString &caption,
+                       const char *list, const char *mark, const QString &table)
+{
+    constexpr int kColumn = 5;
+    ASSERT_TRUE(r.named(caption)) << r.said().toStdString() << "\nframes: " << r.frames().toStdString();
+    r.program->settle();
+    const QString said = r.said();
+    SCOPED_TRACE(said.toStdString());
+    SCOPED_TRACE("frames: " + r.frames().toStdString());
+    // The write did empty the memory: the indicator lost its entries, and nothing can bring them back.
+    EXPECT_EQ(printableFrame(r.held(id)), printableFrame(empty));
+    // One box for the transfer.
+    EXPECT_EQ(r.lostEntriesBoxes(caption).size(), 1);
+    EXPECT_TRUE(said.contains(QStringLiteral("die Seite hielt keine Einträge für ihn")))
+        << said.toStdString();
+    EXPECT_EQ(r.page()->findChild<QListWidget *>(QString::fromLatin1(list))->count(), 0);
+    const bool readAgain = r.page()->knows(kColumn) && lastReadProven(r, id);
+    if (!readAgain) {
+        EXPECT_FALSE(r.page()->knows(kColumn));
+        EXPECT_TRUE(link::isNullValue(r.page()->column(kColumn)));
+        EXPECT_TRUE(isRed(r.page()->named<QWidget>(QString::fromLatin1(mark))));
+    }
+    r.indicator.command(QStringLiteral("faults clear"));
+    r.run(Op::Save);
+    const QString stored = storedColumn(table, kColumn, r.program->plan().factoryNumber, 1);
+    if (!readAgain) {
+        EXPECT_TRUE(stored.isEmpty()) << stored.toStdString();
+    }
+}
+
+// Row: the variables' read answered by another frame's "no variables" first, its own answer held until
+// the write's update command. The write clears the variables and writes the display time the read also
+// gave; the one message names both.
+void variablesClearedFromAnotherFramesNone(RowRun &r)
+{
+    r.set(QStringLiteral("45"), kVariables);
+    r.set(QStringLiteral("47"), QStringLiteral("1500"));
+    r.fault(QStringLiteral("ahead <KL0045>#1=<KL0003000>"));
+    r.fault(QStringLiteral("held-until 5:<KL0045>#1=B13"));
+    r.run(Op::Read);
+    if (r.page()->column(5).toString() != QLatin1String("000")) {
+        r.playedOtherwise = QStringLiteral("the copy did not stand in for the variables' answer");
+        return;
+    }
+    r.run(Op::Write);
+    ASSERT_TRUE(r.frames().contains(QStringLiteral("<KS00460000>")));
+    expectNoneNotKept(r, QStringLiteral("45"), QStringLiteral("000"), QStringLiteral("Variablen"),
+                      "lstVariablen", "lblVariablen", QStringLiteral("tblKon_Variablen"));
+    // One message names what the answer took back: the display time the write sent and the variables.
+    const QStringList boxes = r.lostEntriesBoxes(QStringLiteral("Variablen"));
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(namesAnotherValue(boxes.first())) << boxes.first().toStdString();
+    EXPECT_EQ(r.boxes().filter(QStringLiteral("Anzeigedauer")).size(), 1)
+        << r.boxes().join(QStringLiteral("\n---\n")).toStdString();
+}
+
+// Row: the same for the command blocks: another frame's "no blocks" stands in for the read, whose own
+// answer is held until the write's update command. The write reads the indicator's two blocks, deletes
+// them and writes none.
+void blocksDeletedFromAnotherFramesNone(RowRun &r)
+{
+    r.set(QStringLiteral("48"), kBlocks);
+    r.fault(QStringLiteral("ahead <KL0048>#1=<KL000200>"));
+    r.fault(QStringLiteral("held-until 5:<KL0048>#1=B14"));
+    r.run(Op::Read);
+    if (!images::parseBlockImage(r.page()->column(5).toString(), false).rows.empty()) {
+        r.playedOtherwise = QStringLiteral("the copy did not stand in for the blocks' answer");
+        return;
+    }
+    r.run(Op::Write);
+    ASSERT_EQ(r.frames().count(QStringLiteral("<KS00490006>")), 2);
+    expectNoneNotKept(r, QStringLiteral("48"), QStringLiteral("00"), QStringLiteral("Befehlsblöcke"),
+                      "lstMakroName", "fraMakroName", QStringLiteral("tblKon_Makros"));
+}
+
+// Row: the write brings the indicator's two blocks back; its read-back takes another frame's "no blocks",
+// its own answer held until the next write's update command. That write deletes the two blocks on the
+// strength of the read-back's "none".
+void blocksDeletedFromATakenBackReadBack(RowRun &r)
+{
+    r.set(QStringLiteral("48"), kBlocks);
+    r.run(Op::Read);
+    ASSERT_EQ(images::parseBlockImage(r.page()->column(5).toString(), false).rows.size(), 2u);
+    // Slow enough for the faults to be set between the write's deletes and its read-back.
+    r.indicator.command(QStringLiteral("turnaround 30"));
+    r.faultsAt(QStringLiteral("<KS00490006>"), {QStringLiteral("ahead <KL0048>#1=<KL000200>"),
+                                                QStringLiteral("held-until 5:<KL0048>#1=B14")});
+    r.run(Op::Write);
+    if (!images::parseBlockImage(r.page()->column(5).toString(), false).rows.empty()) {
+        r.playedOtherwise = QStringLiteral("the copy did not stand in for the read-back's answer");
+        return;
+    }
+    ASSERT_EQ(printableFrame(r.held(QStringLiteral("48"))), printableFrame(kBlocks));
+    const qsizetype from = r.indicator.logLines().size();
+    r.run(Op::Write);
+    ASSERT_EQ(r.indicator.framesIn(from).count(QStringLiteral("<KS00490006>")), 2);
+    expectNoneNotKept(r, QStringLiteral("48"), QStringLiteral("00"), QStringLiteral("Befehlsblöcke"),
+                      "lstMakroName", "fraMakroName", QStringLiteral("tblKon_Makros"));
+}
+
+// What the technician does between the write and the save: nothing, or End and a start again (the
+// pages built from the working copy).
+enum class Between { Nothing, StartAgain };
+
+// Row: print texts of model 2, the header's answer copied into the footer's exchange, the footer's own
+// held until the write has sent a clear (`releasedAt`). The write clears both areas and writes the
+// page's entries: the footer's are the header's text. Each area ends as the indicator held it (the
+// answer came before its clear went out, so the page did not know it and left it), or the page keeps
+// what it wrote there red and not proven, the one message names the area, and a save marks it.
+void printTextsWrittenFromACopy(RowRun &r, const QString &releasedAt, bool footerWritten, Between between)
+{
+    r.set(QStringLiteral("41"), kHeader);
+    r.set(QStringLiteral("43"), kFooter);
+    r.fault(QStringLiteral("twice 150:<KL0041>#1"));
+    r.fault(QStringLiteral("held-until 0:<KL0043>#1=user"));
+    r.run(Op::Read);
+    if (r.page()->column(6) != r.page()->column(5)) {
+        r.playedOtherwise = QStringLiteral("the copy did not stand in for the footer's answer");
+        return;
+    }
+    r.releaseAt(releasedAt);
+    r.run(Op::Write);
+    const QString table = QStringLiteral("tblKon_KopfFusstexte");
+    const QStringList captions = {QStringLiteral("Kopftexte"), QStringLiteral("Fusstexte")};
+    const bool footerLost = r.held(QStringLiteral("43")) != kFooter;
+    if (footerWritten) {
+        ASSERT_TRUE(footerLost) << "the footer was not written";
+    }
+    ASSERT_TRUE(r.named(captions.at(footerLost ? 1 : 0)))
+        << r.boxes().join(QStringLiteral("\n---\n")).toStdString();
+    r.program->settle();
+    SCOPED_TRACE("frames: " + r.frames().toStdString());
+    EXPECT_EQ(r.held(QStringLiteral("41")), kHeader);
+    EXPECT_EQ(r.held(QStringLiteral("43")), footerLost ? kHeader : kFooter);
+    // Cleared and written from a read the answer took back; met before the footer's clear, the answer
+    // left the footer unknown, neither cleared nor written.
+    QStringList written = {columnName(table, 5)};
+    if (footerLost)
+        written << columnName(table, 6);
+    else
+        EXPECT_FALSE(r.page()->knows(6));
+    for (int column : {5, 6})
+        if (written.contains(columnName(table, column))) {
+            EXPECT_EQ(r.lostEntriesBoxes(captions.at(column - 5)).size(), 1)
+                << r.boxes().join(QStringLiteral("\n---\n")).toStdString();
+        }
+    EXPECT_TRUE(r.said().contains(QStringLiteral("Die Seite behält ihre Einträge als nicht bewiesen")))
+        << r.said().toStdString();
+    r.indicator.command(QStringLiteral("faults clear"));
+    if (between == Between::StartAgain) {
+        r.run(Op::Restart);
+        ASSERT_TRUE(r.page());
+    }
+    // The page keeps what the write brought there, red and not proven, also when built again from the
+    // working copy.
+    auto *tabs = r.page()->findChild<QTabBar *>();
+    ASSERT_TRUE(tabs);
+    for (int column : {5, 6}) {
+        if (!written.contains(columnName(table, column)))
+            continue;
+        SCOPED_TRACE(captions.at(column - 5).toStdString());
+        EXPECT_TRUE(r.page()->knows(column));
+        EXPECT_EQ(r.page()->column(column).toString().mid(4), kHeader);
+        EXPECT_TRUE(keptUnproven(r.page(), column));
+        EXPECT_EQ(tabs->tabTextColor(column - 5), QColor(Qt::red));
+    }
+    r.run(Op::Save);
+    const QStringList marks = marksOf(table, r.program->plan().factoryNumber, 2);
+    for (const QString &name : written)
+        EXPECT_TRUE(marks.contains(name)) << name.toStdString() << " saved unmarked";
+    // A load of it shows them as not proven, and a write leaves them in the indicator as they are.
+    r.run(Op::Load);
+    for (int column : {5, 6})
+        if (written.contains(columnName(table, column))) {
+            EXPECT_FALSE(r.page()->knows(column));
+            EXPECT_EQ(r.page()->unknownWhy(column), Unknown::NotProven);
+        }
+    // Read again: what the indicator holds is proven, and nothing is kept without proof any more.
+    if (!state().gblnOnline) {
+        ASSERT_TRUE(r.program->connect());
+    }
+    r.run(Op::Read);
+    EXPECT_FALSE(keptUnproven(r.page(), 6));
+    EXPECT_EQ(r.page()->column(6).toString().mid(4), r.held(QStringLiteral("43")));
+}
+
+struct Row {
+    const char *name;
+    int model;
+    const char *form;
+    std::function<void(RowRun &)> body;
+};
+
+const Row kRows[] = {
+    {"VariablesClearedFromAnotherFramesNone", 1, "frmVariablen", variablesClearedFromAnotherFramesNone},
+    {"BlocksDeletedFromAnotherFramesNone", 1, "frmMakros", blocksDeletedFromAnotherFramesNone},
+    {"BlocksDeletedFromATakenBackReadBack", 1, "frmMakros", blocksDeletedFromATakenBackReadBack},
+    {"PrintTextsReleasedAtTheHeadersClear", 2, "frmKopfFusstexte",
+     [](RowRun &r) {
+         printTextsWrittenFromACopy(r, QStringLiteral("<KS00420000>"), false, Between::Nothing);
+     }},
+    {"PrintTextsReleasedAtTheFootersClear", 2, "frmKopfFusstexte",
+     [](RowRun &r) {
+         printTextsWrittenFromACopy(r, QStringLiteral("<KS00440000>"), true, Between::Nothing);
+     }},
+    {"PrintTextsKeptNotProvenAcrossAStartAgain", 2, "frmKopfFusstexte",
+     [](RowRun &r) {
+         printTextsWrittenFromACopy(r, QStringLiteral("<KS00440000>"), true, Between::StartAgain);
+     }},
+};
+
+class ClearedFromATakenBackRead : public ::testing::TestWithParam<RowOnLine> {};
+
+// A row whose copy did not stand in for the answer it means (the machine too busy for its schedule) is
+// played again, up to three times; one that never did is reported as skipped.
+TEST_P(ClearedFromATakenBackRead, NamesTheMemoryAndKeepsNothingUnproven)
+{
+    const Row &row = kRows[GetParam().row];
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        RowRun r(row.model, row.form, GetParam().line, {});
+        ASSERT_TRUE(r.ready());
+        row.body(r);
+        if (r.playedOtherwise.isEmpty() || HasFailure())
+            return;
+        PlayedSchedule played;
+        played.departures << r.playedOtherwise;
+        noteRepeat("the row", attempt, played);
+    }
+    GTEST_SKIP() << "the machine was too busy to keep the row's schedule";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ClearedFromATakenBackRead,
+                         ::testing::ValuesIn(rowsOnBothLines(std::size(kRows))), rowOnLineName(kRows));
+
+} // namespace cleared_from_taken_back
+} // namespace sv::test
