@@ -61,6 +61,9 @@ std::map<QString, QStringList> g_delayed;
 QStringList g_delayReasons;
 bool g_pendingFileFailed = false;
 bool g_installed = false;
+// The telling of what was named: held by MarksToldTogether, or queued until the gate is free.
+int g_tellingHeld = 0;
+bool g_tellingQueued = false;
 
 bool samePlace(const Record &r, bool workingCopy, int model, const QString &konfigId)
 {
@@ -145,32 +148,43 @@ QString delayedMessage()
     return text;
 }
 
+// What was named is told once nothing runs: one box for the values marked, one for those that wait
+// for their store, each naming every place and parameter named until then.
+void tellNamed()
+{
+    g_tellingQueued = false;
+    const QString marked = g_named.empty() ? QString() : savedMessage();
+    const QString delayed = g_delayed.empty() ? QString() : delayedMessage();
+    g_named.clear();
+    g_delayed.clear();
+    g_delayReasons.clear();
+    if (!marked.isEmpty())
+        uiHost().messageBox(marked, MsgButtons::Ok, MsgIcon::Warning);
+    if (!delayed.isEmpty())
+        uiHost().messageBox(delayed, MsgButtons::Ok, MsgIcon::Warning);
+}
+
+// Names wait while a step that may name more holds the telling (MarksToldTogether); otherwise they
+// are told once the gate is free.
+void tellSoon()
+{
+    if (g_tellingHeld > 0 || g_tellingQueued || (g_named.empty() && g_delayed.empty()))
+        return;
+    g_tellingQueued = true;
+    link::BusyGate::whenFree(&tellNamed);
+}
+
 void nameSaved(const QString &name, const QString &caption)
 {
-    const bool first = g_named.empty();
     g_named[name] << caption;
-    if (!first)
-        return;
-    link::BusyGate::whenFree([] {
-        const QString text = savedMessage();
-        g_named.clear();
-        uiHost().messageBox(text, MsgButtons::Ok, MsgIcon::Warning);
-    });
+    tellSoon();
 }
 
 void nameDelayed(const Record &r, const QString &reason)
 {
-    const bool first = g_delayed.empty();
     g_delayed[placeName(r)] << r.caption;
     g_delayReasons << reason;
-    if (!first)
-        return;
-    link::BusyGate::whenFree([] {
-        const QString text = delayedMessage();
-        g_delayed.clear();
-        g_delayReasons.clear();
-        uiHost().messageBox(text, MsgButtons::Ok, MsgIcon::Warning);
-    });
+    tellSoon();
 }
 
 // False when the configuration is no longer stored: nothing keeps the value any more.
@@ -319,6 +333,7 @@ void keepPending(const std::vector<Record> &records)
 // True when every store took its part.
 bool applyOrKeep(const std::vector<Record> &records, bool announce)
 {
+    const MarksToldTogether together;
     std::map<QString, std::vector<Record>> byStore;
     for (const Record &r : records)
         byStore[r.file].push_back(r);
@@ -386,10 +401,23 @@ void forgetTrail()
     g_delayed.clear();
     g_delayReasons.clear();
     g_pendingFileFailed = false;
+    g_tellingHeld = 0;
+    g_tellingQueued = false;
 }
 const ProcessMemory forgetsTrail(&forgetTrail);
 
 } // namespace
+
+MarksToldTogether::MarksToldTogether()
+{
+    ++g_tellingHeld;
+}
+
+MarksToldTogether::~MarksToldTogether()
+{
+    if (--g_tellingHeld == 0)
+        tellSoon();
+}
 
 void noteValuesSaved(bool workingCopy, int model, const QString &konfigId, const QString &name,
                      const QString &replacedKonfigId)

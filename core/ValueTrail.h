@@ -83,6 +83,18 @@ QString pendingWithdrawalsFile(const QString &databasePath);
 // up and applied.
 void takeUpPendingWithdrawals();
 
+// While one lives, the marks applied and the withdrawals a store could not take yet are not told at
+// once: when the last one ends, one box names every configuration marked meanwhile with its
+// parameters, and one every store that waits. A step that applies what waits more than once (a load
+// of every page, an export, the end) holds one, so that the user hears of it in one word.
+class MarksToldTogether {
+public:
+    MarksToldTogether();
+    ~MarksToldTogether();
+    MarksToldTogether(const MarksToldTogether &) = delete;
+    MarksToldTogether &operator=(const MarksToldTogether &) = delete;
+};
+
 // Tests: forgets every trail (the pending file stays).
 void forgetValueTrail();
 

@@ -197,6 +197,9 @@ bool frmMainMDI::AllLoad(const std::function<void()> &nothingLoaded)
 {
     ensurePagesBuilt();
     const PaintThrottle::Hold paced(m_paintThrottle);
+    // What waits is applied before and after the pages read, and each page applies what is its own:
+    // the user hears of it once.
+    const MarksToldTogether together;
     setBusyCursor(true);
     int nodes = 0;
     for (QTreeWidgetItemIterator it(tvTreeView); *it; ++it)

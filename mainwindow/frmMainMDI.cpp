@@ -13,6 +13,7 @@
 #include "core/SettingsStore.h"
 #include "core/SharedState.h"
 #include "core/Texts.h"
+#include "core/ValueTrail.h"
 #include "core/link/BusyGate.h"
 #include "core/link/Link.h"
 #include "core/link/TakenValues.h"
@@ -902,6 +903,8 @@ void frmMainMDI::closeEvent(QCloseEvent *event)
     // answer owed to no frame takes the values it disproves out of the pages before they are kept.
     ensurePagesBuilt();
     state().gblnUnloading = true;
+    // What leaving marks (an answer in the closing wait, what waited for the store) is told once.
+    const MarksToldTogether together;
     m_connection->closeForLeaving();
     closeAllPages();
     if (!m_unloaded) {

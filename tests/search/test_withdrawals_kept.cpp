@@ -2,11 +2,12 @@
 // frame's exchange and holds that frame's own answer back past the transfer's proof; meanwhile the
 // technician saves and loads the configuration again (the page's OPEN, the main toolbar's load, the
 // load running when the answer comes), switches the language, or another program holds the database
-// locked over the answer and over the end. Whatever came first, every page and every store ends with
-// the indicator's value, with Null, or with the value marked as not proven and named; the write
-// leaves the indicator's value as it is; and so does the next start. A start again in the tests is a
-// new process: nothing of the program's memory survives it, only its files. Rows through the real
-// program and its main window against the simulator program, over TCP and the pseudo-terminal.
+// locked over the answer and over the end. Whatever came first, every page and every store ends with the
+// indicator's value, with Null, or with the value marked as not proven and named, and the marks applied
+// together are told in one box; the write leaves the indicator's value as it is; and so does the next start.
+// A start again in the tests is a new process: nothing of the program's memory survives it, only its files.
+// Rows through the real program and its main window against the simulator program, over TCP and the
+// pseudo-terminal.
 #include "core/ProcessMemory.h"
 #include "core/ValueTrail.h"
 #include "tests/search/IndicatorRun.h"
@@ -16,6 +17,7 @@
 
 #include <QFile>
 #include <QRadioButton>
+#include <QToolBar>
 
 namespace sv::test {
 // A namespace of its own: the folder's test files are compiled together.
@@ -496,6 +498,111 @@ void startAgainForgets(KeptRun &r)
     EXPECT_EQ(r.page()->column(column).toString(), QStringLiteral("7"));
 }
 
+// ------------------------------------------------------------------ many marks applied, one word
+
+// How the technician comes to apply the marks another program's lock kept waiting.
+enum class Applies { PageOpen, MainLoad, Export, End, NextStart };
+
+// The boxes since `from` that tell of values marked in saved configurations.
+int markBoxes(const QStringList &messages, qsizetype from = 0)
+{
+    int boxes = 0;
+    for (qsizetype i = from; i < messages.size(); ++i)
+        boxes += messages.at(i).contains(kMarked) ? 1 : 0;
+    return boxes;
+}
+
+// The user's click on a key of the main toolbar: the mouse on the key's button.
+void clickMainToolbar(KeptRun &r, const QString &key)
+{
+    auto *bar = r.program->window->findChild<QToolBar *>(QStringLiteral("tbToolbar"));
+    QAction *action = r.program->window->toolbarKey(key);
+    ASSERT_TRUE(bar && action);
+    QWidget *button = bar->widgetForAction(action);
+    ASSERT_TRUE(button);
+    QTest::mouseMove(button);
+    QTest::mouseClick(button, Qt::LeftButton);
+    r.program->settle();
+}
+
+// The weighing range page read with 8's answer copied into 6's exchange and 6's own answer held back;
+// saved; the held-back answer comes while another program holds the database locked, and takes back
+// every value the read proved. When the lock has gone, the way applies the marks: one box tells of
+// them all, and the user's next click on the toolbar acts.
+void marksToldOnce(KeptRun &r, Applies way)
+{
+    const QString table = r.page()->definition().areaTable;
+    r.command(QStringLiteral("turnaround 30"));
+    r.set(QStringLiteral("5"), QStringLiteral("3000"));
+    r.set(QStringLiteral("6"), QStringLiteral("6000"));
+    r.set(QStringLiteral("8"), QStringLiteral("2"));
+    r.fault(QStringLiteral("twice 20:<KL0008>#1"));
+    r.fault(QStringLiteral("held-until 0:<KL0006>#1=%1").arg(kUnderTheLock));
+    r.run(Op::Read);
+    r.run(Op::Save);
+    const QString konfigId = r.page()->column(0).toString();
+    // The boxes of the start that follows the end go to the host before the window is up.
+    HeadlessUiHost atStart;
+    qsizetype from = 0;
+    {
+        const qint64 lockedAt = sim::monotonicUs();
+        LockHolder holder("write");
+        ASSERT_TRUE(holder.locked());
+        r.command(QStringLiteral("release %1").arg(kUnderTheLock));
+        const qint64 left = r.heldBackAnswerLeft(QStringLiteral("<KL0006>"), 0);
+        ASSERT_GT(left, lockedAt) << "the answer came before the lock: the row did not play";
+        ASSERT_TRUE(r.answerCame(QStringLiteral("<KL0006>"), 0));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return r.told().contains(kNotMarkedYet); }, 15000))
+            << r.told().toStdString();
+        EXPECT_EQ(r.told().count(kNotMarkedYet), 1) << r.told().toStdString();
+        from = r.program->messages.messages.size();
+        switch (way) {
+        case Applies::PageOpen:
+            holder.release();
+            r.run(Op::Load);
+            break;
+        case Applies::MainLoad:
+            holder.release();
+            r.loadFromTheMainToolbar();
+            break;
+        case Applies::Export:
+            holder.release();
+            r.program->exportAll();
+            break;
+        case Applies::End:
+            holder.release();
+            r.program->restart();
+            break;
+        case Applies::NextStart:
+            // The end under the lock keeps the marks waiting; the start again applies them.
+            r.program->restart([&] {
+                holder.release();
+                setUiHost(&atStart);
+            });
+            break;
+        }
+    }
+    ASSERT_TRUE(r.program->started());
+    const QStringList boxes = r.program->messages.messages.mid(from) + atStart.messages;
+    EXPECT_EQ(markBoxes(boxes), 1) << boxes.join(QStringLiteral("\n---\n")).toStdString();
+    for (const QString &box : boxes)
+        if (box.contains(kMarked)) {
+            EXPECT_TRUE(box.contains(QStringLiteral("Max"))) << box.toStdString();
+        }
+    {
+        db::Database file = db::Database::open(SettingsStore::value(key::DB_Path));
+        EXPECT_GT(unprovenColumns(file, konfigId, table).size(), 1) << "the database holds no marks";
+    }
+    // The user's next click acts.
+    if (state().gblnOnline) {
+        clickMainToolbar(r, QStringLiteral("DISCONNECTED"));
+        EXPECT_FALSE(state().gblnOnline) << "the click after the box did nothing";
+    } else {
+        clickMainToolbar(r, QStringLiteral("Connected"));
+        EXPECT_TRUE(state().gblnOnline) << "the click after the box did nothing";
+    }
+}
+
 struct Row {
     const char *name;
     int model;
@@ -520,6 +627,15 @@ const Row kRows[] = {
     {"PendingWithdrawalOnlyThroughItsFile", 2, "frmBatteriebetrieb",
      [](KeptRun &r) { lockOverTheAnswerAndTheEnd(r, false); }},
     {"StartAgainForgetsTheProcess", 2, "frmBatteriebetrieb", startAgainForgets},
+    {"MarksToldOnceByTheOpen", 1, "frmWBEinstellungen",
+     [](KeptRun &r) { marksToldOnce(r, Applies::PageOpen); }},
+    {"MarksToldOnceByTheMainLoad", 1, "frmWBEinstellungen",
+     [](KeptRun &r) { marksToldOnce(r, Applies::MainLoad); }},
+    {"MarksToldOnceByTheExport", 1, "frmWBEinstellungen",
+     [](KeptRun &r) { marksToldOnce(r, Applies::Export); }},
+    {"MarksToldOnceByTheEnd", 1, "frmWBEinstellungen", [](KeptRun &r) { marksToldOnce(r, Applies::End); }},
+    {"MarksToldOnceByTheNextStart", 1, "frmWBEinstellungen",
+     [](KeptRun &r) { marksToldOnce(r, Applies::NextStart); }},
 };
 
 class WithdrawalsKept : public ::testing::TestWithParam<RowOnLine> {};
