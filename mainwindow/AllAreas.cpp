@@ -17,6 +17,7 @@
 #include "mainwindow/frmMainMDI.h"
 #include "pages/common/AreaPage.h"
 #include "pages/common/ConfigTree.h"
+#include "pages/common/PageHost.h"
 #include "ui/PaintThrottle.h"
 
 #include <QMdiArea>
@@ -157,6 +158,13 @@ static void runOverPages(frmMainMDI *window, bool write)
         if (write && page->skippedInWriteAll()) {
             page->KonfigWrite();
             continue;
+        }
+        // Device data the proofs put in doubt (or a later answer withdrew) are read again before the
+        // next page relies on them: its seal, its option cards, its proofs' known answers.
+        if (deviceDataInDoubt()) {
+            const auto &identify = pageServices().identifyIndicator;
+            if (identify && !identify())
+                return;
         }
         ShowLoadedForm(page->objectName());
         page->rtfBeschreibung->setFocus();
