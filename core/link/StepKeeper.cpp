@@ -144,6 +144,10 @@ QString StepKeeper::takeAnswersFromBefore()
 void StepKeeper::setKnownAnswers(const QList<KnownAnswer> &answers)
 {
     m_known = answers;
+    // Known answers fixed anew: what contradicted the old ones says nothing of these.
+    m_contradicted.clear();
+    m_contradiction.clear();
+    m_othersAgreed = false;
 }
 
 void StepKeeper::forgetKnownAnswer(const QString &frame)
@@ -554,7 +558,8 @@ bool StepKeeper::prove(const QPointer<Link> &link)
     if (!m_needsProof || m_known.isEmpty())
         return true;
     // One proof, or two when every known answer could be stood for by one that came since the last;
-    // one more when a probe's known answer went into doubt (that exchange proved nothing).
+    // two more when a probe's known answer went into doubt (that exchange proved nothing, and as an
+    // ordinary command's it leaves no known answer clear).
     int rounds = 2;
     for (int proof = 0; proof < rounds && m_needsProof && m_inStep; ++proof) {
         const QList<KnownAnswer> probes = probesInOrder();
@@ -576,7 +581,7 @@ bool StepKeeper::prove(const QPointer<Link> &link)
         const qsizetype knownBefore = m_known.size();
         afterExchange(probe.frame, answerKindOf(mode, probe.frame), c, io::scaledMs(kAnswerTimeMs));
         if (m_known.size() < knownBefore && rounds == 2)
-            ++rounds;
+            rounds += 2;
         // The proof went unanswered: an answer the indicator still owes would come first, so the
         // regain decides now, not at the next transfer's first frame.
         if (!m_inStep && m_doubt)
