@@ -1,5 +1,6 @@
 // The memory budget: the check before a write against the sizes the simulated indicator reports,
 // and the free bytes while editing with the command-block editor's limits.
+#include "core/Identification.h"
 #include "core/MemoryBudget.h"
 #include "tests/identification/IdentFixture.h"
 
