@@ -279,8 +279,8 @@ void dataLineAfterALanguageSwitch(KeptRun &r)
 
 // The answer comes while the load reads the pages from one state of the file (or before or after it,
 // as the machine plays it): no message of a transaction, none that says the values are not marked;
-// once the load has ended they are marked and named, the pages do not know them, and neither WRITE,
-// End nor the next start brings them back.
+// once the load has ended they are marked and named in one box, the pages do not know them, and
+// neither WRITE, End nor the next start brings them back.
 void answerDuringTheMainLoad(KeptRun &r)
 {
     const QString table = r.page()->definition().areaTable;
@@ -295,6 +295,8 @@ void answerDuringTheMainLoad(KeptRun &r)
     EXPECT_FALSE(r.told().contains(QStringLiteral("transaction"))) << r.told().toStdString();
     EXPECT_FALSE(r.told().contains(kNotMarkedYet)) << r.told().toStdString();
     EXPECT_FALSE(withdrawalsPending()) << "the load ended and left the withdrawal waiting";
+    // However the answer fell (before, in or after the load's read), one box tells of the marks.
+    EXPECT_EQ(r.told().count(kMarked), 1) << r.told().toStdString();
     savedTruthfully(r, table, column, QStringLiteral("7"), QStringLiteral("Ausschalt"));
     pageTruthful(r.page(), column, QStringLiteral("7"));
     r.command(QStringLiteral("faults clear"));
