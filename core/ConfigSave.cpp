@@ -485,9 +485,16 @@ ConfigSaveResult Config_Save(const ConfigSaveRequest &request)
                                               QStringLiteral("No replica database is set."))};
                 Database &replica = replicaConnection(s);
                 db::Transaction tx(replica);
-                writeRows(replica, columns, mode, rows, oldKey, workingCopy, Target::Replica);
+                const bool written =
+                    writeRows(replica, columns, mode, rows, oldKey, workingCopy, Target::Replica);
+                if (written && !workingCopy)
+                    renewUnprovenMarks(replica, konfigId, replacedKonfigId);
                 tx.commit();
                 result.replicaOk = true;
+                // The replica holds the values as the database does: a later withdrawal marks them
+                // there too.
+                if (written && !workingCopy)
+                    noteReplicaWritten(s.gstrReplicaPath, konfigId, replacedKonfigId);
             } catch (const SaveRefused &e) {
                 result.replicaMessage = e.message;
             } catch (const DbError &e) {

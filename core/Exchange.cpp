@@ -325,6 +325,11 @@ bool ConfigExchange::existsInTarget(const QString &konfigId)
 void ConfigExchange::deleteFromTarget(const QString &konfigId)
 {
     prepareCopySql();
+    // A configuration deleted takes its marks along.
+    if (m_targetAreaTables.contains(UnprovenTable))
+        m_db.run(QStringLiteral("DELETE FROM %1 WHERE Konfig_ID = ?")
+                     .arg(qualified(targetSchema(), UnprovenTable)),
+                 konfigId);
     for (const QString &sql : std::as_const(m_deleteSql))
         runKeptForKeys(m_db, sql, {konfigId}, MaxKeysPerCopy);
 }
@@ -349,8 +354,16 @@ void ConfigExchange::prepareCopySql()
                          QStringLiteral(") SELECT %3 FROM chosen CROSS JOIN %4 AS src WHERE src.Konfig_ID = "
                                         "chosen.id ORDER BY chosen.ord");
     const auto copyOf = [&](const QString &table, const QStringList &columns, const QStringList &values) {
-        return copy.arg(qualified(target, table), columns.join(QStringLiteral(", ")),
-                        values.join(QStringLiteral(", ")), qualified(source, table));
+        QString sql = copy.arg(qualified(target, table), columns.join(QStringLiteral(", ")),
+                               values.join(QStringLiteral(", ")), qualified(source, table));
+        // A mark the target holds already is not made twice (an overwrite keeps the target's marks).
+        if (table == UnprovenTable)
+            sql.replace(QStringLiteral(" ORDER BY"),
+                        QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM %1 AS held WHERE held.Konfig_ID = "
+                                       "src.Konfig_ID AND held.Tabelle IS src.Tabelle AND held.Spalte IS "
+                                       "src.Spalte) ORDER BY")
+                            .arg(qualified(target, table)));
+        return sql;
     };
     QStringList header, fromRow;
     for (const QString &c : headerColumns()) {
@@ -360,11 +373,15 @@ void ConfigExchange::prepareCopySql()
     m_copySql << copyOf(HeaderTable, header, fromRow);
     for (const AreaCopy &area : m_areas)
         m_copySql << copyOf(area.table, area.columns, area.values);
-    // What an overwrite clears: every area table of the target, then the header.
+    // What an overwrite clears: every area table of the target, then the header. The marks of values
+    // a later answer disproved stay: the copy that replaces the configuration is of the same save
+    // (the key holds its second), so what the target knew to be unproven is unproven in it too, and
+    // a copy made before the mark (the replica's, a transfer file's) must not take it away.
     const QString keyIn =
         QStringLiteral("Konfig_ID IN (") + places.join(QStringLiteral(", ")) + QLatin1Char(')');
     for (const QString &table : m_targetAreaTables)
-        m_deleteSql << QStringLiteral("DELETE FROM %1 WHERE ").arg(qualified(target, table)) + keyIn;
+        if (table != UnprovenTable)
+            m_deleteSql << QStringLiteral("DELETE FROM %1 WHERE ").arg(qualified(target, table)) + keyIn;
     m_deleteSql << QStringLiteral("DELETE FROM %1 WHERE ").arg(qualified(target, HeaderTable)) + keyIn;
 }
 

@@ -148,7 +148,7 @@ private:
     std::vector<AreaCopy> m_areas;
     QStringList m_targetAreaTables; // tables of the target with a Konfig_ID column
     QStringList m_copySql;          // the header's copy, then each area's
-    QStringList m_deleteSql;        // what an overwrite clears, area tables first
+    QStringList m_deleteSql;        // what an overwrite clears, area tables first (the marks stay)
     QString m_report;
 };
 

@@ -52,6 +52,9 @@ std::map<quint64, DeviceDatum> &deviceData()
 }
 bool g_identifying = false;
 std::function<void()> g_reidentify;
+// Device data went unknown (withdrawn, or a known answer put in doubt) and no identification has read
+// them again since.
+bool g_rereadOwed = false;
 struct Observer {
     QPointer<QObject> context;
     std::function<void()> tell;
@@ -78,11 +81,58 @@ QVariant query(const QString &id, int operation, const QString &caption, double 
     return answer;
 }
 
-// A withdrawal reached device data: each becomes what an identification starts from (unknown, the
-// seal closed, no option card), its known answer proves nothing any more.
-void deviceDataWithdrawn(const std::vector<link::WithdrawnValue> &withdrawn)
+// The frame whose answer the identification fixes for this datum; empty for the others.
+QString knownFrameOf(const DeviceDatum &datum)
+{
+    // Any value gives the frame; the answer is not looked at.
+    const auto known = link::knownAnswerOf(datum.id, datum.operation, QStringLiteral("0"));
+    return known ? known->frame : QString();
+}
+
+// A datum becomes what an identification starts from (unknown, the seal closed, no option card).
+void forgetDatum(const QString &id)
 {
     SharedState &s = state();
+    if (id == QLatin1String("B44")) {
+        s.gstrFirmware.clear();
+    } else if (id == QLatin1String("114")) {
+        s.gblnSealClosed = true;
+        s.gblnSealKnown = false;
+    } else if (id == QLatin1String("2")) {
+        s.gstrDeviceFabrikNr.clear();
+    } else if (id == QLatin1String("B43")) {
+        s.gstrPlatinenNr.clear();
+    } else if (id == QLatin1String("B30")) {
+        s.gbytOptClock = 0;
+    } else if (id == QLatin1String("B31")) {
+        s.gbytOptAlibi = 0;
+    } else if (id == QLatin1String("B32")) {
+        s.gbytOptAnalog = 0;
+    } else if (id == QLatin1String("B33")) {
+        s.gbytOptEthernet = 0;
+    } else if (id == QLatin1String("B34")) {
+        s.gbytOptProfibus = 0;
+    }
+}
+
+// Device data went unknown: observers hear of it, and the indicator is identified again as soon as
+// nothing runs (a read-all or write-all does it before its next page). Inside its own run the
+// identification asks again by itself.
+void deviceDataForgotten()
+{
+    tellObservers();
+    if (g_identifying)
+        return;
+    g_rereadOwed = true;
+    link::BusyGate::whenFree([] {
+        if (g_rereadOwed && g_reidentify)
+            g_reidentify();
+    });
+}
+
+// A withdrawal reached device data: each is forgotten, its known answer proves nothing any more.
+void deviceDataWithdrawn(const std::vector<link::WithdrawnValue> &withdrawn)
+{
     bool reached = false;
     for (const link::WithdrawnValue &w : withdrawn) {
         const auto it = deviceData().find(w.serial);
@@ -91,36 +141,30 @@ void deviceDataWithdrawn(const std::vector<link::WithdrawnValue> &withdrawn)
         const DeviceDatum datum = it->second;
         deviceData().erase(it);
         reached = true;
-        if (const auto known = link::knownAnswerOf(datum.id, datum.operation, QString()))
-            link::forgetKnownAnswer(known->frame);
-        const QString &id = datum.id;
-        if (id == QLatin1String("B44")) {
-            s.gstrFirmware.clear();
-        } else if (id == QLatin1String("114")) {
-            s.gblnSealClosed = true;
-            s.gblnSealKnown = false;
-        } else if (id == QLatin1String("2")) {
-            s.gstrDeviceFabrikNr.clear();
-        } else if (id == QLatin1String("B43")) {
-            s.gstrPlatinenNr.clear();
-        } else if (id == QLatin1String("B30")) {
-            s.gbytOptClock = 0;
-        } else if (id == QLatin1String("B31")) {
-            s.gbytOptAlibi = 0;
-        } else if (id == QLatin1String("B32")) {
-            s.gbytOptAnalog = 0;
-        } else if (id == QLatin1String("B33")) {
-            s.gbytOptEthernet = 0;
-        } else if (id == QLatin1String("B34")) {
-            s.gbytOptProfibus = 0;
-        }
+        if (const QString frame = knownFrameOf(datum); !frame.isEmpty())
+            link::forgetKnownAnswer(frame);
+        forgetDatum(datum.id);
     }
-    if (!reached)
-        return;
-    tellObservers();
-    // Inside its own run the identification asks again by itself.
-    if (!g_identifying && g_reidentify)
-        link::BusyGate::whenFree(g_reidentify);
+    if (reached)
+        deviceDataForgotten();
+}
+
+// The proofs put the known answer of a frame in doubt: the datum it came with was another frame's
+// answer. It is forgotten (the step keeper forgot the known answer).
+void knownAnswerDoubted(const QString &frame)
+{
+    bool reached = false;
+    for (auto it = deviceData().begin(); it != deviceData().end();) {
+        if (knownFrameOf(it->second) != frame) {
+            ++it;
+            continue;
+        }
+        forgetDatum(it->second.id);
+        it = deviceData().erase(it);
+        reached = true;
+    }
+    if (reached)
+        deviceDataForgotten();
 }
 
 // The firmware and type queries fail only on these two: the indicator refused or did not answer.
@@ -487,6 +531,11 @@ void setDeviceDataReread(std::function<void()> reread)
     g_reidentify = std::move(reread);
 }
 
+bool deviceDataInDoubt()
+{
+    return g_rereadOwed;
+}
+
 void addDeviceDataObserver(QObject *context, std::function<void()> observer)
 {
     g_deviceDataObservers.push_back({context, std::move(observer)});
@@ -500,11 +549,13 @@ bool IdentifyIndicator()
         return false;
     static const bool listening = [] {
         link::addWithdrawalListener(&deviceDataWithdrawn);
+        link::setKnownAnswerDoubtListener(&knownAnswerDoubted);
         return true;
     }();
     Q_UNUSED(listening);
     // The data of an earlier identification are read anew.
     deviceData().clear();
+    g_rereadOwed = false;
     const bool outer = !std::exchange(g_identifying, true);
     struct Leave {
         bool outer;

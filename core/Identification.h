@@ -38,11 +38,15 @@ QString sealNotice();
 // without them.
 bool IdentifyIndicator();
 
-// A later answer withdrew device data the identification had read (it was another frame's answer):
-// they are unknown now, and `reread` runs once nothing runs any more (the connection identifies the
+// A later answer withdrew device data the identification had read (it was another frame's answer),
+// or the proofs put the answer of a known frame in doubt: they are unknown now, and `reread` runs
+// once nothing runs any more (the connection identifies the
 // indicator again). Observers (the device properties window) hear of every change of the device
 // data: such a withdrawal and every identification's end.
 void setDeviceDataReread(std::function<void()> reread);
+// Device data went unknown since the last identification (a later answer withdrew them, or the
+// proofs put a known answer in doubt) and the indicator has not been identified again yet.
+bool deviceDataInDoubt();
 // An observer lives as long as its context.
 void addDeviceDataObserver(QObject *context, std::function<void()> observer);
 

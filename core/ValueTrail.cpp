@@ -65,6 +65,9 @@ bool g_pendingFileFailed = false;
 bool g_installed = false;
 // The cells the pages keep without proof, by value array.
 std::map<QString, std::vector<UnprovenCell>> g_keptUnproven;
+// The telling of what was named: held by MarksToldTogether, or queued until the gate is free.
+int g_tellingHeld = 0;
+bool g_tellingQueued = false;
 
 bool samePlace(const Record &r, bool workingCopy, int model, const QString &konfigId)
 {
@@ -89,6 +92,18 @@ const AreaTable *areaOfArray(const QString &valueArray)
 QString placeName(const Record &r)
 {
     return r.workingCopy ? textFor(QStringLiteral("Arbeitskopie"), QStringLiteral("Working copy")) : r.name;
+}
+
+// The same value in the copy of its configuration in another file (file empty: the program's own
+// database), named as the messages name that copy.
+Record copyInto(const Record &r, const QString &file)
+{
+    Record copy = r;
+    copy.file = file;
+    copy.name = file.isEmpty() ? r.name.section(QStringLiteral(" ("), 0, 0)
+                               : r.name.section(QStringLiteral(" ("), 0, 0) + QStringLiteral(" (") +
+                                     QDir::toNativeSeparators(file) + QLatin1Char(')');
+    return copy;
 }
 
 QString namedList(const std::map<QString, QStringList> &named)
@@ -149,32 +164,43 @@ QString delayedMessage()
     return text;
 }
 
+// What was named is told once nothing runs: one box for the values marked, one for those that wait
+// for their store, each naming every place and parameter named until then.
+void tellNamed()
+{
+    g_tellingQueued = false;
+    const QString marked = g_named.empty() ? QString() : savedMessage();
+    const QString delayed = g_delayed.empty() ? QString() : delayedMessage();
+    g_named.clear();
+    g_delayed.clear();
+    g_delayReasons.clear();
+    if (!marked.isEmpty())
+        uiHost().messageBox(marked, MsgButtons::Ok, MsgIcon::Warning);
+    if (!delayed.isEmpty())
+        uiHost().messageBox(delayed, MsgButtons::Ok, MsgIcon::Warning);
+}
+
+// Names wait while a step that may name more holds the telling (MarksToldTogether); otherwise they
+// are told once the gate is free.
+void tellSoon()
+{
+    if (g_tellingHeld > 0 || g_tellingQueued || (g_named.empty() && g_delayed.empty()))
+        return;
+    g_tellingQueued = true;
+    link::BusyGate::whenFree(&tellNamed);
+}
+
 void nameSaved(const QString &name, const QString &caption)
 {
-    const bool first = g_named.empty();
     g_named[name] << caption;
-    if (!first)
-        return;
-    link::BusyGate::whenFree([] {
-        const QString text = savedMessage();
-        g_named.clear();
-        uiHost().messageBox(text, MsgButtons::Ok, MsgIcon::Warning);
-    });
+    tellSoon();
 }
 
 void nameDelayed(const Record &r, const QString &reason)
 {
-    const bool first = g_delayed.empty();
     g_delayed[placeName(r)] << r.caption;
     g_delayReasons << reason;
-    if (!first)
-        return;
-    link::BusyGate::whenFree([] {
-        const QString text = delayedMessage();
-        g_delayed.clear();
-        g_delayReasons.clear();
-        uiHost().messageBox(text, MsgButtons::Ok, MsgIcon::Warning);
-    });
+    tellSoon();
 }
 
 // False when the configuration is no longer stored: nothing keeps the value any more.
@@ -325,6 +351,7 @@ void keepPending(const std::vector<Record> &records)
 // True when every store took its part.
 bool applyOrKeep(const std::vector<Record> &records, bool announce)
 {
+    const MarksToldTogether together;
     std::map<QString, std::vector<Record>> byStore;
     for (const Record &r : records)
         byStore[r.file].push_back(r);
@@ -393,10 +420,23 @@ void forgetTrail()
     g_delayReasons.clear();
     g_pendingFileFailed = false;
     g_keptUnproven.clear();
+    g_tellingHeld = 0;
+    g_tellingQueued = false;
 }
 const ProcessMemory forgetsTrail(&forgetTrail);
 
 } // namespace
+
+MarksToldTogether::MarksToldTogether()
+{
+    ++g_tellingHeld;
+}
+
+MarksToldTogether::~MarksToldTogether()
+{
+    if (--g_tellingHeld == 0)
+        tellSoon();
+}
 
 void noteValuesSaved(bool workingCopy, int model, const QString &konfigId, const QString &name,
                      const QString &replacedKonfigId)
@@ -444,44 +484,47 @@ void noteValuesSaved(bool workingCopy, int model, const QString &konfigId, const
 void noteConfigurationsCopied(bool exported, const QString &path, const QStringList &copiedKeys)
 {
     const QString file = QFileInfo(path).absoluteFilePath();
-    if (!exported) {
-        // The import's copies replaced them: no earlier value of theirs, nor a withdrawal of one,
-        // is there any more.
-        auto replaced = [&](const Record &r) {
-            return r.file.isEmpty() && !r.workingCopy && copiedKeys.contains(r.konfigId);
-        };
-        std::erase_if(g_records, replaced);
-        const size_t pending = g_pending.size();
-        std::erase_if(g_pending, replaced);
-        if (g_pending.size() != pending)
-            keepPendingFile();
-        return;
-    }
-    // What an earlier export put into the file under these keys is replaced.
-    auto inFile = [&](const Record &r) { return r.file == file && copiedKeys.contains(r.konfigId); };
-    std::erase_if(g_records, inFile);
-    const size_t pending = g_pending.size();
-    std::erase_if(g_pending, inFile);
-    if (g_pending.size() != pending)
-        keepPendingFile();
-    auto copyOf = [&](const Record &r) {
-        Record copy = r;
-        copy.file = file;
-        copy.name = r.name + QStringLiteral(" (") + QDir::toNativeSeparators(file) + QLatin1Char(')');
-        return copy;
+    // The copies are of the same saves (a configuration's key holds its second): whatever a later
+    // withdrawal would mark in the place they came from, it marks in the place they went to; a mark
+    // the target holds or waits for stays, since the copy holds the same value.
+    const QString from = exported ? QString() : file;
+    const QString to = exported ? file : QString();
+    auto copied = [&](const Record &r) {
+        return r.file == from && !r.workingCopy && copiedKeys.contains(r.konfigId);
+    };
+    auto held = [&](const std::vector<Record> &in, const Record &r) {
+        return std::any_of(in.begin(), in.end(),
+                           [&](const Record &h) { return h.serial == r.serial && sameCell(h, r); });
     };
     std::vector<Record> copies, unmarked;
     for (const Record &r : g_records)
-        if (r.file.isEmpty() && !r.workingCopy && copiedKeys.contains(r.konfigId))
-            copies.push_back(copyOf(r));
-    // A withdrawal the program's database could not take yet went into the file unmarked: marked
-    // there now.
-    for (const Record &r : g_pending)
-        if (r.file.isEmpty() && !r.workingCopy && copiedKeys.contains(r.konfigId))
-            unmarked.push_back(copyOf(r));
-    g_records.insert(g_records.end(), copies.begin(), copies.end());
+        if (copied(r))
+            copies.push_back(copyInto(r, to));
+    // A withdrawal the source could not take yet went into the target unmarked: marked there now.
+    if (pendingHere())
+        for (const Record &r : g_pending)
+            if (copied(r))
+                unmarked.push_back(copyInto(r, to));
+    for (const Record &c : copies)
+        if (!held(g_records, c))
+            g_records.push_back(c);
     if (!unmarked.empty())
         applyOrKeep(unmarked, true);
+}
+
+void noteReplicaWritten(const QString &path, const QString &konfigId, const QString &replacedKonfigId)
+{
+    const QString file = QFileInfo(path).absoluteFilePath();
+    // What went into the replica's copy before is replaced by what the save wrote now.
+    std::erase_if(g_records, [&](const Record &r) {
+        return r.file == file && !r.workingCopy &&
+               (r.konfigId == konfigId || (!replacedKonfigId.isEmpty() && r.konfigId == replacedKonfigId));
+    });
+    std::vector<Record> copies;
+    for (const Record &r : g_records)
+        if (r.file.isEmpty() && !r.workingCopy && r.konfigId == konfigId)
+            copies.push_back(copyInto(r, file));
+    g_records.insert(g_records.end(), copies.begin(), copies.end());
 }
 
 std::vector<TrailedCell> workingCopyCells(int model, const QString &table)

@@ -27,8 +27,9 @@
 namespace sv {
 
 // The marks of the values in saved configurations that could not be proven, one row a column. The
-// table carries the area tables' prefix and key column, so that every copy, overwrite and delete of
-// a configuration (export, import, the replica) takes its marks along.
+// table carries the area tables' prefix and key column, so that every copy and delete of a
+// configuration (export, import, the replica) takes its marks along; an overwrite by a copy keeps
+// them.
 inline const QString UnprovenTable = QStringLiteral("tblKon_Unbewiesen");
 
 // A save has committed the pages' values: every value a page holds that a withdrawal can still
@@ -37,12 +38,18 @@ inline const QString UnprovenTable = QStringLiteral("tblKon_Unbewiesen");
 void noteValuesSaved(bool workingCopy, int model, const QString &konfigId, const QString &name,
                      const QString &replacedKonfigId = {});
 
-// A copy of configurations has ended (copiedKeys, the Konfig_IDs copied whole). An export to the
-// transfer file at `path` took the values within reach along: a later withdrawal
-// marks them there too, and the message names the file; the withdrawals still pending for those
-// configurations are marked there at once. An import replaced the program's copies of those
-// configurations: what went into them before is no longer there.
+// A copy of configurations has ended (copiedKeys, the Konfig_IDs copied whole) between the program's
+// database and the file at `path` (a transfer file, the replica). The copies are of the same saves:
+// the values within reach went along, so a later withdrawal marks them in the target too (the
+// message names a file by its path), and the withdrawals still pending for them in the source are
+// marked in the target at once. What the target held or waited for stays: a copy never takes a
+// mark away.
 void noteConfigurationsCopied(bool exported, const QString &path, const QStringList &copiedKeys);
+
+// A save wrote the configuration konfigId (an overwrite: moved from replacedKonfigId) into the
+// replica at `path` as well: a later withdrawal of its values marks the replica's copy too, or
+// waits for the replica as it waits for the program's database.
+void noteReplicaWritten(const QString &path, const QString &konfigId, const QString &replacedKonfigId = {});
 
 // What a page that loads a stored row holds again, by column: the value's number (the page asks to
 // be reached by its withdrawal) and the parameter it was read for. A number of 0: the value was
@@ -99,6 +106,18 @@ QString pendingWithdrawalsFile(const QString &databasePath);
 // The start has opened the database: the withdrawals an earlier run left pending for it are taken
 // up and applied.
 void takeUpPendingWithdrawals();
+
+// While one lives, the marks applied and the withdrawals a store could not take yet are not told at
+// once: when the last one ends, one box names every configuration marked meanwhile with its
+// parameters, and one every store that waits. A step that applies what waits more than once (a load
+// of every page, an export, the end) holds one, so that the user hears of it in one word.
+class MarksToldTogether {
+public:
+    MarksToldTogether();
+    ~MarksToldTogether();
+    MarksToldTogether(const MarksToldTogether &) = delete;
+    MarksToldTogether &operator=(const MarksToldTogether &) = delete;
+};
 
 // Tests: forgets every trail (the pending file stays).
 void forgetValueTrail();

@@ -17,6 +17,7 @@
 #include "mainwindow/frmMainMDI.h"
 #include "pages/common/AreaPage.h"
 #include "pages/common/ConfigTree.h"
+#include "pages/common/PageHost.h"
 #include "ui/PaintThrottle.h"
 
 #include <QMdiArea>
@@ -158,6 +159,13 @@ static void runOverPages(frmMainMDI *window, bool write)
             page->KonfigWrite();
             continue;
         }
+        // Device data the proofs put in doubt (or a later answer withdrew) are read again before the
+        // next page relies on them: its seal, its option cards, its proofs' known answers.
+        if (deviceDataInDoubt()) {
+            const auto &identify = pageServices().identifyIndicator;
+            if (identify && !identify())
+                return;
+        }
         ShowLoadedForm(page->objectName());
         page->rtfBeschreibung->setFocus();
         if (write)
@@ -197,6 +205,9 @@ bool frmMainMDI::AllLoad(const std::function<void()> &nothingLoaded)
 {
     ensurePagesBuilt();
     const PaintThrottle::Hold paced(m_paintThrottle);
+    // What waits is applied before and after the pages read, and each page applies what is its own:
+    // the user hears of it once.
+    const MarksToldTogether together;
     setBusyCursor(true);
     int nodes = 0;
     for (QTreeWidgetItemIterator it(tvTreeView); *it; ++it)

@@ -13,6 +13,7 @@
 #include "core/SettingsStore.h"
 #include "core/SharedState.h"
 #include "core/Texts.h"
+#include "core/ValueTrail.h"
 #include "core/link/AddressRows.h"
 #include "core/link/BusyGate.h"
 #include "core/link/Link.h"
@@ -936,6 +937,8 @@ void frmMainMDI::closeEvent(QCloseEvent *event)
     ensurePagesBuilt();
     state().gblnUnloading = true;
     const bool wasOnline = state().gblnOnline;
+    // What leaving marks (an answer in the closing wait, what waited for the store) is told once.
+    const MarksToldTogether together;
     m_connection->closeForLeaving();
     if (!m_unloaded && !leavingDecided()) {
         // The technician stays, offline as after a disconnect, with the pages as they are.

@@ -37,6 +37,7 @@
 #include <QTextDocument>
 
 #include <cmath>
+#include <optional>
 
 namespace sv {
 
@@ -407,6 +408,8 @@ void frmExportImport::runCopy(const QString &secondPath)
         repaint();
     };
     const auto progress = [](int) { QCoreApplication::processEvents(); };
+    // What the copy marks before, in and after it is told in one word, once the run has ended.
+    std::optional<MarksToldTogether> together(std::in_place);
     // An answer waiting on the line that disproves a saved value marks it before the copy takes it.
     if (s.gblnOnline)
         link::meetWaitingAnswers();
@@ -418,6 +421,7 @@ void frmExportImport::runCopy(const QString &secondPath)
     applyPendingWithdrawals();
     setEnabled(true);
     m_running = false;
+    together.reset();
 
     if (!result.openError.isEmpty())
         uiHost().messageBox(result.openError, MsgButtons::Ok, MsgIcon::Critical);

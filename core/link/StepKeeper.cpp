@@ -144,6 +144,10 @@ QString StepKeeper::takeAnswersFromBefore()
 void StepKeeper::setKnownAnswers(const QList<KnownAnswer> &answers)
 {
     m_known = answers;
+    // Known answers fixed anew: what contradicted the old ones says nothing of these.
+    m_contradicted.clear();
+    m_contradiction.clear();
+    m_othersAgreed = false;
 }
 
 void StepKeeper::forgetKnownAnswer(const QString &frame)
@@ -230,8 +234,35 @@ void StepKeeper::proofPoint()
     provenTakenValues();
 }
 
+bool StepKeeper::answeredOtherwise(const QString &frame, const QString &answer)
+{
+    if (frame == m_contradicted && m_othersAgreed && answer == m_contradiction) {
+        // Twice its own frame's answer, the line proven by the others between: the known answer was
+        // another frame's from the start.
+        m_contradicted.clear();
+        m_contradiction.clear();
+        m_othersAgreed = false;
+        forgetKnownAnswer(frame);
+        knownAnswerDoubted(frame);
+        return true;
+    }
+    m_contradicted = frame;
+    m_contradiction = answer;
+    m_othersAgreed = false;
+    return false;
+}
+
 void StepKeeper::knownAnswerCame(const KnownAnswer &known, bool clear)
 {
+    // Another known answer proves the line: a contradiction of one that came before is the frame's own
+    // answer or one of a line out of step, as its next proof shows. Its own known answer settles it.
+    if (known.frame == m_contradicted) {
+        m_contradicted.clear();
+        m_contradiction.clear();
+        m_othersAgreed = false;
+    } else if (!m_contradicted.isEmpty()) {
+        m_othersAgreed = true;
+    }
     // With a single known answer there is no second one to complete half a proof: it has to do.
     if (clear || m_known.size() < 2 || completesHalfProof(known)) {
         proofPoint();
@@ -487,10 +518,13 @@ Verdict StepKeeper::judgeExchange(const QString &frame, AnswerKind kind, const i
     }
     if (known && m_inStep) {
         // A frame whose answer is known proves the line's step when it brings exactly that answer;
-        // any other answer shows the line out of step.
-        if (verdict == Verdict::Answer && c.reading.answer == known->answer && !m_signAfterValue)
+        // any other answer shows the line out of step, unless it puts the known answer in doubt:
+        // then the exchange was an ordinary one, and the transfer still needs its proof.
+        const bool whole = verdict == Verdict::Answer && !m_signAfterValue;
+        if (whole && c.reading.answer == known->answer)
             knownAnswerCame(*known, knownClear);
-        else
+        else if (!(whole && c.stray.isEmpty() && c.received == c.reading.answer &&
+                   answeredOtherwise(frame, c.reading.answer)))
             sign();
     }
     return verdict;
@@ -524,8 +558,11 @@ bool StepKeeper::prove(const QPointer<Link> &link)
     }
     if (!m_needsProof || m_known.isEmpty())
         return true;
-    // One proof, or two when every known answer could be stood for by one that came since the last.
-    for (int proof = 0; proof < 2 && m_needsProof && m_inStep; ++proof) {
+    // One proof, or two when every known answer could be stood for by one that came since the last;
+    // two more when a probe's known answer went into doubt (that exchange proved nothing, and as an
+    // ordinary command's it leaves no known answer clear).
+    int rounds = 2;
+    for (int proof = 0; proof < rounds && m_needsProof && m_inStep; ++proof) {
         const QList<KnownAnswer> probes = probesInOrder();
         // The second of two is one the first's answer, or one owed, cannot stand for: of the other
         // kind.
@@ -542,7 +579,10 @@ bool StepKeeper::prove(const QPointer<Link> &link)
                                             io::scaledMs(kAnswerTimeMs));
         if (c.lost || io::lineGone(link))
             return false;
+        const qsizetype knownBefore = m_known.size();
         afterExchange(probe.frame, answerKindOf(mode, probe.frame), c, io::scaledMs(kAnswerTimeMs));
+        if (m_known.size() < knownBefore && rounds == 2)
+            rounds += 2;
         // The proof went unanswered: an answer the indicator still owes would come first, so the
         // regain decides now, not at the next transfer's first frame.
         if (!m_inStep && m_doubt)

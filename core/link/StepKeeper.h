@@ -174,6 +174,9 @@ private:
     // can stand for it (clear), otherwise half of one, which a second known frame's answer of the other
     // kind completes.
     void knownAnswerCame(const KnownAnswer &known, bool clear);
+    // A known frame was answered otherwise by one whole answer of its kind. True when that puts its
+    // known answer in doubt (see m_contradicted): it is forgotten, and the answer is no sign.
+    bool answeredOtherwise(const QString &frame, const QString &answer);
     void sent(const QString &frame, AnswerKind kind);
     void heard(const QString &frame, const QString &text);
     const KnownAnswer *knownFor(const QString &frame) const;
@@ -213,6 +216,14 @@ private:
     QList<Shape> m_owed; // the answers frames since the last proof still owe, oldest first
     QString m_openPiece; // the start of an answer that ended what came so far, its rest not yet come
     QString m_halfProof; // the known frame whose answer made half a proof; empty: none
+    // A known frame that a proof found answered otherwise, whole and alone, and that answer: a line
+    // out of step, or a known answer that was never the frame's own (another answer stood in its
+    // place at the identification). Once the other known answers have proven the line since, the
+    // same answer again from that frame is its own: the known answer is in doubt (forgotten, and
+    // the identification hears of it), and that exchange is no sign.
+    QString m_contradicted;
+    QString m_contradiction;
+    bool m_othersAgreed = false;
     int m_unevaluated = 0;
     int m_stream = 0;
     // A new line before its first exchange: what the last line proved is still within reach.

@@ -226,6 +226,25 @@ void forgetKnownAnswer(const QString &frame)
     StepKeeper::active().forgetKnownAnswer(frame);
 }
 
+namespace {
+std::function<void(const QString &)> &doubtListener()
+{
+    static std::function<void(const QString &)> listener;
+    return listener;
+}
+} // namespace
+
+void knownAnswerDoubted(const QString &frame)
+{
+    if (doubtListener())
+        doubtListener()(frame);
+}
+
+void setKnownAnswerDoubtListener(std::function<void(const QString &frame)> listener)
+{
+    doubtListener() = std::move(listener);
+}
+
 void setTimeOutScale(double scale)
 {
     io::setTimeOutScale(scale);

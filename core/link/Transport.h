@@ -12,6 +12,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 namespace sv::link {
 
 enum CompletionMode : int {
@@ -100,6 +102,12 @@ void lookAtLineBetweenTransfers();
 void setKnownAnswers(const QList<KnownAnswer> &answers);
 // The identification's answer of this known frame was withdrawn: it proves nothing any more.
 void forgetKnownAnswer(const QString &frame);
+// A known frame answered its proofs otherwise, twice alike, while the other known answers proved the
+// line between: the answer the identification fixed for it was another frame's, and it proves
+// nothing any more. The step keeper tells it; the identification hears it (the device datum is
+// unknown until the indicator is identified again).
+void knownAnswerDoubted(const QString &frame);
+void setKnownAnswerDoubtListener(std::function<void(const QString &frame)> listener);
 
 // While one lives, frames go out without regaining step first and their answers are not looked at
 // (the closing commands of a disconnect).

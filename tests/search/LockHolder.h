@@ -1,5 +1,6 @@
-// Another program that holds the program's database locked while the object lives (tests/fault/
-// lock_holder): write (it writes itself, others still read) or exclusive (no one reads).
+// Another program that holds the program's database (or another file of ours, the replica) locked
+// while the object lives (tests/fault/lock_holder): write (it writes itself, others still read) or
+// exclusive (no one reads).
 #pragma once
 
 #include "core/SettingsKeys.h"
@@ -14,11 +15,12 @@ namespace sv::test {
 
 class LockHolder {
 public:
-    // The program's database, or the file at `path`.
-    explicit LockHolder(const char *mode, const QString &path = SettingsStore::value(key::DB_Path))
+    // database: the file it locks (empty: the program's database).
+    explicit LockHolder(const char *mode, const QString &database = {})
     {
-        m_process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/lock_holder"),
-                        {QString::fromLatin1(mode), path});
+        m_process.start(
+            QCoreApplication::applicationDirPath() + QStringLiteral("/lock_holder"),
+            {QString::fromLatin1(mode), database.isEmpty() ? SettingsStore::value(key::DB_Path) : database});
         m_locked = m_process.waitForStarted(kChildDeadlineMs) &&
                    QTest::qWaitFor(
                        [this] {

@@ -380,6 +380,53 @@ void boardLikeTheType(RowRun &r)
         << "board " << state().gstrPlatinenNr.toStdString();
 }
 
+// Another command's answer stands in the board's place at the read-all's identification, the board's
+// own answer never coming: the board "1" is taken. Every proof that asks the board then has the
+// indicator's own answer, "000815". The first such proof cannot tell a line out of step from a known
+// answer that was never the board's, and takes back its page; once the other known answers have
+// proven the line, the same answer again from the board's own frame puts the board in doubt: it is
+// forgotten, that proof asks another known answer, and the indicator is identified again before the
+// next page. The pages are not all taken back, and the automatic save dialog neither offers nor
+// stores the board "1".
+void boardAnsweredOtherwiseByItsProofs(RowRun &r)
+{
+    SettingsStore::setValue(key::AutoSaveKonfig, QStringLiteral("1"));
+    r.fault(QStringLiteral("ahead <KB43>#1=1<KB>"));
+    r.fault(QStringLiteral("held-until 0:<KB43>#1=never"));
+    QString offered = QStringLiteral("(no dialog)");
+    const auto fill = r.program->fillSaveDialog();
+    const QPointer<QTimer> watch = actOnNextDialog([&](QWidget *dialog) {
+        if (auto *board = dialog->findChild<QLineEdit *>(QStringLiteral("txtPlatinenNr")))
+            offered = board->text();
+        fill(dialog);
+    });
+    r.run(Op::ReadAll);
+    delete watch.data();
+    ASSERT_TRUE(r.copyStoodIn(QStringLiteral("B43"), QStringLiteral("1"))) << r.playedOtherwise.toStdString();
+    EXPECT_TRUE(state().gblnOnline && !state().gblnLineLost) << r.told().toStdString();
+    EXPECT_NE(offered, QStringLiteral("1")) << "the save dialog offered the board another answer gave";
+    EXPECT_NE(state().gstrPlatinenNr, QStringLiteral("1"));
+    const QString stored =
+        state()
+            .gconDB
+            .scalar(QStringLiteral("SELECT Platinen_ID FROM tblKonfigurationen WHERE Fabrik_Nr = ?"),
+                    r.program->plan().factoryNumber)
+            .toString();
+    EXPECT_TRUE(stored == QLatin1String("000815") || stored.isEmpty() || stored == QLatin1String("000000"))
+        << "stored board " << stored.toStdString();
+    // The board's own answer took back the page whose proof it answered first, and no more: the second
+    // one put the board in doubt.
+    int taken = 0, withdrawn = 0;
+    for (const Ledger::Value &v : std::as_const(r.ledger.values)) {
+        if (v.write)
+            continue;
+        ++taken;
+        withdrawn += v.withdrawn ? 1 : 0;
+    }
+    ASSERT_GT(taken, 100);
+    EXPECT_LT(withdrawn, 30) << withdrawn << " of " << taken << " values taken back";
+}
+
 // A read's answer copied into the next exchange, the next one's own held back until the write's
 // identification asks the type. There the configuration mode's empty answer, copied, stands in the
 // type's place with the type's own answer right behind it. An empty type is no other model: the
@@ -531,6 +578,7 @@ const Row kRows[] = {
     {"ReadAllSavedItself", 2, "frmInformation", readAllSavedItself},
     {"BoardOfTheConnect", 2, "frmLicht", boardOfTheConnect, {}, false},
     {"BoardLikeTheType", 2, "frmInformation", boardLikeTheType},
+    {"BoardAnsweredOtherwiseByItsProofs", 2, "frmInformation", boardAnsweredOtherwiseByItsProofs},
     {"TypeLikeTheConfigurationMode", 1, "frmWBEinstellungen", typeLikeTheConfigurationMode},
     {"SealOfTheConnect", 2, "frmLicht", sealOfTheConnect, {"--seal", "open"}, false},
     {"StatisticsShiftedByOne", 2, "frmStatistik", statisticsShiftedByOne},

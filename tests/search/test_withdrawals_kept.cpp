@@ -2,8 +2,9 @@
 // frame's exchange and holds that frame's own answer back past the transfer's proof; meanwhile the
 // technician saves and loads the configuration again (the page's OPEN, the main toolbar's load, the
 // load running when the answer comes), switches the language, or another program holds the database
-// locked over the answer and over the end. Whatever came first, every page and every store ends with
-// the indicator's value, with Null, or with the value marked as not proven and named; the write
+// locked over the answer and over the end. Whatever came first, every page and every store (the
+// replica and a transfer file too) ends with the indicator's value, with Null, or with the value
+// marked as not proven and named, and the marks applied together are told in one box; the write
 // leaves the indicator's value as it is; and so does the next start. A start again in the tests is a
 // new process: nothing of the program's memory survives it, only its files. Rows through the real
 // program and its main window against the simulator program, over TCP and the pseudo-terminal.
@@ -14,8 +15,13 @@
 #include "tests/search/RowsOnBothLines.h"
 #include "tests/search/SearchProgram.h"
 
+#include "store/frmExportImport.h"
+
 #include <QFile>
 #include <QRadioButton>
+#include <QToolBar>
+
+#include <optional>
 
 namespace sv::test {
 // A namespace of its own: the folder's test files are compiled together.
@@ -273,8 +279,8 @@ void dataLineAfterALanguageSwitch(KeptRun &r)
 
 // The answer comes while the load reads the pages from one state of the file (or before or after it,
 // as the machine plays it): no message of a transaction, none that says the values are not marked;
-// once the load has ended they are marked and named, the pages do not know them, and neither WRITE,
-// End nor the next start brings them back.
+// once the load has ended they are marked and named in one box, the pages do not know them, and
+// neither WRITE, End nor the next start brings them back.
 void answerDuringTheMainLoad(KeptRun &r)
 {
     const QString table = r.page()->definition().areaTable;
@@ -289,6 +295,8 @@ void answerDuringTheMainLoad(KeptRun &r)
     EXPECT_FALSE(r.told().contains(QStringLiteral("transaction"))) << r.told().toStdString();
     EXPECT_FALSE(r.told().contains(kNotMarkedYet)) << r.told().toStdString();
     EXPECT_FALSE(withdrawalsPending()) << "the load ended and left the withdrawal waiting";
+    // However the answer fell (before, in or after the load's read), one box tells of the marks.
+    EXPECT_EQ(r.told().count(kMarked), 1) << r.told().toStdString();
     savedTruthfully(r, table, column, QStringLiteral("7"), QStringLiteral("Ausschalt"));
     pageTruthful(r.page(), column, QStringLiteral("7"));
     r.command(QStringLiteral("faults clear"));
@@ -496,6 +504,246 @@ void startAgainForgets(KeptRun &r)
     EXPECT_EQ(r.page()->column(column).toString(), QStringLiteral("7"));
 }
 
+// ------------------------------------------------------------------ many marks applied, one word
+
+// How the technician comes to apply the marks another program's lock kept waiting.
+enum class Applies { PageOpen, MainLoad, Export, End, NextStart };
+
+// The boxes since `from` that tell of values marked in saved configurations.
+int markBoxes(const QStringList &messages, qsizetype from = 0)
+{
+    int boxes = 0;
+    for (qsizetype i = from; i < messages.size(); ++i)
+        boxes += messages.at(i).contains(kMarked) ? 1 : 0;
+    return boxes;
+}
+
+// The user's click on a key of the main toolbar: the mouse on the key's button.
+void clickMainToolbar(KeptRun &r, const QString &key)
+{
+    auto *bar = r.program->window->findChild<QToolBar *>(QStringLiteral("tbToolbar"));
+    QAction *action = r.program->window->toolbarKey(key);
+    ASSERT_TRUE(bar && action);
+    QWidget *button = bar->widgetForAction(action);
+    ASSERT_TRUE(button);
+    QTest::mouseMove(button);
+    QTest::mouseClick(button, Qt::LeftButton);
+    r.program->settle();
+}
+
+// The weighing range page read with 8's answer copied into 6's exchange and 6's own answer held back;
+// saved; the held-back answer comes while another program holds the database locked, and takes back
+// every value the read proved. When the lock has gone, the way applies the marks: one box tells of
+// them all, and the user's next click on the toolbar acts.
+void marksToldOnce(KeptRun &r, Applies way)
+{
+    const QString table = r.page()->definition().areaTable;
+    r.command(QStringLiteral("turnaround 30"));
+    r.set(QStringLiteral("5"), QStringLiteral("3000"));
+    r.set(QStringLiteral("6"), QStringLiteral("6000"));
+    r.set(QStringLiteral("8"), QStringLiteral("2"));
+    r.fault(QStringLiteral("twice 20:<KL0008>#1"));
+    r.fault(QStringLiteral("held-until 0:<KL0006>#1=%1").arg(kUnderTheLock));
+    r.run(Op::Read);
+    r.run(Op::Save);
+    const QString konfigId = r.page()->column(0).toString();
+    // The boxes of the start that follows the end go to the host before the window is up.
+    HeadlessUiHost atStart;
+    qsizetype from = 0;
+    {
+        const qint64 lockedAt = sim::monotonicUs();
+        LockHolder holder("write");
+        ASSERT_TRUE(holder.locked());
+        r.command(QStringLiteral("release %1").arg(kUnderTheLock));
+        const qint64 left = r.heldBackAnswerLeft(QStringLiteral("<KL0006>"), 0);
+        ASSERT_GT(left, lockedAt) << "the answer came before the lock: the row did not play";
+        ASSERT_TRUE(r.answerCame(QStringLiteral("<KL0006>"), 0));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return r.told().contains(kNotMarkedYet); }, 15000))
+            << r.told().toStdString();
+        EXPECT_EQ(r.told().count(kNotMarkedYet), 1) << r.told().toStdString();
+        from = r.program->messages.messages.size();
+        switch (way) {
+        case Applies::PageOpen:
+            holder.release();
+            r.run(Op::Load);
+            break;
+        case Applies::MainLoad:
+            holder.release();
+            r.loadFromTheMainToolbar();
+            break;
+        case Applies::Export:
+            holder.release();
+            r.program->exportAll();
+            break;
+        case Applies::End:
+            holder.release();
+            r.program->restart();
+            break;
+        case Applies::NextStart:
+            // The end under the lock keeps the marks waiting; the start again applies them.
+            r.program->restart([&] {
+                holder.release();
+                setUiHost(&atStart);
+            });
+            break;
+        }
+    }
+    ASSERT_TRUE(r.program->started());
+    const QStringList boxes = r.program->messages.messages.mid(from) + atStart.messages;
+    EXPECT_EQ(markBoxes(boxes), 1) << boxes.join(QStringLiteral("\n---\n")).toStdString();
+    for (const QString &box : boxes)
+        if (box.contains(kMarked)) {
+            EXPECT_TRUE(box.contains(QStringLiteral("Max"))) << box.toStdString();
+        }
+    {
+        db::Database file = db::Database::open(SettingsStore::value(key::DB_Path));
+        EXPECT_GT(unprovenColumns(file, konfigId, table).size(), 1) << "the database holds no marks";
+    }
+    // The user's next click acts.
+    if (state().gblnOnline) {
+        clickMainToolbar(r, QStringLiteral("DISCONNECTED"));
+        EXPECT_FALSE(state().gblnOnline) << "the click after the box did nothing";
+    } else {
+        clickMainToolbar(r, QStringLiteral("Connected"));
+        EXPECT_TRUE(state().gblnOnline) << "the click after the box did nothing";
+    }
+}
+
+// ------------------------------------------------------------------ the replica is a holder
+
+// Replication on (2: a save goes into the replica as well unless the technician says otherwise), the
+// replica a database of ours beside the program's, read at the start.
+QString replicaOn(KeptRun &r)
+{
+    const QString path = r.program->installation->dir.filePath(QStringLiteral("Surtavel_Replikat.mdb"));
+    EXPECT_TRUE(QFile::copy(templatePath(), path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    SettingsStore::setValue(key::Replication, QStringLiteral("2"));
+    SettingsStore::setValue(key::ReplicationDB, path);
+    r.program->restart();
+    return path;
+}
+
+// Whether the file holds the mark itself (not a mark the program still waits to make).
+bool markedIn(const QString &path, const QString &konfigId, const QString &table, const QString &column)
+{
+    db::Database file = db::Database::open(path);
+    return file.hasTable(UnprovenTable) &&
+           file.scalar(QStringLiteral(
+                           "SELECT COUNT(*) FROM %1 WHERE Konfig_ID = ? AND Tabelle = ? AND Spalte = ?")
+                           .arg(UnprovenTable),
+                       konfigId, table, column)
+                   .toInt() > 0;
+}
+
+// File → Replication → import from the replica (or File → external data → import of `file`): every
+// configuration, a duplicate overwritten, the first one loaded.
+void importEverything(KeptRun &r, const QString &file = {})
+{
+    setDuplicateAsker([](QWidget *) { state().gbytDupChoice = DupOverwrite; });
+    if (!file.isEmpty())
+        mainWindowServices().chooseImportFile = [file] { return file; };
+    actOnNextDialog([](QWidget *dialog) {
+        if (auto *all = dialog->findChild<QPushButton *>(QStringLiteral("cmdAllKon")))
+            QTest::mouseClick(all, Qt::LeftButton);
+        if (auto *ok = dialog->findChild<QPushButton *>(QStringLiteral("OKButton")))
+            QTest::mouseClick(ok, Qt::LeftButton);
+    });
+    QAction *item = r.program->window->findChild<QAction *>(
+        file.isEmpty() ? QStringLiteral("mnuReplikatKonImport") : QStringLiteral("mnuImport"));
+    ASSERT_TRUE(item);
+    item->trigger();
+    setDuplicateAsker({});
+    mainWindowServices().chooseImportFile = {};
+    r.program->settle();
+}
+
+// The page loaded after the import does not know the copy's value, and WRITE leaves the indicator's.
+void importedAsNotProven(KeptRun &r)
+{
+    const int column = r.columnOf("83");
+    EXPECT_FALSE(r.page()->knows(column)) << "the import took the mark away";
+    EXPECT_EQ(r.page()->unknownWhy(column), Unknown::NotProven);
+    r.command(QStringLiteral("faults clear"));
+    r.run(Op::Write);
+    EXPECT_EQ(r.held(QStringLiteral("83")), QStringLiteral("7")) << r.frames().toStdString();
+}
+
+// READ with the copy, a save into the database and the replica, the held-back answer (the replica
+// locked by another program over it, or not): the replica's copy is marked as the database's is,
+// then or before the import from it; the import overwrites the configuration and loads it, and the
+// mark holds.
+void replicaMarked(KeptRun &r, bool replicaLocked)
+{
+    const QString replica = replicaOn(r);
+    ASSERT_TRUE(r.program->started());
+    ASSERT_TRUE(r.connect());
+    const QString table = r.page()->definition().areaTable;
+    const QString column = columnName(table, r.columnOf("83"));
+    batteryFaults(r);
+    r.run(Op::Read);
+    r.run(Op::Save);
+    const QString konfigId = r.page()->column(0).toString();
+    {
+        db::Database file = db::Database::open(replica);
+        ASSERT_EQ(file.scalar(QStringLiteral("SELECT COUNT(*) FROM tblKonfigurationen WHERE Konfig_ID = ?"),
+                              konfigId)
+                      .toInt(),
+                  1)
+            << "the save wrote no replica";
+    }
+    std::optional<LockHolder> holder;
+    if (replicaLocked) {
+        holder.emplace("write", replica);
+        ASSERT_TRUE(holder->locked());
+    }
+    r.command(QStringLiteral("release %1").arg(kUnderTheLock));
+    ASSERT_TRUE(r.answerCame(QStringLiteral("<KL0083>"), 0));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return r.told().contains(kMarked); }, 15000)) << r.told().toStdString();
+    EXPECT_TRUE(markedIn(SettingsStore::value(key::DB_Path), konfigId, table, column));
+    if (replicaLocked) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return r.told().contains(kNotMarkedYet); }, 15000))
+            << r.told().toStdString();
+        EXPECT_TRUE(r.told().contains(QDir::toNativeSeparators(QFileInfo(replica).absoluteFilePath())))
+            << "no message names the replica:\n"
+            << r.told().toStdString();
+        EXPECT_FALSE(markedIn(replica, konfigId, table, column));
+        holder.reset();
+    } else {
+        EXPECT_TRUE(markedIn(replica, konfigId, table, column))
+            << "the replica's copy holds the value unmarked";
+        EXPECT_TRUE(r.told().contains(QDir::toNativeSeparators(QFileInfo(replica).absoluteFilePath())))
+            << "no message names the replica:\n"
+            << r.told().toStdString();
+    }
+    importEverything(r);
+    EXPECT_TRUE(markedIn(replica, konfigId, table, column));
+    EXPECT_TRUE(markedIn(SettingsStore::value(key::DB_Path), konfigId, table, column));
+    importedAsNotProven(r);
+}
+
+// A transfer file copied aside before the answer came (the technician's own copy, of which the program
+// knows nothing) holds the value unmarked: its import over the configuration keeps the mark.
+void importOfAnEarlierCopyKeepsTheMark(KeptRun &r)
+{
+    const QString table = r.page()->definition().areaTable;
+    const QString column = columnName(table, r.columnOf("83"));
+    batteryFaults(r);
+    r.run(Op::Read);
+    r.run(Op::Save);
+    const QString konfigId = r.page()->column(0).toString();
+    r.program->exportAll();
+    const QString aside = r.program->installation->dir.filePath(QStringLiteral("Aside.mdb"));
+    ASSERT_TRUE(QFile::copy(r.program->exportPath(), aside));
+    r.command(QStringLiteral("release %1").arg(kUnderTheLock));
+    ASSERT_TRUE(r.answerCame(QStringLiteral("<KL0083>"), 0));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return r.told().contains(kMarked); }, 15000)) << r.told().toStdString();
+    ASSERT_FALSE(markedIn(aside, konfigId, table, column));
+    importEverything(r, aside);
+    EXPECT_TRUE(markedIn(SettingsStore::value(key::DB_Path), konfigId, table, column));
+    importedAsNotProven(r);
+}
+
 struct Row {
     const char *name;
     int model;
@@ -520,6 +768,18 @@ const Row kRows[] = {
     {"PendingWithdrawalOnlyThroughItsFile", 2, "frmBatteriebetrieb",
      [](KeptRun &r) { lockOverTheAnswerAndTheEnd(r, false); }},
     {"StartAgainForgetsTheProcess", 2, "frmBatteriebetrieb", startAgainForgets},
+    {"MarksToldOnceByTheOpen", 1, "frmWBEinstellungen",
+     [](KeptRun &r) { marksToldOnce(r, Applies::PageOpen); }},
+    {"MarksToldOnceByTheMainLoad", 1, "frmWBEinstellungen",
+     [](KeptRun &r) { marksToldOnce(r, Applies::MainLoad); }},
+    {"MarksToldOnceByTheExport", 1, "frmWBEinstellungen",
+     [](KeptRun &r) { marksToldOnce(r, Applies::Export); }},
+    {"MarksToldOnceByTheEnd", 1, "frmWBEinstellungen", [](KeptRun &r) { marksToldOnce(r, Applies::End); }},
+    {"MarksToldOnceByTheNextStart", 1, "frmWBEinstellungen",
+     [](KeptRun &r) { marksToldOnce(r, Applies::NextStart); }},
+    {"ReplicaMarked", 2, "frmBatteriebetrieb", [](KeptRun &r) { replicaMarked(r, false); }},
+    {"ReplicaMarkedOnceItsLockHasGone", 2, "frmBatteriebetrieb", [](KeptRun &r) { replicaMarked(r, true); }},
+    {"ImportOfAnEarlierCopyKeepsTheMark", 2, "frmBatteriebetrieb", importOfAnEarlierCopyKeepsTheMark},
 };
 
 class WithdrawalsKept : public ::testing::TestWithParam<RowOnLine> {};
