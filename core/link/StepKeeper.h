@@ -35,9 +35,9 @@
 //   answer of its shape (TakenValues.h: reopenProvenValues). An answer may come in two pieces that
 //   two looks at the line take apart (a serial line hands it over character by character): its
 //   start is kept until its rest comes, and the two are one answer. A new line keeps what the last
-//   one proved within reach until its first exchange has met what waited on it from before (a
-//   serial port holds what came while it was closed); with nothing within reach (the program was
-//   started again) such an answer is named instead.
+//   one proved within reach until its connect has ended (a serial port holds what came while it was
+//   closed, and it may come while the identification runs); with nothing of this program run within
+//   reach (the program was started again) such an answer is named as well.
 // Answers that come whole and alone in their time are taken at once and cost nothing.
 #pragma once
 
@@ -141,9 +141,11 @@ public:
     // start of an answer whose rest is still to come.
     QString streamArrived(const QString &text);
 
-    // The answers owed to no frame that the line's first exchange met while nothing was within
-    // reach (nothing of the session they belong to is known), taken: empty when there were none.
+    // The answers owed to no frame that the line's connect met while nothing of this program run was
+    // within reach (they belong to a session before it), taken: empty when there were none.
     QString takeAnswersFromBefore();
+    // The line's connect has ended: what the last line proved is out of reach.
+    void endLastLinesReach();
 
 private:
     struct Pending;
@@ -161,10 +163,9 @@ private:
     // the oldest debt of its shape (a refusal the oldest of any). The shapes of those that paid
     // none: answers no frame of ours was owed (empty when there is none).
     Shapes answersCame(const QString &text, std::optional<Shape> asked = {}, bool own = false);
-    Shapes payDebts(const QString &text, std::optional<Shape> asked, bool own);
+    // unowedTexts: the answers that paid none, as they came.
+    Shapes payDebts(const QString &text, std::optional<Shape> asked, bool own, QString &unowedTexts);
     Verdict judgeExchange(const QString &frame, AnswerKind kind, const io::Collected &c, qint64 timeOutMs);
-    // The first exchange of a line is over: what the last line proved is out of reach.
-    void endLastLinesReach();
     // An exchange went without any answer: the line is out of step until a regain shows whether
     // the indicator still owed something (then the values go) or not (then they count).
     void doubt();
@@ -214,7 +215,7 @@ private:
     QString m_halfProof; // the known frame whose answer made half a proof; empty: none
     int m_unevaluated = 0;
     int m_stream = 0;
-    // A new line before its first exchange: what the last line proved is still within reach.
+    // A new line while its connect runs: what the last line proved is still within reach.
     bool m_lastLineInReach = false;
     QString m_answersFromBefore;
 };

@@ -244,6 +244,11 @@ QString takeAnswersFromBefore()
     return StepKeeper::active().takeAnswersFromBefore();
 }
 
+void connectEnded()
+{
+    StepKeeper::active().endLastLinesReach();
+}
+
 UnevaluatedAnswers::UnevaluatedAnswers()
 {
     StepKeeper::active().enterUnevaluated();
