@@ -9,6 +9,7 @@
 #include "core/AreaTree.h"
 #include "core/ConfigDatabase.h"
 #include "core/ConfigSave.h"
+#include "core/KeptReach.h"
 #include "core/SettingsKeys.h"
 #include "core/SettingsStore.h"
 #include "core/SharedState.h"
@@ -903,6 +904,9 @@ void frmMainMDI::closeEvent(QCloseEvent *event)
     ensurePagesBuilt();
     state().gblnUnloading = true;
     m_connection->closeForLeaving();
+    // The pages go before the working copy is kept from their arrays: what they held of the last
+    // transfers' reach stays held there, so that End keeps it with the working copy.
+    const HeldInArrays heldInArrays;
     closeAllPages();
     if (!m_unloaded) {
         m_unloaded = true;
@@ -915,6 +919,9 @@ void frmMainMDI::Form_Unload()
 {
     m_connection->closeForLeaving();
     SaveWorkingCopy();
+    // Beside the working copy, what the last transfers proved: the next start's connect takes it back
+    // when it meets an answer the indicator still owed this run.
+    keepReachForNextStart();
     savePlacement();
     SettingsStore::setValue(key::Indicator, QString::number(state().gintIndicatorID));
     SettingsStore::setValue(key::Languages, QString::number(state().gintLanguageNr));
