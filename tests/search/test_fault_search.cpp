@@ -570,6 +570,13 @@ const KeptSchedule kKeptSchedules[] = {
     // the copy's value stood unseen (the search's judgement of an answer that left while the program had
     // no line open).
     {"AnswerLeftWhileOffline", 5004078, Draw::Holders},
+    // Quintor's printer, read, then a disconnect and a model switch and back: the second data block's
+    // own answer, held back behind a copy of the first one's, came around the closing commands' wait.
+    // Past it, no program can see it: the block's copy is beyond knowing, and so is the data line it is
+    // a part of (the search's judgement of a column made of parts). Inside it, it takes the block back
+    // from the page and the working copy (the closing commands prove nothing and move nothing out of
+    // reach: Rows/MetEverywhere.*QuintorDataLine*).
+    {"DataBlockAnsweredAroundTheSwitchsClosingCommands", 13000909, Draw::Holders},
 };
 
 class KeptSchedules : public ::testing::TestWithParam<std::tuple<int, Line>> {};
