@@ -1,11 +1,15 @@
 // Answers the indicator owes no frame, where a transfer's waits did not use to meet them: one that comes
-// while the program is being left, one that waits on the serial line for the next connect (after a
-// disconnect, or after the program was started again), one that comes while the save dialog shows the
-// device data, one inside the AD capture's stream, and a held-back answer whose length field is wrong.
-// Each takes back what it can stand for before anything keeps it; after a start again, when nothing of
-// what it stands for is known, it is named. Rows through the real program and its main window against
-// the simulator program, over TCP and the pseudo-terminal where the row can happen on both.
+// while the program is being left or disconnected (also right after a write that sent a value it
+// disproves), one after a language or model switch, one that waits on the serial line for the next
+// connect or comes while its identification runs (after a disconnect, or after the program was started
+// again), one that comes while the save dialog shows the device data, one inside the AD capture's
+// stream, and a held-back answer whose length field is wrong. Each takes back what it can stand for
+// before anything keeps it, and names a write that sent it; after a start again it takes back what End
+// kept beside the working copy, and the connect names it in one message. Rows through the real program
+// and its main window against the simulator program, over TCP and the pseudo-terminal where the row can
+// happen on both.
 #include "core/ConfigDatabase.h"
+#include "core/KeptReach.h"
 #include "core/SettingsKeys.h"
 #include "core/SettingsStore.h"
 #include "core/ValueTrail.h"
@@ -17,6 +21,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -353,6 +358,28 @@ void animalStartedAgain(RowRun &r)
     animalTakenBackAfterAStartAgain(r);
 }
 
+// As before, but the program ended without keeping its reach (killed between the working copy and the
+// file beside the database): the connect names the answer in one message, as from a session of which
+// nothing is known, and takes nothing back by a record it does not have.
+void animalStartedAgainWithoutTheKeptReach(RowRun &r)
+{
+    animalIndicator(r);
+    if (r.shows("168") != QLatin1String("61"))
+        GTEST_SKIP() << "the copy came too late to stand in for 168's answer";
+    const QString kept = keptReachFile(SettingsStore::value(key::DB_Path));
+    r.program->restart([&] { QFile::remove(kept); });
+    r.program->settle();
+    ASSERT_GE(r.heldBackAnswerLeft(QStringLiteral("<KL0168>"), 6000), 0);
+    r.command(QStringLiteral("faults clear"));
+    const qsizetype before = r.program->messages.messages.size();
+    ASSERT_TRUE(r.connect());
+    const QStringList told = r.program->messages.messages.mid(before);
+    ASSERT_EQ(told.size(), 1) << told.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(namesAnAnswerFromBefore(told.first())) << told.first().toStdString();
+    EXPECT_TRUE(told.first().contains(QStringLiteral("<KL000263>"))) << told.first().toStdString();
+    EXPECT_FALSE(saysItWasTakenBack(told.first())) << told.first().toStdString();
+}
+
 // As before, but 168's answer comes only while the next connect's identification runs (let go by its
 // board query): the identification meets it, asks again, and the connect takes the values back all the
 // same.
@@ -591,6 +618,7 @@ const Row kRows[] = {
      quintorDataLineWrittenThenModelSwitched},
     {"AnimalDisconnectedAndConnectedAgain", 2, "frmTier", animalDisconnectedAndConnectedAgain, true},
     {"AnimalStartedAgain", 2, "frmTier", animalStartedAgain, true},
+    {"AnimalStartedAgainWithoutTheKeptReach", 2, "frmTier", animalStartedAgainWithoutTheKeptReach, true},
     {"AnimalStartedAgainAnswerInTheIdentification", 2, "frmTier", animalStartedAgainAnswerInTheIdentification,
      true},
     {"BoardWhileTheAutomaticSaveDialogIsOpen", 2, "frmLicht",
