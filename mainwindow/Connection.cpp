@@ -175,7 +175,7 @@ void Connection::identifyOnOpenLine()
     state().gblnLinkOpen = true;
     const bool identified = identify && identify();
     // Read before a failed identification takes the line down with what it found.
-    const QString fromBefore = link::takeAnswersFromBefore();
+    const link::AnswersFromBefore fromBefore = link::takeAnswersFromBefore();
     if (identified) {
         // From here on what the last line proved is beyond this line's answers; after a failed
         // connect the next one may still meet what the indicator owes it.
@@ -204,13 +204,14 @@ static QString takenBackSentences(const link::EarlierRunTakenBack &back,
 {
     QString text;
     if (!back.withdrawn.isEmpty())
-        text += textFor(QStringLiteral("\r\nSie zeigt, dass Werte, die in der letzten Sitzung gelesen "
-                                       "wurden, womöglich die eines anderen Parameters waren: %1. Die Seiten "
-                                       "und die Arbeitskopie halten sie nicht mehr."),
-                        QStringLiteral("\r\nIt shows that values read in the last session may have been "
-                                       "another parameter's: %1. The pages and the working copy no longer "
-                                       "hold them."))
-                    .arg(quotedList(back.withdrawn));
+        text +=
+            textFor(QStringLiteral("\r\nWerte der letzten Sitzung, für die sie stehen kann, sind womöglich "
+                                   "die eines anderen Parameters: %1. Die Seiten und die Arbeitskopie "
+                                   "halten sie nicht mehr."),
+                    QStringLiteral("\r\nValues of the last session it can stand for may be another "
+                                   "parameter's: %1. The pages and the working copy no longer hold "
+                                   "them."))
+                .arg(quotedList(back.withdrawn));
     if (!marks.empty()) {
         text += textFor(QStringLiteral("\r\nGespeicherte Konfigurationen bleiben, wie sie gespeichert "
                                        "wurden; wer sie lädt, sieht diese Werte als nicht bewiesen, und sie "
@@ -229,46 +230,63 @@ static QString takenBackSentences(const link::EarlierRunTakenBack &back,
     return text;
 }
 
-void Connection::nameAnswersFromBefore(const QString &answers)
+void Connection::nameAnswersFromBefore(const link::AnswersFromBefore &answers)
 {
     const link::EarlierRunTakenBack back = link::takeEarlierRunTakenBack();
     const std::map<QString, QStringList> marks = takeMarksOfEarlierRun();
     const QString takenBack = takenBackSentences(back, marks);
-    if (answers.isEmpty() && takenBack.isEmpty())
+    if (answers.text.isEmpty() && takenBack.isEmpty())
         return;
-    const QString answer = answers.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(answers);
+    // An answer waiting before the first frame went out belongs to no query of this run; one that came
+    // while the identification ran may also be a copy of one of its own answers.
+    const bool waiting = answers.waiting && !answers.text.isEmpty();
+    const QString answer = answers.text.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(answers.text);
     // What the indicator still owed a session before this run: every page says it, and one message
     // names what it took back of what that session's End kept, or, when nothing of it was kept (the
     // session did not end, or its End kept none), that values of it may be another parameter's.
+    const QString came =
+        waiting
+            ? textFor(QStringLiteral("Diese Antwort lag beim Verbinden auf der Leitung und gehört zu keiner "
+                                     "Abfrage dieses Programmlaufs."),
+                      QStringLiteral("This answer was waiting on the line when connecting and belongs to no "
+                                     "query of this run of the program."))
+            : textFor(
+                  QStringLiteral("Diese Antwort kam beim Verbinden und gehört zu keiner Abfrage; womöglich "
+                                 "schuldete das Gerät sie noch der letzten Sitzung."),
+                  QStringLiteral("This answer came while connecting and belongs to no query; the "
+                                 "indicator may still have owed it to the last session."));
     const QString block =
-        textFor(QStringLiteral("Vorgang:\tVerbinden\r\nAntwort:\t%1\r\nBeschreibung:\tDiese Antwort kam "
-                               "beim Verbinden und gehört zu keiner Abfrage dieses Programmlaufs. Werte, die "
-                               "in einer früheren Sitzung gelesen wurden, stammen womöglich von einem "
-                               "anderen Parameter: bitte neu lesen.\r\n"),
-                QStringLiteral("Process:\tConnect\r\nAnswer:\t%1\r\nDescription:\tThis answer came when "
-                               "connecting and belongs to no query of this run of the program. Values read "
-                               "in an earlier session may be another parameter's: please read them "
-                               "again.\r\n"))
-            .arg(answers) +
+        textFor(QStringLiteral("Vorgang:\tVerbinden\r\nAntwort:\t%1\r\nBeschreibung:\t%2 Werte, die in einer "
+                               "früheren Sitzung gelesen wurden, stammen womöglich von einem anderen "
+                               "Parameter: bitte neu lesen.\r\n"),
+                QStringLiteral("Process:\tConnect\r\nAnswer:\t%1\r\nDescription:\t%2 Values read in an "
+                               "earlier session may be another parameter's: please read them again.\r\n"))
+            .arg(answers.text, came) +
         link::protocolRule() + QStringLiteral("\r\n");
     for (AreaPage *page : builtPages())
-        if (!answers.isEmpty() && !page->readPlan().empty())
+        if (!answers.text.isEmpty() && !page->readPlan().empty())
             page->appendProtocol(block);
+    const QString head =
+        waiting
+            ? textFor(
+                  QStringLiteral("Beim Verbinden lag eine Antwort des Geräts auf der Leitung, die zu keiner "
+                                 "Abfrage dieses Programmlaufs gehört%1."),
+                  QStringLiteral("When connecting, an answer of the indicator was waiting on the line "
+                                 "that belongs to no query of this run of the program%1."))
+            : textFor(QStringLiteral("Während des Verbindens kam eine Antwort des Geräts, die zu keiner "
+                                     "Abfrage gehört%1: womöglich schuldete das Gerät sie noch der letzten "
+                                     "Sitzung."),
+                      QStringLiteral("While connecting, an answer of the indicator came that belongs to no "
+                                     "query%1: the indicator may still have owed it to the last session."));
     const QString unplaced = textFor(
         QStringLiteral("\r\nWerte, die in einer früheren Sitzung gelesen wurden (die Arbeitskopie, "
                        "gespeicherte Konfigurationen), stammen womöglich von einem anderen Parameter."),
         QStringLiteral("\r\nValues read in an earlier session (the working copy, stored "
                        "configurations) may be another parameter's."));
-    uiHost().messageBox(
-        textFor(QStringLiteral("Beim Verbinden kam eine Antwort des Geräts, die zu keiner Abfrage dieses "
-                               "Programmlaufs gehört%1."),
-                QStringLiteral("When connecting, an answer of the indicator came that belongs to no query of "
-                               "this run of the program%1."))
-                .arg(answer) +
-            (takenBack.isEmpty() ? unplaced : takenBack) +
-            textFor(QStringLiteral("\r\nBitte die Bereiche neu lesen."),
-                    QStringLiteral("\r\nPlease read the areas again.")),
-        MsgButtons::Ok, MsgIcon::Warning);
+    uiHost().messageBox(head.arg(answer) + (takenBack.isEmpty() ? unplaced : takenBack) +
+                            textFor(QStringLiteral("\r\nBitte die Bereiche neu lesen."),
+                                    QStringLiteral("\r\nPlease read the areas again.")),
+                        MsgButtons::Ok, MsgIcon::Warning);
 }
 
 void Connection::disconnect()

@@ -117,13 +117,16 @@ StepKeeper &StepKeeper::active()
         const int stream = keeper.m_stream;
         keeper = StepKeeper();
         keeper.m_line = line;
-        // What the last line proved stays within reach until this one's connect has ended: a serial
-        // port keeps what the indicator sent while no program had it open, and an answer owed to no
-        // frame that waits there, or comes while the connect's identification runs, reopens what it
-        // can stand for, as anywhere else.
-        keeper.m_lastLineInReach = line != nullptr;
-        if (line)
+        // What the last line proved stays within reach of a serial line until its connect has ended: a
+        // serial port keeps what the indicator sent while no program had it open, and an answer owed
+        // to no frame that waits there, or comes while the connect's identification runs, reopens
+        // what it can stand for, as anywhere else. A new TCP/IP connection never carries what was
+        // sent on the last one.
+        keeper.m_lastLineInReach = line && line->kind() == Link::Kind::Serial;
+        if (keeper.m_lastLineInReach)
             keepLastLinesReach();
+        else if (line)
+            forgetProvenValues();
         keeper.m_unevaluated = unevaluated;
         keeper.m_stream = stream;
     }
@@ -139,9 +142,9 @@ void StepKeeper::endLastLinesReach()
     forgetLastLinesReach();
 }
 
-QString StepKeeper::takeAnswersFromBefore()
+AnswersFromBefore StepKeeper::takeAnswersFromBefore()
 {
-    return std::exchange(m_answersFromBefore, QString());
+    return std::exchange(m_answersFromBefore, AnswersFromBefore{});
 }
 
 void StepKeeper::setKnownAnswers(const QList<KnownAnswer> &answers)
@@ -174,10 +177,13 @@ Shapes StepKeeper::answersCame(const QString &text, std::optional<Shape> asked, 
     QString unowedTexts;
     const Shapes unowed = payDebts(text, asked, own, unowedTexts);
     // While a new line's connect runs, with nothing of this program run within reach of the last
-    // line, an answer owed to no frame belongs to a session before this run (the program started
-    // again): what that session's End kept of its reach is taken back, and the connect names it.
-    if (!unowed.empty() && m_lastLineInReach && !lastLineOfThisRun())
-        m_answersFromBefore += unowedTexts;
+    // line, an answer owed to no frame may be one the indicator owed a session before this run (the
+    // program started again; certainly so when it waited before the first frame): what that
+    // session's End kept of its reach is taken back, and the connect names it.
+    if (!unowed.empty() && m_lastLineInReach && !lastLineOfThisRun()) {
+        m_answersFromBefore.text += unowedTexts;
+        m_answersFromBefore.waiting = m_answersFromBefore.waiting && m_sends == 0;
+    }
     return unowed;
 }
 

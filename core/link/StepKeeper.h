@@ -53,6 +53,13 @@ namespace sv::link {
 
 class Link;
 
+// Answers owed to no frame that a new serial line's connect met while nothing of this program run was
+// within reach of the last line.
+struct AnswersFromBefore {
+    QString text;        // the answers, as they came
+    bool waiting = true; // each one waited on the line before the connect's first frame went out
+};
+
 // A frame whose answer the indicator's identity fixes (its factory number, type, firmware, board).
 struct KnownAnswer {
     QString frame;
@@ -142,8 +149,8 @@ public:
     QString streamArrived(const QString &text);
 
     // The answers owed to no frame that the line's connect met while nothing of this program run was
-    // within reach (they belong to a session before it), taken: empty when there were none.
-    QString takeAnswersFromBefore();
+    // within reach (the indicator may have owed them a session before it), taken.
+    AnswersFromBefore takeAnswersFromBefore();
     // The line's connect has ended: what the last line proved is out of reach.
     void endLastLinesReach();
 
@@ -217,7 +224,7 @@ private:
     int m_stream = 0;
     // A new line while its connect runs: what the last line proved is still within reach.
     bool m_lastLineInReach = false;
-    QString m_answersFromBefore;
+    AnswersFromBefore m_answersFromBefore;
 };
 
 } // namespace sv::link

@@ -239,7 +239,7 @@ QString takeStreamText()
     return StepKeeper::active().streamArrived(io::takeArrived(link));
 }
 
-QString takeAnswersFromBefore()
+AnswersFromBefore takeAnswersFromBefore()
 {
     return StepKeeper::active().takeAnswersFromBefore();
 }

@@ -115,10 +115,10 @@ public:
 // it is no value but an answer owed from before or to no frame, judged as in a raw frame's wait.
 QString takeStreamText();
 
-// The answers owed to no frame that a new line's connect met (waiting on the line, or while its
+// The answers owed to no frame that a new serial line's connect met (waiting on the line, or while its
 // identification ran) while nothing of this program run was within reach (the program was started
 // again), taken: the connect names them. Empty when there were none.
-QString takeAnswersFromBefore();
+AnswersFromBefore takeAnswersFromBefore();
 // The connect on the active line has ended: what the last line proved is beyond its later answers.
 void connectEnded();
 

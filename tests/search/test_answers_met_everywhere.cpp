@@ -74,12 +74,12 @@ public:
     QString told() const { return program->messages.messages.join(QLatin1Char('\n')); }
 };
 
-// The wording of the message and the block that name an answer found waiting from a session of which
-// nothing is known.
+// The wording of the message and the block that name an answer the connect met that belongs to no
+// query: waiting on the line (no query of this run), or coming while the identification ran.
 bool namesAnAnswerFromBefore(const QString &text)
 {
-    return text.contains(QStringLiteral("zu keiner Abfrage dieses Programmlaufs")) ||
-           text.contains(QStringLiteral("belongs to no query of this run"));
+    return text.contains(QStringLiteral("zu keiner Abfrage")) ||
+           text.contains(QStringLiteral("belongs to no query"));
 }
 
 // ------------------------------------------------------------------ End meets the line as a disconnect does
@@ -164,11 +164,11 @@ void batteryTakenBack(RowRun &r, bool startedAgain = false)
     EXPECT_EQ(r.held(QStringLiteral("83")), QStringLiteral("9"));
 }
 
-// Disconnected right after the write, 83's answer coming 1.4 s into B50's wait: the closing commands
+// Disconnected right after the write, 83's answer coming 1 s into B50's wait: the closing commands
 // prove nothing, so the read is still within reach, and so is the write that sent from it.
 void batteryWrittenThenDisconnected(RowRun &r)
 {
-    batteryReadAndWritten(r, QStringLiteral("1400:<KL0083>#1=B50"));
+    batteryReadAndWritten(r, QStringLiteral("1000:<KL0083>#1=B50"));
     r.program->disconnect();
     ASSERT_FALSE(state().gblnOnline);
     ASSERT_GE(r.heldBackAnswerLeft(QStringLiteral("<KL0083>"), 0), 0);
@@ -178,7 +178,7 @@ void batteryWrittenThenDisconnected(RowRun &r)
 // The same with End: the working copy is kept only after the answer has taken 83 back from the page.
 void batteryWrittenThenLeft(RowRun &r)
 {
-    batteryReadAndWritten(r, QStringLiteral("1400:<KL0083>#1=B50"));
+    batteryReadAndWritten(r, QStringLiteral("1000:<KL0083>#1=B50"));
     r.run(Op::Restart);
     ASSERT_GE(r.heldBackAnswerLeft(QStringLiteral("<KL0083>"), 0), 0);
     EXPECT_TRUE(r.inWorkingCopy("83").isNull()) << r.inWorkingCopy("83").toString().toStdString();
@@ -219,7 +219,7 @@ void batteryWrittenThenModelSwitched(RowRun &r)
 }
 
 // Quintor's printer page: the data line is made of three blocks' answers (190, 198, 199). 190's answer
-// copied into 198's exchange, 198's own held back until 1.4 s into the B50 wait of a disconnect right
+// copied into 198's exchange, 198's own held back until 1 s into the B50 wait of a disconnect right
 // after a write that sent the copy as 198; then the model is switched and back. The answer takes 198's
 // copy back before the working copy is kept for the switch: the page built again does not hold the
 // line "2;2;", the write of 198 is named, and a write now leaves 198 as the indicator holds it.
@@ -229,7 +229,7 @@ void quintorDataLineWrittenThenModelSwitched(RowRun &r)
     r.set(QStringLiteral("198"), QString());
     r.set(QStringLiteral("199"), QString());
     r.fault(QStringLiteral("twice 4:<KL0190>#1"));
-    r.fault(QStringLiteral("held-until 1400:<KL0198>#1=B50"));
+    r.fault(QStringLiteral("held-until 1000:<KL0198>#1=B50"));
     r.run(Op::Read);
     if (r.shows("190") != QLatin1String("2;2;"))
         GTEST_SKIP() << "the copy came too late to stand in for 198's answer (the line shows "
@@ -315,7 +315,9 @@ bool saysItWasTakenBack(const QString &text)
 // configuration marked and what the pages no longer hold; the page built from the working copy no longer
 // knows 168, the working copy holds Null, the configuration marks it, and a write leaves the indicator's
 // 63.
-void animalTakenBackAfterAStartAgain(RowRun &r)
+// waiting: the answer waited on the line (it belongs to no query of this run), or it came while the
+// identification ran (the indicator may still have owed it to the last session).
+void animalTakenBackAfterAStartAgain(RowRun &r, bool waiting)
 {
     const QString konfigId = newestSavedKonfigId();
     ASSERT_FALSE(konfigId.isEmpty());
@@ -326,6 +328,10 @@ void animalTakenBackAfterAStartAgain(RowRun &r)
     EXPECT_TRUE(namesAnAnswerFromBefore(told.first())) << told.first().toStdString();
     EXPECT_TRUE(told.first().contains(QStringLiteral("<KL000263>"))) << told.first().toStdString();
     EXPECT_TRUE(saysItWasTakenBack(told.first())) << told.first().toStdString();
+    EXPECT_EQ(told.first().contains(QStringLiteral("auf der Leitung")), waiting)
+        << told.first().toStdString();
+    EXPECT_EQ(told.first().contains(QStringLiteral("der letzten Sitzung.")), !waiting)
+        << told.first().toStdString();
     EXPECT_TRUE(told.first().contains(r.program->plan().factoryNumber)) << told.first().toStdString();
     for (AreaPage *page : openPages()) {
         if (page->readPlan().empty())
@@ -355,7 +361,7 @@ void animalStartedAgain(RowRun &r)
     r.run(Op::Restart);
     ASSERT_GE(r.heldBackAnswerLeft(QStringLiteral("<KL0168>"), 6000), 0);
     r.command(QStringLiteral("faults clear"));
-    animalTakenBackAfterAStartAgain(r);
+    animalTakenBackAfterAStartAgain(r, true);
 }
 
 // As before, but the program ended without keeping its reach (killed between the working copy and the
@@ -394,7 +400,7 @@ void animalStartedAgainAnswerInTheIdentification(RowRun &r)
         GTEST_SKIP() << "the copy came too late to stand in for 168's answer";
     r.run(Op::Save);
     r.run(Op::Restart);
-    animalTakenBackAfterAStartAgain(r);
+    animalTakenBackAfterAStartAgain(r, false);
     ASSERT_GE(r.heldBackAnswerLeft(QStringLiteral("<KL0168>"), 0), 0);
 }
 
