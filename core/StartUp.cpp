@@ -1,6 +1,7 @@
 #include "core/StartUp.h"
 
 #include "core/ConfigDatabase.h"
+#include "core/KeptReach.h"
 #include "core/SettingsKeys.h"
 #include "core/SettingsStore.h"
 #include "core/SharedState.h"
@@ -751,6 +752,9 @@ InitResult InitApplication()
     // What a withdrawal could not change in the database when it came (another program held it
     // locked) waits beside it: applied before anything of this run reads the file, or honoured.
     takeUpPendingWithdrawals();
+    // What the last run's transfers proved, kept by its End: its first connect takes it back if it
+    // meets an answer the indicator still owed that run.
+    takeUpKeptReach();
     return InitResult::Ok;
 }
 

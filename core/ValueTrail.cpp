@@ -45,6 +45,7 @@ struct Record {
     int column = -1;
     QString columnName;
     QString caption;
+    bool earlierRun = false; // kept by an earlier run of the program, taken up at the start
 };
 
 // The values within reach of a withdrawal, by the places they went.
@@ -68,6 +69,8 @@ std::map<QString, std::vector<UnprovenCell>> g_keptUnproven;
 // The telling of what was named: held by MarksToldTogether, or queued until the gate is free.
 int g_tellingHeld = 0;
 bool g_tellingQueued = false;
+// The saved configurations a withdrawal of an earlier run's values marked, for the connect's message.
+std::map<QString, QStringList> g_earlierRunMarks;
 
 bool samePlace(const Record &r, bool workingCopy, int model, const QString &konfigId)
 {
@@ -358,8 +361,12 @@ bool applyOrKeep(const std::vector<Record> &records, bool announce)
     std::vector<std::pair<std::vector<Record>, QString>> failed;
     for (const auto &[file, group] : byStore) {
         try {
-            for (const Record *r : applyToStore(file, group))
-                nameSaved(r->name, r->caption);
+            for (const Record *r : applyToStore(file, group)) {
+                if (r->earlierRun)
+                    g_earlierRunMarks[r->name] << r->caption;
+                else
+                    nameSaved(r->name, r->caption);
+            }
         } catch (const BeingRead &) {
             // Taken in a moment, when the read ends: nothing to tell before that.
             failed.emplace_back(group, QString());
@@ -422,6 +429,7 @@ void forgetTrail()
     g_keptUnproven.clear();
     g_tellingHeld = 0;
     g_tellingQueued = false;
+    g_earlierRunMarks.clear();
 }
 const ProcessMemory forgetsTrail(&forgetTrail);
 
@@ -477,7 +485,8 @@ void noteValuesSaved(bool workingCopy, int model, const QString &konfigId, const
         for (int column : cells.columns)
             if (column >= 0 && column < names.size())
                 g_records.push_back(Record{v.serial, workingCopy, model, konfigId, QString(), name,
-                                           v.addressId, area->table, column, names.at(column), v.caption});
+                                           v.addressId, area->table, column, names.at(column), v.caption,
+                                           v.earlierRun});
     }
 }
 
@@ -700,6 +709,31 @@ void takeUpPendingWithdrawals()
     }
     keepPending(found);
     applyPendingWithdrawals();
+}
+
+std::vector<TrailPlace> placesWithinReach()
+{
+    std::vector<TrailPlace> places;
+    for (const Record &r : g_records)
+        places.push_back(TrailPlace{r.serial, r.workingCopy, r.model, r.konfigId, r.file, r.name, r.addressId,
+                                    r.table, r.column, r.columnName, r.caption});
+    return places;
+}
+
+void takeUpEarlierRunsPlaces(const std::vector<TrailPlace> &places)
+{
+    install();
+    for (const TrailPlace &p : places)
+        g_records.push_back(Record{p.serial, p.workingCopy, p.model, p.konfigId, p.file, p.name, p.addressId,
+                                   p.table, p.column, p.columnName, p.caption, true});
+}
+
+std::map<QString, QStringList> takeMarksOfEarlierRun()
+{
+    std::map<QString, QStringList> marks = std::exchange(g_earlierRunMarks, {});
+    for (auto &[name, captions] : marks)
+        captions.removeDuplicates();
+    return marks;
 }
 
 void forgetValueTrail()

@@ -22,6 +22,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <map>
 #include <vector>
 
 namespace sv {
@@ -118,6 +119,31 @@ public:
     MarksToldTogether(const MarksToldTogether &) = delete;
     MarksToldTogether &operator=(const MarksToldTogether &) = delete;
 };
+
+// A place a value within reach went to (a model's working copy, a saved configuration, its copy in
+// a transfer file), as End keeps it for the next start (KeptReach.h).
+struct TrailPlace {
+    quint64 serial = 0;
+    bool workingCopy = false;
+    int model = 0;
+    QString konfigId;
+    QString file; // an export's transfer file; empty: the program's database
+    QString name; // how a message names it
+    QString addressId;
+    QString table;
+    int column = -1;
+    QString columnName;
+    QString caption;
+};
+std::vector<TrailPlace> placesWithinReach();
+// The start takes up the places an earlier run kept: a page built from one of them holds its value
+// again, and a withdrawal of the value reaches them as it would have in that run. The saved
+// configurations such a withdrawal marks are named by the connect that met the answer
+// (takeMarksOfEarlierRun), not in a message of their own.
+void takeUpEarlierRunsPlaces(const std::vector<TrailPlace> &places);
+// The saved configurations (as messages name them) a withdrawal of an earlier run's values has
+// marked since the last call, with the parameters marked.
+std::map<QString, QStringList> takeMarksOfEarlierRun();
 
 // Tests: forgets every trail (the pending file stays).
 void forgetValueTrail();

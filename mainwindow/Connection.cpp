@@ -5,6 +5,7 @@
 #include "core/SharedState.h"
 #include "core/Texts.h"
 #include "core/UiHost.h"
+#include "core/ValueTrail.h"
 #include "core/link/AddressRows.h"
 #include "core/link/BusyGate.h"
 #include "core/link/Link.h"
@@ -184,8 +185,11 @@ void Connection::identifyOnOpenLine()
     state().gblnLinkOpen = true;
     const bool identified = identify && identify();
     // Read before a failed identification takes the line down with what it found.
-    const QString fromBefore = link::takeAnswersFromBefore();
+    const link::AnswersFromBefore fromBefore = link::takeAnswersFromBefore();
     if (identified) {
+        // From here on what the last line proved is beyond this line's answers; after a failed
+        // connect the next one may still meet what the indicator owes it.
+        link::connectEnded();
         pConnectState(true);
     } else {
         // A failed identification takes the line down without closing commands.
@@ -196,40 +200,103 @@ void Connection::identifyOnOpenLine()
     nameAnswersFromBefore(fromBefore);
 }
 
-void Connection::nameAnswersFromBefore(const QString &answers)
+// The parameters as a message lists them.
+static QString quotedList(const QStringList &captions)
 {
-    if (answers.isEmpty())
+    return QLatin1Char('"') + captions.join(QStringLiteral("\", \"")) + QLatin1Char('"');
+}
+
+// What an answer from before took back of what the last session's End kept: the values the pages and
+// the working copy no longer hold, the saved configurations that keep them marked, the parameters a
+// write of that session may have filled with another parameter's value. Empty when it took nothing.
+static QString takenBackSentences(const link::EarlierRunTakenBack &back,
+                                  const std::map<QString, QStringList> &marks)
+{
+    QString text;
+    if (!back.withdrawn.isEmpty())
+        text +=
+            textFor(QStringLiteral("\r\nWerte der letzten Sitzung, für die sie stehen kann, sind womöglich "
+                                   "die eines anderen Parameters: %1. Die Seiten und die Arbeitskopie "
+                                   "halten sie nicht mehr."),
+                    QStringLiteral("\r\nValues of the last session it can stand for may be another "
+                                   "parameter's: %1. The pages and the working copy no longer hold "
+                                   "them."))
+                .arg(quotedList(back.withdrawn));
+    if (!marks.empty()) {
+        text += textFor(QStringLiteral("\r\nGespeicherte Konfigurationen bleiben, wie sie gespeichert "
+                                       "wurden; wer sie lädt, sieht diese Werte als nicht bewiesen, und sie "
+                                       "werden nicht geschrieben:"),
+                        QStringLiteral("\r\nSaved configurations stay as they were saved; a load of them "
+                                       "shows these values as not proven, and they are not written:"));
+        for (const auto &[name, captions] : marks)
+            text += QStringLiteral("\r\n") + name + QStringLiteral(": ") + quotedList(captions);
+    }
+    if (!back.otherValue.isEmpty())
+        text += textFor(QStringLiteral("\r\nDas Gerät hält womöglich den Wert eines anderen Parameters in "
+                                       "%1: der geschriebene Wert stammte aus einer dieser Antworten."),
+                        QStringLiteral("\r\nThe indicator may hold another parameter's value in %1: the "
+                                       "value written came from one of these answers."))
+                    .arg(quotedList(back.otherValue));
+    return text;
+}
+
+void Connection::nameAnswersFromBefore(const link::AnswersFromBefore &answers)
+{
+    const link::EarlierRunTakenBack back = link::takeEarlierRunTakenBack();
+    const std::map<QString, QStringList> marks = takeMarksOfEarlierRun();
+    const QString takenBack = takenBackSentences(back, marks);
+    if (answers.text.isEmpty() && takenBack.isEmpty())
         return;
-    // What the indicator still owed a session of which nothing is known here: which values it would
-    // have shown to be another parameter's cannot be told, so every page says it, and one message.
+    // An answer waiting before the first frame went out belongs to no query of this run; one that came
+    // while the identification ran may also be a copy of one of its own answers.
+    const bool waiting = answers.waiting && !answers.text.isEmpty();
+    const QString answer = answers.text.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(answers.text);
+    // What the indicator still owed a session before this run: every page says it, and one message
+    // names what it took back of what that session's End kept, or, when nothing of it was kept (the
+    // session did not end, or its End kept none), that values of it may be another parameter's.
+    const QString came =
+        waiting
+            ? textFor(QStringLiteral("Diese Antwort lag beim Verbinden auf der Leitung und gehört zu keiner "
+                                     "Abfrage dieses Programmlaufs."),
+                      QStringLiteral("This answer was waiting on the line when connecting and belongs to no "
+                                     "query of this run of the program."))
+            : textFor(
+                  QStringLiteral("Diese Antwort kam beim Verbinden und gehört zu keiner Abfrage; womöglich "
+                                 "schuldete das Gerät sie noch der letzten Sitzung."),
+                  QStringLiteral("This answer came while connecting and belongs to no query; the "
+                                 "indicator may still have owed it to the last session."));
     const QString block =
-        textFor(QStringLiteral("Vorgang:\tVerbinden\r\nAntwort:\t%1\r\nBeschreibung:\tDiese Antwort lag beim "
-                               "Verbinden auf der Leitung und gehört zu keiner Abfrage dieses Programmlaufs. "
-                               "Werte, die in einer früheren Sitzung gelesen wurden, stammen womöglich von "
-                               "einem anderen Parameter: bitte neu lesen.\r\n"),
-                QStringLiteral("Process:\tConnect\r\nAnswer:\t%1\r\nDescription:\tThis answer was "
-                               "waiting on the line when connecting and belongs to no query of this run of "
-                               "the program. Values read in an earlier session may be another parameter's: "
-                               "please read them again.\r\n"))
-            .arg(answers) +
+        textFor(QStringLiteral("Vorgang:\tVerbinden\r\nAntwort:\t%1\r\nBeschreibung:\t%2 Werte, die in einer "
+                               "früheren Sitzung gelesen wurden, stammen womöglich von einem anderen "
+                               "Parameter: bitte neu lesen.\r\n"),
+                QStringLiteral("Process:\tConnect\r\nAnswer:\t%1\r\nDescription:\t%2 Values read in an "
+                               "earlier session may be another parameter's: please read them again.\r\n"))
+            .arg(answers.text, came) +
         link::protocolRule() + QStringLiteral("\r\n");
     for (AreaPage *page : builtPages())
-        if (!page->readPlan().empty())
+        if (!answers.text.isEmpty() && !page->readPlan().empty())
             page->appendProtocol(block);
-    uiHost().messageBox(
-        textFor(QStringLiteral(
-                    "Beim Verbinden lag eine Antwort des Geräts auf der Leitung, die zu keiner Abfrage "
-                    "dieses Programmlaufs gehört (%1).\r\n"
-                    "Werte, die in einer früheren Sitzung gelesen wurden (die Arbeitskopie, "
-                    "gespeicherte Konfigurationen), stammen womöglich von einem anderen "
-                    "Parameter.\r\nBitte die Bereiche neu lesen."),
-                QStringLiteral("When connecting, an answer of the indicator was waiting on the line that "
-                               "belongs to no query of this run of the program (%1).\r\n"
-                               "Values read in an earlier session (the working copy, stored "
-                               "configurations) may be another parameter's.\r\nPlease read the areas "
-                               "again."))
-            .arg(answers),
-        MsgButtons::Ok, MsgIcon::Warning);
+    const QString head =
+        waiting
+            ? textFor(
+                  QStringLiteral("Beim Verbinden lag eine Antwort des Geräts auf der Leitung, die zu keiner "
+                                 "Abfrage dieses Programmlaufs gehört%1."),
+                  QStringLiteral("When connecting, an answer of the indicator was waiting on the line "
+                                 "that belongs to no query of this run of the program%1."))
+            : textFor(QStringLiteral("Während des Verbindens kam eine Antwort des Geräts, die zu keiner "
+                                     "Abfrage gehört%1: womöglich schuldete das Gerät sie noch der letzten "
+                                     "Sitzung."),
+                      QStringLiteral("While connecting, an answer of the indicator came that belongs to no "
+                                     "query%1: the indicator may still have owed it to the last session."));
+    const QString unplaced = textFor(
+        QStringLiteral("\r\nWerte, die in einer früheren Sitzung gelesen wurden (die Arbeitskopie, "
+                       "gespeicherte Konfigurationen), stammen womöglich von einem anderen Parameter."),
+        QStringLiteral("\r\nValues read in an earlier session (the working copy, stored "
+                       "configurations) may be another parameter's."));
+    uiHost().messageBox(head.arg(answer) + (takenBack.isEmpty() ? unplaced : takenBack) +
+                            textFor(QStringLiteral("\r\nBitte die Bereiche neu lesen."),
+                                    QStringLiteral("\r\nPlease read the areas again.")),
+                        MsgButtons::Ok, MsgIcon::Warning);
 }
 
 void Connection::disconnect()
@@ -259,6 +326,9 @@ void Connection::closingCommands(double configModeTimeout, double converterTimeo
     link::meetWaitingAnswers();
     // Nobody looks at their answers: a line out of step does not regain step for them first.
     const link::UnevaluatedAnswers unevaluated;
+    // They prove no value: an answer in their waits reaches what the last transfers proved, and what
+    // the last write sent from it, as it does between transfers.
+    const link::BusyGate::ProvingNothing provingNothing;
     link::Get_VLCSRE(state().gvarStatus, QStringLiteral("B41"), QVariant(), link::OpCommand,
                      QStringLiteral("Konfig-Mod.(OFF)"), nullptr, nullptr, -1, configModeTimeout, 0);
     link::Get_VLCSRE(state().gvarStatus, QStringLiteral("B50"), QVariant(), link::OpControlByte,

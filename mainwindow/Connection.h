@@ -16,7 +16,8 @@ namespace sv {
 
 namespace link {
 class Link;
-}
+struct AnswersFromBefore;
+} // namespace link
 
 class AreaPage;
 class frmMainMDI;
@@ -57,9 +58,10 @@ private:
     void connectTcp();
     void connectSerial();
     void identifyOnOpenLine();
-    // Names answers the connect found waiting that belong to a session of which nothing is known
-    // (the program was started again): in every page's protocol and one message.
-    void nameAnswersFromBefore(const QString &answers);
+    // Names answers the connect met that belong to a session before this program run (it was started
+    // again), and what they took back of what that session's End kept: in every page's protocol and
+    // one message.
+    void nameAnswersFromBefore(const link::AnswersFromBefore &answers);
     // A later answer withdrew device data of the identification: the indicator is identified again.
     void identifyAgain();
     void disconnect();

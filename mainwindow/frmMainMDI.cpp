@@ -9,6 +9,7 @@
 #include "core/AreaTree.h"
 #include "core/ConfigDatabase.h"
 #include "core/ConfigSave.h"
+#include "core/KeptReach.h"
 #include "core/SettingsKeys.h"
 #include "core/SettingsStore.h"
 #include "core/SharedState.h"
@@ -948,6 +949,9 @@ void frmMainMDI::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    // The pages go before the working copy is kept from their arrays: what they held of the last
+    // transfers' reach stays held there, so that End keeps it with the working copy.
+    const HeldInArrays heldInArrays;
     closeAllPages();
     if (!m_unloaded) {
         m_unloaded = true;
@@ -959,6 +963,10 @@ void frmMainMDI::closeEvent(QCloseEvent *event)
 void frmMainMDI::Form_Unload()
 {
     m_connection->closeForLeaving();
+    // The working copy was kept (or let go) before the pages closed. Beside it, what the last
+    // transfers proved: the next start's connect takes it back when it meets an answer the indicator
+    // still owed this run.
+    keepReachForNextStart();
     savePlacement();
     SettingsStore::setValue(key::Indicator, QString::number(state().gintIndicatorID));
     SettingsStore::setValue(key::Languages, QString::number(state().gintLanguageNr));

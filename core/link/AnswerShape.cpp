@@ -254,6 +254,22 @@ QList<Shape> shapesOfAnswers(const QString &text)
     return shapes;
 }
 
+QStringList textsOfAnswers(const QString &text)
+{
+    QStringList texts;
+    qsizetype end = 0; // where the answer before ended
+    for (qsizetype i = text.indexOf(QLatin1Char('<')); i >= 0;) {
+        const qsizetype length = leadingWholeAnswerLength(text.mid(i));
+        if (length > 0) {
+            const qsizetype from = text.mid(i).startsWith(kCommandEnd) ? end : i;
+            texts << text.mid(from, i + length - from);
+            end = i + length;
+        }
+        i = text.indexOf(QLatin1Char('<'), i + std::max<qsizetype>(length, 1));
+    }
+    return texts;
+}
+
 unsigned Shapes::bit(Shape shape)
 {
     return shape == Shape::Refusal ? 7u : 1u << unsigned(shape);

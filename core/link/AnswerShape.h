@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -91,6 +92,9 @@ std::optional<Shape> shapeOwed(AnswerKind kind);
 
 // The shapes of the whole answers the text holds, in order (those wholeAnswers counts).
 QList<Shape> shapesOfAnswers(const QString &text);
+// The same answers as text, in the same order: a command's answer with its text since the answer
+// before it.
+QStringList textsOfAnswers(const QString &text);
 
 // A set of the shapes of answers a frame can be owed (read, command, acknowledgement). An answer that
 // came where no frame was owed one can have stood only for an exchange owed its shape: the exchange

@@ -14,6 +14,7 @@ int g_holdDepth = 0;
 int g_pumpDepth = 0;
 quint64 g_runs = 0;
 quint64 g_lastTransfer = 0;
+int g_provingNothing = 0;
 std::vector<std::function<void()>> g_waiting;
 
 void runWaiting()
@@ -76,7 +77,18 @@ quint64 BusyGate::runs()
 
 void BusyGate::frameSent()
 {
-    g_lastTransfer = g_runs;
+    if (g_provingNothing == 0)
+        g_lastTransfer = g_runs;
+}
+
+BusyGate::ProvingNothing::ProvingNothing()
+{
+    ++g_provingNothing;
+}
+
+BusyGate::ProvingNothing::~ProvingNothing()
+{
+    --g_provingNothing;
 }
 
 quint64 BusyGate::lastTransfer()

@@ -36,6 +36,15 @@ public:
     static quint64 runs();
     // A frame goes out to the line in the running run.
     static void frameSent();
+    // While one lives, frames that go out do not make the run a transfer: the closing commands (B41,
+    // B50) prove no value, so an answer in their waits still reaches what the last transfers proved.
+    class ProvingNothing {
+    public:
+        ProvingNothing();
+        ~ProvingNothing();
+        ProvingNothing(const ProvingNothing &) = delete;
+        ProvingNothing &operator=(const ProvingNothing &) = delete;
+    };
     // The latest run that sent a frame: a transfer on the line. A run that sends nothing (a save, a
     // look at what arrived between transfers, a tree build) is none.
     static quint64 lastTransfer();

@@ -117,10 +117,16 @@ StepKeeper &StepKeeper::active()
         const int stream = keeper.m_stream;
         keeper = StepKeeper();
         keeper.m_line = line;
-        // What the last line proved stays within reach until this one has had its first exchange: a
+        // What the last line proved stays within reach of a serial line until its connect has ended: a
         // serial port keeps what the indicator sent while no program had it open, and an answer owed
-        // to no frame that waits there reopens what it can stand for, as anywhere else.
-        keeper.m_lastLineInReach = line != nullptr;
+        // to no frame that waits there, or comes while the connect's identification runs, reopens
+        // what it can stand for, as anywhere else. A new TCP/IP connection never carries what was
+        // sent on the last one.
+        keeper.m_lastLineInReach = line && line->kind() == Link::Kind::Serial;
+        if (keeper.m_lastLineInReach)
+            keepLastLinesReach();
+        else if (line)
+            forgetProvenValues();
         keeper.m_unevaluated = unevaluated;
         keeper.m_stream = stream;
     }
@@ -133,12 +139,12 @@ void StepKeeper::endLastLinesReach()
         return;
     m_lastLineInReach = false;
     // What the last line proved is beyond any later answer of this one.
-    forgetProvenValues();
+    forgetLastLinesReach();
 }
 
-QString StepKeeper::takeAnswersFromBefore()
+AnswersFromBefore StepKeeper::takeAnswersFromBefore()
 {
-    return std::exchange(m_answersFromBefore, QString());
+    return std::exchange(m_answersFromBefore, AnswersFromBefore{});
 }
 
 void StepKeeper::setKnownAnswers(const QList<KnownAnswer> &answers)
@@ -172,20 +178,25 @@ void StepKeeper::sign(Shapes reopen)
 
 Shapes StepKeeper::answersCame(const QString &text, std::optional<Shape> asked, bool own)
 {
-    const Shapes unowed = payDebts(text, asked, own);
-    // Before the first exchange of a line, with nothing within reach, an answer owed to no frame
-    // belongs to a session of which nothing is known here (the program started again): no value can
-    // be taken back, so it is named instead.
-    if (!unowed.empty() && m_lastLineInReach && valuesWithinReach().empty())
-        m_answersFromBefore += text;
+    QString unowedTexts;
+    const Shapes unowed = payDebts(text, asked, own, unowedTexts);
+    // While a new line's connect runs, with nothing of this program run within reach of the last
+    // line, an answer owed to no frame may be one the indicator owed a session before this run (the
+    // program started again; certainly so when it waited before the first frame): what that
+    // session's End kept of its reach is taken back, and the connect names it.
+    if (!unowed.empty() && m_lastLineInReach && !lastLineOfThisRun()) {
+        m_answersFromBefore.text += unowedTexts;
+        m_answersFromBefore.waiting = m_answersFromBefore.waiting && m_sends == 0;
+    }
     return unowed;
 }
 
-Shapes StepKeeper::payDebts(const QString &text, std::optional<Shape> asked, bool own)
+Shapes StepKeeper::payDebts(const QString &text, std::optional<Shape> asked, bool own, QString &unowedTexts)
 {
     // The start of an answer that came with an earlier look at the line is one answer with its rest.
     const QString joined = m_openPiece + text;
     QList<Shape> came = shapesOfAnswers(joined);
+    QStringList texts = textsOfAnswers(joined);
     m_openPiece = openAnswerPiece(joined);
     if (asked) {
         // The frame's own answer came at the head: it pays for the frame. Otherwise the frame owes it
@@ -193,22 +204,27 @@ Shapes StepKeeper::payDebts(const QString &text, std::optional<Shape> asked, boo
         const auto ownAnswer = std::find_if(came.begin(), came.end(), [&](Shape shape) {
             return shape == *asked || shape == Shape::Refusal;
         });
-        if (own && ownAnswer != came.end())
+        if (own && ownAnswer != came.end()) {
+            texts.removeAt(ownAnswer - came.begin());
             came.erase(ownAnswer);
-        else
+        } else {
             m_owed.push_back(*asked);
+        }
     }
     // The answers owed from before may come now, late, in the order of their frames; one that no
     // frame is owed, of its shape, stood in nowhere or was held back past a proof.
     Shapes unowed;
-    for (const Shape shape : std::as_const(came)) {
+    for (qsizetype i = 0; i < came.size(); ++i) {
+        const Shape shape = came.at(i);
         const auto debt = std::find_if(m_owed.begin(), m_owed.end(), [shape](Shape owed) {
             return shape == owed || shape == Shape::Refusal;
         });
-        if (debt != m_owed.end())
+        if (debt != m_owed.end()) {
             m_owed.erase(debt);
-        else
+        } else {
             unowed.add(shape);
+            unowedTexts += texts.value(i);
+        }
     }
     return unowed;
 }
@@ -436,10 +452,7 @@ bool StepKeeper::meetArrived(const QPointer<Link> &link)
 Verdict StepKeeper::afterExchange(const QString &frame, AnswerKind kind, const io::Collected &c,
                                   qint64 timeOutMs)
 {
-    const Verdict verdict = judgeExchange(frame, kind, c, timeOutMs);
-    // The line's first exchange has met what waited on it from before.
-    endLastLinesReach();
-    return verdict;
+    return judgeExchange(frame, kind, c, timeOutMs);
 }
 
 Verdict StepKeeper::judgeExchange(const QString &frame, AnswerKind kind, const io::Collected &c,

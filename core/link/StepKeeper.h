@@ -35,9 +35,9 @@
 //   answer of its shape (TakenValues.h: reopenProvenValues). An answer may come in two pieces that
 //   two looks at the line take apart (a serial line hands it over character by character): its
 //   start is kept until its rest comes, and the two are one answer. A new line keeps what the last
-//   one proved within reach until its first exchange has met what waited on it from before (a
-//   serial port holds what came while it was closed); with nothing within reach (the program was
-//   started again) such an answer is named instead.
+//   one proved within reach until its connect has ended (a serial port holds what came while it was
+//   closed, and it may come while the identification runs); with nothing of this program run within
+//   reach (the program was started again) such an answer is named as well.
 // Answers that come whole and alone in their time are taken at once and cost nothing.
 #pragma once
 
@@ -52,6 +52,13 @@
 namespace sv::link {
 
 class Link;
+
+// Answers owed to no frame that a new serial line's connect met while nothing of this program run was
+// within reach of the last line.
+struct AnswersFromBefore {
+    QString text;        // the answers, as they came
+    bool waiting = true; // each one waited on the line before the connect's first frame went out
+};
 
 // A frame whose answer the indicator's identity fixes (its factory number, type, firmware, board).
 struct KnownAnswer {
@@ -142,9 +149,11 @@ public:
     // still to come.
     QString streamArrived(const QString &text);
 
-    // The answers owed to no frame that the line's first exchange met while nothing was within
-    // reach (nothing of the session they belong to is known), taken: empty when there were none.
-    QString takeAnswersFromBefore();
+    // The answers owed to no frame that the line's connect met while nothing of this program run was
+    // within reach (the indicator may have owed them a session before it), taken.
+    AnswersFromBefore takeAnswersFromBefore();
+    // The line's connect has ended: what the last line proved is out of reach.
+    void endLastLinesReach();
 
 private:
     struct Pending;
@@ -162,10 +171,9 @@ private:
     // the oldest debt of its shape (a refusal the oldest of any). The shapes of those that paid
     // none: answers no frame of ours was owed (empty when there is none).
     Shapes answersCame(const QString &text, std::optional<Shape> asked = {}, bool own = false);
-    Shapes payDebts(const QString &text, std::optional<Shape> asked, bool own);
+    // unowedTexts: the answers that paid none, as they came.
+    Shapes payDebts(const QString &text, std::optional<Shape> asked, bool own, QString &unowedTexts);
     Verdict judgeExchange(const QString &frame, AnswerKind kind, const io::Collected &c, qint64 timeOutMs);
-    // The first exchange of a line is over: what the last line proved is out of reach.
-    void endLastLinesReach();
     // An exchange went without any answer: the line is out of step until a regain shows whether
     // the indicator still owed something (then the values go) or not (then they count).
     void doubt();
@@ -226,9 +234,9 @@ private:
     bool m_othersAgreed = false;
     int m_unevaluated = 0;
     int m_stream = 0;
-    // A new line before its first exchange: what the last line proved is still within reach.
+    // A new line while its connect runs: what the last line proved is still within reach.
     bool m_lastLineInReach = false;
-    QString m_answersFromBefore;
+    AnswersFromBefore m_answersFromBefore;
 };
 
 } // namespace sv::link

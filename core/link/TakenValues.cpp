@@ -9,6 +9,7 @@
 #include "core/link/ParameterAccess.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QStringList>
 
 #include <utility>
@@ -31,6 +32,9 @@ struct Taken {
     QString caption;
     QString value;
     QString judged; // the block the call gave the value
+    // The page that took it (originOf): it stays when the page goes and another holds the value.
+    quint64 origin = 0;
+    bool earlierRun = false; // kept by an earlier run of the program, taken up at the start
 };
 
 // A write's value that went out.
@@ -40,7 +44,9 @@ struct Sent {
     QString readFor; // the parameter whose read the value came from
     QString caption;
     QString value;
-    quint64 after = 0; // the last value taken before it went out
+    quint64 after = 0;  // the last value taken before it went out
+    quint64 origin = 0; // the page that sent it, as its reads name it
+    bool earlierRun = false;
 };
 
 // A value a reopening withdrew, as a call that began before it asks after it.
@@ -61,6 +67,17 @@ std::vector<Taken> g_taken; // since the last proof
 std::vector<Taken> g_provenEarlier, g_provenNow;
 // The writes' values sent in the same runs.
 std::vector<Sent> g_sentEarlier, g_sentNow;
+// What the transfers on the last line proved and sent, while a new line's connect runs (or, in a
+// program started again, what the last run's End kept).
+std::vector<Taken> g_lastLine;
+std::vector<Sent> g_lastLineSent;
+// The pages that took or sent values, each numbered once: a value and the write that sent it are
+// matched by the page they came from, also when that page has gone (a switch builds the pages anew)
+// and its address is another page's now.
+QHash<const ProtocolSink *, quint64> g_origins;
+quint64 g_lastOrigin = 0;
+// What reopenings took back of an earlier run's reach, for the connect's message.
+EarlierRunTakenBack g_earlierRunTakenBack;
 quint64 g_run = 0;
 // The latest withdrawals by a reopening: a call asks only about those during it.
 std::deque<Gone> g_gone;
@@ -90,18 +107,6 @@ void tell(TakenEvent::Kind kind, const Taken &taken)
 QString comparable(QString value)
 {
     return value.replace(QLatin1Char(','), QLatin1Char('.'));
-}
-
-// The value a write sent is the one read: the same text, or the same number as a page that takes a
-// read as a number writes it back ("0100" read, "100" sent).
-bool sameValue(const QString &read, const QString &sent)
-{
-    const QString a = comparable(read), b = comparable(sent);
-    if (a == b)
-        return true;
-    bool aNumber = false, bNumber = false;
-    const double x = a.toDouble(&aNumber), y = b.toDouble(&bNumber);
-    return aNumber && bNumber && x == y;
 }
 
 // The parameter a living SentValueReadFor names; empty while none lives.
@@ -225,10 +230,23 @@ void logWithdrawnEntry(const Taken &taken)
              kCrLf + QString(43, QLatin1Char('-')));
 }
 
+quint64 originOf(const ProtocolSink *sink)
+{
+    if (!sink)
+        return 0;
+    const auto known = g_origins.constFind(sink);
+    if (known != g_origins.constEnd())
+        return *known;
+    g_origins.insert(sink, ++g_lastOrigin);
+    return g_lastOrigin;
+}
+
 void withdrawOne(const Taken &taken, const QString &text, bool reopened)
 {
     g_withdrawn = std::max(g_withdrawn, taken.serial);
     ++g_withdrawals;
+    if (taken.earlierRun && taken.process != 4070)
+        g_earlierRunTakenBack.withdrawn << taken.caption;
     g_justWithdrawn.push_back(
         WithdrawnValue{taken.serial, taken.process, taken.addressId, taken.caption, taken.value});
     if (!taken.judged.isEmpty())
@@ -300,6 +318,9 @@ void forgetTakenValues()
     g_justWithdrawn.clear();
     g_otherValueNamed.clear();
     g_lostEntriesNamed.clear();
+    g_origins.clear();
+    g_lastOrigin = 0;
+    g_earlierRunTakenBack = {};
 }
 const ProcessMemory forgetsTakenValues(&forgetTakenValues);
 
@@ -311,10 +332,23 @@ void tellOtherValue(const QString &addressId, const QString &value)
 
 } // namespace
 
+// The value a write sent is the one read: the same text, or the same number as a page that takes a
+// read as a number writes it back ("0100" read, "100" sent).
+bool sameValue(const QString &read, const QString &sent)
+{
+    const QString a = comparable(read), b = comparable(sent);
+    if (a == b)
+        return true;
+    bool aNumber = false, bNumber = false;
+    const double x = a.toDouble(&aNumber), y = b.toDouble(&bNumber);
+    return aNumber && bNumber && x == y;
+}
+
 quint64 noteTaken(ProtocolSink *sink, int process, Shape owed, const QString &addressId,
                   const QString &caption, const QString &value, const QString &judged)
 {
-    g_taken.push_back(Taken{++g_takenSerial, sink, process, owed, addressId, caption, value, judged});
+    g_taken.push_back(
+        Taken{++g_takenSerial, sink, process, owed, addressId, caption, value, judged, originOf(sink)});
     tell(TakenEvent::Taken, g_taken.back());
     return g_takenSerial;
 }
@@ -322,7 +356,7 @@ quint64 noteTaken(ProtocolSink *sink, int process, Shape owed, const QString &ad
 void noteSent(ProtocolSink *sink, const QString &addressId, const QString &caption, const QString &value)
 {
     followRun();
-    g_sentNow.push_back(Sent{sink, addressId, readForSent(addressId), caption, value, g_takenSerial});
+    g_sentNow.push_back(Sent{sink, addressId, readForSent(addressId), caption, value, g_takenSerial, originOf(sink)});
 }
 
 SentValueReadFor::SentValueReadFor(const QString &addressId) : m_outer(std::exchange(g_readFor, addressId)) {}
@@ -357,7 +391,7 @@ void withdrawTakenValues()
 
 void withdrawTaken(quint64 serial)
 {
-    for (const Taken &taken : takeOut({&g_taken, &g_provenEarlier, &g_provenNow},
+    for (const Taken &taken : takeOut({&g_taken, &g_lastLine, &g_provenEarlier, &g_provenNow},
                                       [&](const Taken &t) { return t.serial == serial; }))
         withdrawOne(taken, withdrawalBlock(taken), false);
     tellListeners();
@@ -369,21 +403,23 @@ void reopenProvenValues(const Shapes &shapes)
     // Within reach, what the answer can have stood for goes: the values of exchanges owed an answer
     // of its shape. The rest stays within reach of a later answer.
     auto standsFor = [&](const Taken &taken) { return shapes.holds(taken.owed); };
-    const std::vector<Taken> reopened = takeOut({&g_provenEarlier, &g_provenNow}, standsFor);
+    const std::vector<Taken> reopened = takeOut({&g_lastLine, &g_provenEarlier, &g_provenNow}, standsFor);
     std::vector<Taken> doubtful;
     doubtful.swap(g_taken);
     // The writes that sent a value read before them that goes now: the indicator may hold another
-    // parameter's value there. The others stay within reach.
-    auto carries = [&](const Sent &sent) {
-        return sent.sink && std::any_of(reopened.begin(), reopened.end(), [&](const Taken &r) {
-                   return r.process != 4070 && r.serial <= sent.after && r.sink == sent.sink &&
-                          r.addressId == sent.readFor && sameValue(r.value, sent.value);
-               });
+    // parameter's value there. The others stay within reach. The page that read it may have gone
+    // since (a switch builds the pages anew): the read it sent from is found by the page it came from.
+    auto readSentBy = [&](const Sent &sent) {
+        return std::find_if(reopened.begin(), reopened.end(), [&](const Taken &r) {
+            return r.process != 4070 && r.serial <= sent.after && r.origin == sent.origin &&
+                   r.addressId == sent.readFor && sameValue(r.value, sent.value);
+        });
     };
-    std::vector<Sent> carriers = takeOut({&g_sentEarlier, &g_sentNow}, carries);
+    auto carries = [&](const Sent &sent) { return sent.origin != 0 && readSentBy(sent) != reopened.end(); };
+    std::vector<Sent> carriers = takeOut({&g_lastLineSent, &g_sentEarlier, &g_sentNow}, carries);
     auto carrierOf = [&](const Taken &ack) {
         return std::find_if(carriers.begin(), carriers.end(), [&](const Sent &sent) {
-            return ack.process == 4070 && ack.sink == sent.sink && ack.addressId == sent.addressId &&
+            return ack.process == 4070 && ack.origin == sent.origin && ack.addressId == sent.addressId &&
                    comparable(ack.value) == comparable(sent.value);
         });
     };
@@ -404,11 +440,15 @@ void reopenProvenValues(const Shapes &shapes)
     for (size_t i = 0; i < carriers.size(); ++i) {
         const Sent &sent = carriers[i];
         // A write whose acknowledgement was not taken has its own block already; this one says what
-        // the indicator may hold.
-        if (!told[i])
-            sent.sink->appendProtocol(otherValueBlock(sent.caption, sent.value));
+        // the indicator may hold. The page that sent it, or the one that holds its read now.
+        ProtocolSink *sink = sent.sink ? sent.sink : readSentBy(sent)->sink;
+        if (!told[i] && sink)
+            sink->appendProtocol(otherValueBlock(sent.caption, sent.value));
         tellOtherValue(sent.addressId, sent.value);
-        announceOtherValue(sent.caption);
+        if (sent.earlierRun)
+            g_earlierRunTakenBack.otherValue << sent.caption;
+        else
+            announceOtherValue(sent.caption);
     }
     tellListeners();
 }
@@ -418,12 +458,81 @@ void continueLastRun()
     g_run = BusyGate::runs();
 }
 
+void keepLastLinesReach()
+{
+    followRun();
+    for (auto *list : {&g_provenEarlier, &g_provenNow})
+        g_lastLine.insert(g_lastLine.end(), list->begin(), list->end());
+    for (auto *list : {&g_sentEarlier, &g_sentNow})
+        g_lastLineSent.insert(g_lastLineSent.end(), list->begin(), list->end());
+    g_provenEarlier.clear();
+    g_provenNow.clear();
+    g_sentEarlier.clear();
+    g_sentNow.clear();
+}
+
+void forgetLastLinesReach()
+{
+    g_lastLine.clear();
+    g_lastLineSent.clear();
+}
+
+bool lastLineOfThisRun()
+{
+    return std::any_of(g_lastLine.begin(), g_lastLine.end(), [](const Taken &t) { return !t.earlierRun; });
+}
+
 void forgetProvenValues()
 {
     g_provenEarlier.clear();
     g_provenNow.clear();
     g_sentEarlier.clear();
     g_sentNow.clear();
+    forgetLastLinesReach();
+}
+
+KeptReach reachToKeep()
+{
+    followRun();
+    KeptReach reach;
+    for (const auto *list : {&g_lastLine, &g_provenEarlier, &g_provenNow})
+        for (const Taken &t : *list)
+            if (t.process != 4070)
+                reach.values.push_back(
+                    KeptValue{t.serial, t.process, t.owed, t.origin, t.addressId, t.caption, t.value});
+    for (const auto *list : {&g_lastLineSent, &g_sentEarlier, &g_sentNow})
+        for (const Sent &sent : *list)
+            reach.sent.push_back(
+                KeptSent{sent.origin, sent.after, sent.addressId, sent.readFor, sent.caption, sent.value});
+    reach.lastSerial = g_takenSerial;
+    reach.lastOrigin = g_lastOrigin;
+    return reach;
+}
+
+void takeUpEarlierRunsReach(const KeptReach &reach)
+{
+    g_takenSerial = std::max(g_takenSerial, reach.lastSerial);
+    g_lastOrigin = std::max(g_lastOrigin, reach.lastOrigin);
+    for (const KeptValue &v : reach.values) {
+        g_lastLine.push_back(
+            Taken{v.serial, nullptr, v.process, v.owed, v.addressId, v.caption, v.value, {}, v.origin, true});
+        g_takenSerial = std::max(g_takenSerial, v.serial);
+        g_lastOrigin = std::max(g_lastOrigin, v.origin);
+    }
+    for (const KeptSent &sent : reach.sent) {
+        g_lastLineSent.push_back(
+            Sent{nullptr, sent.addressId, sent.readFor, sent.caption, sent.value, sent.after, sent.origin, true});
+        g_takenSerial = std::max(g_takenSerial, sent.after);
+        g_lastOrigin = std::max(g_lastOrigin, sent.origin);
+    }
+}
+
+EarlierRunTakenBack takeEarlierRunTakenBack()
+{
+    EarlierRunTakenBack taken = std::exchange(g_earlierRunTakenBack, {});
+    taken.withdrawn.removeDuplicates();
+    taken.otherValue.removeDuplicates();
+    return taken;
 }
 
 void forgetAllTaken()
@@ -438,15 +547,16 @@ std::vector<ReachableValue> valuesWithinReach()
 {
     followRun();
     std::vector<ReachableValue> reachable;
-    for (const auto *list : {&g_provenEarlier, &g_provenNow, &g_taken})
+    for (const auto *list : {&g_lastLine, &g_provenEarlier, &g_provenNow, &g_taken})
         for (const Taken &taken : *list)
-            reachable.push_back({taken.serial, taken.sink, taken.process, taken.addressId, taken.caption});
+            reachable.push_back(
+                {taken.serial, taken.sink, taken.process, taken.addressId, taken.caption, taken.earlierRun});
     return reachable;
 }
 
 void holdTaken(quint64 serial, ProtocolSink *holder)
 {
-    for (auto *list : {&g_taken, &g_provenEarlier, &g_provenNow})
+    for (auto *list : {&g_taken, &g_lastLine, &g_provenEarlier, &g_provenNow})
         for (Taken &taken : *list)
             if (taken.serial == serial)
                 taken.sink = holder;
@@ -459,14 +569,16 @@ void addWithdrawalListener(std::function<void(const std::vector<WithdrawnValue> 
 
 void forgetTakenSink(ProtocolSink *sink)
 {
-    for (auto *list : {&g_taken, &g_provenEarlier, &g_provenNow})
+    for (auto *list : {&g_taken, &g_lastLine, &g_provenEarlier, &g_provenNow})
         for (Taken &taken : *list)
             if (taken.sink == sink)
                 taken.sink = nullptr;
-    for (auto *list : {&g_sentEarlier, &g_sentNow})
+    for (auto *list : {&g_lastLineSent, &g_sentEarlier, &g_sentNow})
         for (Sent &sent : *list)
             if (sent.sink == sink)
                 sent.sink = nullptr;
+    // Another page built at the same address is another page.
+    g_origins.remove(sink);
     for (Gone &gone : g_gone)
         if (gone.sink == sink)
             gone.sink = nullptr;

@@ -6,8 +6,10 @@
 // another frame's answer (its own answer was held back past the proof), and reopens them. Within
 // reach are the values proven in the running transfer as the user started it (a run of the busy
 // gate that sent frames: a page's read or write with the identification before it, a read-all, a
-// write-all, a connect; a save or a look at the line that sends nothing is none), and those of the
-// last one before it that proved anything. An answer owed to no frame
+// write-all, a connect; a save, a switch or a look at the line that sends nothing is none, and so are
+// the closing commands, which prove no value), and those of the last one before it that proved
+// anything. A new line keeps the last line's reach until its connect has ended, and a program
+// started again takes up what the last run's End kept of it (KeptReach.h). An answer owed to no frame
 // reopens only what it can have stood for: the values taken from exchanges owed an answer of its
 // shape (an acknowledgement stands for no read's answer).
 #pragma once
@@ -47,6 +49,9 @@ public:
 private:
     QString m_outer;
 };
+// The value a write sent is the one read: the same text, or the same number ("0100" read, "100"
+// sent).
+bool sameValue(const QString &read, const QString &sent);
 // The parameter whose read the value a write of addressId sends came from: the one a living
 // SentValueReadFor names, otherwise addressId itself.
 QString readForSent(const QString &addressId);
@@ -69,7 +74,16 @@ void reopenProvenValues(const Shapes &shapes = Shapes::all());
 // (the identification again after a withdrawal reached its data): what it proves joins what that
 // one proved, and what that one keeps within reach stays so.
 void continueLastRun();
-// A new line: what the last one proved is beyond any answer of this one.
+// A new line has become the active one: what the transfers on the last line proved, and what its
+// writes sent from it, stays within reach of what this line brings until its connect has ended (a
+// serial port keeps what the indicator sent while no program had it open).
+void keepLastLinesReach();
+// The new line's connect has ended: what the last line proved is beyond any later answer of it.
+void forgetLastLinesReach();
+// What is within reach of the last line holds values this program run took, not only those an
+// earlier run left (or nothing at all).
+bool lastLineOfThisRun();
+// Nothing is within reach any more, the last line's reach included.
 void forgetProvenValues();
 // The program ends: nothing it took is within reach of a later answer any more (a program started
 // again knows none of it).
@@ -83,6 +97,7 @@ struct ReachableValue {
     int process = 0; // 4070: a write's acknowledgement, which holds no value of the indicator's
     QString addressId;
     QString caption;
+    bool earlierRun = false; // kept by an earlier run of the program, taken up at the start
 };
 std::vector<ReachableValue> valuesWithinReach();
 // Another sink holds the value from now on (a page built again took it from the working copy that
@@ -126,6 +141,48 @@ void nameLostEntries(const QString &memoryId, const QString &caption);
 // Names a parameter in a warning once the running transfer has ended: every caption announced into
 // the same list until then goes into that one message (`message` holds %1 for the list of them).
 void announceWhenFree(QStringList &pending, const QString &caption, QString (*message)());
+
+// What End keeps of the reach for the next start, and what that start takes up again: the values
+// within reach (but a write's acknowledgements) with the number and the page each was taken by, and
+// the values the writes sent.
+struct KeptValue {
+    quint64 serial = 0;
+    int process = 0;
+    Shape owed = Shape::Read;
+    quint64 origin = 0; // the page that took it, as a number of this run
+    QString addressId;
+    QString caption;
+    QString value;
+};
+struct KeptSent {
+    quint64 origin = 0; // the page that sent it
+    quint64 after = 0;  // the last value taken before it went out
+    QString addressId;
+    QString readFor; // the parameter whose read the value came from
+    QString caption;
+    QString value;
+};
+struct KeptReach {
+    std::vector<KeptValue> values;
+    std::vector<KeptSent> sent;
+    // The last numbers of the run: the next run numbers its values and pages after them.
+    quint64 lastSerial = 0;
+    quint64 lastOrigin = 0;
+};
+KeptReach reachToKeep();
+// A program started again takes up what the last run kept: within reach of the first line's answers
+// until its connect has ended, held by no page until a page built from a store that kept one asks
+// for it (holdTaken). Numbers taken from now on follow the kept ones.
+void takeUpEarlierRunsReach(const KeptReach &reach);
+// What answers owed to no frame took back of an earlier run's reach since the last call: the
+// parameters of the values withdrawn, and those a write of that run may have filled with another
+// parameter's value. The connect names them in its one message (nothing else does).
+struct EarlierRunTakenBack {
+    QStringList withdrawn;
+    QStringList otherValue;
+    bool empty() const { return withdrawn.isEmpty() && otherValue.isEmpty(); }
+};
+EarlierRunTakenBack takeEarlierRunTakenBack();
 
 // What a test watches: every value taken and every one withdrawn.
 struct TakenEvent {

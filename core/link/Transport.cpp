@@ -258,9 +258,14 @@ QString takeStreamText()
     return StepKeeper::active().streamArrived(io::takeArrived(link));
 }
 
-QString takeAnswersFromBefore()
+AnswersFromBefore takeAnswersFromBefore()
 {
     return StepKeeper::active().takeAnswersFromBefore();
+}
+
+void connectEnded()
+{
+    StepKeeper::active().endLastLinesReach();
 }
 
 UnevaluatedAnswers::UnevaluatedAnswers()

@@ -124,10 +124,12 @@ public:
 // lone "<" stands in its place, so that the field it came in is known to hold no value.
 QString takeStreamText();
 
-// The answers owed to no frame that a new line's first exchange found waiting while nothing was
-// within reach (the program was started again: no value they stand for is known), taken: the
-// connect names them. Empty when there were none.
-QString takeAnswersFromBefore();
+// The answers owed to no frame that a new serial line's connect met (waiting on the line, or while its
+// identification ran) while nothing of this program run was within reach (the program was started
+// again), taken: the connect names them. Empty when there were none.
+AnswersFromBefore takeAnswersFromBefore();
+// The connect on the active line has ended: what the last line proved is beyond its later answers.
+void connectEnded();
 
 // While one lives the AD value stream runs: its values waiting before a raw frame are no sign.
 class StreamRunning {

@@ -168,5 +168,27 @@ TEST(AnswerShape, CountsAGarbledReadAnswerAsARead)
     EXPECT_EQ(leadingWholeAnswerLength(QStringLiteral("<KL000>")), 7);
 }
 
+// The answers a text holds as text, beside their shapes: what the connect names of answers owed to no
+// frame, without the exchange's own answer or stray bytes around them.
+TEST(AnswerShape, TellsTheTextOfEachAnswer)
+{
+    const struct {
+        const char *text;
+        QStringList texts;
+    } cases[] = {
+        {"<KL000263>1<KB>", {"<KL000263>", "1<KB>"}},
+        {"V1.01.23<KB><KL000263>", {"V1.01.23<KB>", "<KL000263>"}},
+        {"#y<KL000263>#y", {"<KL000263>"}},
+        {"<KS><KS?><KL0003000>", {"<KS>", "<KS?>", "<KL0003000>"}},
+        {"<KL0004a>", {}},
+        {"", {}},
+    };
+    for (const auto &c : cases) {
+        const QString text = QString::fromLatin1(c.text);
+        EXPECT_EQ(textsOfAnswers(text), c.texts) << c.text;
+        EXPECT_EQ(textsOfAnswers(text).size(), shapesOfAnswers(text).size()) << c.text;
+    }
+}
+
 } // namespace
 } // namespace sv::link

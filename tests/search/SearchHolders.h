@@ -9,8 +9,9 @@
 // board's answer held back behind the type's).
 //
 // Both runs of a schedule act alike; the undisturbed one has no answer to wait for. What the
-// program could not see stays out of the judgement: an answer past every wait over TCP, and one a
-// start again finds waiting (a new process cannot place it: it only has to name it).
+// program could not see stays out of the judgement: an answer past every wait over TCP. One a start
+// again finds waiting on the serial line takes back what End kept of the last transfers' reach, and
+// the connect names it.
 #pragma once
 
 #include "core/SettingsKeys.h"
@@ -142,13 +143,15 @@ public:
             told = whenItCame();
         // What no program could see: an answer that never came (the line went first: the copy stood
         // in for it unseen); one past every wait, or one that left while the program had no line open,
-        // lost with a TCP connection or found waiting by a start again (no new process can place it:
-        // it names it); one held back for a time (not for B50) that came once the way had begun to
-        // close the line.
+        // lost with a TCP connection, or on the serial line one that came between End's wait and its
+        // close of the device (it went with the device; one that came later waits for the next connect,
+        // which takes back what End kept of the last transfers' reach); one held back for a time (not
+        // for B50) that came once the way had begun to close the line.
+        const bool lostWithTheLine =
+            line == Line::Tcp || (startsAgain(way.way) && m_left && *m_left < m_closedAtUs);
         const bool unseen =
-            held &&
-            (!m_left || ((m_pastTheWait || m_leftOffline) && (line == Line::Tcp || startsAgain(way.way))) ||
-             (closesLine(way.way) && held->releasedBy.isEmpty() && *m_left >= m_startedUs));
+            held && (!m_left || ((m_pastTheWait || m_leftOffline) && lostWithTheLine) ||
+                     (closesLine(way.way) && held->releasedBy.isEmpty() && *m_left >= m_startedUs));
         if (unseen)
             beyondKnowing = ledger.standingOtherThanTheIndicators();
         m_stores.setBeyondKnowing(beyondKnowing);

@@ -831,7 +831,14 @@ private:
             }
             const PageState now = capturePage(page);
             const auto &params = page->definition().params;
+            // The columns a value beyond knowing fills, whole or as one of its parts (Quintor's data
+            // line is made of the data blocks' answers).
+            QSet<int> filledBeyondKnowing;
+            for (const TransferStep &s : page->readPlan())
+                if (s.op == StepOp::Read && s.column >= 0 && m_beyondKnowing.contains(s.addressId))
+                    filledBeyondKnowing.insert(s.column);
             const bool besideBeyondKnowing =
+                !filledBeyondKnowing.isEmpty() ||
                 std::any_of(params.begin(), params.end(),
                             [&](const ParamDefinition &p) { return m_beyondKnowing.contains(p.addressId); });
             for (const ParamDefinition &p : params) {
@@ -841,7 +848,7 @@ private:
                 // What no answer the program could see disproves (SearchAround.h), and what the page
                 // derived from it (the digital outputs keep a value as the list's or as the Absolut
                 // flag by the function): the values taken are still judged against the indicator.
-                if (m_beyondKnowing.contains(p.addressId) ||
+                if (m_beyondKnowing.contains(p.addressId) || filledBeyondKnowing.contains(c) ||
                     (besideBeyondKnowing && !isNull(now.values.value(c)) &&
                      !sameValue(now.values.value(c), ref.values.value(c))))
                     continue;

@@ -1,12 +1,18 @@
 // Answers the indicator owes no frame, where a transfer's waits did not use to meet them: one that comes
-// while the program is being left, one that waits on the serial line for the next connect (after a
-// disconnect, or after the program was started again), one that comes while the save dialog shows the
-// device data, one inside the AD capture's stream, and a held-back answer whose length field is wrong.
-// Each takes back what it can stand for before anything keeps it; after a start again, when nothing of
-// what it stands for is known, it is named. Rows through the real program and its main window against
-// the simulator program, over TCP and the pseudo-terminal where the row can happen on both.
+// while the program is being left or disconnected (also right after a write that sent a value it
+// disproves), one after a language or model switch, one that waits on the serial line for the next
+// connect or comes while its identification runs (after a disconnect, or after the program was started
+// again), one that comes while the save dialog shows the device data, one inside the AD capture's
+// stream, and a held-back answer whose length field is wrong. Each takes back what it can stand for
+// before anything keeps it, and names a write that sent it; after a start again it takes back what End
+// kept beside the working copy, and the connect names it in one message. Rows through the real program
+// and its main window against the simulator program, over TCP and the pseudo-terminal where the row can
+// happen on both.
+#include "core/ConfigDatabase.h"
+#include "core/KeptReach.h"
 #include "core/SettingsKeys.h"
 #include "core/SettingsStore.h"
+#include "core/ValueTrail.h"
 #include "pages/calibration/frmADWert.h"
 #include "tests/search/IndicatorRun.h"
 #include "tests/search/RowsOnBothLines.h"
@@ -15,6 +21,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -43,16 +50,36 @@ public:
         return p ? p->column : -1;
     }
     QString shows(const char *id) const { return page()->column(columnOf(id)).toString(); }
+    // What the model's working copy holds in the parameter's column.
+    QVariant inWorkingCopy(const char *id) const
+    {
+        const PageDefinition &definition = page()->definition();
+        const std::vector<db::ColumnInfo> columns = state().gconDB.columns(definition.areaTable);
+        const int column = columnOf(id);
+        if (column < 0 || column >= int(columns.size()))
+            return QStringLiteral("no column");
+        return state().gconDB.scalar(
+            QStringLiteral("SELECT %1 FROM %2 WHERE Fabrik_Nr = ? AND IndicatorID = ?")
+                .arg(columns[size_t(column)].name, definition.areaTable),
+            RowWorkingCopy, state().gintIndicatorID);
+    }
+    // The column of the parameter as the area table names it.
+    QString columnName(const char *id) const
+    {
+        const std::vector<db::ColumnInfo> columns = state().gconDB.columns(page()->definition().areaTable);
+        const int column = columnOf(id);
+        return column < 0 || column >= int(columns.size()) ? QString() : columns[size_t(column)].name;
+    }
     // Every message of the program since it started.
     QString told() const { return program->messages.messages.join(QLatin1Char('\n')); }
 };
 
-// The wording of the message and the block that name an answer found waiting from a session of which
-// nothing is known.
+// The wording of the message and the block that name an answer the connect met that belongs to no
+// query: waiting on the line (no query of this run), or coming while the identification ran.
 bool namesAnAnswerFromBefore(const QString &text)
 {
-    return text.contains(QStringLiteral("zu keiner Abfrage dieses Programmlaufs")) ||
-           text.contains(QStringLiteral("belongs to no query of this run"));
+    return text.contains(QStringLiteral("zu keiner Abfrage")) ||
+           text.contains(QStringLiteral("belongs to no query"));
 }
 
 // ------------------------------------------------------------------ End meets the line as a disconnect does
@@ -93,6 +120,141 @@ void batteryLeftWithTheAnswerOnItsWay(RowRun &r)
     EXPECT_EQ(r.held(QStringLiteral("82")), QStringLiteral("60"));
 }
 
+// ------------------------------------------------------------------ the closing commands after a write
+
+// The battery page of model 2 answering 30 ms after each frame: 82's answer copied into 83's exchange,
+// 83's own held back (`heldUntil`: the simulator's held-until fault for it). The read takes 82's 5 for
+// 83; the write right after it sends 83 = 5, which the indicator keeps.
+void batteryReadAndWritten(RowRun &r, const QString &heldUntil)
+{
+    r.set(QStringLiteral("81"), QStringLiteral("1"));
+    r.set(QStringLiteral("82"), QStringLiteral("5"));
+    r.set(QStringLiteral("83"), QStringLiteral("7"));
+    r.command(QStringLiteral("turnaround 30"));
+    r.fault(QStringLiteral("twice 20:<KL0082>#1"));
+    r.fault(QStringLiteral("held-until ") + heldUntil);
+    r.run(Op::Read);
+    if (r.shows("83") != QLatin1String("5"))
+        GTEST_SKIP() << "the copy came too late to stand in for 83's answer";
+    r.run(Op::Write);
+    ASSERT_EQ(r.held(QStringLiteral("83")), QStringLiteral("5")) << "the write did not send the copy";
+}
+
+// The answer has taken the read back: the page no longer knows 83 (withdrawn there, or loaded so from
+// the working copy after a start again), the write that sent 82's value for it is named, and a write now
+// sends nothing for 83 (the indicator's 9 stays).
+void batteryTakenBack(RowRun &r, bool startedAgain = false)
+{
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !r.page()->knows(r.columnOf("83")); }, 10000))
+        << "83 shows " << r.shows("83").toStdString();
+    if (!startedAgain) {
+        EXPECT_EQ(r.page()->unknownWhy(r.columnOf("83")), Unknown::Withdrawn);
+    }
+    r.program->settle();
+    EXPECT_TRUE(namesAnotherValue(r.told())) << r.told().toStdString();
+    EXPECT_FALSE(namesAnAnswerFromBefore(r.told())) << r.told().toStdString();
+    r.command(QStringLiteral("faults clear"));
+    r.command(QStringLiteral("turnaround 0"));
+    r.set(QStringLiteral("83"), QStringLiteral("9"));
+    if (!state().gblnOnline) {
+        ASSERT_TRUE(r.connect());
+    }
+    r.run(Op::Write);
+    SCOPED_TRACE("frames: " + r.frames().toStdString());
+    EXPECT_EQ(r.held(QStringLiteral("83")), QStringLiteral("9"));
+}
+
+// Disconnected right after the write, 83's answer coming 1 s into B50's wait: the closing commands
+// prove nothing, so the read is still within reach, and so is the write that sent from it.
+void batteryWrittenThenDisconnected(RowRun &r)
+{
+    batteryReadAndWritten(r, QStringLiteral("1000:<KL0083>#1=B50"));
+    r.program->disconnect();
+    ASSERT_FALSE(state().gblnOnline);
+    ASSERT_GE(r.heldBackAnswerLeft(QStringLiteral("<KL0083>"), 0), 0);
+    batteryTakenBack(r);
+}
+
+// The same with End: the working copy is kept only after the answer has taken 83 back from the page.
+void batteryWrittenThenLeft(RowRun &r)
+{
+    batteryReadAndWritten(r, QStringLiteral("1000:<KL0083>#1=B50"));
+    r.run(Op::Restart);
+    ASSERT_GE(r.heldBackAnswerLeft(QStringLiteral("<KL0083>"), 0), 0);
+    EXPECT_TRUE(r.inWorkingCopy("83").isNull()) << r.inWorkingCopy("83").toString().toStdString();
+    batteryTakenBack(r, true);
+}
+
+// The language switched after the write, before the answer: the page that read and wrote 83 is gone,
+// the one built again from the working copy holds its value, and the answer reaches both the value and
+// the write that sent it.
+void batteryWrittenThenLanguageSwitched(RowRun &r)
+{
+    batteryReadAndWritten(r, QStringLiteral("0:<KL0083>#1=user"));
+    r.program->window->switchLanguage(1);
+    r.program->settle();
+    ASSERT_EQ(state().gintLanguageNr, 1) << r.told().toStdString();
+    r.command(QStringLiteral("release user"));
+    ASSERT_GE(r.heldBackAnswerLeft(QStringLiteral("<KL0083>"), 0), 0);
+    batteryTakenBack(r);
+    EXPECT_TRUE(r.inWorkingCopy("83").isNull()) << r.inWorkingCopy("83").toString().toStdString();
+}
+
+// Disconnected after the write, the model switched and back, and the answer let go while the program is
+// offline: it waits on the serial line, and the next connect meets it.
+void batteryWrittenThenModelSwitched(RowRun &r)
+{
+    batteryReadAndWritten(r, QStringLiteral("0:<KL0083>#1=user"));
+    r.program->disconnect();
+    r.program->window->switchModel(3);
+    r.program->settle();
+    r.program->window->switchModel(2);
+    ensurePagesBuilt();
+    r.program->settle();
+    ASSERT_EQ(state().gintIndicatorID, 2) << r.told().toStdString();
+    r.command(QStringLiteral("release user"));
+    ASSERT_GE(r.heldBackAnswerLeft(QStringLiteral("<KL0083>"), 0), 0);
+    ASSERT_TRUE(r.connect());
+    batteryTakenBack(r);
+}
+
+// Quintor's printer page: the data line is made of three blocks' answers (190, 198, 199). 190's answer
+// copied into 198's exchange, 198's own held back until 1 s into the B50 wait of a disconnect right
+// after a write that sent the copy as 198; then the model is switched and back. The answer takes 198's
+// copy back before the working copy is kept for the switch: the page built again does not hold the
+// line "2;2;", the write of 198 is named, and a write now leaves 198 as the indicator holds it.
+void quintorDataLineWrittenThenModelSwitched(RowRun &r)
+{
+    r.set(QStringLiteral("190"), QStringLiteral("2"));
+    r.set(QStringLiteral("198"), QString());
+    r.set(QStringLiteral("199"), QString());
+    r.fault(QStringLiteral("twice 4:<KL0190>#1"));
+    r.fault(QStringLiteral("held-until 1000:<KL0198>#1=B50"));
+    r.run(Op::Read);
+    if (r.shows("190") != QLatin1String("2;2;"))
+        GTEST_SKIP() << "the copy came too late to stand in for 198's answer (the line shows "
+                     << r.shows("190").toStdString() << ")";
+    r.run(Op::Write);
+    ASSERT_EQ(r.held(QStringLiteral("198")), QStringLiteral("2")) << "the write did not send the copy";
+    r.program->disconnect();
+    ASSERT_GE(r.heldBackAnswerLeft(QStringLiteral("<KL0198>"), 0), 0);
+    r.program->window->switchModel(4);
+    r.program->settle();
+    r.program->window->switchModel(3);
+    ensurePagesBuilt();
+    r.program->settle();
+    ASSERT_EQ(state().gintIndicatorID, 3) << r.told().toStdString();
+    EXPECT_NE(r.shows("190"), QStringLiteral("2;2;"));
+    EXPECT_NE(r.inWorkingCopy("190").toString(), QStringLiteral("2;2;"));
+    EXPECT_TRUE(namesAnotherValue(r.told())) << r.told().toStdString();
+    r.command(QStringLiteral("faults clear"));
+    r.set(QStringLiteral("198"), QStringLiteral("9"));
+    ASSERT_TRUE(r.connect());
+    r.run(Op::Write);
+    SCOPED_TRACE("frames: " + r.frames().toStdString());
+    EXPECT_EQ(r.held(QStringLiteral("198")), QStringLiteral("9"));
+}
+
 // ------------------------------------------------------------------ an answer waiting for the next connect
 
 // The animal page of model 2: 167's answer copied into 168's exchange, 168's own held back for 6 s, later
@@ -129,14 +291,90 @@ void animalDisconnectedAndConnectedAgain(RowRun &r)
     EXPECT_EQ(r.held(QStringLiteral("168")), QStringLiteral("63"));
 }
 
-// After a start again nothing of the last run is known: the connect names the answer it finds waiting,
-// in one message and in the protocol of every page with reads.
+// The newest saved configuration.
+QString newestSavedKonfigId()
+{
+    return state()
+        .gconDB
+        .scalar(
+            QStringLiteral("SELECT Konfig_ID FROM tblKonfigurationen WHERE Fabrik_Nr NOT IN (?, ?) ORDER BY "
+                           "rowid DESC LIMIT 1"),
+            RowWorkingCopy, RowFactoryDefault)
+        .toString();
+}
+
+// The words of the connect's message that say what it took back of the last session.
+bool saysItWasTakenBack(const QString &text)
+{
+    return text.contains(QStringLiteral("halten sie nicht mehr")) ||
+           text.contains(QStringLiteral("no longer hold them"));
+}
+
+// A start again: what End kept beside the working copy (the read's values and the configuration saved
+// from them) is taken back by the answer the connect meets, in one message that names the answer, the
+// configuration marked and what the pages no longer hold; the page built from the working copy no longer
+// knows 168, the working copy holds Null, the configuration marks it, and a write leaves the indicator's
+// 63.
+// waiting: the answer waited on the line (it belongs to no query of this run), or it came while the
+// identification ran (the indicator may still have owed it to the last session).
+void animalTakenBackAfterAStartAgain(RowRun &r, bool waiting)
+{
+    const QString konfigId = newestSavedKonfigId();
+    ASSERT_FALSE(konfigId.isEmpty());
+    const qsizetype before = r.program->messages.messages.size();
+    ASSERT_TRUE(r.connect());
+    const QStringList told = r.program->messages.messages.mid(before);
+    ASSERT_EQ(told.size(), 1) << told.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(namesAnAnswerFromBefore(told.first())) << told.first().toStdString();
+    EXPECT_TRUE(told.first().contains(QStringLiteral("<KL000263>"))) << told.first().toStdString();
+    EXPECT_TRUE(saysItWasTakenBack(told.first())) << told.first().toStdString();
+    EXPECT_EQ(told.first().contains(QStringLiteral("auf der Leitung")), waiting)
+        << told.first().toStdString();
+    EXPECT_EQ(told.first().contains(QStringLiteral("der letzten Sitzung.")), !waiting)
+        << told.first().toStdString();
+    EXPECT_TRUE(told.first().contains(r.program->plan().factoryNumber)) << told.first().toStdString();
+    for (AreaPage *page : openPages()) {
+        if (page->readPlan().empty())
+            continue;
+        EXPECT_TRUE(namesAnAnswerFromBefore(page->protocolText())) << page->objectName().toStdString();
+    }
+    EXPECT_FALSE(r.page()->knows(r.columnOf("168"))) << "168 shows " << r.shows("168").toStdString();
+    EXPECT_EQ(r.page()->unknownWhy(r.columnOf("168")), Unknown::Withdrawn);
+    EXPECT_TRUE(r.inWorkingCopy("168").isNull()) << r.inWorkingCopy("168").toString().toStdString();
+    EXPECT_TRUE(unprovenColumns(state().gconDB, konfigId, r.page()->definition().areaTable)
+                    .contains(r.columnName("168")))
+        << konfigId.toStdString();
+    r.run(Op::Write);
+    SCOPED_TRACE("frames: " + r.frames().toStdString());
+    EXPECT_EQ(r.held(QStringLiteral("168")), QStringLiteral("63"));
+    EXPECT_EQ(r.held(QStringLiteral("167")), QStringLiteral("61"));
+}
+
+// After a start again nothing of the last run is in memory: the connect finds the answer waiting and
+// takes back what End kept (the read saved, and the working copy).
 void animalStartedAgain(RowRun &r)
 {
     animalIndicator(r);
     if (r.shows("168") != QLatin1String("61"))
         GTEST_SKIP() << "the copy came too late to stand in for 168's answer";
+    r.run(Op::Save);
     r.run(Op::Restart);
+    ASSERT_GE(r.heldBackAnswerLeft(QStringLiteral("<KL0168>"), 6000), 0);
+    r.command(QStringLiteral("faults clear"));
+    animalTakenBackAfterAStartAgain(r, true);
+}
+
+// As before, but the program ended without keeping its reach (killed between the working copy and the
+// file beside the database): the connect names the answer in one message, as from a session of which
+// nothing is known, and takes nothing back by a record it does not have.
+void animalStartedAgainWithoutTheKeptReach(RowRun &r)
+{
+    animalIndicator(r);
+    if (r.shows("168") != QLatin1String("61"))
+        GTEST_SKIP() << "the copy came too late to stand in for 168's answer";
+    const QString kept = keptReachFile(SettingsStore::value(key::DB_Path));
+    r.program->restart([&] { QFile::remove(kept); });
+    r.program->settle();
     ASSERT_GE(r.heldBackAnswerLeft(QStringLiteral("<KL0168>"), 6000), 0);
     r.command(QStringLiteral("faults clear"));
     const qsizetype before = r.program->messages.messages.size();
@@ -145,11 +383,25 @@ void animalStartedAgain(RowRun &r)
     ASSERT_EQ(told.size(), 1) << told.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(namesAnAnswerFromBefore(told.first())) << told.first().toStdString();
     EXPECT_TRUE(told.first().contains(QStringLiteral("<KL000263>"))) << told.first().toStdString();
-    for (AreaPage *page : openPages()) {
-        if (page->readPlan().empty())
-            continue;
-        EXPECT_TRUE(namesAnAnswerFromBefore(page->protocolText())) << page->objectName().toStdString();
-    }
+    EXPECT_FALSE(saysItWasTakenBack(told.first())) << told.first().toStdString();
+}
+
+// As before, but 168's answer comes only while the next connect's identification runs (let go by its
+// board query): the identification meets it, asks again, and the connect takes the values back all the
+// same.
+void animalStartedAgainAnswerInTheIdentification(RowRun &r)
+{
+    r.set(QStringLiteral("167"), QStringLiteral("61"));
+    r.set(QStringLiteral("168"), QStringLiteral("63"));
+    r.fault(QStringLiteral("twice 50:<KL0167>#1"));
+    r.fault(QStringLiteral("held-until 0:<KL0168>#1=B43"));
+    r.run(Op::Read);
+    if (r.shows("168") != QLatin1String("61"))
+        GTEST_SKIP() << "the copy came too late to stand in for 168's answer";
+    r.run(Op::Save);
+    r.run(Op::Restart);
+    animalTakenBackAfterAStartAgain(r, false);
+    ASSERT_GE(r.heldBackAnswerLeft(QStringLiteral("<KL0168>"), 0), 0);
 }
 
 // ------------------------------------------------------------------ the save dialog's device data
@@ -364,8 +616,17 @@ struct Row {
 
 const Row kRows[] = {
     {"BatteryLeftWithTheAnswerOnItsWay", 2, "frmBatteriebetrieb", batteryLeftWithTheAnswerOnItsWay},
+    {"BatteryWrittenThenDisconnected", 2, "frmBatteriebetrieb", batteryWrittenThenDisconnected},
+    {"BatteryWrittenThenLeft", 2, "frmBatteriebetrieb", batteryWrittenThenLeft},
+    {"BatteryWrittenThenLanguageSwitched", 2, "frmBatteriebetrieb", batteryWrittenThenLanguageSwitched},
+    {"BatteryWrittenThenModelSwitched", 2, "frmBatteriebetrieb", batteryWrittenThenModelSwitched, true},
+    {"QuintorDataLineWrittenThenModelSwitched", 3, "frmDruckEinstellungen",
+     quintorDataLineWrittenThenModelSwitched},
     {"AnimalDisconnectedAndConnectedAgain", 2, "frmTier", animalDisconnectedAndConnectedAgain, true},
     {"AnimalStartedAgain", 2, "frmTier", animalStartedAgain, true},
+    {"AnimalStartedAgainWithoutTheKeptReach", 2, "frmTier", animalStartedAgainWithoutTheKeptReach, true},
+    {"AnimalStartedAgainAnswerInTheIdentification", 2, "frmTier", animalStartedAgainAnswerInTheIdentification,
+     true},
     {"BoardWhileTheAutomaticSaveDialogIsOpen", 2, "frmLicht",
      [](RowRun &r) { boardWhileTheSaveDialogIsOpen(r, true); }},
     {"BoardWhileTheToolbarsSaveDialogIsOpen", 2, "frmLicht",

@@ -574,6 +574,13 @@ const KeptSchedule kKeptSchedules[] = {
     // write's own read of them, took back the read the user's typed block came from; the write went on
     // with no blocks, deleted the indicator's, sent B14 and read back on a line that then dropped.
     {"SealedWriteWentOnOverBlocksTakenBack", 13001456, Draw::Holders},
+    // Quintor's printer, read, then a disconnect and a model switch and back: the second data block's
+    // own answer, held back behind a copy of the first one's, came around the closing commands' wait.
+    // Past it, no program can see it: the block's copy is beyond knowing, and so is the data line it is
+    // a part of (the search's judgement of a column made of parts). Inside it, it takes the block back
+    // from the page and the working copy (the closing commands prove nothing and move nothing out of
+    // reach: Rows/MetEverywhere.*QuintorDataLine*).
+    {"DataBlockAnsweredAroundTheSwitchsClosingCommands", 13000909, Draw::Holders},
 };
 
 class KeptSchedules : public ::testing::TestWithParam<std::tuple<int, Line>> {};

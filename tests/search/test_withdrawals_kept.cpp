@@ -8,6 +8,7 @@
 // leaves the indicator's value as it is; and so does the next start. A start again in the tests is a
 // new process: nothing of the program's memory survives it, only its files. Rows through the real
 // program and its main window against the simulator program, over TCP and the pseudo-terminal.
+#include "core/KeptReach.h"
 #include "core/ProcessMemory.h"
 #include "core/ValueTrail.h"
 #include "tests/search/IndicatorRun.h"
@@ -475,9 +476,10 @@ void lockOverTheAnswerAndTheEnd(KeptRun &r, bool keepFile)
 
 // ------------------------------------------------------------------ a start again is a new process
 
-// What the program took and where it went is gone after a start again: no value within reach of an
-// answer, no trail, numbering from the start; an answer owed to no frame withdraws nothing the last
-// run took.
+// What the program took and where it went is gone after a start again, but for what End kept in the
+// file beside the database (removed here, as a run that was killed leaves none): no value within reach
+// of an answer, no trail, numbering from the start; an answer owed to no frame withdraws nothing the
+// last run took.
 void startAgainForgets(KeptRun &r)
 {
     const QString table = r.page()->definition().areaTable;
@@ -489,7 +491,8 @@ void startAgainForgets(KeptRun &r)
     ASSERT_FALSE(link::valuesWithinReach().empty());
     ASSERT_FALSE(savedConfigurationCells(konfigId, table).empty());
     ASSERT_GT(link::takenSerial(), 0u);
-    r.program->restart();
+    const QString kept = keptReachFile(SettingsStore::value(key::DB_Path));
+    r.program->restart([&] { QFile::remove(kept); });
     ASSERT_TRUE(r.program->started());
     EXPECT_TRUE(link::valuesWithinReach().empty());
     EXPECT_TRUE(savedConfigurationCells(konfigId, table).empty());
@@ -744,6 +747,37 @@ void importOfAnEarlierCopyKeepsTheMark(KeptRun &r)
     importedAsNotProven(r);
 }
 
+// What End kept beside the working copy is all a start again takes up: the values the working copy and
+// the configuration saved hold, held again by the page built from the working copy and numbered as the
+// last run numbered them (the next value after them), the file taken; a connect that meets no answer
+// owed from before ends their reach.
+void startAgainTakesUpWhatEndKept(KeptRun &r)
+{
+    const QString table = r.page()->definition().areaTable;
+    const int column = r.columnOf("83");
+    r.set(QStringLiteral("83"), QStringLiteral("7"));
+    r.run(Op::Read);
+    r.run(Op::Save);
+    const QString konfigId = r.page()->column(0).toString();
+    const quint64 lastSerial = link::takenSerial();
+    const QString kept = keptReachFile(SettingsStore::value(key::DB_Path));
+    r.program->restart();
+    ASSERT_TRUE(r.program->started());
+    EXPECT_FALSE(QFile::exists(kept));
+    EXPECT_FALSE(link::valuesWithinReach().empty());
+    EXPECT_FALSE(savedConfigurationCells(konfigId, table).empty());
+    EXPECT_FALSE(workingCopyCells(r.model(), table).empty());
+    EXPECT_GE(link::takenSerial(), lastSerial);
+    EXPECT_EQ(link::withdrawalCount(), 0u);
+    EXPECT_TRUE(r.page()->knows(column));
+    ASSERT_TRUE(r.connect());
+    // Only the connect's own values are within reach now.
+    for (const link::ReachableValue &v : link::valuesWithinReach())
+        EXPECT_GT(v.serial, lastSerial) << v.addressId.toStdString();
+    EXPECT_EQ(link::withdrawalCount(), 0u);
+    EXPECT_TRUE(r.page()->knows(column));
+}
+
 struct Row {
     const char *name;
     int model;
@@ -780,6 +814,7 @@ const Row kRows[] = {
     {"ReplicaMarked", 2, "frmBatteriebetrieb", [](KeptRun &r) { replicaMarked(r, false); }},
     {"ReplicaMarkedOnceItsLockHasGone", 2, "frmBatteriebetrieb", [](KeptRun &r) { replicaMarked(r, true); }},
     {"ImportOfAnEarlierCopyKeepsTheMark", 2, "frmBatteriebetrieb", importOfAnEarlierCopyKeepsTheMark},
+    {"StartAgainTakesUpWhatEndKept", 2, "frmBatteriebetrieb", startAgainTakesUpWhatEndKept},
 };
 
 class WithdrawalsKept : public ::testing::TestWithParam<RowOnLine> {};
