@@ -145,15 +145,24 @@ public:
         // lost with a TCP connection or found waiting by a start again (no new process can place it:
         // it names it); one held back for a time (not for B50) that came once the way had begun to
         // close the line.
+        // The draw of failures holds a start again to more: over the serial line an answer that left once
+        // the program had closed its device waits for the next connect, which takes back what it disproves.
+        const bool waitsForTheConnect =
+            startAgainTakesBack && line == Line::Pty && m_left && *m_left >= m_closedAtUs;
         const bool unseen =
-            held &&
-            (!m_left || ((m_pastTheWait || m_leftOffline) && (line == Line::Tcp || startsAgain(way.way))) ||
-             (closesLine(way.way) && held->releasedBy.isEmpty() && *m_left >= m_startedUs));
+            held && (!m_left ||
+                     ((m_pastTheWait || m_leftOffline) &&
+                      (line == Line::Tcp || (startsAgain(way.way) && !waitsForTheConnect))) ||
+                     (closesLine(way.way) && held->releasedBy.isEmpty() && *m_left >= m_startedUs));
+        m_unseen = unseen;
         if (unseen)
             beyondKnowing = ledger.standingOtherThanTheIndicators();
         m_stores.setBeyondKnowing(beyondKnowing);
         return beyondKnowing;
     }
+    // Whether the last act's answer was one no program could see, and whether it left the indicator.
+    bool unseen() const { return m_unseen; }
+    bool arrived() const { return m_left.has_value(); }
 
     // After the step's checks: the stores the way wrote, the board a dialog stored, the word of an
     // answer a start again found waiting.
@@ -204,6 +213,8 @@ public:
 
     // How the way met the answer, for the report.
     QString told;
+    // A start again's connect over the serial line takes back what an answer waiting there disproves.
+    bool startAgainTakesBack = false;
     // The columns the user's action set (the captured AD value), by page: the undisturbed run, over
     // TCP, captures nothing.
     std::map<QString, QSet<int>> userColumns;
@@ -497,6 +508,7 @@ private:
     int m_waitMs = 100;
     qsizetype m_messagesAtConnect = -1;
     bool m_lockedOverEnd = false; // End's save of the working copy met the other program's lock
+    bool m_unseen = false;
 };
 
 } // namespace sv::test
