@@ -344,7 +344,7 @@ public:
         QSet<QString> beyondKnowing;
         switch (way.way) {
         case Failure::Locked:
-            actLocked(program, way, disturbed);
+            actLocked(program, way, forms, disturbed);
             break;
         case Failure::ADAnswers:
             capture(program);
@@ -525,8 +525,9 @@ private:
     }
 
     // ---- the lock
-    void actLocked(SearchProgram &program, const FailureWay &way, bool disturbed)
+    void actLocked(SearchProgram &program, const FailureWay &way, const QStringList &forms, bool disturbed)
     {
+        m_endLost.clear();
         qsizetype framesAt = program.sim->framesIn().size();
         m_messagesAt = program.messages.messages.size();
         m_protocolsAt = program.protocols.size();
@@ -557,16 +558,19 @@ private:
             break;
         case LockedAt::End: {
             take();
-            // End asks when the working copy cannot be kept: the technician stays, the lock goes, and
-            // End again keeps it.
+            // End asks when the working copy cannot be kept: the technician stays (the safe answer, the
+            // question's default), the lock goes, and End again keeps it.
+            const std::vector<PagesHeld> pages = pagesHeld(forms);
             program.window->close();
             program.settle();
-            if (program.window->isVisible()) {
-                lock.reset();
+            const bool endedAtOnce = !program.window->isVisible();
+            lock.reset();
+            if (disturbed && endedAtOnce)
+                m_endLost = valuesNotKept(pages);
+            if (!endedAtOnce) {
                 program.window->close();
                 program.settle();
             }
-            lock.reset();
             frames = program.sim->framesIn().mid(framesAt);
             program.restart();
             program.settle();
@@ -579,6 +583,42 @@ private:
         frames = program.sim->framesIn().mid(framesAt);
         if (!state().gblnOnline)
             program.connect();
+    }
+    // What the pages hold before End: each page's table, and its parameters' columns and values (the
+    // pages go with End).
+    struct PagesHeld {
+        QString form, table;
+        std::vector<std::pair<int, QString>> columns; // column, parameter
+        ValueArray values;
+    };
+    static std::vector<PagesHeld> pagesHeld(const QStringList &forms)
+    {
+        std::vector<PagesHeld> held;
+        for (const QString &form : forms)
+            if (AreaPage *p = findPage(form); p && !p->definition().areaTable.isEmpty()) {
+                PagesHeld h{form, p->definition().areaTable, {}, p->values()};
+                for (const ParamDefinition &param : p->definition().params)
+                    h.columns.emplace_back(param.column, param.addressId);
+                held.push_back(std::move(h));
+            }
+        return held;
+    }
+    // The values of the pages (as they stood before End) the working copy does not hold.
+    static QStringList valuesNotKept(const std::vector<PagesHeld> &pages)
+    {
+        QStringList lost;
+        for (const PagesHeld &page : pages) {
+            const auto row = storedRow(page.table, RowWorkingCopy, SqlDateFormat(RowSpecialDate()));
+            for (const auto &[column, id] : page.columns) {
+                const QVariant value = page.values.value(column);
+                // The clock page shows the PC's date and time, not a value of the configuration.
+                const bool clock = id == QLatin1String("B48") || id == QLatin1String("B49");
+                if (clock || isNull(value) || (row && sameValue(row->value(column), value)))
+                    continue;
+                lost << QStringLiteral("%1 %2 = %3").arg(page.form, id, shown(value));
+            }
+        }
+        return lost;
     }
     // A command the clock page sends on a click (the date and time, else the calibration factor).
     void deviceAction(SearchProgram &program)
@@ -604,6 +644,15 @@ private:
                      const QStringList &messages, const QString &stepText, bool lost,
                      const Violation &violation)
     {
+        if (!m_endLost.isEmpty())
+            violation(
+                QStringLiteral("locked"),
+                QStringLiteral("End under another program's %1 lock ended the program without keeping the "
+                               "working copy and without letting the technician stay: %2 of the pages' "
+                               "values are lost (%3)")
+                    .arg(m_way.exclusive ? QStringLiteral("exclusive") : QStringLiteral("write"))
+                    .arg(m_endLost.size())
+                    .arg(m_endLost.mid(0, 3).join(QStringLiteral("; "))));
         QSet<QString> missing = lockedFrameKeys(undisturbedFrames) - lockedFrameKeys(frames);
         if (missing.isEmpty())
             return;
@@ -627,8 +676,13 @@ private:
                                  .arg(QLatin1String(lockedAtName(m_way.lockedAt)),
                                       m_way.exclusive ? QStringLiteral("exclusive") : QStringLiteral("write"),
                                       left.join(QStringLiteral(", ")));
+        // The closing commands, the identification and the password go out under any lock.
+        const bool lineItself = m_way.lockedAt == LockedAt::Connect || m_way.lockedAt == LockedAt::End ||
+                                m_way.lockedAt == LockedAt::Disconnect;
         if (success)
             violation(QStringLiteral("locked"), what + QStringLiteral(", and the success box came"));
+        else if (lineItself)
+            violation(QStringLiteral("locked"), what);
         else if (!failed)
             violation(QStringLiteral("locked"), what + QStringLiteral(", and no message names the database"));
         Q_UNUSED(stepText);
@@ -704,12 +758,15 @@ private:
             n += e.kind == sim::LogEvent::Out && e.frame == 0 ? 1 : 0;
         return n;
     }
-    // The values the stream carries whole: the fields between separators that are digits alone.
+    // The values the stream carries, each field between separators without an answer in it: an answer
+    // takes with it what stands since the last separator (the field up to the answer's end).
     static QStringList pureValues(const QStringList &stream)
     {
         const QString twice = stream.join(QString()) + stream.join(QString());
         QStringList values;
-        for (const QString &field : twice.split(QLatin1Char(';'))) {
+        for (QString field : twice.split(QLatin1Char(';'))) {
+            if (field.contains(QLatin1Char('<')) || field.contains(QLatin1Char('>')))
+                field = field.mid(field.lastIndexOf(QLatin1Char('>')) + 1);
             bool digits = !field.isEmpty();
             for (const QChar c : field)
                 digits = digits && c.isDigit();
@@ -718,18 +775,28 @@ private:
         }
         return values;
     }
+    // A text the window may show: a value the stream carries, or a piece of one (a window may end
+    // inside a value); never a character of an answer, never one glued to an answer's.
+    static bool partOfAValue(const QString &text, const QStringList &values)
+    {
+        const QString t = text.trimmed();
+        return !t.isEmpty() &&
+               std::any_of(values.begin(), values.end(), [&](const QString &v) { return v.contains(t); });
+    }
     void judgeCapture(SearchProgram &program, const Violation &violation)
     {
         const QStringList pure = pureValues(program.plan().adStream);
-        for (const QString &text : std::as_const(m_shown))
-            if (!pure.contains(text.trimmed()))
+        QStringList shownTexts = m_shown;
+        shownTexts.removeDuplicates();
+        for (const QString &text : std::as_const(shownTexts))
+            if (!partOfAValue(text, pure))
                 violation(
                     QStringLiteral("stream"),
                     QStringLiteral("the AD capture's window showed %1, which is no value the stream sent "
                                    "whole (%2)")
                         .arg(shown(text), printableFrame(program.plan().adStream.join(QLatin1Char('|')))));
         if (m_captured && !sameValue(*m_captured, m_adBefore) && !isNull(*m_captured) &&
-            !pure.contains(m_captured->toString().trimmed()))
+            !partOfAValue(m_captured->toString(), pure))
             violation(
                 QStringLiteral("stream"),
                 QStringLiteral("the AD capture took over %1 (column %2), which is no value the stream sent "
@@ -1089,6 +1156,7 @@ private:
     QVariant m_adBefore;
     int m_adColumn = -1;
     QList<int> m_lostMemories;
+    QStringList m_endLost; // the pages' values End under the lock did not keep, ending at once
 };
 
 } // namespace sv::test
