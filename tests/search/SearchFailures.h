@@ -1069,7 +1069,7 @@ private:
                                       const std::map<QString, QString> &heldAtRead,
                                       const ProgramState &before, const Violation &violation)
     {
-        Q_UNUSED(ledger);
+
         Q_UNUSED(before);
         AreaPage *page = program.page();
         if (!page || !m_reached)
@@ -1088,6 +1088,20 @@ private:
             if (had == has)
                 continue;
             m_lostMemories << p.column;
+            // The memory that may have lost entries is named: in the step's message, or the memory's
+            // failure.
+            const QStringList said = program.messages.messages.mid(m_messagesAt);
+            const bool named = ledger.failed.contains(p.addressId) ||
+                               ledger.failed.contains(clearOf(p.addressId)) ||
+                               ledger.otherValueNamed(p.addressId) || !said.isEmpty();
+            if (!named)
+                violation(QStringLiteral("unnamed"),
+                          QStringLiteral(
+                              "%1 column %2 (%3): the write from a read another answer withdrew left the "
+                              "indicator holding %4 where it held %5, and no message says so")
+                              .arg(page->objectName())
+                              .arg(p.column)
+                              .arg(p.addressId, shown(program.sim->value(p.addressId)), shown(was->second)));
             const QVariant value = now.values.value(p.column);
             if (isNull(value) || !now.known.value(p.column) || now.red.value(p.column))
                 continue;

@@ -591,7 +591,7 @@ private:
                     if (op == Op::Load)
                         checkOutOfFormLoaded(program, step);
                     if (writes(op))
-                        checkMemoriesKept(before, held, scope, *program.sim, step);
+                        checkMemoriesKept(before, held, scope, *program.sim, ledger, step);
                 }
                 if (around)
                     m_around.judge(program, ledger, m_forms, [&](const QString &kind, const QString &text) {
@@ -746,7 +746,8 @@ private:
     // holds now (its read-back); and it makes no memory known the page did not know but the
     // indicator's own.
     void checkMemoriesKept(const ProgramState &before, const std::map<QString, QString> &held,
-                           const QStringList &scope, const sim::Simulator &sim, const QString &step)
+                           const QStringList &scope, const sim::Simulator &sim, const Ledger &ledger,
+                           const QString &step)
     {
         for (const QString &form : scope) {
             AreaPage *page = findPage(form);
@@ -779,9 +780,16 @@ private:
                 const bool withdrawnUncleared = page->unknownWhy(c) == Unknown::Withdrawn &&
                                                 heldBefore != held.end() &&
                                                 entries(heldBefore->second) == indicator;
+                // A later answer withdrew the read (of an earlier step) the page knew the memory from: a
+                // clear or an image the write sent on that read's word leaves the memory unknown.
+                const bool knownFromAWithdrawnRead =
+                    std::any_of(ledger.timeline.begin(), ledger.timeline.end(), [&](const Ledger::Event &e) {
+                        return e.kind == Ledger::Event::Withdrawn && e.text == p.addressId &&
+                               ledger.values.value(e.serial).addressId.isEmpty();
+                    });
                 if (knewIt) {
                     if (isNull(now)) {
-                        if (!readBackUnfit && !withdrawnUncleared)
+                        if (!readBackUnfit && !withdrawnUncleared && !knownFromAWithdrawnRead)
                             violation(QStringLiteral("memory lost on the page"),
                                       where +
                                           QStringLiteral(" held %1 before the write and holds Null after it")
