@@ -187,10 +187,8 @@ public:
                     QStringLiteral("<KL%1>").arg(addresses.value(QStringLiteral("41"))), update, ms);
                 break;
             }
-            const QString id = form == QLatin1String("frmVariablen") ? QStringLiteral("45")
-                               : form == QLatin1String("frmMakros")  ? QStringLiteral("48")
-                               : way.formDraw % 4 == 1               ? QStringLiteral("41")
-                                                                     : QStringLiteral("43");
+            const QString id = clearedMemory(way, form);
+
             // Another frame's answer that reads as an empty memory.
             const QString none =
                 id == QLatin1String("45") ? QStringLiteral("<KL0003000>") : QStringLiteral("<KL000200>");
@@ -468,7 +466,7 @@ public:
             break;
         case Failure::ClearedOnAWithdrawnRead:
             if (i == 1)
-                judgeClearedOnAWithdrawnRead(program, ledger, heldAtRead, before, violation);
+                judgeClearedOnAWithdrawnRead(program, ledger, heldAtRead, violation);
             else if (i == 2)
                 judgeSavedAfterAWithdrawnClear(program, violation);
             break;
@@ -1067,14 +1065,13 @@ private:
     // ---- a memory cleared on a withdrawn read's word
     void judgeClearedOnAWithdrawnRead(SearchProgram &program, const Ledger &ledger,
                                       const std::map<QString, QString> &heldAtRead,
-                                      const ProgramState &before, const Violation &violation)
+                                      const Violation &violation)
     {
-
-        Q_UNUSED(before);
         AreaPage *page = program.page();
         if (!page || !m_reached)
             return;
         m_lostMemories.clear();
+        const QString withdrawn = clearedMemory(m_way, program.plan().form);
         const PageState now = capturePage(page);
         for (const ParamDefinition &p : page->definition().params) {
             if (!isTextMemory(p.addressId) || !program.sim->parameterIds().contains(p.addressId))
@@ -1085,25 +1082,32 @@ private:
             const int digits = countDigitsOf(p.addressId);
             const QStringList had = sortedPlainEntries(was->second, digits);
             const QStringList has = sortedPlainEntries(program.sim->value(p.addressId), digits);
-            if (had == has)
-                continue;
-            m_lostMemories << p.column;
-            // The memory that may have lost entries is named: in the step's message, or the memory's
-            // failure.
-            const QStringList said = program.messages.messages.mid(m_messagesAt);
-            const bool named = ledger.failed.contains(p.addressId) ||
-                               ledger.failed.contains(clearOf(p.addressId)) ||
-                               ledger.otherValueNamed(p.addressId) || !said.isEmpty();
-            if (!named)
-                violation(QStringLiteral("unnamed"),
-                          QStringLiteral(
-                              "%1 column %2 (%3): the write from a read another answer withdrew left the "
-                              "indicator holding %4 where it held %5, and no message says so")
-                              .arg(page->objectName())
-                              .arg(p.column)
-                              .arg(p.addressId, shown(program.sim->value(p.addressId)), shown(was->second)));
             const QVariant value = now.values.value(p.column);
-            if (isNull(value) || !now.known.value(p.column) || now.red.value(p.column))
+            const bool unknown = isNull(value) || !now.known.value(p.column) || now.red.value(p.column);
+            if (had != has) {
+                m_lostMemories << p.column;
+                // The memory that may have lost entries is named: in the step's message, or the memory's
+                // failure.
+                const QStringList said = program.messages.messages.mid(m_messagesAt);
+                const bool named = ledger.failed.contains(p.addressId) ||
+                                   ledger.failed.contains(clearOf(p.addressId)) ||
+                                   ledger.otherValueNamed(p.addressId) || !said.isEmpty();
+                if (!named)
+                    violation(
+                        QStringLiteral("unnamed"),
+                        QStringLiteral(
+                            "%1 column %2 (%3): the write from a read another answer withdrew left "
+                            "the indicator holding %4 where it held %5, and no message says so")
+                            .arg(page->objectName())
+                            .arg(p.column)
+                            .arg(p.addressId, shown(program.sim->value(p.addressId)), shown(was->second)));
+            }
+            // The memory whose read the answer withdrew: unknown on the page (or marked), or what the
+            // indicator still holds as it held it (read again by the write); never the disproved read's
+            // word as known, nor what a clear on that word left.
+            const auto image = memoryOfImage(value);
+            if (p.addressId != withdrawn || unknown ||
+                (had == has && image && sortedPlainEntries(*image, digits) == has))
                 continue;
             violation(
                 QStringLiteral("kept"),
@@ -1114,6 +1118,16 @@ private:
                     .arg(p.addressId, shown(value), shown(was->second),
                          shown(program.sim->value(p.addressId))));
         }
+    }
+    // The memory whose read the way's answer withdrew: the one read "none" by another frame's answer, or
+    // the print texts' footer the header's copied answer stood in for.
+    static QString clearedMemory(const FailureWay &way, const QString &form)
+    {
+        if (form == QLatin1String("frmVariablen"))
+            return QStringLiteral("45");
+        if (form == QLatin1String("frmMakros"))
+            return QStringLiteral("48");
+        return way.formDraw % 2 == 0 || way.formDraw % 4 != 1 ? QStringLiteral("43") : QStringLiteral("41");
     }
     void judgeSavedAfterAWithdrawnClear(SearchProgram &program, const Violation &violation) const
     {
