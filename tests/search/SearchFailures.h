@@ -411,6 +411,12 @@ public:
             for (const auto &[id, value] : m_copied)
                 beyondKnowing.insert(id);
         m_answerJudged = true;
+        if (!m_copied.empty()) {
+            QStringList ids;
+            for (const auto &[id, value] : m_copied)
+                ids << id;
+            told += QStringLiteral(" (the copy gave %1)").arg(ids.join(QStringLiteral(", ")));
+        }
         return beyondKnowing;
     }
 

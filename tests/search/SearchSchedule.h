@@ -603,10 +603,21 @@ private:
                                      [&](const QString &kind, const QString &text) {
                                          violation(kind, step + QStringLiteral(": ") + text);
                                      });
-                if (m_plan.failuresDraw)
+                if (m_plan.failuresDraw) {
                     FailureAct::judgeBoxes(messages, [&](const QString &kind, const QString &text) {
                         violation(kind, step + QStringLiteral(": ") + text);
                     });
+                    // A success box stands only over a transfer every frame of which went out and was
+                    // answered: never over a lost line or a parameter named as failed.
+                    if (std::any_of(messages.begin(), messages.end(), isSuccessBox) &&
+                        (lost || !ledger.failed.isEmpty()))
+                        violation(QStringLiteral("success box"),
+                                  step + QStringLiteral(": the success box came over a step that %1")
+                                             .arg(lost ? QStringLiteral("lost the line")
+                                                       : QStringLiteral("named %1 as failed")
+                                                             .arg(QStringList(ledger.failed.keys())
+                                                                      .join(QStringLiteral(", ")))));
+                }
             }
             for (const Ledger::Value &v : std::as_const(ledger.values)) {
                 if (op == Op::Read || op == Op::ReadAll)
