@@ -51,7 +51,7 @@ inline QString lockedFrameKey(const QString &frame)
     if (frame.startsWith(QLatin1String("<KL")))
         return frame;
     if (frame.startsWith(QLatin1String("<KS")) || frame.startsWith(QLatin1String("<Ks")))
-        return frame.left(7) + QLatin1Char('>');
+        return frame.left(std::min<qsizetype>(7, frame.size() - 1)) + QLatin1Char('>');
     return {};
 }
 
