@@ -940,7 +940,10 @@ private:
                 if (isNull(value)) {
                     leftovers[form].remove(c);
                     const bool becameNull = read || !isNull(pre.values.value(c));
-                    if (becameNull && now.protocol.isEmpty() && !quietColumn(page, c))
+                    // A column this model's read never asks for is the page's own making (Quintor's sealed
+                    // copies, which its read of the blocks empties only where it found blocks).
+                    if (becameNull && now.protocol.isEmpty() && !quietColumn(page, c) &&
+                        !notReadOnThisModel(page, p))
                         violation(QStringLiteral("unmarked"),
                                   where + QStringLiteral(
                                               " is Null, the indicator's is %1, and the protocol is empty")
