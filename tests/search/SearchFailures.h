@@ -91,9 +91,11 @@ inline QStringList sortedPlainEntries(const QString &memory, int digits)
     return list;
 }
 
-// The configurations each box of marks names (the box's lines "name: "captions"" between its first
-// line and its closing words), box by box.
-inline QList<QStringList> configurationsNamedByMarkBoxes(const QStringList &messages)
+// What each box of marks of one kind tells, box by box: the values it names, as "configuration:
+// caption" (the box's lines "name: "caption", "caption"" between its first line and its closing
+// words). Of the marks applied (delayed false), or of those the database could not take yet (delayed
+// true).
+inline QList<QStringList> valuesToldByMarkBoxes(const QStringList &messages, bool delayed)
 {
     QList<QStringList> boxes;
     for (int language : {0, 1}) {
@@ -102,17 +104,21 @@ inline QList<QStringList> configurationsNamedByMarkBoxes(const QStringList &mess
                 ? QStringLiteral("Eine spätere Antwort des Geräts zeigt, dass Werte, die gespeichert")
                 : QStringLiteral("A later answer of the indicator shows that values which were saved");
         for (const QString &m : messages) {
-            if (!m.startsWith(opening))
+            const bool notYet = m.contains(QStringLiteral("noch nicht gekennzeichnet")) ||
+                                m.contains(QStringLiteral("not marked yet"));
+            if (!m.startsWith(opening) || notYet != delayed)
                 continue;
-            QStringList names;
+            QStringList values;
             const QStringList lines = m.split(QStringLiteral("\r\n"));
             for (qsizetype i = 1; i < lines.size(); ++i) {
                 const qsizetype colon = lines[i].indexOf(QStringLiteral(": \""));
-                if (colon <= 0)
+                if (colon <= 0 || !lines[i].endsWith(QLatin1Char('"')))
                     break;
-                names << lines[i].left(colon);
+                const QString captions = lines[i].mid(colon + 3, lines[i].size() - colon - 4);
+                for (const QString &caption : captions.split(QStringLiteral("\", \"")))
+                    values << lines[i].left(colon) + QStringLiteral(": ") + caption;
             }
-            boxes << names;
+            boxes << values;
         }
     }
     return boxes;
@@ -480,20 +486,33 @@ public:
         Q_UNUSED(forms);
     }
 
-    // Marks applied together are told in one box per configuration: no configuration is named in two
-    // boxes of one step.
+    // Marks applied together are told in one box per configuration: no value is told in two boxes of
+    // one step that tell the same (the marks applied, or the marks the database could not take yet: it
+    // may have to say both of one value, that it waited and then took it).
     static void judgeBoxes(const QStringList &messages, const Violation &violation)
     {
-        std::map<QString, int> told;
-        for (const QStringList &names : configurationsNamedByMarkBoxes(messages))
-            for (const QString &name : QSet<QString>(names.begin(), names.end()))
-                ++told[name];
-        for (const auto &[name, boxes] : told)
-            if (boxes > 1)
+        for (const bool delayed : {false, true}) {
+            std::map<QString, int> told;
+            for (const QStringList &values : valuesToldByMarkBoxes(messages, delayed))
+                for (const QString &value : QSet<QString>(values.begin(), values.end()))
+                    ++told[value];
+            QStringList twice;
+            int boxes = 0;
+            for (const auto &[value, times] : told)
+                if (times > 1) {
+                    twice << value;
+                    boxes = std::max(boxes, times);
+                }
+            if (!twice.isEmpty())
                 violation(QStringLiteral("boxes"),
-                          QStringLiteral("%1 boxes of marks name %2: one box per configuration is promised")
+                          QStringLiteral("%1 boxes of %2 tell %3 (%4): one box per configuration is promised")
                               .arg(boxes)
-                              .arg(name));
+                              .arg(delayed ? QStringLiteral("marks not taken yet")
+                                           : QStringLiteral("marks applied"))
+                              .arg(twice.size() == 1 ? twice.first()
+                                                     : QStringLiteral("%1 values").arg(twice.size()),
+                                   twice.mid(0, 3).join(QStringLiteral("; "))));
+        }
     }
 
     // The frames a locked step (or the way's own act) sent, and how the way met the answer.
