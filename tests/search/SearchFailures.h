@@ -505,13 +505,15 @@ public:
                 }
             if (!twice.isEmpty())
                 violation(QStringLiteral("boxes"),
-                          QStringLiteral("%1 boxes of %2 tell %3 (%4): one box per configuration is promised")
+                          QStringLiteral("%1 boxes of %2 tell %3%4: one box per configuration is promised")
                               .arg(boxes)
                               .arg(delayed ? QStringLiteral("marks not taken yet")
                                            : QStringLiteral("marks applied"))
                               .arg(twice.size() == 1 ? twice.first()
                                                      : QStringLiteral("%1 values").arg(twice.size()),
-                                   twice.mid(0, 3).join(QStringLiteral("; "))));
+                                   twice.size() == 1 ? QString()
+                                                     : QStringLiteral(" (%1)").arg(
+                                                           twice.mid(0, 3).join(QStringLiteral("; ")))));
         }
     }
 
