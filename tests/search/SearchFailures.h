@@ -448,7 +448,7 @@ public:
             break;
         case Failure::SealedPiece:
             if (i == 2)
-                judgeBlocksNotLostFromBoth(program, before, violation);
+                judgeBlocksNotLostFromBoth(program, before, heldAtRead, violation);
             break;
         case Failure::StartNoNumber:
             if (i == 0)
@@ -854,7 +854,7 @@ private:
     }
     // No block the page held before the write is gone from both the page and the indicator.
     void judgeBlocksNotLostFromBoth(SearchProgram &program, const ProgramState &before,
-                                    const Violation &violation)
+                                    const std::map<QString, QString> &heldAtRead, const Violation &violation)
     {
         AreaPage *page = findPage(QStringLiteral("frmMakros"));
         if (!page || !before.count(page->objectName()))
@@ -869,6 +869,13 @@ private:
         const auto now = memoryOfImage(page->values().value(blocks->column));
         const QStringList onPage = now ? sortedPlainEntries(*now, 2) : QStringList();
         const QStringList inIndicator = sortedPlainEntries(program.sim->value(QStringLiteral("48")), 2);
+        // A later answer took back the read the page's blocks came from before the write began: the blocks
+        // go unknown as a failed read's would, the user's edit of them with them, and the write deletes
+        // and writes nothing (the program's deliberate rule).
+        const auto read = heldAtRead.find(QStringLiteral("48"));
+        if (!now && page->unknownWhy(blocks->column) == Unknown::Withdrawn && read != heldAtRead.end() &&
+            sortedPlainEntries(read->second, 2) == inIndicator)
+            return;
         for (const QString &entry : sortedPlainEntries(*held, 2)) {
             // A sealed block of the indicator is its own (the flag aside, the same block).
             const auto sameBlock = [&](const QString &e) { return e.mid(1) == entry.mid(1); };
