@@ -314,6 +314,9 @@ public:
         m_startAnswered = std::any_of(ledger.values.begin(), ledger.values.end(), [](const Ledger::Value &v) {
             return !v.write && v.addressId == QLatin1String("190");
         });
+        m_blocksRead = std::any_of(ledger.values.begin(), ledger.values.end(), [](const Ledger::Value &v) {
+            return !v.write && !v.withdrawn && v.addressId == QLatin1String("48");
+        });
         for (const Ledger::Value &v : ledger.values)
             if (!v.write && !v.withdrawn && v.indicators &&
                 Ledger::normalised(v.value) != Ledger::normalised(*v.indicators))
@@ -836,8 +839,10 @@ private:
     void judgeEntriesKept(SearchProgram &program, const Ledger &ledger,
                           const std::map<QString, QString> &heldAtRead, bool lost, const Violation &violation)
     {
+        // Only a read that took the indicator's blocks: a write after a read that failed writes what the
+        // page held before it.
         const auto was = heldAtRead.find(QStringLiteral("48"));
-        if (was == heldAtRead.end())
+        if (was == heldAtRead.end() || !m_blocksRead)
             return;
         const QString now = program.sim->value(QStringLiteral("48"));
         if (sortedPlainEntries(now, 2) == sortedPlainEntries(was->second, 2))
@@ -1208,6 +1213,7 @@ private:
     std::map<QString, QString> m_copied; // the read's values the copy gave, by parameter
     bool m_answerJudged = false;
     bool m_startAnswered = false; // the read took the start character's answer
+    bool m_blocksRead = false;    // the read took the command blocks' answer
     bool m_reached = false;       // the held-back answer came while the program had its line open
     bool m_unseen = false;        // no program could see it
     HolderAct m_holders;
