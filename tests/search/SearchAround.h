@@ -237,6 +237,8 @@ public:
         // The way's save of the working copy could not be written: another program held the
         // database locked over it.
         bool workingCopyUnwritten = false;
+        // The replica the save wrote too (its path; empty: none).
+        QString replica;
     };
     // Every store of those holds, of each value a withdrawal took from the pages since begin(), Null,
     // or (a saved configuration and its copy) the value marked as not proven and named in a message,
@@ -333,6 +335,19 @@ public:
                     violation(QStringLiteral("export"),
                               QStringLiteral("the transfer file cannot be read: %1").arg(e.message()));
                 }
+            }
+        }
+        if (stores.saved && !stores.replica.isEmpty()) {
+            QStringList saved = savedKonfigIds();
+            for (const QString &k : m_konfigsBefore)
+                saved.removeAll(k);
+            try {
+                db::Database replica = db::Database::open(stores.replica);
+                for (const QString &konfigId : saved)
+                    judgeStore(replica, konfigId, false, QStringLiteral("the replica's copy"));
+            } catch (const db::DbError &e) {
+                violation(QStringLiteral("replica"),
+                          QStringLiteral("the replica cannot be read: %1").arg(e.message()));
             }
         }
         if (stores.workingCopy) {

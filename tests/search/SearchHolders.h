@@ -143,20 +143,24 @@ public:
             told = whenItCame();
         // What no program could see: an answer that never came (the line went first: the copy stood
         // in for it unseen); one past every wait, or one that left while the program had no line open,
-        // lost with a TCP connection, or on the serial line one that came between End's wait and its
-        // close of the device (it went with the device; one that came later waits for the next connect,
-        // which takes back what End kept of the last transfers' reach); one held back for a time (not
-        // for B50) that came once the way had begun to close the line.
-        const bool lostWithTheLine =
-            line == Line::Tcp || (startsAgain(way.way) && m_left && *m_left < m_closedAtUs);
+        // lost with a TCP connection or with the serial device End closed; one held back for a time
+        // (not for B50) that came once the way had begun to close the line. Over the serial line an answer that left once the program had closed its device waits for
+        // the next connect, which takes back what End kept of the last transfers' reach.
+        const bool waitsForTheConnect = line == Line::Pty && m_left && *m_left >= m_closedAtUs;
         const bool unseen =
-            held && (!m_left || ((m_pastTheWait || m_leftOffline) && lostWithTheLine) ||
+            held && (!m_left ||
+                     ((m_pastTheWait || m_leftOffline) &&
+                      (line == Line::Tcp || (startsAgain(way.way) && !waitsForTheConnect))) ||
                      (closesLine(way.way) && held->releasedBy.isEmpty() && *m_left >= m_startedUs));
+        m_unseen = unseen;
         if (unseen)
             beyondKnowing = ledger.standingOtherThanTheIndicators();
         m_stores.setBeyondKnowing(beyondKnowing);
         return beyondKnowing;
     }
+    // Whether the last act's answer was one no program could see, and whether it left the indicator.
+    bool unseen() const { return m_unseen; }
+    bool arrived() const { return m_left.has_value(); }
 
     // After the step's checks: the stores the way wrote, the board a dialog stored, the word of an
     // answer a start again found waiting.
@@ -500,6 +504,7 @@ private:
     int m_waitMs = 100;
     qsizetype m_messagesAtConnect = -1;
     bool m_lockedOverEnd = false; // End's save of the working copy met the other program's lock
+    bool m_unseen = false;
 };
 
 } // namespace sv::test

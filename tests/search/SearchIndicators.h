@@ -151,6 +151,30 @@ public:
         Q_UNUSED(frame);
         return std::nullopt;
     }
+    // The next time the frame comes it is answered with `text` in place of its answer (an empty frame
+    // disarms it): what the indicator said the parameter holds.
+    virtual void answerOnceWith(const QString &frame, const QString &text)
+    {
+        Q_UNUSED(frame);
+        Q_UNUSED(text);
+    }
+    // The next time the frame comes another frame's answer `ahead` stands in its place, and its own
+    // answer is held until the command or control byte `by` comes (or the schedule releases "user"),
+    // ms after it; "never": it never comes. An empty frame disarms it.
+    virtual void answerAheadThenHold(const QString &frame, const QString &ahead, const QString &by, int ms)
+    {
+        Q_UNUSED(frame);
+        Q_UNUSED(ahead);
+        Q_UNUSED(by);
+        Q_UNUSED(ms);
+    }
+    // The k-th piece (0 the first; declarations and their values in turn) of the command blocks' write
+    // from the next block's declaration on is refused, or goes unanswered (-1 disarms it).
+    virtual void failBlockPiece(int k, bool silence)
+    {
+        Q_UNUSED(k);
+        Q_UNUSED(silence);
+    }
     // Whether the steps to come may hold an answer back: not those that run a transfer per area.
     virtual void allowHoldingBack(bool allowed) { Q_UNUSED(allowed); }
     // The frames that may release an answer held back in the coming step: the closing commands of a
@@ -262,6 +286,10 @@ enum class FaultKind {
     HeldIntoADStream,
     HeldIntoLeaving,
     BoardBehindTheType,
+    // The draw of failures.
+    AnsweredWithNoNumber,
+    AheadThenHeld,
+    BlockPieceFailed,
 };
 
 inline const char *faultKindName(FaultKind kind)
@@ -306,7 +334,10 @@ inline const char *faultKindName(FaultKind kind)
                                   "answer held back until the schedule releases it",
                                   "answer held back into the AD stream",
                                   "answer held back into B50's wait or past it",
-                                  "board answered with the type's answer"};
+                                  "board answered with the type's answer",
+                                  "start character answered with no number",
+                                  "another frame's answer ahead, its own held back",
+                                  "a piece of the block write refused or unanswered"};
     return names[int(kind)];
 }
 
@@ -428,6 +459,24 @@ public:
         m_holdUntilMs = ms;
     }
     void holdBoardBehindTheType(bool armed) override { m_boardBehindType = armed; }
+    void answerOnceWith(const QString &frame, const QString &text) override
+    {
+        m_onceFrame = frame;
+        m_onceText = text;
+    }
+    void answerAheadThenHold(const QString &frame, const QString &ahead, const QString &by, int ms) override
+    {
+        m_aheadFrame = frame;
+        m_aheadText = ahead;
+        m_aheadUntil = by;
+        m_aheadMs = ms;
+    }
+    void failBlockPiece(int k, bool silence) override
+    {
+        m_pieceAt = k;
+        m_pieces = -1;
+        m_pieceSilence = silence;
+    }
     void loseLineInMemoryWrite(int k) override
     {
         m_memoryLossAt = k;
@@ -465,6 +514,8 @@ public:
             m_inConnect = false;
         if (!m_aimedFrame.isEmpty() && frame == m_aimedFrame)
             return aimedFaults(std::exchange(m_aimedFrame, QString()));
+        if (const auto failures = failuresFaults(frame, ordinal))
+            return *failures;
         if (const auto holders = holdersFaults(frame, ordinal))
             return *holders;
         if (m_widened && isMemoryRead(frame) && pickWidened(100) < 8)
@@ -723,6 +774,51 @@ private:
         return std::nullopt;
     }
 
+    // The faults the schedule aims for the draw of failures.
+    std::optional<QList<sim::Fault>> failuresFaults(const QString &frame, int ordinal)
+    {
+        using F = sim::Fault;
+        if (!m_onceFrame.isEmpty() && frame == m_onceFrame) {
+            m_onceFrame.clear();
+            // What the answer says the parameter holds: its content between the length field and the end.
+            m_replaced[frame] = m_onceText.mid(7, m_onceText.size() - 8);
+            noteDrawn(FaultKind::AnsweredWithNoNumber, frame,
+                      QStringLiteral("answered %1").arg(printableFrame(m_onceText)));
+            return QList<F>{F(F::Reply, {}, 0, m_onceText)};
+        }
+        if (!m_aheadFrame.isEmpty() && frame == m_aheadFrame) {
+            m_aheadFrame.clear();
+            if (m_aheadUntil != QLatin1String("never"))
+                m_heldBack = HeldBack{frame, ordinal, 0, m_aheadUntil};
+            noteDrawn(FaultKind::AheadThenHeld, frame,
+                      QStringLiteral("%1 in its place, its own held until %2, %3 ms after it")
+                          .arg(printableFrame(m_aheadText), m_aheadUntil)
+                          .arg(m_aheadMs));
+            return QList<F>{F(F::Ahead, {}, 0, m_aheadText), F(F::HeldUntil, {}, m_aheadMs, m_aheadUntil)};
+        }
+        if (m_pieceAt >= 0) {
+            // A block's declaration (not a clear's or a delete's, whose length is 0), and the value
+            // right behind it.
+            static const QRegularExpression declaration(QStringLiteral("^<KS0048(\\d{4})>$"));
+            const auto m = declaration.match(frame);
+            const bool isDeclaration = m.hasMatch() && m.captured(1).toInt() > 0;
+            const bool isValue = m_pieceValueNext;
+            m_pieceValueNext = isDeclaration;
+            if (m_pieces < 0 && isDeclaration)
+                m_pieces = 0;
+            if (m_pieces >= 0 && (isDeclaration || isValue) && m_pieces++ == m_pieceAt) {
+                m_pieceAt = -1;
+                noteDrawn(
+                    FaultKind::BlockPieceFailed, frame,
+                    QStringLiteral("the block write's %1 %2")
+                        .arg(isDeclaration ? QStringLiteral("declaration") : QStringLiteral("value"),
+                             m_pieceSilence ? QStringLiteral("unanswered") : QStringLiteral("refused")));
+                return QList<F>{m_pieceSilence ? F(F::Silence) : F(F::Refuse)};
+            }
+        }
+        return std::nullopt;
+    }
+
     // A memory's answer in its whole form with one record out of the record's own form. The
     // indicator's memory stays as it is.
     sim::Fault outOfFormAnswer(const QString &frame)
@@ -895,6 +991,13 @@ private:
     QString m_holdUntil; // the held-back answer waits for this frame or the schedule's release
     int m_holdUntilMs = 0;
     bool m_boardBehindType = false;
+    QString m_onceFrame, m_onceText; // answered once with a text of the schedule's
+    QString m_aheadFrame, m_aheadText, m_aheadUntil;
+    int m_aheadMs = 0;
+    int m_pieceAt = -1; // the piece of the block write that fails
+    int m_pieces = -1;  // the pieces counted so far
+    bool m_pieceSilence = false;
+    bool m_pieceValueNext = false;
     int m_memoryLossAt = -1;
     int m_memoryFrames = -1;
     QString m_typeAnswer;

@@ -276,6 +276,108 @@ struct HolderWay {
     }
 };
 
+// What the AD stream sends when its windows hold command texts and answers beside the values (the draw
+// of failures): a command's answer in a window of its own, an answer glued to a value before or
+// behind it, an answer split over two windows, a refusal or an acknowledgement in front of a value.
+inline QStringList answersInTheStream(int draw)
+{
+    static const QList<QStringList> streams = {
+        {"500001;", "1<KB>", "500008;", "500015;"},   {"500001;", "500008;1<K", "B>500015;"},
+        {"500001;<KL0003123>", "500008;", "500015;"}, {"5000", "01;<KS>", "500008;"},
+        {"500001;", "<KS?>500008;", "500015;"},       {"500001;", "000815<KB>500008;", "500015;"},
+    };
+    return streams.at(draw % streams.size());
+}
+
+// What the program could not do or could not read, met on the way (the draw of failures): another
+// program's lock of the database over one step, answers inside the AD capture's stream, memory entries
+// of the indicator's own form the page may not show, the closed seal's block write failing at one
+// piece, a start character that is no number; and the late answer's reach where the program closes
+// or switches, starts again, replicates, doubts a known answer or cleared a memory on a withdrawn
+// read's word.
+enum class Failure {
+    Locked,                  // another program holds the database locked over one step
+    ADAnswers,               // the AD capture's windows hold command texts and answers (serial line)
+    NamelessBlocks,          // the indicator holds a block without a name or without content; read, write
+    SealedPiece,             // seal closed: one piece of the block write refused or left unanswered
+    StartNoNumber,           // the data line's start character answered with no number; read, write
+    WriteThenLeave,          // read, write at once, then a disconnect, End or a switch, the answer around it
+    AnswerInConnect,         // End and a start again; the held-back answer inside the next identification
+    Replica,                 // replication on: saved into the replica, the answer, an import from it
+    BoardFromAnother,        // read-all: another answer in the board query's place, its own never coming
+    ClearedOnAWithdrawnRead, // a memory read "none" by another's answer (or a copy), then written
+};
+inline constexpr int kFailures = 10;
+
+inline const char *failureName(Failure way)
+{
+    static const char *names[] = {"another program's lock over a step",
+                                  "the AD capture with answers in its windows",
+                                  "a command block without a name or without content",
+                                  "the closed seal's block write failing at one piece",
+                                  "the start character answered with no number",
+                                  "a write at once after the read, then leaving",
+                                  "the held-back answer inside the start again's identification",
+                                  "saved into the replica, then imported from it",
+                                  "another answer in the board query's place in a read-all",
+                                  "a memory written after a read another answer withdrew"};
+    return names[int(way)];
+}
+
+// Where the lock stands: over a transfer of the schedule, or over one of the line's own steps that
+// the way runs after the schedule's read.
+enum class LockedAt { Connect, Read, Write, ReadAll, WriteAll, Action, End, Disconnect };
+inline constexpr int kLockedAts = 8;
+
+inline const char *lockedAtName(LockedAt at)
+{
+    static const char *names[] = {"the connect",   "a read",          "a write", "the read-all",
+                                  "the write-all", "a device action", "End",     "a disconnect"};
+    return names[int(at)];
+}
+
+// How the user leaves the line after a write at once behind the read.
+enum class Leave { Disconnect, End, Language, Model };
+
+inline const char *leaveName(Leave leave)
+{
+    static const char *names[] = {"a disconnect", "End and a start again", "a language switch and back",
+                                  "a model switch and back"};
+    return names[int(leave)];
+}
+
+struct FailureWay {
+    Failure way = Failure::Locked;
+    size_t step = 0; // the step the way is armed at (its read, or the step under the lock)
+    LockedAt lockedAt = LockedAt::Read;
+    bool exclusive = false; // the other program's lock is the exclusive one, else the write lock
+    Leave leave = Leave::Disconnect;
+    bool insideTheWait = true; // the held-back answer inside B50's wait (else past it, or after the switch)
+    int pieceAt = 0;           // the piece of the sealed write that fails (declaration, value, ...)
+    bool silence = false;      // that piece goes unanswered (else refused)
+    int formDraw = 0;          // which form of the entries, the start, the stream, the memory
+    int timeDraw = 0;          // where in or past B50's wait the answer comes
+    quint64 frameDraw = 0;     // which of the page's reads answers twice, the next one held back
+    QString describe() const
+    {
+        QString what = QLatin1String(failureName(way));
+        if (way == Failure::Locked)
+            what += QStringLiteral(" (%1, the %2 lock)")
+                        .arg(QLatin1String(lockedAtName(lockedAt)),
+                             exclusive ? QStringLiteral("exclusive") : QStringLiteral("write"));
+        if (way == Failure::WriteThenLeave)
+            what += QStringLiteral(" (%1, the answer %2)")
+                        .arg(QLatin1String(leaveName(leave)),
+                             insideTheWait ? QStringLiteral("inside B50's wait")
+                                           : QStringLiteral("past the wait or after the switch"));
+        if (way == Failure::SealedPiece)
+            what += QStringLiteral(" (piece %1 %2)")
+                        .arg(pieceAt + 1)
+                        .arg(silence ? QStringLiteral("unanswered") : QStringLiteral("refused"));
+        return QStringLiteral("%1 at step %2").arg(what).arg(step + 1);
+    }
+};
+
 // The memory pages of every model that has them.
 inline const QStringList &memoryPages()
 {
@@ -372,6 +474,11 @@ struct Plan {
     QStringList refusedBlocks;    // command blocks whose writes the indicator refuses
     QStringList adStream;         // what the AD stream sends (both runs capture the same value)
     bool storedOutOfForm = false; // the stored configuration's memories hold a record out of form
+    // The draw of failures: the way, and what it sets up. keepMemories: the indicator's text memories
+    // stay as the read found them up to the write (a write with no edit writes back what was read).
+    bool failuresDraw = false;
+    std::optional<FailureWay> failure;
+    bool keepMemories = false;
 
     // Draws a schedule of the whole program's search. The schedules kept from the search before the
     // widened draw (widened false) draw exactly what they drew then.
@@ -596,6 +703,127 @@ struct Plan {
         holder = h;
     }
 
+    // The way of the draw of failures, from a stream of its own: half of the schedules take one (in
+    // place of a way of every holder or around a held-back answer).
+    void drawFailures(quint64 seed)
+    {
+        failuresDraw = true;
+        keepLine = true;
+        std::mt19937_64 rng(seed * 0x8CB92BA72F3D8DD7ull + 97);
+        auto pick = [&](int n) { return n <= 1 ? 0 : int(rng() % quint64(n)); };
+        if (pick(100) >= 50)
+            return;
+        static const int weights[kFailures] = {26, 7, 8, 8, 8, 12, 7, 7, 6, 11};
+        int roll = pick(100);
+        int way = 0;
+        while (way < kFailures - 1 && roll >= weights[way])
+            roll -= weights[way++];
+        FailureWay f;
+        f.way = Failure(way);
+        f.lockedAt = LockedAt(pick(kLockedAts));
+        f.exclusive = pick(2) == 0;
+        f.leave = Leave(pick(4));
+        f.insideTheWait = pick(2) == 0;
+        f.pieceAt = pick(6);
+        f.silence = pick(2) == 0;
+        f.formDraw = pick(1000);
+        f.timeDraw = pick(1000);
+        f.frameDraw = rng();
+        around.reset();
+        holder.reset();
+        aim.reset();
+        storedNulls = false;
+        storedOutOfForm = false;
+        quietSteps.clear();
+        aimFrame.clear();
+        wantedControl.clear();
+        refusedBlocks.clear();
+        adStream.clear();
+        step = StepKind::ReadThenWrite;
+        // The memories hold entries, so that what a write loses shows.
+        const auto withEntries = [&] {
+            const QStringList headers = MemoryChoices::headers(), footers = MemoryChoices::footers(),
+                              variables = MemoryChoices::variables();
+            memories.insert(QStringLiteral("41"), headers.at(1 + pick(int(headers.size()) - 1)));
+            memories.insert(QStringLiteral("43"), footers.at(1));
+            memories.insert(QStringLiteral("45"), variables.at(2));
+            memories.insert(QStringLiteral("48"), QString::number(1 + pick(2)));
+        };
+        switch (f.way) {
+        case Failure::Locked:
+            switch (f.lockedAt) {
+            case LockedAt::Write:
+                f.step = 1;
+                break;
+            case LockedAt::ReadAll:
+                step = StepKind::ReadAll;
+                break;
+            case LockedAt::WriteAll:
+                step = StepKind::WriteAll;
+                break;
+            default:
+                step = StepKind::PageRead;
+                break;
+            }
+            // The indicator answers undisturbed: the frames are those of the undisturbed run, but
+            // for what the lock keeps off the line.
+            quietConnect = true;
+            for (size_t i = 0; i < opsOf(step).size(); ++i)
+                quietSteps.insert(i);
+            break;
+        case Failure::ADAnswers:
+            step = StepKind::PageRead;
+            break;
+        case Failure::NamelessBlocks: {
+            const QString named = commandBlock(QStringLiteral("12"), QStringLiteral("A B"));
+            const QString nameless = commandBlock(QString(), QStringLiteral("C"));
+            const QString empty = commandBlock(QStringLiteral("7"), QString());
+            static const char *counts[] = {"02", "02", "03", "01"};
+            const QStringList entries[] = {
+                {named, nameless}, {named, empty}, {named, nameless, empty}, {nameless}};
+            const int form = f.formDraw % 4;
+            memories.insert(QStringLiteral("48"),
+                            QLatin1String(counts[form]) + entries[form].join(QString()));
+            keepMemories = true;
+            f.step = 1;
+            break;
+        }
+        case Failure::SealedPiece:
+            // Quintor keeps no sealed blocks the page writes so; the user changes the sealed block.
+            if (model == 3)
+                model = 1 + pick(2);
+            step = StepKind::ClickOneAfterRead;
+            wantedControl = QStringLiteral("txtMakroDaten");
+            memories.insert(QStringLiteral("48"),
+                            QStringLiteral("03") +
+                                commandBlock(QStringLiteral("12"), QStringLiteral("A B"), true) +
+                                commandBlock(QStringLiteral("7"), QStringLiteral("C")) +
+                                commandBlock(QStringLiteral("9"), QStringLiteral("D")));
+            memories.insert(QStringLiteral("113"),
+                            QStringLiteral("01") + memoryEntry(QStringLiteral("12") + QString(4, QChar(0)) +
+                                                               QStringLiteral("A B")));
+            keepMemories = true;
+            f.step = 2;
+            break;
+        case Failure::StartNoNumber:
+        case Failure::WriteThenLeave:
+        case Failure::AnswerInConnect:
+        case Failure::Replica:
+            break;
+        case Failure::BoardFromAnother:
+            step = StepKind::ReadAll;
+            break;
+        case Failure::ClearedOnAWithdrawnRead:
+            withEntries();
+            keepMemories = true;
+            break;
+        }
+        ops = opsOf(step);
+        if (f.way == Failure::ClearedOnAWithdrawnRead)
+            ops.push_back(Op::Save);
+        failure = f;
+    }
+
     // The page, once the model's pages are known; the seal is closed on the command blocks page in
     // half of the schedules, elsewhere rarely.
     void choosePage(const QStringList &forms)
@@ -626,6 +854,51 @@ struct Plan {
                 break;
             }
         }
+        // The ways of the draw of failures that need a page of their own (another way where the model
+        // has none).
+        if (form.isEmpty() && failure) {
+            QStringList own;
+            for (const QString &f : memoryPages())
+                if (forms.contains(f))
+                    own << f;
+            // Where the model has not the page, a write at once after the read, then leaving.
+            const auto instead = [&] {
+                failure->way = Failure::WriteThenLeave;
+                failure->step = 0;
+                step = StepKind::ReadThenWrite;
+                ops = opsOf(step);
+                keepMemories = false;
+                wantedControl.clear();
+            };
+            const auto ownPage = [&](const char *name) {
+                if (forms.contains(QLatin1String(name)))
+                    form = QLatin1String(name);
+                else
+                    instead();
+            };
+            switch (failure->way) {
+            case Failure::ADAnswers:
+                ownPage("frmWBJustage");
+                if (failure->way == Failure::ADAnswers)
+                    adStream = answersInTheStream(failure->formDraw);
+                break;
+            case Failure::NamelessBlocks:
+            case Failure::SealedPiece:
+                ownPage("frmMakros");
+                break;
+            case Failure::StartNoNumber:
+                ownPage("frmDruckEinstellungen");
+                break;
+            case Failure::ClearedOnAWithdrawnRead:
+                if (own.isEmpty())
+                    instead();
+                else
+                    form = own.at(failure->formDraw % own.size());
+                break;
+            default:
+                break;
+            }
+        }
         // "Auto. Abfrage" is the variables page's.
         if (form.isEmpty() && step == StepKind::AutoQueryBetween &&
             forms.contains(QStringLiteral("frmVariablen")))
@@ -636,6 +909,10 @@ struct Plan {
         sealClosed = firstSearch ? false : sealDraw < (blocksPage ? 50 : 10);
         if (holder && holder->way == Holder::SealedCopiesRefused)
             sealClosed = true;
+        if (failure && failure->way == Failure::SealedPiece)
+            sealClosed = true;
+        if (failure && failure->way == Failure::NamelessBlocks)
+            sealClosed = false;
         if (memories.value(QStringLiteral("48")).size() == 1) {
             const QStringList blocks = MemoryChoices::blocks(sealClosed);
             memories.insert(QStringLiteral("48"), blocks.at(memories.value(QStringLiteral("48")).toInt()));
@@ -686,9 +963,10 @@ struct Plan {
                  storedNulls       ? QStringLiteral(", the stored configuration with Nulls")
                  : storedOutOfForm ? QStringLiteral(", the stored memories with a record out of form")
                                    : QString(),
-                 holdersDraw ? QStringLiteral(", the draw of every holder")
-                 : widened   ? QStringLiteral(", widened draw")
-                             : QString());
+                 failuresDraw  ? QStringLiteral(", the draw of failures")
+                 : holdersDraw ? QStringLiteral(", the draw of every holder")
+                 : widened     ? QStringLiteral(", widened draw")
+                               : QString());
     }
 };
 

@@ -479,7 +479,7 @@ public:
         auto pick = [&](int n) { return n <= 1 ? 0 : int(rng() % quint64(n)); };
         static const QStringList fixed = {"2", "114", "178", "42", "44", "46", "49", "48_S", "113"};
         for (const QString &id : sim->parameterIds()) {
-            if (fixed.contains(id))
+            if (fixed.contains(id) || (m_plan.keepMemories && isTextMemory(id)))
                 continue;
             const QString now = sim->value(id);
             if (m_plan.firstSearch) {

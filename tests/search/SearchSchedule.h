@@ -35,6 +35,7 @@
 #include "core/link/Transport.h"
 #include "tests/search/SearchAround.h"
 #include "tests/search/SearchChecks.h"
+#include "tests/search/SearchFailures.h"
 #include "tests/search/SearchHolders.h"
 #include "tests/search/SearchProgram.h"
 
@@ -95,7 +96,8 @@ public:
             .arg(m_line == Line::Tcp ? QStringLiteral("TCP") : QStringLiteral("the pseudo-terminal"))
             .arg(m_plan.describe() +
                      (m_plan.around ? QStringLiteral("; ") + m_plan.around->describe() : QString()) +
-                     (m_plan.holder ? QStringLiteral("; ") + m_plan.holder->describe() : QString()),
+                     (m_plan.holder ? QStringLiteral("; ") + m_plan.holder->describe() : QString()) +
+                     (m_plan.failure ? QStringLiteral("; ") + m_plan.failure->describe() : QString()),
                  m_indicator.describe());
     }
 
@@ -106,6 +108,7 @@ private:
         QString typedInto, typed;
         QStringList actedOn;                 // the controls a click step acted on
         std::map<QString, ValueArray> saved; // the rows a save stored, by page
+        QStringList failureFrames;           // the frames of the step (or the way's act) under the lock
     };
 
     static quint64 changeSeed(quint64 seed, size_t step) { return seed * 31 + step + 1; }
@@ -209,17 +212,27 @@ private:
             HolderAct holder;
             if (holderStep(i))
                 holder.beforeStep(program, *m_plan.holder, false);
+            if (m_plan.failure)
+                m_failuresReference.beforeStep(program, *m_plan.failure, i, false);
             program.run(op, changeSeed(m_plan.seed, i));
+            if (m_plan.failure)
+                m_failuresReference.afterStep(program, *m_plan.failure, i);
             if (m_plan.around && m_plan.around->step == i)
                 ActionAround::actUndisturbed(program, m_plan.around->way);
             if (holderStep(i))
                 holder.actUndisturbed(program, *m_plan.holder);
+            if (m_plan.failure && FailureAct::actsAfter(*m_plan.failure, i)) {
+                const Ledger none;
+                m_failuresReference.act(program, *m_plan.failure, i, std::nullopt, none, m_forms, Line::Tcp,
+                                        LineScale::of(Line::Tcp), false);
+            }
             StepRecord record;
             record.pages = captureProgram(scopeOf(op));
             record.indicatorAfter = indicatorValues(*program.sim);
             record.typedInto = program.typedInto;
             record.typed = program.typed;
             record.actedOn = program.actedOn;
+            record.failureFrames = std::exchange(m_failuresReference.frames, {});
             if (op == Op::Save)
                 record.saved =
                     storedRows(state().gstrFabrikNr, SqlDateFormat(state().gstrKonfigDatum), m_forms);
@@ -376,6 +389,8 @@ private:
             if (writes(op))
                 program.changeIndicatorValues(changeSeed(m_plan.seed, i));
             const auto held = indicatorValues(*program.sim);
+            if (i == 0)
+                m_heldAtFirstStep = held;
             const QStringList scope = scopeOf(op);
             const ProgramState before = captureProgram(scope);
             const qsizetype messagesBefore = program.messages.messages.size();
@@ -406,6 +421,10 @@ private:
                                m_plan.aim && m_plan.aimStep == i ? aimedFrame() : QString(), m_line, m_scale);
                 m_holders.beforeStep(program, *m_plan.holder, true, &m_indicator);
             }
+            const bool failureStep = m_plan.failure && FailureAct::actsAfter(*m_plan.failure, i);
+            if (m_plan.failure && m_plan.failure->step == i)
+                FailureAct::arm(m_indicator, *m_plan.failure, m_plan, program.page(), m_addresses, m_line,
+                                m_scale);
             const bool losesInAMemory =
                 m_plan.holder && m_plan.holder->way == Holder::MemoryWriteLost && m_plan.holder->step == i;
             if (losesInAMemory)
@@ -417,12 +436,23 @@ private:
             program.actedOn.clear();
             m_indicator.allowHoldingBack(op != Op::ReadAll && op != Op::WriteAll);
             // The user's action around an answer is what meets it: no closing command or B0 releases it.
-            m_indicator.allowReleaseBy(around || holder ? QStringList() : releasersAfter(i));
+            // Nor where a way of failures holds the answer for a later act.
+            const bool heldForTheWay =
+                m_plan.failure && (failureStep || FailureAct::holdsPast(*m_plan.failure, i));
+            m_indicator.allowReleaseBy(around || holder || heldForTheWay ? QStringList() : releasersAfter(i));
+            if (m_plan.failure)
+                m_failures.beforeStep(program, *m_plan.failure, i, true);
             if (acts)
                 program.run(op, changeSeed(m_plan.seed, i));
+            if (m_plan.failure) {
+                m_failures.afterStep(program, *m_plan.failure, i);
+                if (i == 0 && (op == Op::Read || op == Op::ReadAll))
+                    m_failures.noteRead(ledger);
+            }
             m_indicator.aimAt(QString(), Aim::LineLost);
             m_indicator.holdBackAfter(QString(), false);
             HolderAct::disarm(m_indicator);
+            FailureAct::disarm(m_indicator);
             if (losesInAMemory)
                 m_indicator.loseLineInMemoryWrite(-1);
             // A disconnect the schedule made to let the held-back answer come is no lost line.
@@ -459,9 +489,28 @@ private:
                 m_outcome.around =
                     QStringLiteral("%1: %2").arg(QLatin1String(holderName(way)), m_holders.told);
                 m_outcome.messages << QStringLiteral("the holder's way: ") + m_outcome.around;
-            } else {
+            } else if (failureStep) {
+                lostBeforeAround = lostInStep;
+                const FailureWay &way = *m_plan.failure;
+                m_pagesRebuilt = way.way == Failure::AnswerInConnect || way.way == Failure::Replica ||
+                                 (way.way == Failure::Locked &&
+                                  (way.lockedAt == LockedAt::End || way.lockedAt == LockedAt::Connect)) ||
+                                 (way.way == Failure::WriteThenLeave && way.leave != Leave::Disconnect);
+                const bool meets = FailureAct::meetsTheHeldAnswer(way);
+                const auto held = m_heldBackMet || !meets ? std::nullopt : m_indicator.heldBack();
+                m_heldBackMet = m_heldBackMet || held.has_value();
+                m_beyondKnowing +=
+                    m_failures.act(program, way, i, held, ledger, m_forms, m_line, m_scale, true);
+                if (!meets)
+                    disconnected = meetHeldBackAnswer(program, ledger);
+                for (const auto &[form, columns] : m_failures.userColumns)
+                    m_userColumns[form] += columns;
+                m_outcome.around = QStringLiteral("%1: %2").arg(way.describe(), m_failures.told);
+                m_outcome.messages << QStringLiteral("the way of failures: ") + m_outcome.around;
+            } else if (!heldForTheWay) {
                 disconnected = meetHeldBackAnswer(program, ledger);
             }
+            m_awaited = m_plan.failure ? m_failures.awaited(i) : QSet<QString>();
             if (quietStep)
                 program.setQuiet(false);
             if (op == Op::ClickAll && acts)
@@ -542,12 +591,33 @@ private:
                     if (op == Op::Load)
                         checkOutOfFormLoaded(program, step);
                     if (writes(op))
-                        checkMemoriesKept(before, held, scope, *program.sim, step);
+                        checkMemoriesKept(before, held, scope, *program.sim, ledger, step);
                 }
                 if (around)
                     m_around.judge(program, ledger, m_forms, [&](const QString &kind, const QString &text) {
                         violation(kind, step + QStringLiteral(": ") + text);
                     });
+                if (m_plan.failure)
+                    m_failures.judge(program, *m_plan.failure, i, ledger, m_forms, m_plan, m_heldAtFirstStep,
+                                     before, m_reference[i].failureFrames, step, lost,
+                                     [&](const QString &kind, const QString &text) {
+                                         violation(kind, step + QStringLiteral(": ") + text);
+                                     });
+                if (m_plan.failuresDraw) {
+                    FailureAct::judgeBoxes(messages, [&](const QString &kind, const QString &text) {
+                        violation(kind, step + QStringLiteral(": ") + text);
+                    });
+                    // A success box stands only over a transfer every frame of which went out and was
+                    // answered: never over a lost line or a parameter named as failed.
+                    if (std::any_of(messages.begin(), messages.end(), isSuccessBox) &&
+                        (lost || !ledger.failed.isEmpty()))
+                        violation(QStringLiteral("success box"),
+                                  step + QStringLiteral(": the success box came over a step that %1")
+                                             .arg(lost ? QStringLiteral("lost the line")
+                                                       : QStringLiteral("named %1 as failed")
+                                                             .arg(QStringList(ledger.failed.keys())
+                                                                      .join(QStringLiteral(", ")))));
+                }
             }
             for (const Ledger::Value &v : std::as_const(ledger.values)) {
                 if (op == Op::Read || op == Op::ReadAll)
@@ -687,7 +757,8 @@ private:
     // holds now (its read-back); and it makes no memory known the page did not know but the
     // indicator's own.
     void checkMemoriesKept(const ProgramState &before, const std::map<QString, QString> &held,
-                           const QStringList &scope, const sim::Simulator &sim, const QString &step)
+                           const QStringList &scope, const sim::Simulator &sim, const Ledger &ledger,
+                           const QString &step)
     {
         for (const QString &form : scope) {
             AreaPage *page = findPage(form);
@@ -720,9 +791,16 @@ private:
                 const bool withdrawnUncleared = page->unknownWhy(c) == Unknown::Withdrawn &&
                                                 heldBefore != held.end() &&
                                                 entries(heldBefore->second) == indicator;
+                // A later answer withdrew the read (of an earlier step) the page knew the memory from: a
+                // clear or an image the write sent on that read's word leaves the memory unknown.
+                const bool knownFromAWithdrawnRead =
+                    std::any_of(ledger.timeline.begin(), ledger.timeline.end(), [&](const Ledger::Event &e) {
+                        return e.kind == Ledger::Event::Withdrawn && e.text == p.addressId &&
+                               ledger.values.value(e.serial).addressId.isEmpty();
+                    });
                 if (knewIt) {
                     if (isNull(now)) {
-                        if (!readBackUnfit && !withdrawnUncleared)
+                        if (!readBackUnfit && !withdrawnUncleared && !knownFromAWithdrawnRead)
                             violation(QStringLiteral("memory lost on the page"),
                                       where +
                                           QStringLiteral(" held %1 before the write and holds Null after it")
@@ -797,7 +875,7 @@ private:
     void checkTaken(const Ledger &ledger, const QString &step)
     {
         for (const Ledger::Value &v : ledger.values) {
-            if (v.withdrawn || v.write || !v.indicators || m_beyondKnowing.contains(v.addressId))
+            if (v.withdrawn || v.write || !v.indicators || pastJudging(v.addressId))
                 continue;
             if (normalised(v.value) != normalised(*v.indicators))
                 violation(QStringLiteral("value taken"),
@@ -840,7 +918,7 @@ private:
             const bool besideBeyondKnowing =
                 !filledBeyondKnowing.isEmpty() ||
                 std::any_of(params.begin(), params.end(),
-                            [&](const ParamDefinition &p) { return m_beyondKnowing.contains(p.addressId); });
+                            [&](const ParamDefinition &p) { return pastJudging(p.addressId); });
             for (const ParamDefinition &p : params) {
                 const int c = p.column;
                 if (m_userColumns.count(form) && m_userColumns.at(form).contains(c))
@@ -848,7 +926,7 @@ private:
                 // What no answer the program could see disproves (SearchAround.h), and what the page
                 // derived from it (the digital outputs keep a value as the list's or as the Absolut
                 // flag by the function): the values taken are still judged against the indicator.
-                if (m_beyondKnowing.contains(p.addressId) || filledBeyondKnowing.contains(c) ||
+                if (pastJudging(p.addressId) || filledBeyondKnowing.contains(c) ||
                     (besideBeyondKnowing && !isNull(now.values.value(c)) &&
                      !sameValue(now.values.value(c), ref.values.value(c))))
                     continue;
@@ -885,7 +963,12 @@ private:
                                           .arg(shown(value), m_actedNow.join(QStringLiteral(", "))));
                     continue;
                 }
-                if (sameValue(value, wanted)) {
+                // A memory's image with a content's blanks as blanks or as middle dots is the same memory
+                // (the read keeps the blanks it got, an image the page built again has the dots).
+                const bool sameMemory = isTextMemory(p.addressId) && !isNull(value) && !isNull(wanted) &&
+                                        plainEntries(memoryOfImage(value), countDigitsOf(p.addressId)) ==
+                                            plainEntries(memoryOfImage(wanted), countDigitsOf(p.addressId));
+                if (sameValue(value, wanted) || sameMemory) {
                     leftovers[form].remove(c);
                     if (now.boxes.contains(c) && now.boxes.value(c) != ref.boxes.value(c) &&
                         !m_boxesNotTyped.contains(p.valueControl))
@@ -912,7 +995,10 @@ private:
                 if (isNull(value)) {
                     leftovers[form].remove(c);
                     const bool becameNull = read || !isNull(pre.values.value(c));
-                    if (becameNull && now.protocol.isEmpty() && !quietColumn(page, c))
+                    // A column this model's read never asks for is the page's own making (Quintor's sealed
+                    // copies, which its read of the blocks empties only where it found blocks).
+                    if (becameNull && now.protocol.isEmpty() && !quietColumn(page, c) &&
+                        !notReadOnThisModel(page, p))
                         violation(QStringLiteral("unmarked"),
                                   where + QStringLiteral(
                                               " is Null, the indicator's is %1, and the protocol is empty")
@@ -1334,6 +1420,17 @@ private:
     HolderAct m_holders;
     std::map<QString, QSet<int>> m_userColumns;
     QSet<QString> m_beyondKnowing;
+    // The draw of failures' way (the undisturbed run's acts alike), the parameters whose values still
+    // wait for the way's held-back answer, and what the indicator held before the first step.
+    FailureAct m_failures;
+    FailureAct m_failuresReference;
+    QSet<QString> m_awaited;
+    std::map<QString, QString> m_heldAtFirstStep;
+    // Judged by nothing here: beyond any answer the program could see, or waiting for the answer.
+    bool pastJudging(const QString &id) const
+    {
+        return m_beyondKnowing.contains(id) || m_awaited.contains(id);
+    }
     bool m_pagesRebuilt = false; // the step's action built the pages again from the working copy
     QStringList m_forms;
     std::vector<StepRecord> m_reference;

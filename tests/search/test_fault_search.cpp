@@ -162,12 +162,22 @@ std::string failureText(const ScheduleRun &run, const ScheduleOutcome &outcome, 
 // widened draw (its kept schedules likewise), the draw of whole forms (likewise), the one after it that
 // lets answers held back come into the waits that look at nothing (a closing command's, B0's), the
 // widened draw with the user's actions around a held-back answer (its kept schedules likewise), both
-// of the last two together (likewise), or the draw of every holder on top of them, which the search
-// runs now.
-enum class Draw { FirstSearch, Full, Widened, WholeForms, HeldInto, Around, HeldIntoAround, Holders };
+// of the last two together (likewise), the draw of every holder on top of them (likewise), or the draw
+// of failures on top of that, which the search runs now.
+enum class Draw {
+    FirstSearch,
+    Full,
+    Widened,
+    WholeForms,
+    HeldInto,
+    Around,
+    HeldIntoAround,
+    Holders,
+    Failures
+};
 
-// The search's draw: the latest; SURTAVEL_FAULT_DRAW=full, =widened, =wholeforms, =heldinto, =around or
-// =heldintoaround one before it (to compare); =holders the latest by name.
+// The search's draw: the latest; SURTAVEL_FAULT_DRAW=full, =widened, =wholeforms, =heldinto, =around,
+// =heldintoaround or =holders one before it (to compare); =failures the latest by name.
 Draw searchDraw()
 {
     const QString named = qEnvironmentVariable("SURTAVEL_FAULT_DRAW");
@@ -177,7 +187,8 @@ Draw searchDraw()
            : named == QLatin1String("heldinto")       ? Draw::HeldInto
            : named == QLatin1String("around")         ? Draw::Around
            : named == QLatin1String("heldintoaround") ? Draw::HeldIntoAround
-                                                      : Draw::Holders;
+           : named == QLatin1String("holders")        ? Draw::Holders
+                                                      : Draw::Failures;
 }
 
 // Runs one schedule of the search and reports what it violated.
@@ -194,10 +205,13 @@ void runSearchSchedule(quint64 seed, Line line, bool unknowable, Draw drawn, con
         plan.quietConnect = true;
     } else {
         plan = Plan::draw(seed, drawn != Draw::Full);
-        if (drawn == Draw::Around || drawn == Draw::HeldIntoAround || drawn == Draw::Holders)
+        if (drawn == Draw::Around || drawn == Draw::HeldIntoAround || drawn == Draw::Holders ||
+            drawn == Draw::Failures)
             plan.drawAround(seed);
-        if (drawn == Draw::Holders)
+        if (drawn == Draw::Holders || drawn == Draw::Failures)
             plan.drawHolders(seed);
+        if (drawn == Draw::Failures)
+            plan.drawFailures(seed);
     }
     FaultDraw draw(seed, LineScale::of(line),
                    firstSearch                 ? FaultDraw::Alphabet::Timing
@@ -206,6 +220,7 @@ void runSearchSchedule(quint64 seed, Line line, bool unknowable, Draw drawn, con
                    : drawn == Draw::Around     ? FaultDraw::Alphabet::Widened
                    : drawn == Draw::WholeForms ? FaultDraw::Alphabet::WholeForms
                    : drawn == Draw::Holders    ? FaultDraw::Alphabet::Holders
+                   : drawn == Draw::Failures   ? FaultDraw::Alphabet::Holders
                                                : FaultDraw::Alphabet::HeldInto,
                    unknowable,
                    QStringLiteral("<KL%1%2>")
@@ -213,7 +228,9 @@ void runSearchSchedule(quint64 seed, Line line, bool unknowable, Draw drawn, con
                        .arg(plan.factoryNumber));
     draw.setTypeAnswer(sim::typeCodeOf(plan.model));
     if (plan.around ||
-        (plan.holder && (holdsInARead(plan.holder->way) || plan.holder->way == Holder::AutoSaveDialog)))
+        (plan.holder && (holdsInARead(plan.holder->way) || plan.holder->way == Holder::AutoSaveDialog)) ||
+        (plan.failure &&
+         (FailureAct::meetsTheHeldAnswer(*plan.failure) || plan.failure->way == Failure::BoardFromAnother)))
         draw.sendCopies();
     // SURTAVEL_FAULT_QUIET runs the schedules against an indicator without faults: what they then
     // find is the program's own, or the search's.
