@@ -38,7 +38,6 @@ quint64 numberOf(const QJsonValue &v)
     return v.toString().toULongLong();
 }
 
-
 // The write sent the value that read took.
 bool sentFrom(const link::KeptSent &sent, const link::KeptValue &read)
 {
@@ -59,12 +58,9 @@ QJsonObject toJson(const link::KeptValue &v)
 
 QJsonObject toJson(const link::KeptSent &s)
 {
-    return {{QStringLiteral("origin"), number(s.origin)},
-            {QStringLiteral("after"), number(s.after)},
-            {QStringLiteral("addressId"), s.addressId},
-            {QStringLiteral("readFor"), s.readFor},
-            {QStringLiteral("caption"), s.caption},
-            {QStringLiteral("value"), s.value}};
+    return {{QStringLiteral("origin"), number(s.origin)}, {QStringLiteral("after"), number(s.after)},
+            {QStringLiteral("addressId"), s.addressId},   {QStringLiteral("readFor"), s.readFor},
+            {QStringLiteral("caption"), s.caption},       {QStringLiteral("value"), s.value}};
 }
 
 QJsonObject toJson(const TrailPlace &p)

@@ -356,7 +356,8 @@ quint64 noteTaken(ProtocolSink *sink, int process, Shape owed, const QString &ad
 void noteSent(ProtocolSink *sink, const QString &addressId, const QString &caption, const QString &value)
 {
     followRun();
-    g_sentNow.push_back(Sent{sink, addressId, readForSent(addressId), caption, value, g_takenSerial, originOf(sink)});
+    g_sentNow.push_back(
+        Sent{sink, addressId, readForSent(addressId), caption, value, g_takenSerial, originOf(sink)});
 }
 
 SentValueReadFor::SentValueReadFor(const QString &addressId) : m_outer(std::exchange(g_readFor, addressId)) {}
@@ -520,8 +521,8 @@ void takeUpEarlierRunsReach(const KeptReach &reach)
         g_lastOrigin = std::max(g_lastOrigin, v.origin);
     }
     for (const KeptSent &sent : reach.sent) {
-        g_lastLineSent.push_back(
-            Sent{nullptr, sent.addressId, sent.readFor, sent.caption, sent.value, sent.after, sent.origin, true});
+        g_lastLineSent.push_back(Sent{nullptr, sent.addressId, sent.readFor, sent.caption, sent.value,
+                                      sent.after, sent.origin, true});
         g_takenSerial = std::max(g_takenSerial, sent.after);
         g_lastOrigin = std::max(g_lastOrigin, sent.origin);
     }

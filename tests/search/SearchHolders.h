@@ -144,8 +144,9 @@ public:
         // What no program could see: an answer that never came (the line went first: the copy stood
         // in for it unseen); one past every wait, or one that left while the program had no line open,
         // lost with a TCP connection or with the serial device End closed; one held back for a time
-        // (not for B50) that came once the way had begun to close the line. Over the serial line an answer that left once the program had closed its device waits for
-        // the next connect, which takes back what End kept of the last transfers' reach.
+        // (not for B50) that came once the way had begun to close the line. Over the serial line an
+        // answer that left once the program had closed its device waits for the next connect, which
+        // takes back what End kept of the last transfers' reach.
         const bool waitsForTheConnect = line == Line::Pty && m_left && *m_left >= m_closedAtUs;
         const bool unseen =
             held && (!m_left ||
