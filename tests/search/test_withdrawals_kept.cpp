@@ -296,7 +296,15 @@ void answerDuringTheMainLoad(KeptRun &r)
     EXPECT_FALSE(r.told().contains(QStringLiteral("transaction"))) << r.told().toStdString();
     EXPECT_FALSE(r.told().contains(kNotMarkedYet)) << r.told().toStdString();
     EXPECT_FALSE(withdrawalsPending()) << "the load ended and left the withdrawal waiting";
-    // However the answer fell (before, in or after the load's read), one box tells of the marks.
+    // However the answer fell (before, in or after the load's read), one box tells of the marks. Under
+    // load the answer may still be on its way through the line when the simulator says it left.
+    QTest::qWaitFor(
+        [&] {
+            r.program->settle();
+            return r.told().contains(kMarked);
+        },
+        10000);
+    r.program->settle();
     EXPECT_EQ(r.told().count(kMarked), 1) << r.told().toStdString();
     savedTruthfully(r, table, column, QStringLiteral("7"), QStringLiteral("Ausschalt"));
     pageTruthful(r.page(), column, QStringLiteral("7"));
