@@ -24,13 +24,9 @@ bool anyKnown(const PartValues &parts)
 
 void ensurePartsTable(db::Database &db, const QString &schema)
 {
-    if (db.hasTable(PartsTable, schema))
-        return;
-    const QString qualified = db::quotedIdentifier(schema) + QLatin1Char('.');
-    db.execScript(
-        QStringLiteral("CREATE TABLE %1%2 (Konfig_ID TEXT, Tabelle TEXT, Spalte TEXT, Teil INTEGER, "
-                       "Wert TEXT); CREATE INDEX %1ixKonfigId_%2 ON %2 (Konfig_ID)")
-            .arg(qualified, PartsTable));
+    db.ensureTable(PartsTable,
+                   QStringLiteral("Konfig_ID TEXT, Tabelle TEXT, Spalte TEXT, Teil INTEGER, Wert TEXT"),
+                   QStringLiteral("ixKonfigId_") + PartsTable, QStringLiteral("Konfig_ID"), schema);
 }
 
 void saveParts(db::Database &db, int model, const QString &konfigId, const QString &replacedKonfigId)

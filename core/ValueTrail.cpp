@@ -33,18 +33,7 @@ namespace sv {
 namespace {
 
 // One value of a page that went into a stored place.
-struct Record {
-    quint64 serial = 0;
-    bool workingCopy = false;
-    int model = 0;
-    QString konfigId; // a saved configuration's
-    QString file;     // the file an export copied it to; empty: the program's database
-    QString name;     // how a message names it
-    QString addressId;
-    QString table;
-    int column = -1;
-    QString columnName;
-    QString caption;
+struct Record : TrailPlace {
     bool earlierRun = false; // kept by an earlier run of the program, taken up at the start
 };
 
@@ -484,8 +473,8 @@ void noteValuesSaved(bool workingCopy, int model, const QString &konfigId, const
         const QStringList &names = columnNames[area->table];
         for (int column : cells.columns)
             if (column >= 0 && column < names.size())
-                g_records.push_back(Record{v.serial, workingCopy, model, konfigId, QString(), name,
-                                           v.addressId, area->table, column, names.at(column), v.caption,
+                g_records.push_back(Record{{v.serial, workingCopy, model, konfigId, QString(), name,
+                                            v.addressId, area->table, column, names.at(column), v.caption},
                                            v.earlierRun});
     }
 }
@@ -582,13 +571,8 @@ QStringList unprovenColumns(db::Database &db, const QString &konfigId, const QSt
 
 void ensureUnprovenTable(db::Database &db, const QString &schema)
 {
-    if (db.hasTable(UnprovenTable, schema))
-        return;
-    const QString qualified = db::quotedIdentifier(schema) + QLatin1Char('.');
-    db.execScript(
-        QStringLiteral("CREATE TABLE %1%2 (Konfig_ID TEXT, Tabelle TEXT, Spalte TEXT, Parameter TEXT); "
-                       "CREATE INDEX %1ixKonfigId_%2 ON %2 (Konfig_ID)")
-            .arg(qualified, UnprovenTable));
+    db.ensureTable(UnprovenTable, QStringLiteral("Konfig_ID TEXT, Tabelle TEXT, Spalte TEXT, Parameter TEXT"),
+                   QStringLiteral("ixKonfigId_") + UnprovenTable, QStringLiteral("Konfig_ID"), schema);
 }
 
 void renewUnprovenMarks(db::Database &db, const QString &konfigId, const QString &replacedKonfigId)
@@ -715,8 +699,7 @@ std::vector<TrailPlace> placesWithinReach()
 {
     std::vector<TrailPlace> places;
     for (const Record &r : g_records)
-        places.push_back(TrailPlace{r.serial, r.workingCopy, r.model, r.konfigId, r.file, r.name, r.addressId,
-                                    r.table, r.column, r.columnName, r.caption});
+        places.push_back(r);
     return places;
 }
 
@@ -724,8 +707,7 @@ void takeUpEarlierRunsPlaces(const std::vector<TrailPlace> &places)
 {
     install();
     for (const TrailPlace &p : places)
-        g_records.push_back(Record{p.serial, p.workingCopy, p.model, p.konfigId, p.file, p.name, p.addressId,
-                                   p.table, p.column, p.columnName, p.caption, true});
+        g_records.push_back(Record{p, true});
 }
 
 std::map<QString, QStringList> takeMarksOfEarlierRun()

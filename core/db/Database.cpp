@@ -504,6 +504,16 @@ bool Database::hasTable(const QString &table, const QString &schema)
     return st.next();
 }
 
+void Database::ensureTable(const QString &table, const QString &columnDefinitions, const QString &index,
+                           const QString &indexed, const QString &schema)
+{
+    if (hasTable(table, schema))
+        return;
+    const QString qualified = quotedIdentifier(schema) + QLatin1Char('.');
+    execScript(QStringLiteral("CREATE TABLE %1%2 (%3); CREATE INDEX %1%4 ON %2 (%5)")
+                   .arg(qualified, table, columnDefinitions, index, indexed));
+}
+
 bool Database::hasColumn(const QString &table, const QString &column, const QString &schema)
 {
     auto st = prepare(

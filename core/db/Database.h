@@ -174,6 +174,10 @@ public:
     };
     DataStamp dataStamp() const;
     bool hasTable(const QString &table, const QString &schema = QStringLiteral("main"));
+    // A table the program adds beside the template's (marks, parts of values), with the given column
+    // definitions and the index `index` on `indexed`; nothing when it is there already.
+    void ensureTable(const QString &table, const QString &columnDefinitions, const QString &index,
+                     const QString &indexed, const QString &schema = QStringLiteral("main"));
     std::vector<ColumnInfo> columns(const QString &table, const QString &schema = QStringLiteral("main"));
     // Whether the table has the column (names compared without case); false when there is no table.
     bool hasColumn(const QString &table, const QString &column,
