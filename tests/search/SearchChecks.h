@@ -47,6 +47,17 @@ struct Ledger {
     // What the indicator holds for a parameter (or answers to a command) now, when that is known.
     std::function<std::optional<QString>(const QString &id)> indicatorNow;
 
+    // Whether the last read of the parameter was proven and no later answer withdrew it (a read-back
+    // after the answer was met): the page then holds what the indicator holds now.
+    bool lastReadStands(const QString &id) const
+    {
+        const Value *last = nullptr;
+        for (const Value &v : values)
+            if (!v.write && v.addressId == id)
+                last = &v;
+        return last && last->proven && !last->withdrawn;
+    }
+
     void watch()
     {
         link::setTakenObserver([this](const link::TakenEvent &e) {

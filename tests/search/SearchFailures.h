@@ -1122,8 +1122,14 @@ private:
             const QStringList has = sortedPlainEntries(program.sim->value(p.addressId), digits);
             const QVariant value = now.values.value(p.column);
             const bool unknown = isNull(value) || !now.known.value(p.column) || now.red.value(p.column);
+            // The write's read-back came after the answer and was proven: the page holds what the
+            // indicator holds now, not the disproved read's word.
+            const auto image = memoryOfImage(value);
+            const bool readAgain =
+                ledger.lastReadStands(p.addressId) && image && sortedPlainEntries(*image, digits) == has;
             if (had != has) {
-                m_lostMemories << p.column;
+                if (!readAgain)
+                    m_lostMemories << p.column;
                 // The memory that may have lost entries is named: in the step's message, or the memory's
                 // failure.
                 const QStringList said = program.messages.messages.mid(m_messagesAt);
@@ -1141,10 +1147,9 @@ private:
                             .arg(p.addressId, shown(program.sim->value(p.addressId)), shown(was->second)));
             }
             // The memory whose read the answer withdrew: unknown on the page (or marked), or what the
-            // indicator still holds as it held it (read again by the write); never the disproved read's
+            // indicator holds now as a proven read after the answer found it; never the disproved read's
             // word as known, nor what a clear on that word left.
-            const auto image = memoryOfImage(value);
-            if (p.addressId != withdrawn || unknown ||
+            if (p.addressId != withdrawn || unknown || readAgain ||
                 (had == has && image && sortedPlainEntries(*image, digits) == has))
                 continue;
             violation(

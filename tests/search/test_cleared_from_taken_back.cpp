@@ -120,17 +120,6 @@ bool isRed(const QWidget *w)
     return w && foreColor(w) == colorFromBgr(link::ColorRed);
 }
 
-// Whether the page's last read of the parameter (a read-back after the write) came after the answer
-// was met, and was proven: the page then holds what the indicator holds now.
-bool lastReadProven(const RowRun &r, const QString &id)
-{
-    const Ledger::Value *last = nullptr;
-    for (const Ledger::Value &v : std::as_const(r.ledger.values))
-        if (!v.write && v.addressId == id)
-            last = &v;
-    return last && last->proven && !last->withdrawn;
-}
-
 // The memory's read took another frame's "none"; the write emptied the memory and wrote nothing; the
 // memory's own answer came after: the memory is named in the one message, and the page does not hold
 // the disproved "none": it does not know the memory, or holds what a read after the answer proved.
@@ -150,7 +139,7 @@ void expectNoneNotKept(RowRun &r, const QString &id, const QString &empty, const
     EXPECT_TRUE(said.contains(QStringLiteral("die Seite hielt keine Einträge für ihn")))
         << said.toStdString();
     EXPECT_EQ(r.page()->findChild<QListWidget *>(QString::fromLatin1(list))->count(), 0);
-    const bool readAgain = r.page()->knows(kColumn) && lastReadProven(r, id);
+    const bool readAgain = r.page()->knows(kColumn) && r.ledger.lastReadStands(id);
     if (!readAgain) {
         EXPECT_FALSE(r.page()->knows(kColumn));
         EXPECT_TRUE(link::isNullValue(r.page()->column(kColumn)));
