@@ -1149,6 +1149,8 @@ private:
             // The memory whose read the answer withdrew: unknown on the page (or marked), or what the
             // indicator holds now as a proven read after the answer found it; never the disproved read's
             // word as known, nor what a clear on that word left.
+            if (p.addressId == withdrawn && (unknown || readAgain))
+                judgedMemories[page->objectName()].insert(p.column);
             if (p.addressId != withdrawn || unknown || readAgain ||
                 (had == has && image && sortedPlainEntries(*image, digits) == has))
                 continue;
@@ -1202,6 +1204,10 @@ public:
     // The columns the user's action set (the captured AD value), by page: the undisturbed run, over
     // TCP, captures nothing.
     std::map<QString, QSet<int>> userColumns;
+    // The memories a write emptied on a withdrawn read's word that the page holds as that rule has it
+    // (unknown, marked, or read again after the answer), by page: what the undisturbed run holds is no
+    // measure for them while they stay so.
+    std::map<QString, QSet<int>> judgedMemories;
 
 private:
     FailureWay m_way;

@@ -1040,6 +1040,10 @@ private:
                 // named in its protocol) leaves the page's values as they were: the user's, to write.
                 if (writes(op) && sameValue(value, pre.values.value(c)))
                     continue;
+                // A memory judged by the rule of a write from a withdrawn read, unchanged since.
+                if (m_failures.judgedMemories.count(form) && m_failures.judgedMemories.at(form).contains(c) &&
+                    sameValue(value, pre.values.value(c)))
+                    continue;
                 violation(QStringLiteral("value"),
                           where + QStringLiteral(" holds %1, the indicator's is %2 (before the step %3)")
                                       .arg(shown(value), shown(wanted), shown(pre.values.value(c))));
