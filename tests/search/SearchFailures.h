@@ -1109,6 +1109,12 @@ private:
         if (!page || !m_reached)
             return;
         m_lostMemories.clear();
+        // The way did not play where no read of a memory was withdrawn (the read before the write never
+        // ran, or its answer was its own): the write went out from what the page knew.
+        if (std::none_of(ledger.values.begin(), ledger.values.end(), [](const Ledger::Value &v) {
+                return !v.write && v.withdrawn && isTextMemory(v.addressId);
+            }))
+            return;
         const QString withdrawn = clearedMemory(m_way, program.plan().form);
         const PageState now = capturePage(page);
         for (const ParamDefinition &p : page->definition().params) {
