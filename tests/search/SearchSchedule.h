@@ -1281,21 +1281,44 @@ private:
             id == QLatin1String("48") && (ledger.failed.contains(QStringLiteral("49")) || lost);
         if (deleteRefused)
             allowed << memoryEntries(was, digits);
+        // A command block's name as the page and the indicator both mean it (the page pads it with
+        // blanks, the indicator with NULs).
+        auto blockName = [](const QString &entry) {
+            return entry.mid(5, 6).replace(QChar(0), QLatin1Char(' ')).trimmed();
+        };
         // Under a closed seal the indicator keeps its sealed command blocks beside the page's: the
         // write left what the page held, and nothing else.
         if (id == QLatin1String("48") && state().gblnSealClosed && onPage) {
-            QStringList expected = memoryEntries(*onPage, digits);
-            auto nameOf = [](const QString &entry) { return entry.mid(5, 6); };
+            const QStringList pageEntries = memoryEntries(*onPage, digits);
+            QStringList expected = plainEntries(*onPage);
             for (const QString &e : memoryEntries(was, digits))
                 if (e.mid(4, 1) != QLatin1String("0") &&
-                    std::none_of(expected.begin(), expected.end(),
-                                 [&](const QString &p) { return nameOf(p) == nameOf(e); }))
-                    expected << e;
-            QStringList held = entries;
+                    std::none_of(pageEntries.begin(), pageEntries.end(),
+                                 [&](const QString &p) { return blockName(p) == blockName(e); }))
+                    expected << plain(e);
+            QStringList held = plainEntries(now);
             held.sort();
             expected.sort();
             if (held == expected)
                 return;
+        }
+        // Under a closed seal no write deletes a sealed block: one the page does not hold stays as it
+        // was, and one whose change through the sealed address the indicator refused or left
+        // unconfirmed (named by its own block) stays as it was as well, beside whatever a failed
+        // entry of the unsealed ones left (a flag that is no number counts as sealed, as the page
+        // counts it).
+        if (id == QLatin1String("48") && state().gblnSealClosed) {
+            const QStringList pageEntries = onPage ? memoryEntries(*onPage, digits) : QStringList();
+            const bool sealedChangeFailed = ledger.failed.contains(QStringLiteral("48_S"));
+            for (const QString &e : memoryEntries(was, digits)) {
+                if (e.mid(4, 1) == QLatin1String("0"))
+                    continue;
+                const bool onThePage =
+                    std::any_of(pageEntries.begin(), pageEntries.end(),
+                                [&](const QString &p) { return blockName(p) == blockName(e); });
+                if (!onThePage || sealedChangeFailed)
+                    allowed << e;
+            }
         }
         for (QString &e : allowed)
             e = plain(e);

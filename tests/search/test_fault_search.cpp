@@ -598,6 +598,11 @@ const KeptSchedule kKeptSchedules[] = {
     // from the page and the working copy (the closing commands prove nothing and move nothing out of
     // reach: Rows/MetEverywhere.*QuintorDataLine*).
     {"DataBlockAnsweredAroundTheSwitchsClosingCommands", 13000909, Draw::Holders},
+    // Command blocks, model 2, seal closed: the sealed block's change went unanswered (named by its own
+    // block) and the unsealed blocks, written again whole after a refusal, lacked one whose declaration
+    // went unanswered (named as missing): the indicator kept its sealed block as it was beside the
+    // others (the search's judgement of a sealed block whose change the indicator did not confirm).
+    {"SealedChangeUnconfirmedBesideAMissingBlock", 30001567, Draw::Failures},
 };
 
 class KeptSchedules : public ::testing::TestWithParam<std::tuple<int, Line>> {};
