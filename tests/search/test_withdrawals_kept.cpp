@@ -298,7 +298,8 @@ void answerDuringTheMainLoad(KeptRun &r)
     EXPECT_FALSE(withdrawalsPending()) << "the load ended and left the withdrawal waiting";
     // However the answer fell (before, in or after the load's read), one box tells of the marks. Under
     // load the answer may still be on its way through the line when the simulator says it left.
-    QTest::qWaitFor(
+    // The count below says what came.
+    (void)QTest::qWaitFor(
         [&] {
             r.program->settle();
             return r.told().contains(kMarked);
