@@ -195,10 +195,15 @@ void AreaPage::storeColumn(int index, const QVariant &value)
 {
     // An array that a failed load never dimensioned has no element to store into.
     ValueArray &v = values();
+    // The value the column holds already, stored again (a page rebuilding it from its own views),
+    // changes nothing the page knows of it: the user's entry stays the user's.
+    const bool again = index >= 0 && index < v.size() && knows(index) && v.at(index) == value;
     if (index >= 0 && index < v.size())
         v[index] = value;
-    // A value is known; a Null keeps the reason it was given (NotRead when none).
-    if (!link::isNullValue(value))
+    // A value is known; a Null keeps the reason it was given (NotRead when none). A memory's image the
+    // page keeps after the read it came from was taken back stays unknown whatever is stored into it:
+    // only a read or a load makes the memory known again.
+    if (!link::isNullValue(value) && !again && !keptAfterWithdrawal(index))
         m_knowledge.setKnown(index);
     // An edit of a value kept without proof keeps it so.
     if (m_knowledge.unproven(index))
@@ -380,7 +385,9 @@ void AreaPage::withdrawTaken(quint64 serial, const QString &block)
     // value it showed is marked as a read's is.
     if (!mark && taken->step && taken->step->op == StepOp::Command && taken->step->column >= 0)
         mark = stepMark(m_definition.paramForColumn(taken->step->column), *taken->step);
-    if (mark)
+    // A read whose every value the user has entered since took nothing the page still shows.
+    const bool allEntered = taken->read && taken->step && enteredOverRead(*taken->step).all;
+    if (mark && !allEntered)
         sv::setForeColor(mark, link::ColorRed);
     if (!taken->read)
         return;
@@ -393,15 +400,90 @@ void AreaPage::withdrawTaken(quint64 serial, const QString &block)
             afterRead();
         return;
     }
-    if (taken->step) {
-        dropWithdrawnValue(*taken->step);
-        for (int c : filledColumns(*taken->step))
-            if (link::isNullValue(column(c)))
-                m_knowledge.setUnknown(c, Unknown::Withdrawn);
-    }
+    if (taken->step)
+        dropWithdrawnRead(*taken->step);
     // A read that has ended shaped the page from the value; it does again from what is left.
     if (readEnded)
         afterRead();
+}
+
+AreaPage::EnteredOverRead AreaPage::enteredOverRead(const TransferStep &step) const
+{
+    EnteredOverRead entered;
+    if (step.part >= 0) {
+        entered.all = m_knowledge.entered(step.column, step.part);
+        return entered;
+    }
+    const std::vector<int> filled = filledColumns(step);
+    for (int c : filled) {
+        if (c < 5 || !m_knowledge.entered(c))
+            continue;
+        // A memory's image the user edited holds the user's entries beside the read's.
+        if (holdsMemory(c)) {
+            entered.images.push_back(c);
+            continue;
+        }
+        // A value of several boxes or parts would keep the read's in those the user left.
+        const ParamDefinition *p = m_definition.paramForColumn(c);
+        const ValueBinding *b = p ? binding(*p) : nullptr;
+        if (m_knowledge.hasParts(c) || (b && b->composite()))
+            continue;
+        entered.values.push_back(c);
+    }
+    entered.all = !filled.empty() && entered.values.size() == filled.size();
+    return entered;
+}
+
+void AreaPage::dropWithdrawnRead(const TransferStep &step)
+{
+    const EnteredOverRead entered = enteredOverRead(step);
+    // A part the user typed since is the user's: it stays, the column's other parts as they are.
+    if (step.part >= 0 && entered.all) {
+        const ParamDefinition *p = paramOfStep(step);
+        appendProtocol(enteredKeptBlock(p ? stepCaption(p, step) : step.addressId,
+                                        m_knowledge.partValue(step.column, step.part)));
+        return;
+    }
+    std::vector<int> kept = entered.values;
+    kept.insert(kept.end(), entered.images.begin(), entered.images.end());
+    const ValueArray before = values();
+    const ValueKnowledge::Snapshot known = m_knowledge.snapshot();
+    if (!entered.all) {
+        dropWithdrawnValue(step);
+        for (int c : filledColumns(step))
+            if (link::isNullValue(column(c)) && std::find(kept.begin(), kept.end(), c) == kept.end())
+                m_knowledge.setUnknown(c, Unknown::Withdrawn);
+    }
+    // What the user entered since the read is not the read's any more.
+    for (int c : kept) {
+        if (c >= before.size())
+            continue;
+        values()[c] = before.at(c);
+        m_knowledge.restore(c, known);
+        const ParamDefinition *p = m_definition.paramForColumn(c);
+        const QString caption = p ? paramCaption(*p) : step.addressId;
+        if (std::find(entered.images.begin(), entered.images.end(), c) == entered.images.end()) {
+            showColumn(c, before.at(c));
+            appendProtocol(enteredKeptBlock(caption, link::valueText(before.at(c))));
+            continue;
+        }
+        // The user's entries stand beside entries of a read that no longer counts: written, they would
+        // put those on the indicator. The page keeps the image as it is (a save keeps it too), but not
+        // as known: a write leaves the memory as it is, until a read makes it known again.
+        m_knowledge.setHeldUnknown(c, Unknown::Withdrawn);
+        followUnproven();
+        showColumn(c, before.at(c));
+        if (p && (!p->valueControl.isEmpty() || !p->stateControl.isEmpty()))
+            if (QWidget *mark = stateWidget(*p))
+                sv::setForeColor(mark, link::ColorRed);
+        appendProtocol(editedImageKeptBlock(caption));
+    }
+}
+
+bool AreaPage::keptAfterWithdrawal(int index) const
+{
+    return m_knowledge.heldUnknown(index) && m_knowledge.why(index) == Unknown::Withdrawn &&
+           holdsMemory(index);
 }
 
 bool AreaPage::keepWriteLeftOnWithdrawal(const Taken &taken)

@@ -163,6 +163,13 @@ inline constexpr int kLoadProcess = 3970;
 QString unknownValueBlock(const QString &caption, Unknown why, bool memory, int process = kWriteProcess);
 // The block of a value the page keeps without proof (ValueKnowledge::setUnproven).
 QString keptUnprovenBlock(const QString &caption, int process);
+// The block of a value the user entered after a read whose answer a later one took back: the value is
+// the user's, and a write sends it.
+QString enteredKeptBlock(const QString &caption, const QString &value);
+// The block of a memory's image the user edited after the read it came from, that read taken back:
+// the page keeps the image as it is, but it mixes the user's entries with ones that no longer count,
+// so it is not known and not written until the memory is read again.
+QString editedImageKeptBlock(const QString &caption);
 // The message that refuses an edit of something the page does not know (a memory's entry, one part
 // of a value made of several controls): how it becomes known, and that until then it is not written.
 QString unknownValueText(const QString &caption, bool memory);

@@ -873,13 +873,26 @@ private:
         const auto now = memoryOfImage(page->values().value(blocks->column));
         const QStringList onPage = now ? sortedPlainEntries(*now, 2) : QStringList();
         const QStringList inIndicator = sortedPlainEntries(program.sim->value(QStringLiteral("48")), 2);
-        // A later answer took back the read the page's blocks came from before the write began: the blocks
-        // go unknown as a failed read's would, the user's edit of them with them, and the write deletes
-        // and writes nothing (the program's deliberate rule).
+        // A later answer took back the read the page's blocks came from before the write began: the write
+        // deletes and writes nothing. Blocks as the read gave them go unknown as a failed read's would;
+        // blocks the user edited since stay on the page as they were, unknown all the same (they stand
+        // beside the read's, which no longer count): the withdrawal costs the page nothing typed.
         const auto read = heldAtRead.find(QStringLiteral("48"));
-        if (!now && page->unknownWhy(blocks->column) == Unknown::Withdrawn && read != heldAtRead.end() &&
-            sortedPlainEntries(read->second, 2) == inIndicator)
+        if (page->unknownWhy(blocks->column) == Unknown::Withdrawn && read != heldAtRead.end() &&
+            sortedPlainEntries(read->second, 2) == inIndicator) {
+            const bool edited = sortedPlainEntries(*held, 2) != sortedPlainEntries(read->second, 2);
+            if (!edited && !now)
+                return;
+            if (edited && now && onPage == sortedPlainEntries(*held, 2) && !page->knows(blocks->column))
+                return;
+            if (edited)
+                violation(
+                    QStringLiteral("memory lost"),
+                    QStringLiteral("the blocks %1 the user edited after their read, that read taken back, "
+                                   "are %2 on the page after the write")
+                        .arg(shown(*held), now ? shown(*now) : QStringLiteral("Null")));
             return;
+        }
         for (const QString &entry : sortedPlainEntries(*held, 2)) {
             // A sealed block of the indicator is its own (the flag aside, the same block).
             const auto sameBlock = [&](const QString &e) { return e.mid(1) == entry.mid(1); };
