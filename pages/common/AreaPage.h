@@ -316,8 +316,15 @@ private:
     // since. A plain value (or a part) stays the user's; a memory's image stays as the page holds it,
     // unknown (it mixes the user's entries with the read's).
     void dropWithdrawnRead(const TransferStep &step);
-    // The column holds a memory's image kept after the read it came from was withdrawn.
+    // A memory's image the user edited, kept after the read it came from was withdrawn: beside the
+    // array (Null there), shown, unknown with the reason Withdrawn, its caption red.
+    void keepEditedImage(int column, const QString &image);
+    // The column holds a memory's image kept so.
     bool keptAfterWithdrawal(int index) const;
+    // The column holds a memory's image the page shows through its own lists and editors.
+    bool editsImage(int column) const;
+    // A load: the images a save kept so (stored Null, the image beside it) are kept so again.
+    void keepLoadedImages();
     // The column holds again what the write left before the read-back (value and knowledge), shown.
     void keepWriteLeft(int column, const ValueArray &left, const ValueKnowledge::Snapshot &known);
     // A withdrawn value of the read-back: the columns it filled that still hold what the read-back left

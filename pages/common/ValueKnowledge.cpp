@@ -276,6 +276,23 @@ QString editedImageKeptBlock(const QString &caption)
                             "write it."))});
 }
 
+QString editedImageLoadedBlock(const QString &caption)
+{
+    auto line = [](int text) { return ExpandText(uiText(text)); };
+    return protocolBlock(
+        {line(kLoadProcess), line(3990) + caption, line(4000) + QStringLiteral("Null"),
+         textFor(
+             QStringLiteral("Beschreibung:\tDie Konfiguration hält die Einträge dieses Speichers so, wie "
+                            "sie nach einem Lesen geändert wurden, dessen Antwort sich nachträglich nicht "
+                            "sicher zuordnen ließ: die Seite zeigt sie, doch der Speicher ist nicht bekannt "
+                            "und wird beim Schreiben weder gelöscht noch geschrieben. Lesen Sie ihn neu "
+                            "(READ) und geben Sie die Änderungen dann noch einmal ein."),
+             QStringLiteral("Description:\tThe configuration holds this memory's entries as they were "
+                            "changed after a read whose answer could not be placed after all: the page "
+                            "shows them, but the memory is not known and a write neither clears nor "
+                            "writes it. Read it again (READ) and then enter the changes again."))});
+}
+
 QString unknownValueText(const QString &caption, bool memory)
 {
     if (memory)
