@@ -1,7 +1,7 @@
 // What the user typed after a read survives when a later answer, owed to no frame, takes that read back.
 // A plain value typed since is the user's: it stays known and a write sends it, while what the read
-// alone gave goes unknown. A memory's image (command blocks) edited since mixes the user's entries with
-// entries of the read that no longer count: the page keeps it as it is and shows it, but does not know
+// alone gave goes unknown. A memory's image (command blocks, variables) edited since mixes the user's entries
+// with entries of the read that no longer count: the page keeps it as it is and shows it, but does not know
 // the memory, so a write neither deletes nor writes there and names it; a save keeps the image beside
 // the Null column, and its load shows it again, still not known. Through the real program and its
 // pages against the simulator program, over TCP and the pseudo-terminal.
@@ -13,6 +13,7 @@
 
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 
 namespace sv::test {
 // A namespace of its own: the folder's test files are compiled together.
@@ -178,10 +179,51 @@ void blockTypedAfterTheRead(IndicatorRun &r)
     EXPECT_TRUE(r.page()->protocolText().contains(QStringLiteral("Die Konfiguration hält die Einträge")));
 }
 
+// Variables of model 1: another frame's "no variables" stands in for their read, their own answer held
+// back until the row releases it. The user adds a variable; then the own answer comes and takes the read
+// back. The page keeps the user's variable (its "none" beside it no longer counts), not known; the write
+// neither clears nor writes the variables.
+void variableAddedAfterTheRead(IndicatorRun &r)
+{
+    const QString own = QStringLiteral("002") + variableRecord(1, QStringLiteral("Art.1")) +
+                        variableRecord(2, QStringLiteral("Kunde"));
+    r.set(QStringLiteral("45"), own);
+    r.fault(QStringLiteral("ahead <KL0045>#1=<KL0003000>"));
+    r.fault(QStringLiteral("held-until 0:<KL0045>#1=user"));
+    r.run(Op::Read);
+    if (r.page()->column(5).toString() != QLatin1String("000"))
+        GTEST_SKIP() << "the other answer did not stand in for the variables' read";
+    auto *add = r.page()->findChild<QPushButton *>(QStringLiteral("cmdNeu"));
+    ASSERT_TRUE(add && add->isEnabled());
+    QTest::mouseClick(add, Qt::LeftButton);
+    r.indicator.command(QStringLiteral("release user"));
+    ASSERT_TRUE(saysKept(r, kImageKept)) << r.said().toStdString();
+    r.program->settle();
+    AreaPage *page = r.page();
+    // The image as the page stores it: its length, then one variable, the user's.
+    auto expectKept = [page] {
+        EXPECT_FALSE(page->knows(5));
+        EXPECT_TRUE(link::isNullValue(page->column(5))) << shown(page->column(5)).toStdString();
+        EXPECT_TRUE(keptBeside(page, 5).mid(4).startsWith(QLatin1String("001")))
+            << keptBeside(page, 5).toStdString();
+        EXPECT_EQ(page->findChild<QListWidget *>(QStringLiteral("lstVariablen"))->count(), 1);
+    };
+    expectKept();
+    r.indicator.command(QStringLiteral("faults clear"));
+    const QStringList frames = framesOfWrite(r);
+    SCOPED_TRACE("frames of the write: " + printableFrame(frames.join(QLatin1Char(' '))).toStdString());
+    SCOPED_TRACE(page->protocolText().toStdString());
+    EXPECT_FALSE(anyStartsWith(frames, QStringLiteral("<KS0045")));
+    EXPECT_FALSE(anyStartsWith(frames, QStringLiteral("<KS0046")));
+    EXPECT_EQ(printableFrame(r.indicator.state().values.at(QStringLiteral("45"))), printableFrame(own));
+    expectKept();
+}
+
 // clang-format off
 const IndicatorRow kRows[] = {
     {"BatteryTimerTypedAfterTheRead", 2, "frmBatteriebetrieb", {}, scalarTypedAfterTheRead},
     {"CommandBlockTypedAfterTheRead", 1, "frmMakros",          {}, blockTypedAfterTheRead},
+    {"VariableAddedAfterTheRead",     1, "frmVariablen",       {}, variableAddedAfterTheRead},
 };
 // clang-format on
 
