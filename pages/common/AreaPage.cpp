@@ -195,10 +195,20 @@ void AreaPage::storeColumn(int index, const QVariant &value)
 {
     // An array that a failed load never dimensioned has no element to store into.
     ValueArray &v = values();
+    // The value the column holds already, stored again (a page rebuilding it from its own views),
+    // changes nothing the page knows of it: the user's entry stays the user's.
+    const bool again = index >= 0 && index < v.size() && knows(index) && v.at(index) == value;
+    // A memory's image the page keeps after the read it came from was taken back stays beside the
+    // array, which holds Null (not known): what the page stores into it (an edit, its views rebuilding
+    // it) goes there, and only a read or a load makes the memory known again.
+    if (!link::isNullValue(value) && keptAfterWithdrawal(index)) {
+        m_knowledge.setPart(index, 0, 1, value.toString());
+        return;
+    }
     if (index >= 0 && index < v.size())
         v[index] = value;
     // A value is known; a Null keeps the reason it was given (NotRead when none).
-    if (!link::isNullValue(value))
+    if (!link::isNullValue(value) && !again)
         m_knowledge.setKnown(index);
     // An edit of a value kept without proof keeps it so.
     if (m_knowledge.unproven(index))
@@ -380,7 +390,9 @@ void AreaPage::withdrawTaken(quint64 serial, const QString &block)
     // value it showed is marked as a read's is.
     if (!mark && taken->step && taken->step->op == StepOp::Command && taken->step->column >= 0)
         mark = stepMark(m_definition.paramForColumn(taken->step->column), *taken->step);
-    if (mark)
+    // A read whose every value the user has entered since took nothing the page still shows.
+    const bool allEntered = taken->read && taken->step && enteredOverRead(*taken->step).all;
+    if (mark && !allEntered)
         sv::setForeColor(mark, link::ColorRed);
     if (!taken->read)
         return;
@@ -393,15 +405,119 @@ void AreaPage::withdrawTaken(quint64 serial, const QString &block)
             afterRead();
         return;
     }
-    if (taken->step) {
-        dropWithdrawnValue(*taken->step);
-        for (int c : filledColumns(*taken->step))
-            if (link::isNullValue(column(c)))
-                m_knowledge.setUnknown(c, Unknown::Withdrawn);
-    }
+    if (taken->step)
+        dropWithdrawnRead(*taken->step);
     // A read that has ended shaped the page from the value; it does again from what is left.
     if (readEnded)
         afterRead();
+}
+
+AreaPage::EnteredOverRead AreaPage::enteredOverRead(const TransferStep &step) const
+{
+    EnteredOverRead entered;
+    if (step.part >= 0) {
+        entered.all = m_knowledge.entered(step.column, step.part);
+        return entered;
+    }
+    const std::vector<int> filled = filledColumns(step);
+    for (int c : filled) {
+        if (c < 5 || !m_knowledge.entered(c))
+            continue;
+        // A memory's image the user edited holds the user's entries beside the read's. (The text of a
+        // memory in one box, the converter script, goes as any value of the read.)
+        if (holdsMemory(c)) {
+            if (editsImage(c))
+                entered.images.push_back(c);
+            continue;
+        }
+        // A value of several boxes or parts would keep the read's in those the user left.
+        const ParamDefinition *p = m_definition.paramForColumn(c);
+        const ValueBinding *b = p ? binding(*p) : nullptr;
+        if (m_knowledge.hasParts(c) || (b && b->composite()))
+            continue;
+        entered.values.push_back(c);
+    }
+    entered.all = !filled.empty() && entered.values.size() == filled.size();
+    return entered;
+}
+
+void AreaPage::dropWithdrawnRead(const TransferStep &step)
+{
+    const EnteredOverRead entered = enteredOverRead(step);
+    // A part the user typed since is the user's: it stays, the column's other parts as they are.
+    if (step.part >= 0 && entered.all) {
+        const ParamDefinition *p = paramOfStep(step);
+        appendProtocol(enteredKeptBlock(p ? stepCaption(p, step) : step.addressId,
+                                        m_knowledge.partValue(step.column, step.part)));
+        return;
+    }
+    std::vector<int> kept = entered.values;
+    kept.insert(kept.end(), entered.images.begin(), entered.images.end());
+    const ValueArray before = values();
+    const ValueKnowledge::Snapshot known = m_knowledge.snapshot();
+    if (!entered.all) {
+        dropWithdrawnValue(step);
+        for (int c : filledColumns(step))
+            if (link::isNullValue(column(c)) && std::find(kept.begin(), kept.end(), c) == kept.end())
+                m_knowledge.setUnknown(c, Unknown::Withdrawn);
+    }
+    // What the user entered since the read is not the read's any more.
+    for (int c : kept) {
+        if (c >= before.size())
+            continue;
+        values()[c] = before.at(c);
+        m_knowledge.restore(c, known);
+        const ParamDefinition *p = m_definition.paramForColumn(c);
+        const QString caption = p ? paramCaption(*p) : step.addressId;
+        if (std::find(entered.images.begin(), entered.images.end(), c) == entered.images.end()) {
+            showColumn(c, before.at(c));
+            appendProtocol(enteredKeptBlock(caption, link::valueText(before.at(c))));
+            continue;
+        }
+        keepEditedImage(c, before.at(c).toString());
+        appendProtocol(editedImageKeptBlock(caption));
+    }
+}
+
+void AreaPage::keepEditedImage(int c, const QString &image)
+{
+    // The user's entries stand beside entries of a read that no longer counts: written, they would
+    // put those on the indicator. The array holds Null (not known: a write neither clears nor writes
+    // the memory, and every store holds it as not known); the image stays beside it, as the one part
+    // of the column, where the page shows it and a save keeps it.
+    storeColumn(c, QVariant());
+    m_knowledge.setUnknown(c, Unknown::Withdrawn);
+    m_knowledge.setPart(c, 0, 1, image);
+    followUnproven();
+    showColumn(c, image);
+    if (const ParamDefinition *p = m_definition.paramForColumn(c))
+        if (!p->valueControl.isEmpty() || !p->stateControl.isEmpty())
+            if (QWidget *mark = stateWidget(*p))
+                sv::setForeColor(mark, link::ColorRed);
+}
+
+bool AreaPage::keptAfterWithdrawal(int index) const
+{
+    return link::isNullValue(column(index)) && m_knowledge.reason(index) == Unknown::Withdrawn &&
+           m_knowledge.knowsPart(index, 0) && editsImage(index);
+}
+
+bool AreaPage::editsImage(int column) const
+{
+    // A memory the page shows through its own lists and editors (no binding of one box).
+    const ParamDefinition *p = m_definition.paramForColumn(column);
+    return holdsMemory(column) && !(p && binding(*p));
+}
+
+void AreaPage::keepLoadedImages()
+{
+    for (const auto &[c, parts] : m_loadedParts) {
+        if (!editsImage(c) || parts.size() != 1 || !parts.front())
+            continue;
+        keepEditedImage(c, *parts.front());
+        const ParamDefinition *p = m_definition.paramForColumn(c);
+        appendProtocol(editedImageLoadedBlock(p ? paramCaption(*p) : QString::number(c)));
+    }
 }
 
 bool AreaPage::keepWriteLeftOnWithdrawal(const Taken &taken)
@@ -719,6 +835,7 @@ void AreaPage::loadStored(int mode)
         ResetControls(0);
         for (int i = 5; i < st.columnCount(); ++i)
             loadColumn(i, st.value(i));
+        keepLoadedImages();
         // What went into the stored row from answers a later one disproved is not known here; what
         // a later answer may still disprove is held here, so that its withdrawal reaches this page.
         if (key.fabrikNr == RowWorkingCopy) {
@@ -1237,12 +1354,24 @@ void AreaPage::readBack()
     // What the write left, unless a withdrawal during the read changes it (writeLeftAsNow).
     m_leftByWrite = values();
     m_leftByWriteKnown = m_knowledge.snapshot();
+    // A memory's image the user edited after a read that was taken back was not written: the read-back
+    // does not take it from the page (the user reads it again, and then enters the changes again).
+    std::set<int> editedImages;
+    for (int i = 5; i < m_leftByWrite.size(); ++i)
+        if (keptAfterWithdrawal(i))
+            editedImages.insert(i);
     m_readingBack = true;
     KonfigRead();
     m_readingBack = false;
     bool kept = false;
     ValueArray &v = values();
     for (int i = 5; i < v.size() && i < m_leftByWrite.size(); ++i) {
+        if (editedImages.count(i)) {
+            keepWriteLeft(i, m_leftByWrite, m_leftByWriteKnown);
+            keepEditedImage(i, m_knowledge.partValue(i, 0));
+            kept = true;
+            continue;
+        }
         if (knows(i))
             continue;
         keepWriteLeft(i, m_leftByWrite, m_leftByWriteKnown);

@@ -304,6 +304,27 @@ private:
         bool readBack = false;
     };
     void withdrawTaken(quint64 serial, const QString &block);
+    // What the user entered since a read in what the read filled: plain values, memories' images, and
+    // whether that is all the read filled (for a read of one part: whether the user typed that part).
+    struct EnteredOverRead {
+        std::vector<int> values;
+        std::vector<int> images;
+        bool all = false;
+    };
+    EnteredOverRead enteredOverRead(const TransferStep &step) const;
+    // A read's value withdrawn: dropped as a failed read leaves it, except what the user has entered
+    // since. A plain value (or a part) stays the user's; a memory's image stays as the page holds it,
+    // unknown (it mixes the user's entries with the read's).
+    void dropWithdrawnRead(const TransferStep &step);
+    // A memory's image the user edited, kept after the read it came from was withdrawn: beside the
+    // array (Null there), shown, unknown with the reason Withdrawn, its caption red.
+    void keepEditedImage(int column, const QString &image);
+    // The column holds a memory's image kept so.
+    bool keptAfterWithdrawal(int index) const;
+    // The column holds a memory's image the page shows through its own lists and editors.
+    bool editsImage(int column) const;
+    // A load: the images a save kept so (stored Null, the image beside it) are kept so again.
+    void keepLoadedImages();
     // The column holds again what the write left before the read-back (value and knowledge), shown.
     void keepWriteLeft(int column, const ValueArray &left, const ValueKnowledge::Snapshot &known);
     // A withdrawn value of the read-back: the columns it filled that still hold what the read-back left

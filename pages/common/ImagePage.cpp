@@ -287,6 +287,12 @@ void ImagePage::nameLostEntries(WrittenFrom &written)
     link::nameLostEntries(written.memoryId, written.caption);
 }
 
+void ImagePage::imageEdited(int column)
+{
+    if (!link::isNullValue(this->column(column)))
+        knowledge().setEntered(column);
+}
+
 bool ImagePage::takesBackWrittenFrom(quint64 serial, const QString &block)
 {
     const auto it = m_writtenFrom.find(serial);

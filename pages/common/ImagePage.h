@@ -63,6 +63,10 @@ public:
 protected:
     // Hands the page's current share of the text memory to the budget.
     virtual void reportMemoryShare() {}
+    // The user changed the image in the column (an entry added, changed or deleted): from here until
+    // the next read or load it holds the user's entries, which a withdrawal of that read leaves on
+    // the page.
+    void imageEdited(int column);
 
     // The page's memories that take one more entry with every write (variables, command blocks, a
     // print text area), by the address that writes an entry. When the indicator takes a frame of

@@ -241,6 +241,58 @@ QString keptUnprovenBlock(const QString &caption, int process)
                             "and check it again."))});
 }
 
+QString enteredKeptBlock(const QString &caption, const QString &value)
+{
+    auto line = [](int text) { return ExpandText(uiText(text)); };
+    return protocolBlock(
+        {textFor(QStringLiteral("Vorgang:\tEingabe"), QStringLiteral("Process:\tEntry")),
+         line(3990) + caption, line(4000) + value,
+         textFor(
+             QStringLiteral("Beschreibung:\tDie Antwort, aus der die Seite diesen Wert gelesen hatte, ließ "
+                            "sich nachträglich nicht sicher zuordnen. Sie haben den Wert danach selbst "
+                            "eingegeben: er bleibt so und wird beim Schreiben gesendet."),
+             QStringLiteral("Description:\tThe answer the page had read this value from could not be "
+                            "placed after all. You entered the value yourself since: it stays as it is "
+                            "and a write sends it."))});
+}
+
+QString editedImageKeptBlock(const QString &caption)
+{
+    auto line = [](int text) { return ExpandText(uiText(text)); };
+    return protocolBlock(
+        {textFor(QStringLiteral("Vorgang:\tEingabe"), QStringLiteral("Process:\tEntry")),
+         line(3990) + caption, line(4000) + QStringLiteral("Null"),
+         textFor(
+             QStringLiteral("Beschreibung:\tDie Antwort, aus der die Einträge dieses Speichers gelesen "
+                            "wurden, ließ sich nachträglich nicht sicher zuordnen. Die Seite behält die "
+                            "Einträge mit Ihren Änderungen, doch welche davon das Gerät hält, ist nicht "
+                            "bekannt: der Speicher wird beim Schreiben weder gelöscht noch geschrieben. "
+                            "Lesen Sie ihn neu (READ) und geben Sie Ihre Änderungen dann noch einmal ein, "
+                            "bevor Sie ihn schreiben."),
+             QStringLiteral("Description:\tThe answer this memory's entries were read from could not be "
+                            "placed after all. The page keeps the entries with your changes, but which of "
+                            "them the indicator holds is not known: a write neither clears nor writes the "
+                            "memory. Read it again (READ) and then enter your changes again before you "
+                            "write it."))});
+}
+
+QString editedImageLoadedBlock(const QString &caption)
+{
+    auto line = [](int text) { return ExpandText(uiText(text)); };
+    return protocolBlock(
+        {line(kLoadProcess), line(3990) + caption, line(4000) + QStringLiteral("Null"),
+         textFor(
+             QStringLiteral("Beschreibung:\tDie Konfiguration hält die Einträge dieses Speichers so, wie "
+                            "sie nach einem Lesen geändert wurden, dessen Antwort sich nachträglich nicht "
+                            "sicher zuordnen ließ: die Seite zeigt sie, doch der Speicher ist nicht bekannt "
+                            "und wird beim Schreiben weder gelöscht noch geschrieben. Lesen Sie ihn neu "
+                            "(READ) und geben Sie die Änderungen dann noch einmal ein."),
+             QStringLiteral("Description:\tThe configuration holds this memory's entries as they were "
+                            "changed after a read whose answer could not be placed after all: the page "
+                            "shows them, but the memory is not known and a write neither clears nor "
+                            "writes it. Read it again (READ) and then enter the changes again."))});
+}
+
 QString unknownValueText(const QString &caption, bool memory)
 {
     if (memory)

@@ -3,7 +3,9 @@
 // refused or unanswered, its answer withdrawn or cut short by a lost line or impossible to take apart,
 // the loaded configuration held none, or a clear of its memory could not be proven. A value made of
 // several of the indicator's parameters (Quintor's data line) is known part by part: the column holds
-// the joined value only while every part is known, and each unknown part keeps its own reason.
+// the joined value only while every part is known, and each unknown part keeps its own reason. A
+// memory's image the user edited after a read a later answer took back is kept the same way, as the
+// one part of its column, while the column holds Null: its entries are not known.
 //
 // The skeleton keeps it beside the array: every loader, binding, write step and protocol block asks
 // it, so that "unknown" means the same on every path and never turns into "empty" by the way.
@@ -163,6 +165,15 @@ inline constexpr int kLoadProcess = 3970;
 QString unknownValueBlock(const QString &caption, Unknown why, bool memory, int process = kWriteProcess);
 // The block of a value the page keeps without proof (ValueKnowledge::setUnproven).
 QString keptUnprovenBlock(const QString &caption, int process);
+// The block of a value the user entered after a read whose answer a later one took back: the value is
+// the user's, and a write sends it.
+QString enteredKeptBlock(const QString &caption, const QString &value);
+// The block of a memory's image the user edited after the read it came from, that read taken back:
+// the page keeps the image as it is, but it mixes the user's entries with ones that no longer count,
+// so it is not known and not written until the memory is read again.
+QString editedImageKeptBlock(const QString &caption);
+// The load's block of such an image: the configuration keeps it as it was, not known.
+QString editedImageLoadedBlock(const QString &caption);
 // The message that refuses an edit of something the page does not know (a memory's entry, one part
 // of a value made of several controls): how it becomes known, and that until then it is not written.
 QString unknownValueText(const QString &caption, bool memory);

@@ -180,6 +180,7 @@ bool frmKopfFusstexte::BuildTextImage(bool text)
         return false;
     }
     (text ? m_acceptedText : m_acceptedName) = content;
+    imageEdited(col);
     return true;
 }
 

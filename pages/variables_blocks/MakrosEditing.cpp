@@ -276,6 +276,7 @@ void frmMakros::onNew()
     else
         m_list->select(m_list->count() - 1);
     ShowCurrentBlock(0);
+    imageEdited(5);
     m_txtMakroName->setFocus();
 }
 
@@ -297,6 +298,8 @@ void frmMakros::onDelete()
         followDeletedRow(removed);
     ShowCurrentBlock(0);
     Validate_Bereich();
+    imageEdited(5);
+    imageEdited(6);
 }
 
 void frmMakros::onNameEdited()
@@ -319,6 +322,7 @@ void frmMakros::onNameEdited()
         if (conflictRow(m_lstMakroK->item(i)) == row)
             m_lstMakroK->item(i)->setText(name);
     Validate_Bereich();
+    imageEdited(5);
 }
 
 void frmMakros::onEditorEdited()
@@ -336,6 +340,7 @@ void frmMakros::onEditorEdited()
     block.asRead = false;
     m_list->setRecord(row, recordOf(block));
     Validate_Bereich();
+    imageEdited(5);
 }
 
 void frmMakros::onConflictEdited()
@@ -348,6 +353,7 @@ void frmMakros::onConflictEdited()
     block.asRead = false;
     m_list->setRecord(row, recordOf(block));
     Validate_Bereich();
+    imageEdited(5);
 }
 
 void frmMakros::showDeviceBlock(bool current)

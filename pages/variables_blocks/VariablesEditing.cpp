@@ -183,7 +183,11 @@ void frmVariablen::rebuildImage()
     QStringList records;
     for (const QStringList &r : m_list->records())
         records << r.value(0);
+    const QVariant before = column(5);
     storeColumn(5, buildVariablesImage(records));
+    // Only the user's edits rebuild the image; one that changed it made it the user's.
+    if (column(5) != before)
+        imageEdited(5);
     reportMemoryShare();
 }
 

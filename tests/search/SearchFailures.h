@@ -873,13 +873,31 @@ private:
         const auto now = memoryOfImage(page->values().value(blocks->column));
         const QStringList onPage = now ? sortedPlainEntries(*now, 2) : QStringList();
         const QStringList inIndicator = sortedPlainEntries(program.sim->value(QStringLiteral("48")), 2);
-        // A later answer took back the read the page's blocks came from before the write began: the blocks
-        // go unknown as a failed read's would, the user's edit of them with them, and the write deletes
-        // and writes nothing (the program's deliberate rule).
+        // A later answer took back the read the page's blocks came from before the write began: the write
+        // deletes and writes nothing. Blocks as the read gave them go unknown as a failed read's would;
+        // blocks the user edited since stay on the page as they were, beside the column, which holds
+        // Null (they stand beside the read's, which no longer count): the withdrawal costs the page
+        // nothing typed.
         const auto read = heldAtRead.find(QStringLiteral("48"));
-        if (!now && page->unknownWhy(blocks->column) == Unknown::Withdrawn && read != heldAtRead.end() &&
-            sortedPlainEntries(read->second, 2) == inIndicator)
+        if (page->unknownWhy(blocks->column) == Unknown::Withdrawn && read != heldAtRead.end() &&
+            sortedPlainEntries(read->second, 2) == inIndicator) {
+            const bool edited = sortedPlainEntries(*held, 2) != sortedPlainEntries(read->second, 2);
+            const ValueKnowledge &known = std::as_const(*page).knowledge();
+            const auto kept = known.knowsPart(blocks->column, 0)
+                                  ? memoryOfImage(known.partValue(blocks->column, 0))
+                                  : std::nullopt;
+            if (!now && !edited)
+                return;
+            if (!now && kept && sortedPlainEntries(*kept, 2) == sortedPlainEntries(*held, 2))
+                return;
+            violation(
+                QStringLiteral("memory lost"),
+                QStringLiteral("the blocks %1 the page held before the write, their read taken back, are "
+                               "%2 on the page after it, %3 kept beside")
+                    .arg(shown(*held), now ? shown(*now) : QStringLiteral("Null"),
+                         kept ? shown(*kept) : QStringLiteral("nothing")));
             return;
+        }
         for (const QString &entry : sortedPlainEntries(*held, 2)) {
             // A sealed block of the indicator is its own (the flag aside, the same block).
             const auto sameBlock = [&](const QString &e) { return e.mid(1) == entry.mid(1); };

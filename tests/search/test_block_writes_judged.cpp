@@ -237,7 +237,7 @@ class ReadTakenBackInASealedWrite : public ::testing::TestWithParam<Line> {};
 // (held back until B50): an answer owed to no frame, which takes back the read the page's blocks came
 // from. Mended: the write went on with no blocks, deleted the indicator's 12, sent B14 and read back.
 // Blocks the page does not know are never written in place of the indicator's: nothing is deleted,
-// and the page says why.
+// and the page says why; the user's typed block stays on the page (not known).
 TEST_P(ReadTakenBackInASealedWrite, DeletesNothingOfTheIndicators)
 {
     IndicatorRun r(4, "frmMakros", GetParam(), {"--seal", "closed"});
@@ -270,6 +270,10 @@ TEST_P(ReadTakenBackInASealedWrite, DeletesNothingOfTheIndicators)
         EXPECT_FALSE(frames.contains(QStringLiteral("<KB14>")));
         EXPECT_FALSE(r.page()->knows(5));
         EXPECT_FALSE(r.page()->protocolText().isEmpty());
+        // The user's typed block is not lost: the page keeps it beside the Null column, not known.
+        const ValueKnowledge &known = std::as_const(*r.page()).knowledge();
+        ASSERT_TRUE(known.knowsPart(5, 0));
+        EXPECT_EQ(entriesOfImage(known.partValue(5, 0)), entriesOf(typed));
     } else {
         // Taken back once the deletes had begun: the page kept the user's blocks and wrote them.
         EXPECT_EQ(entriesOfImage(r.page()->values().value(5)), entriesOf(typed));
