@@ -427,12 +427,28 @@ bool AreaPage::keepWriteLeftOnWithdrawal(const Taken &taken)
     return true;
 }
 
-void AreaPage::writeLeftAsNow(int c)
+void AreaPage::changeWriteLeft(int c, const std::function<void()> &change)
 {
-    if (c < 0 || c >= m_leftByWrite.size())
+    const bool inRange = c >= 0 && c < m_leftByWrite.size() && c < values().size();
+    if (!inRange || !m_readingBack) {
+        change();
+        if (inRange) {
+            m_leftByWrite[c] = column(c);
+            m_knowledge.keepIn(m_leftByWriteKnown, c);
+        }
         return;
+    }
+    const QVariant read = column(c);
+    ValueKnowledge::Snapshot readKnown = m_knowledge.snapshot();
+    values()[c] = m_leftByWrite.at(c);
+    m_knowledge.restore(c, m_leftByWriteKnown);
+    change();
     m_leftByWrite[c] = column(c);
     m_knowledge.keepIn(m_leftByWriteKnown, c);
+    values()[c] = read;
+    m_knowledge.restore(c, readKnown);
+    followUnproven();
+    showColumn(c, read);
 }
 
 void AreaPage::keepWriteLeft(int c, const ValueArray &left, const ValueKnowledge::Snapshot &known)
