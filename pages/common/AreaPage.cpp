@@ -1253,6 +1253,7 @@ void AreaPage::readBack()
     // What the write left, unless a withdrawal during the read changes it (writeLeftAsNow).
     m_leftByWrite = values();
     m_leftByWriteKnown = m_knowledge.snapshot();
+    readBackBegins();
     m_readingBack = true;
     KonfigRead();
     m_readingBack = false;

@@ -170,6 +170,9 @@ protected:
     // A load or a read (not the read-back inside a write) has replaced what the page holds: what an
     // earlier write sent from it is no longer on the page.
     virtual void writtenValuesReplaced() {}
+    // The read-back that ends a write begins: what the page holds now is what the write left.
+    virtual void readBackBegins() {}
+    bool readingBack() const { return m_readingBack; }
     // The number of the answer the column's value was last read from (a step of the read plan, or a
     // loaded value a withdrawal can still reach); 0 when none is held.
     quint64 readSerialOf(int column) const;

@@ -308,8 +308,9 @@ bool ImagePage::takesBackWrittenFrom(quint64 serial, const QString &block)
     const int c = written.column;
     // The image the write went out from, not what its read-back may have taken meanwhile.
     bool holdsEntries = false;
-    changeWriteLeft(c, [this, c, &holdsEntries] {
-        holdsEntries = imageHoldsEntries(c);
+    const bool readBackRuns = readingBack();
+    changeWriteLeft(c, [this, c, readBackRuns, &holdsEntries] {
+        holdsEntries = readBackRuns ? m_entriesLeftByWrite.count(c) > 0 : imageHoldsEntries(c);
         if (holdsEntries) {
             // The indicator holds them (or the write brings them there): the page keeps them, so that
             // a write again sends them, but not as the memory's own.
@@ -348,6 +349,14 @@ bool ImagePage::takesBackWrittenFrom(quint64 serial, const QString &block)
                                "it holds is not known.") +
                     lost + QStringLiteral(" Please read the memory again."))));
     return true;
+}
+
+void ImagePage::readBackBegins()
+{
+    m_entriesLeftByWrite.clear();
+    for (const auto &[serial, written] : m_writtenFrom)
+        if (written.onPage && imageHoldsEntries(written.column))
+            m_entriesLeftByWrite.insert(written.column);
 }
 
 void ImagePage::writtenValuesReplaced()
