@@ -543,12 +543,28 @@ bool AreaPage::keepWriteLeftOnWithdrawal(const Taken &taken)
     return true;
 }
 
-void AreaPage::writeLeftAsNow(int c)
+void AreaPage::changeWriteLeft(int c, const std::function<void()> &change)
 {
-    if (c < 0 || c >= m_leftByWrite.size())
+    const bool inRange = c >= 0 && c < m_leftByWrite.size() && c < values().size();
+    if (!inRange || !m_readingBack) {
+        change();
+        if (inRange) {
+            m_leftByWrite[c] = column(c);
+            m_knowledge.keepIn(m_leftByWriteKnown, c);
+        }
         return;
+    }
+    const QVariant read = column(c);
+    ValueKnowledge::Snapshot readKnown = m_knowledge.snapshot();
+    values()[c] = m_leftByWrite.at(c);
+    m_knowledge.restore(c, m_leftByWriteKnown);
+    change();
     m_leftByWrite[c] = column(c);
     m_knowledge.keepIn(m_leftByWriteKnown, c);
+    values()[c] = read;
+    m_knowledge.restore(c, readKnown);
+    followUnproven();
+    showColumn(c, read);
 }
 
 void AreaPage::keepWriteLeft(int c, const ValueArray &left, const ValueKnowledge::Snapshot &known)
@@ -1351,7 +1367,7 @@ void AreaPage::readBack()
         return;
     // The read empties the protocol: a refused or unanswered write would leave no trace.
     const QString written = protocolText();
-    // What the write left, unless a withdrawal during the read changes it (writeLeftAsNow).
+    // What the write left, unless a withdrawal during the read changes it (changeWriteLeft).
     m_leftByWrite = values();
     m_leftByWriteKnown = m_knowledge.snapshot();
     // A memory's image the user edited after a read that was taken back was not written: the read-back
@@ -1360,6 +1376,7 @@ void AreaPage::readBack()
     for (int i = 5; i < m_leftByWrite.size(); ++i)
         if (keptAfterWithdrawal(i))
             editedImages.insert(i);
+    readBackBegins();
     m_readingBack = true;
     KonfigRead();
     m_readingBack = false;

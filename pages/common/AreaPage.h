@@ -170,6 +170,9 @@ protected:
     // A load or a read (not the read-back inside a write) has replaced what the page holds: what an
     // earlier write sent from it is no longer on the page.
     virtual void writtenValuesReplaced() {}
+    // The read-back that ends a write begins: what the page holds now is what the write left.
+    virtual void readBackBegins() {}
+    bool readingBack() const { return m_readingBack; }
     // The number of the answer the column's value was last read from (a step of the read plan, or a
     // loaded value a withdrawal can still reach); 0 when none is held.
     quint64 readSerialOf(int column) const;
@@ -186,10 +189,12 @@ protected:
     // page nothing: that column keeps what the write left, value and knowledge, so that a write again
     // sends it. Nothing is read on a lost line, and the write's protocol stays ahead of the read's.
     void readBack();
-    // A value the write went out from was taken back meanwhile: what the write left in the column is
-    // what the column holds now. The read-back that ends the write, or a later withdrawal of what it
-    // read, gives the column that where it gives back what the write left.
-    void writeLeftAsNow(int column);
+    // A value the write went out from was taken back meanwhile: `change` makes the column what the
+    // write left in it now, working on the column as the write left it. The read-back that ends the
+    // write, or a later withdrawal of what it read, gives the column that where it gives back what
+    // the write left. While that read-back runs, the column may hold what it took already: that is
+    // the read's to prove, not the write's, and it is set aside meanwhile.
+    void changeWriteLeft(int column, const std::function<void()> &change);
 
     // Whether the page knows what a write step sends. A column that holds several parameters' values
     // (Quintor's data line, TransferStep::part) is known part by part: a step whose part the page does

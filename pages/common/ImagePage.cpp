@@ -312,13 +312,24 @@ bool ImagePage::takesBackWrittenFrom(quint64 serial, const QString &block)
                                        QStringLiteral(" What the indicator held before may be lost."))
                              : QString();
     const int c = written.column;
-    if (imageHoldsEntries(c)) {
-        // The indicator holds them (or the write brings them there): the page keeps them, so that a
-        // write again sends them, but not as the memory's own.
-        holdUnproven(c);
-        writeLeftAsNow(c);
-        // Shown again with that mark.
-        showColumn(c, column(c));
+    // The image the write went out from, not what its read-back may have taken meanwhile.
+    bool holdsEntries = false;
+    const bool readBackRuns = readingBack();
+    changeWriteLeft(c, [this, c, readBackRuns, &holdsEntries] {
+        holdsEntries = readBackRuns ? m_entriesLeftByWrite.count(c) > 0 : imageHoldsEntries(c);
+        if (holdsEntries) {
+            // The indicator holds them (or the write brings them there): the page keeps them, so that
+            // a write again sends them, but not as the memory's own.
+            holdUnproven(c);
+            // Shown again with that mark.
+            showColumn(c, column(c));
+        } else {
+            // No entries to keep: the "none" the write went out from is disproved, and what the
+            // memory holds is not known.
+            markUnknown(c, Unknown::Withdrawn);
+        }
+    });
+    if (holdsEntries) {
         appendProtocol(memoryBlock(
             written.caption,
             textFor(QStringLiteral("Beschreibung:\tDie Antwort, aus der die Einträge dieses Speichers "
@@ -332,10 +343,6 @@ bool ImagePage::takesBackWrittenFrom(quint64 serial, const QString &block)
                         lost + QStringLiteral(" Please read and check the memory again."))));
         return true;
     }
-    // No entries to keep: the "none" the write went out from is disproved, and what the memory holds
-    // is not known.
-    markUnknown(c, Unknown::Withdrawn);
-    writeLeftAsNow(c);
     appendProtocol(memoryBlock(
         written.caption,
         textFor(QStringLiteral("Beschreibung:\tDie Antwort, aus der dieser Speicher gelesen wurde, ließ "
@@ -348,6 +355,14 @@ bool ImagePage::takesBackWrittenFrom(quint64 serial, const QString &block)
                                "it holds is not known.") +
                     lost + QStringLiteral(" Please read the memory again."))));
     return true;
+}
+
+void ImagePage::readBackBegins()
+{
+    m_entriesLeftByWrite.clear();
+    for (const auto &[serial, written] : m_writtenFrom)
+        if (written.onPage && imageHoldsEntries(written.column))
+            m_entriesLeftByWrite.insert(written.column);
 }
 
 void ImagePage::writtenValuesReplaced()

@@ -138,6 +138,7 @@ protected:
         return false;
     }
     bool takesBackWrittenFrom(quint64 serial, const QString &block) override;
+    void readBackBegins() override;
     void writtenValuesReplaced() override;
     // Whether the entries of a memory go on: not after a lost line, nor once the page no longer knows
     // the image they come from (an answer owed to no frame withdrew the read that gave it, while they
@@ -226,6 +227,9 @@ private:
     // The page's own write (with its read-back) runs: a memory is named at its end, when what every
     // clear did is known.
     bool m_writing = false;
+    // The memories whose image held entries as the write left them, while its read-back runs (what
+    // that read takes replaces the image's entries before it is proven).
+    std::set<int> m_entriesLeftByWrite;
     // Per memory, the entries of the running pass the indicator did not take as sent, and whether a
     // declaration among them went without its acknowledgement.
     QMap<QString, QStringList> m_missingEntries;

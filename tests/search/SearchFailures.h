@@ -1127,10 +1127,15 @@ private:
         if (!page || !m_reached)
             return;
         m_lostMemories.clear();
-        // The way did not play where no read of a memory was withdrawn (the read before the write never
-        // ran, or its answer was its own): the write went out from what the page knew.
-        if (std::none_of(ledger.values.begin(), ledger.values.end(), [](const Ledger::Value &v) {
-                return !v.write && v.withdrawn && isTextMemory(v.addressId);
+        // The way did not play where no read the page's image came from was withdrawn (the read before
+        // the write never ran, or its answer was its own): the write went out from what the page knew.
+        // That read is one of the page's memories an earlier step took (the step's own values do not
+        // hold it); a read the write itself asks withdrawn (a clear's count, another memory the write
+        // consults) is none.
+        if (std::none_of(ledger.timeline.begin(), ledger.timeline.end(), [&](const Ledger::Event &e) {
+                return e.kind == Ledger::Event::Withdrawn && isTextMemory(e.text) &&
+                       page->definition().paramForAddress(e.text) &&
+                       ledger.values.value(e.serial).addressId.isEmpty();
             }))
             return;
         const QString withdrawn = clearedMemory(m_way, program.plan().form);

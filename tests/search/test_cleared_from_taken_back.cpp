@@ -47,13 +47,13 @@ public:
     {
         return QTest::qWaitFor([&] { return !lostEntriesBoxes(caption).isEmpty(); }, 15000);
     }
-    // Releases the answers held for `user` once the frame has gone out: the row's own moment inside
-    // the write, as a technician's indicator would send them.
-    void releaseAt(const QString &frame)
+    // Releases the answers held for `user` once the frame has gone out (the `times`th time): the
+    // row's own moment inside the write, as a technician's indicator would send them.
+    void releaseAt(const QString &frame, qsizetype times = 1)
     {
         m_release.setInterval(2);
-        QObject::connect(&m_release, &QTimer::timeout, [this, frame] {
-            if (!indicator.framesIn().contains(frame))
+        QObject::connect(&m_release, &QTimer::timeout, [this, frame, times] {
+            if (indicator.framesIn().count(frame) < times)
                 return;
             m_release.stop();
             indicator.command(QStringLiteral("release user"));
@@ -223,6 +223,46 @@ void blocksDeletedFromATakenBackReadBack(RowRun &r)
                       "lstMakroName", "fraMakroName", QStringLiteral("tblKon_Makros"));
 }
 
+// Row: the blocks read as another frame's "no blocks", their own answer held back until the write's
+// read-back has asked for the blocks: it comes in the read-back's place, the blocks the write has just
+// deleted. The read-back's own answer comes behind it and disproves it: the page does not keep the
+// blocks that answer brought, as not proven or otherwise, since the write went out from "none".
+void blocksDeletedTheirOwnAnswerInTheReadBack(RowRun &r)
+{
+    r.set(QStringLiteral("48"), kBlocks);
+    r.fault(QStringLiteral("ahead <KL0048>#1=<KL000200>"));
+    r.fault(QStringLiteral("held-until 0:<KL0048>#1=user"));
+    r.run(Op::Read);
+    if (!images::parseBlockImage(r.page()->column(5).toString(), false).rows.empty()) {
+        r.playedOtherwise = QStringLiteral("the copy did not stand in for the blocks' answer");
+        return;
+    }
+    // Slow enough for the held answer to go out before the read-back's own.
+    r.indicator.command(QStringLiteral("turnaround 30"));
+    const qsizetype from = r.indicator.logLines().size();
+    // The read, the write's own read before its deletes, the read-back.
+    r.releaseAt(QStringLiteral("<KL0048>"), 3);
+    r.run(Op::Write);
+    ASSERT_EQ(r.frames().count(QStringLiteral("<KS00490006>")), 2);
+    // The held answer is the first the read-back's exchange met (the write's second read of the
+    // blocks).
+    const QStringList log = r.indicator.logLines().mid(from);
+    int reads = 0;
+    const auto readBack = std::find_if(log.begin(), log.end(), [&reads](const QString &l) {
+        return l.endsWith(QLatin1String("in: <KL0048>")) && ++reads == 2;
+    });
+    const auto answered = std::find_if(readBack, log.end(),
+                                       [](const QString &l) { return l.contains(QLatin1String(" out: ")); });
+    if (answered == log.end() || !answered->contains(QStringLiteral("A B"))) {
+        r.playedOtherwise = QStringLiteral("the held answer did not come in the read-back's place");
+        return;
+    }
+    expectNoneNotKept(r, QStringLiteral("48"), QStringLiteral("00"), QStringLiteral("Befehlsblöcke"),
+                      "lstMakroName", "fraMakroName", QStringLiteral("tblKon_Makros"));
+    // Not kept without proof either: that would send the answer's blocks with the next write.
+    EXPECT_FALSE(keptUnproven(r.page(), 5));
+}
+
 // What the technician does between the write and the save: nothing, or End and a start again (the
 // pages built from the working copy).
 enum class Between { Nothing, StartAgain };
@@ -320,6 +360,7 @@ const Row kRows[] = {
     {"VariablesClearedFromAnotherFramesNone", 1, "frmVariablen", variablesClearedFromAnotherFramesNone},
     {"BlocksDeletedFromAnotherFramesNone", 1, "frmMakros", blocksDeletedFromAnotherFramesNone},
     {"BlocksDeletedFromATakenBackReadBack", 1, "frmMakros", blocksDeletedFromATakenBackReadBack},
+    {"BlocksDeletedTheirOwnAnswerInTheReadBack", 1, "frmMakros", blocksDeletedTheirOwnAnswerInTheReadBack},
     {"PrintTextsReleasedAtTheHeadersClear", 2, "frmKopfFusstexte",
      [](RowRun &r) {
          printTextsWrittenFromACopy(r, QStringLiteral("<KS00420000>"), false, Between::Nothing);

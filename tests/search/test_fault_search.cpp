@@ -603,6 +603,15 @@ const KeptSchedule kKeptSchedules[] = {
     // went unanswered (named as missing): the indicator kept its sealed block as it was beside the
     // others (the search's judgement of a sealed block whose change the indicator did not confirm).
     {"SealedChangeUnconfirmedBesideAMissingBlock", 30001567, Draw::Failures},
+    // Command blocks, model 1, read then write: the blocks read as another frame's "none", their own
+    // answer held until B14 came in the write's read-back's place; the withdrawal met during that read
+    // judged the read-back's blocks as the write's image and kept them, not proven, where the write had
+    // left "none" (Rows/ClearedFromATakenBackRead.*TheirOwnAnswerInTheReadBack*).
+    {"BlocksOwnAnswerInTheReadBacksPlace", 30000288, Draw::Failures},
+    // Print texts, model 1, read then write: the read never reached the texts (the line dropped), and
+    // the write's own reads of other memories were withdrawn; no read the page's texts came from was,
+    // so the judgement of a write from a withdrawn read does not hold.
+    {"PrintTextsNeverReadOtherMemoriesWithdrawn", 30000789, Draw::Failures},
 };
 
 class KeptSchedules : public ::testing::TestWithParam<std::tuple<int, Line>> {};
