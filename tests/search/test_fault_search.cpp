@@ -603,6 +603,11 @@ const KeptSchedule kKeptSchedules[] = {
     // went unanswered (named as missing): the indicator kept its sealed block as it was beside the
     // others (the search's judgement of a sealed block whose change the indicator did not confirm).
     {"SealedChangeUnconfirmedBesideAMissingBlock", 30001567, Draw::Failures},
+    // Automatic output, model 2, over the pseudo-terminal, End and a start again: the held-back answer
+    // (its length field one short) came right behind the identification's last answer, once the connect
+    // had ended; the last session's reach had gone with the connect's end, so the copy's value stood
+    // known, unnamed, and was written (mended: the reach lasts until the next transfer begins).
+    {"AnswerRightBehindTheStartAgainsConnect", 30001556, Draw::Failures},
 };
 
 class KeptSchedules : public ::testing::TestWithParam<std::tuple<int, Line>> {};
