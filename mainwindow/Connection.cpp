@@ -70,6 +70,12 @@ Connection::Connection(frmMainMDI *window) : QObject(window), m_window(window)
         if (self)
             self->identifyAgain();
     });
+    // An answer the indicator still owed the last session may come right behind the connect's last
+    // answer: it is named as the connect names those it met.
+    link::setAnswersFromBeforeListener([self] {
+        if (self)
+            self->nameAnswersFromBefore(link::takeAnswersFromBefore());
+    });
 }
 
 void Connection::identifyAgain()
@@ -260,6 +266,11 @@ void Connection::nameAnswersFromBefore(const link::AnswersFromBefore &answers)
                                      "Abfrage dieses Programmlaufs."),
                       QStringLiteral("This answer was waiting on the line when connecting and belongs to no "
                                      "query of this run of the program."))
+        : answers.afterConnect
+            ? textFor(QStringLiteral("Diese Antwort kam gleich nach dem Verbinden und gehört zu keiner "
+                                     "Abfrage; womöglich schuldete das Gerät sie noch der letzten Sitzung."),
+                      QStringLiteral("This answer came right after connecting and belongs to no query; the "
+                                     "indicator may still have owed it to the last session."))
             : textFor(
                   QStringLiteral("Diese Antwort kam beim Verbinden und gehört zu keiner Abfrage; womöglich "
                                  "schuldete das Gerät sie noch der letzten Sitzung."),
@@ -283,6 +294,13 @@ void Connection::nameAnswersFromBefore(const link::AnswersFromBefore &answers)
                                  "Abfrage dieses Programmlaufs gehört%1."),
                   QStringLiteral("When connecting, an answer of the indicator was waiting on the line "
                                  "that belongs to no query of this run of the program%1."))
+        : answers.afterConnect
+            ? textFor(
+                  QStringLiteral("Gleich nach dem Verbinden kam eine Antwort des Geräts, die zu keiner "
+                                 "Abfrage gehört%1: womöglich schuldete das Gerät sie noch der letzten "
+                                 "Sitzung."),
+                  QStringLiteral("Right after connecting, an answer of the indicator came that belongs to "
+                                 "no query%1: the indicator may still have owed it to the last session."))
             : textFor(QStringLiteral("Während des Verbindens kam eine Antwort des Geräts, die zu keiner "
                                      "Abfrage gehört%1: womöglich schuldete das Gerät sie noch der letzten "
                                      "Sitzung."),

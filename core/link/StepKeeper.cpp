@@ -137,6 +137,14 @@ void StepKeeper::endLastLinesReach()
 {
     if (!m_lastLineInReach)
         return;
+    m_connectEnded = true;
+    m_connectTransfer = BusyGate::lastTransfer();
+}
+
+void StepKeeper::followTransfers()
+{
+    if (!m_lastLineInReach || !m_connectEnded || BusyGate::lastTransfer() == m_connectTransfer)
+        return;
     m_lastLineInReach = false;
     // What the last line proved is beyond any later answer of this one.
     forgetLastLinesReach();
@@ -178,6 +186,7 @@ void StepKeeper::sign(Shapes reopen)
 
 Shapes StepKeeper::answersCame(const QString &text, std::optional<Shape> asked, bool own)
 {
+    followTransfers();
     QString unowedTexts;
     const Shapes unowed = payDebts(text, asked, own, unowedTexts);
     // While a new line's connect runs, with nothing of this program run within reach of the last
@@ -187,6 +196,10 @@ Shapes StepKeeper::answersCame(const QString &text, std::optional<Shape> asked, 
     if (!unowed.empty() && m_lastLineInReach && !lastLineOfThisRun()) {
         m_answersFromBefore.text += unowedTexts;
         m_answersFromBefore.waiting = m_answersFromBefore.waiting && m_sends == 0;
+        // Once the connect has ended, nobody takes them at its end: they are named once what they
+        // reach has been taken back.
+        if (m_connectEnded && !std::exchange(m_answersFromBefore.afterConnect, true))
+            answersFromBeforeCameLate();
     }
     return unowed;
 }
@@ -390,6 +403,7 @@ QList<KnownAnswer> StepKeeper::probesInOrder() const
 
 bool StepKeeper::beforeFrame(const QPointer<Link> &link, AnswerKind kind, bool regainFirst)
 {
+    followTransfers();
     BusyGate::processEvents();
     if (io::lineGone(link))
         return false;

@@ -56,8 +56,9 @@ class Link;
 // Answers owed to no frame that a new serial line's connect met while nothing of this program run was
 // within reach of the last line.
 struct AnswersFromBefore {
-    QString text;        // the answers, as they came
-    bool waiting = true; // each one waited on the line before the connect's first frame went out
+    QString text;              // the answers, as they came
+    bool waiting = true;       // each one waited on the line before the connect's first frame went out
+    bool afterConnect = false; // they came once the connect had ended, before the next transfer
 };
 
 // A frame whose answer the indicator's identity fixes (its factory number, type, firmware, board).
@@ -152,7 +153,9 @@ public:
     // The answers owed to no frame that the line's connect met while nothing of this program run was
     // within reach (the indicator may have owed them a session before it), taken.
     AnswersFromBefore takeAnswersFromBefore();
-    // The line's connect has ended: what the last line proved is out of reach.
+    // The line's connect has ended: what the last line proved goes out of reach once the next
+    // transfer begins. An answer that comes in between (the identification's last answer came whole,
+    // the one the indicator still owed right behind it) is judged as the connect's own would be.
     void endLastLinesReach();
 
 private:
@@ -236,6 +239,11 @@ private:
     int m_stream = 0;
     // A new line while its connect runs: what the last line proved is still within reach.
     bool m_lastLineInReach = false;
+    // The connect has ended: the transfer it was; the last line's reach ends with the next one.
+    bool m_connectEnded = false;
+    quint64 m_connectTransfer = 0;
+    // The next transfer has begun since the connect: what the last line proved is out of reach.
+    void followTransfers();
     AnswersFromBefore m_answersFromBefore;
 };
 

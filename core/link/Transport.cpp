@@ -268,6 +268,34 @@ void connectEnded()
     StepKeeper::active().endLastLinesReach();
 }
 
+namespace {
+std::function<void()> &answersFromBeforeListener()
+{
+    static std::function<void()> listener;
+    return listener;
+}
+} // namespace
+
+void setAnswersFromBeforeListener(std::function<void()> listener)
+{
+    answersFromBeforeListener() = std::move(listener);
+}
+
+void answersFromBeforeCameLate()
+{
+    // Queued: the answer is still being judged, and what it takes back is named only after that.
+    auto tell = [] {
+        BusyGate::whenFree([] {
+            if (answersFromBeforeListener())
+                answersFromBeforeListener()();
+        });
+    };
+    if (QCoreApplication::instance())
+        QMetaObject::invokeMethod(QCoreApplication::instance(), tell, Qt::QueuedConnection);
+    else
+        tell();
+}
+
 UnevaluatedAnswers::UnevaluatedAnswers()
 {
     StepKeeper::active().enterUnevaluated();

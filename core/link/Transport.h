@@ -128,8 +128,14 @@ QString takeStreamText();
 // identification ran) while nothing of this program run was within reach (the program was started
 // again), taken: the connect names them. Empty when there were none.
 AnswersFromBefore takeAnswersFromBefore();
-// The connect on the active line has ended: what the last line proved is beyond its later answers.
+// The connect on the active line has ended: what the last line proved is beyond the answers of the
+// next transfer on it.
 void connectEnded();
+// Called, once the gate is free, when answers from before (as takeAnswersFromBefore gives them) came
+// after the connect had ended, before the next transfer: nobody took them at the connect's end.
+void setAnswersFromBeforeListener(std::function<void()> listener);
+// The step keeper's side: such answers came, and what they reach is being taken back.
+void answersFromBeforeCameLate();
 
 // While one lives the AD value stream runs: its values waiting before a raw frame are no sign.
 class StreamRunning {

@@ -317,16 +317,26 @@ bool saysItWasTakenBack(const QString &text)
 // 63.
 // waiting: the answer waited on the line (it belongs to no query of this run), or it came while the
 // identification ran (the indicator may still have owed it to the last session).
-void animalTakenBackAfterAStartAgain(RowRun &r, bool waiting)
+// late: 168's answer is let come only once the connect has returned, before anything else runs.
+// answer: 168's answer as the indicator sent it, which the message names.
+void animalTakenBackAfterAStartAgain(RowRun &r, bool waiting, bool late = false,
+                                     const QString &answer = QStringLiteral("<KL000263>"))
 {
     const QString konfigId = newestSavedKonfigId();
     ASSERT_FALSE(konfigId.isEmpty());
     const qsizetype before = r.program->messages.messages.size();
     ASSERT_TRUE(r.connect());
+    if (late) {
+        ASSERT_EQ(r.program->messages.messages.size(), before) << r.told().toStdString();
+        r.command(QStringLiteral("release user"));
+        ASSERT_GE(r.heldBackAnswerLeft(QStringLiteral("<KL0168>"), 0), 0);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return r.program->messages.messages.size() > before; }, 20000));
+        r.program->settle();
+    }
     const QStringList told = r.program->messages.messages.mid(before);
     ASSERT_EQ(told.size(), 1) << told.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(namesAnAnswerFromBefore(told.first())) << told.first().toStdString();
-    EXPECT_TRUE(told.first().contains(QStringLiteral("<KL000263>"))) << told.first().toStdString();
+    EXPECT_TRUE(told.first().contains(answer)) << told.first().toStdString();
     EXPECT_TRUE(saysItWasTakenBack(told.first())) << told.first().toStdString();
     EXPECT_EQ(told.first().contains(QStringLiteral("auf der Leitung")), waiting)
         << told.first().toStdString();
@@ -403,6 +413,40 @@ void animalStartedAgainAnswerInTheIdentification(RowRun &r)
     animalTakenBackAfterAStartAgain(r, false);
     ASSERT_GE(r.heldBackAnswerLeft(QStringLiteral("<KL0168>"), 0), 0);
 }
+
+// As before, 168's own answer held back with its length field one character short of its value, or
+// longer: a read's answer all the same, owed to no frame. It comes while the identification runs (let
+// go by its board query), or once the connect has returned, right behind its last answer and before
+// anything else runs: what the last session proved is still within reach until the next transfer.
+struct GarbledFromTheLastSession {
+    const char *garble;     // the simulator's fault that garbles 168's answer
+    const char *releasedBy; // "B43": inside the identification; "user": the row, once the connect is done
+    const char *sent;       // 168's answer as the indicator sends it
+};
+
+void animalStartedAgainGarbledAnswer(RowRun &r, const GarbledFromTheLastSession &g)
+{
+    r.set(QStringLiteral("167"), QStringLiteral("61"));
+    r.set(QStringLiteral("168"), QStringLiteral("63"));
+    r.fault(QStringLiteral("twice 50:<KL0167>#1"));
+    r.fault(QString::fromLatin1(g.garble));
+    r.fault(QStringLiteral("held-until 0:<KL0168>#1=%1").arg(QLatin1String(g.releasedBy)));
+    r.run(Op::Read);
+    if (r.shows("168") != QLatin1String("61"))
+        GTEST_SKIP() << "the copy came too late to stand in for 168's answer";
+    r.run(Op::Save);
+    r.run(Op::Restart);
+    const bool late = qstrcmp(g.releasedBy, "user") == 0;
+    animalTakenBackAfterAStartAgain(r, false, late, QString::fromLatin1(g.sent));
+    if (!late) {
+        ASSERT_GE(r.heldBackAnswerLeft(QStringLiteral("<KL0168>"), 0), 0);
+    }
+}
+
+const GarbledFromTheLastSession kShortInTheIdentification = {"short-length <KL0168>#1", "B43", "<KL00026>"};
+const GarbledFromTheLastSession kShortRightAfterTheConnect = {"short-length <KL0168>#1", "user", "<KL00026>"};
+const GarbledFromTheLastSession kLongRightAfterTheConnect = {"wrong-length <KL0168>#1", "user",
+                                                             "<KL000263X>"};
 
 // ------------------------------------------------------------------ the save dialog's device data
 
@@ -627,6 +671,12 @@ const Row kRows[] = {
     {"AnimalStartedAgainWithoutTheKeptReach", 2, "frmTier", animalStartedAgainWithoutTheKeptReach, true},
     {"AnimalStartedAgainAnswerInTheIdentification", 2, "frmTier", animalStartedAgainAnswerInTheIdentification,
      true},
+    {"AnimalStartedAgainGarbledAnswerInTheIdentification", 2, "frmTier",
+     [](RowRun &r) { animalStartedAgainGarbledAnswer(r, kShortInTheIdentification); }, true},
+    {"AnimalStartedAgainGarbledAnswerRightAfterTheConnect", 2, "frmTier",
+     [](RowRun &r) { animalStartedAgainGarbledAnswer(r, kShortRightAfterTheConnect); }, true},
+    {"AnimalStartedAgainLongerAnswerRightAfterTheConnect", 2, "frmTier",
+     [](RowRun &r) { animalStartedAgainGarbledAnswer(r, kLongRightAfterTheConnect); }, true},
     {"BoardWhileTheAutomaticSaveDialogIsOpen", 2, "frmLicht",
      [](RowRun &r) { boardWhileTheSaveDialogIsOpen(r, true); }},
     {"BoardWhileTheToolbarsSaveDialogIsOpen", 2, "frmLicht",

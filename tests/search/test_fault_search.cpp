@@ -612,6 +612,11 @@ const KeptSchedule kKeptSchedules[] = {
     // the write's own reads of other memories were withdrawn; no read the page's texts came from was,
     // so the judgement of a write from a withdrawn read does not hold.
     {"PrintTextsNeverReadOtherMemoriesWithdrawn", 30000789, Draw::Failures},
+    // Automatic output, model 2, over the pseudo-terminal, End and a start again: the held-back answer
+    // (its length field one short) came right behind the identification's last answer, once the connect
+    // had ended; the last session's reach had gone with the connect's end, so the copy's value stood
+    // known, unnamed, and was written (mended: the reach lasts until the next transfer begins).
+    {"AnswerRightBehindTheStartAgainsConnect", 30001556, Draw::Failures},
 };
 
 class KeptSchedules : public ::testing::TestWithParam<std::tuple<int, Line>> {};

@@ -758,8 +758,9 @@ void importOfAnEarlierCopyKeepsTheMark(KeptRun &r)
 
 // What End kept beside the working copy is all a start again takes up: the values the working copy and
 // the configuration saved hold, held again by the page built from the working copy and numbered as the
-// last run numbered them (the next value after them), the file taken; a connect that meets no answer
-// owed from before ends their reach.
+// last run numbered them (the next value after them), the file taken; past a connect that met no answer
+// owed from before, the next transfer ends their reach (an answer right behind the connect's last one
+// still reaches them).
 void startAgainTakesUpWhatEndKept(KeptRun &r)
 {
     const QString table = r.page()->definition().areaTable;
@@ -780,7 +781,8 @@ void startAgainTakesUpWhatEndKept(KeptRun &r)
     EXPECT_EQ(link::withdrawalCount(), 0u);
     EXPECT_TRUE(r.page()->knows(column));
     ASSERT_TRUE(r.connect());
-    // Only the connect's own values are within reach now.
+    r.run(Op::Read);
+    // Only this run's values are within reach now.
     for (const link::ReachableValue &v : link::valuesWithinReach())
         EXPECT_GT(v.serial, lastSerial) << v.addressId.toStdString();
     EXPECT_EQ(link::withdrawalCount(), 0u);
