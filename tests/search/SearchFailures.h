@@ -76,17 +76,22 @@ inline bool isSuccessBox(const QString &message)
 
 // A memory's count and entries as the page and the indicator compare alike (blanks, NULs and middle
 // dots as blanks, none at an entry's or a field's end), the entries sorted.
+// One entry of a memory as the page and the indicator compare alike.
+inline QString plainEntry(QString e)
+{
+    e = e.mid(4).replace(QChar(0), QLatin1Char(' ')).replace(QChar(0x00B7), QLatin1Char(' '));
+    QStringList fields = e.split(QLatin1Char(';'));
+    for (QString &f : fields)
+        while (f.endsWith(QLatin1Char(' ')))
+            f.chop(1);
+    return fields.join(QLatin1Char(';'));
+}
+
 inline QStringList sortedPlainEntries(const QString &memory, int digits)
 {
     QStringList list;
-    for (QString e : memoryEntries(memory, digits)) {
-        e = e.mid(4).replace(QChar(0), QLatin1Char(' ')).replace(QChar(0x00B7), QLatin1Char(' '));
-        QStringList fields = e.split(QLatin1Char(';'));
-        for (QString &f : fields)
-            while (f.endsWith(QLatin1Char(' ')))
-                f.chop(1);
-        list << fields.join(QLatin1Char(';'));
-    }
+    for (const QString &e : memoryEntries(memory, digits))
+        list << plainEntry(e);
     list.sort();
     return list;
 }

@@ -700,14 +700,8 @@ private:
         if (!memory)
             return list;
         list << memory->left(digits);
-        for (QString e : memoryEntries(*memory, digits)) {
-            e = e.mid(4).replace(QChar(0), QLatin1Char(' ')).replace(QChar(0x00B7), QLatin1Char(' '));
-            QStringList fields = e.split(QLatin1Char(';'));
-            for (QString &f : fields)
-                while (f.endsWith(QLatin1Char(' ')))
-                    f.chop(1);
-            list << fields.join(QLatin1Char(';'));
-        }
+        for (const QString &e : memoryEntries(*memory, digits))
+            list << plainEntry(e);
         return list;
     }
     // A memory's answer with a record out of its form leaves the memory unknown on the page (the
