@@ -9,6 +9,7 @@
 #include "core/UiHost.h"
 #include "core/link/ParameterAccess.h"
 #include "core/link/ProtocolPause.h"
+#include "core/link/TakenValues.h"
 #include "pages/common/MiddleDotEdit.h"
 #include "pages/common/PageAction.h"
 #include "pages/variables_blocks/frmMakros.h"
@@ -571,7 +572,10 @@ void frmMakros::nameFramePieces(const BlockTable &page, bool sealedOnlyKept)
 
 void frmMakros::reportUnconfirmed(const BlockRow &row, const QVariant &answer)
 {
-    // The sealed address reports no refusal of its own: the page does, so no write-all passes over it.
+    // The sealed address reports no refusal of its own: the page does, so no write-all passes over it,
+    // and its block counts as a failed call's like any other (whatever watches the failures hears it).
+    const bool refused = answer.toString() == kRefused;
+    link::noteFailed(QStringLiteral("48_S"), refused ? link::StValueNak : link::StNullValue);
     appendProtocol(ownProtocolBlock(
         kWriteCaption, bareName(row.name),
         link::isNullValue(answer) || answer.toString().isEmpty() ? QStringLiteral("Null") : answer.toString(),

@@ -617,6 +617,11 @@ const KeptSchedule kKeptSchedules[] = {
     // had ended; the last session's reach had gone with the connect's end, so the copy's value stood
     // known, unnamed, and was written (mended: the reach lasts until the next transfer begins).
     {"AnswerRightBehindTheStartAgainsConnect", 30001556, Draw::Failures},
+    // Command blocks, model 2, seal closed: the sealed block's change declared, its value refused, and
+    // an unsealed block's value refused after its delete: the indicator kept its sealed block as it was.
+    // The page named the sealed change in its own block, but only a failed declaration told the watch
+    // of failures so (mended: the page's block of an unconfirmed sealed change is a failed call's).
+    {"SealedChangesValueRefusedBesideARefusedBlock", 30003896, Draw::Failures},
 };
 
 class KeptSchedules : public ::testing::TestWithParam<std::tuple<int, Line>> {};
