@@ -352,6 +352,7 @@ public:
         m_disturbed = disturbed;
         m_reached = false;
         m_unseen = false;
+        m_metBeforeTheConnect = false;
         told.clear();
         QSet<QString> beyondKnowing;
         switch (way.way) {
@@ -379,10 +380,13 @@ public:
                 told = m_holders.told;
             }
             break;
-        case Failure::AnswerInConnect:
+        case Failure::AnswerInConnect: {
             m_stores.begin(ledger, forms);
-            program.restart();
-            program.settle();
+            const qint64 endedUs = sim::monotonicUs();
+            const qint64 closedUs = closeNotingTheDevice([&] {
+                program.restart();
+                program.settle();
+            });
             m_messagesAtConnect = program.messages.messages.size();
             // Over TCP the answer went with the connection End closed: nothing waits for it.
             if (held && line == Line::Tcp) {
@@ -393,7 +397,10 @@ public:
             }
             program.connect();
             meetReleased(program, held, false);
+            if (m_reached && m_leftUs < closedUs)
+                judgeLeftBeforeTheClose(program, endedUs);
             break;
+        }
         case Failure::Replica:
             m_stores.begin(ledger, forms);
             m_replica = program.installation->dir.filePath(QStringLiteral("Replica_Search.mdb"));
@@ -550,10 +557,37 @@ private:
             m_unseen = true;
             return;
         }
+        m_leftUs = *left;
         m_reached = state().gblnOnline;
         m_unseen = !m_reached;
         told = m_reached ? QStringLiteral("the answer came on the open line")
                          : QStringLiteral("the answer came with no line open");
+    }
+
+    // The answer is let go by the first identification after the read: where the read met a copy and
+    // identified again at its end, that is the read's own, and the answer leaves before End has closed
+    // the line, not inside the start again's identification. It came on the open line then, in the
+    // read's end, B41's exchange or B50's wait, which End waits out before it keeps the working copy:
+    // it takes back what it disproves there, as between transfers, and leaves the connect nothing to
+    // meet or name (the pages and the working copy are judged all the same). One that left past B50's
+    // wait, before the close (a program slowed by the machine's load), went with the closed device:
+    // no program could see it.
+    void judgeLeftBeforeTheClose(SearchProgram &program, qint64 endedUs)
+    {
+        qint64 took = 0;
+        const QString b50 = b50Frame(program.plan().model);
+        for (const sim::LogEvent &e : program.sim->events())
+            if (e.kind == sim::LogEvent::In && e.text == b50 && e.atUs >= endedUs && e.atUs <= m_leftUs)
+                took = e.atUs;
+        const qint64 owed = 2000 * 900; // B50's 2 s, less a tenth for the program's own look at the line
+        if (took > 0 && m_leftUs - took > owed) {
+            m_reached = false;
+            m_unseen = true;
+            told = QStringLiteral("the answer came past End's wait, before it closed the line");
+            return;
+        }
+        m_metBeforeTheConnect = true;
+        told = QStringLiteral("the answer came before End closed the line");
     }
 
     // ---- the lock
@@ -994,7 +1028,8 @@ private:
         Q_UNUSED(forms);
         if (!m_reached)
             return;
-        if (program.messages.messages.size() <= m_messagesAtConnect && !m_copied.empty())
+        if (!m_metBeforeTheConnect && program.messages.messages.size() <= m_messagesAtConnect &&
+            !m_copied.empty())
             violation(
                 QStringLiteral("unnamed"),
                 QStringLiteral("the start again's connect met the held-back answer in its identification and "
@@ -1260,6 +1295,10 @@ private:
     bool m_blocksRead = false;    // the read took the command blocks' answer
     bool m_reached = false;       // the held-back answer came while the program had its line open
     bool m_unseen = false;        // no program could see it
+    qint64 m_leftUs = 0;          // when it left the indicator (monotonic µs)
+    // It came before End closed the line (the read's own identification let it go): the start again's
+    // connect had nothing to meet.
+    bool m_metBeforeTheConnect = false;
     HolderAct m_holders;
     ActionAround m_stores;
     QString m_replica;

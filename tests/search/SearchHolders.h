@@ -25,6 +25,38 @@
 
 namespace sv::test {
 
+// Runs what closes the line (End, a disconnect, a switch) and returns when the program closed its
+// device (monotonic µs): an answer that left after it waits on the serial line for the next connect.
+inline qint64 closeNotingTheDevice(const std::function<void()> &close)
+{
+    qint64 closedAtUs = 0;
+    QIODevice *device = nullptr;
+    if (auto *tcp = qobject_cast<link::TcpLink *>(link::activeLink()))
+        device = &tcp->socket();
+    else if (auto *serial = qobject_cast<link::SerialLink *>(link::activeLink()))
+        device = &serial->port();
+    QMetaObject::Connection closing;
+    if (device)
+        closing = QObject::connect(device, &QIODevice::aboutToClose, [&closedAtUs] {
+            if (!closedAtUs)
+                closedAtUs = sim::monotonicUs();
+        });
+    close();
+    QObject::disconnect(closing);
+    return closedAtUs ? closedAtUs : sim::monotonicUs();
+}
+
+// B50 as the model's indicator takes it (a control byte).
+inline QString b50Frame(int model)
+{
+    return QChar(
+        state()
+            .gconDB
+            .scalar(QStringLiteral("SELECT Adresse FROM tblAdressen WHERE ID = 'B50' AND IndicatorID = ?"),
+                    model)
+            .toInt());
+}
+
 class HolderAct {
 public:
     using Violation = ActionAround::Violation;
@@ -307,25 +339,7 @@ private:
         });
     }
     // Runs what closes the line, noting when the program closed its device.
-    void closeLine(const std::function<void()> &close)
-    {
-        m_closedAtUs = 0;
-        QIODevice *device = nullptr;
-        if (auto *tcp = qobject_cast<link::TcpLink *>(link::activeLink()))
-            device = &tcp->socket();
-        else if (auto *serial = qobject_cast<link::SerialLink *>(link::activeLink()))
-            device = &serial->port();
-        QMetaObject::Connection closing;
-        if (device)
-            closing = QObject::connect(device, &QIODevice::aboutToClose, [this] {
-                if (!m_closedAtUs)
-                    m_closedAtUs = sim::monotonicUs();
-            });
-        close();
-        QObject::disconnect(closing);
-        if (!m_closedAtUs)
-            m_closedAtUs = sim::monotonicUs();
-    }
+    void closeLine(const std::function<void()> &close) { m_closedAtUs = closeNotingTheDevice(close); }
     void connect(SearchProgram &program)
     {
         if (state().gblnOnline)
@@ -455,13 +469,7 @@ private:
         // program did wait so long, or the answer was meant to come past it. An answer meant within
         // the wait that the program closed the line before is one it missed.
         if (m_held->releasedBy == QLatin1String("B50")) {
-            const QString b50 =
-                QChar(state()
-                          .gconDB
-                          .scalar(QStringLiteral(
-                                      "SELECT Adresse FROM tblAdressen WHERE ID = 'B50' AND IndicatorID = ?"),
-                                  program.plan().model)
-                          .toInt());
+            const QString b50 = b50Frame(program.plan().model);
             qint64 took = 0;
             for (const sim::LogEvent &e : program.sim->events())
                 if (e.kind == sim::LogEvent::In && e.text == b50 && e.atUs <= *left && e.atUs >= m_startedUs)

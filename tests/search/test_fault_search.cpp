@@ -622,6 +622,13 @@ const KeptSchedule kKeptSchedules[] = {
     // The page named the sealed change in its own block, but only a failed declaration told the watch
     // of failures so (mended: the page's block of an unconfirmed sealed change is a failed call's).
     {"SealedChangesValueRefusedBesideARefusedBlock", 30003896, Draw::Failures},
+    // Weighing range, model 3, over the pseudo-terminal, End and a start again: 19's answer copied into
+    // 20's exchange, 20's own held back (one character short) until the first identification after the
+    // read. A copy in the read had the read identify again at its end, which let the answer go before
+    // End closed the line: End's closing commands (or the read's end) met it and took 20 back, and the start
+    // again's
+    // connect had nothing to name (the search's judgement of an answer it meant for the connect).
+    {"AnswerLetGoByTheReadsOwnIdentification", 30002618, Draw::Failures},
 };
 
 class KeptSchedules : public ::testing::TestWithParam<std::tuple<int, Line>> {};
