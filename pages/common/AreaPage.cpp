@@ -705,10 +705,10 @@ void AreaPage::dropWithdrawnValue(const TransferStep &step)
 
 QVariant AreaPage::lastAnswer(const QString &commandId) const
 {
-    // Decided on a proven answer only: the line proves its step first (a failed proof withdraws the
-    // answer, which then decides as a failed one).
-    if (!m_decidedAnswers.contains(commandId) && m_answers.contains(commandId))
-        link::proveStep();
+    // Decided on a proven answer only: the line proves its step first. An answer the proof withdrew,
+    // or could not prove at all (no known answer was left to ask), decides as a failed one.
+    if (!m_decidedAnswers.contains(commandId) && m_answers.contains(commandId) && !link::proveStep())
+        m_answers.insert(commandId, QVariant());
     m_decidedAnswers.insert(commandId);
     return m_answers.value(commandId);
 }

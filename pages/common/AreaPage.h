@@ -387,8 +387,9 @@ private:
     std::vector<TransferStep> m_writePlan;
     std::vector<std::unique_ptr<ValueBinding>> m_bindings; // by parameter index
     QHash<QObject *, int> m_paramOfWidget;                 // value control -> parameter index
-    QHash<QString, QVariant> m_answers;                    // command -> answer, this transfer
-    mutable QSet<QString> m_decidedAnswers;                // answers a gate has asked for
+    // command -> answer, this transfer (a decision's proof that fails makes it a failed one)
+    mutable QHash<QString, QVariant> m_answers;
+    mutable QSet<QString> m_decidedAnswers; // answers a gate has asked for
     NamedChildren<QWidget> m_namedWidgets{this};
     QWidget *m_leftControl = nullptr;
     int m_transferTab = -1;
