@@ -617,6 +617,11 @@ const KeptSchedule kKeptSchedules[] = {
     // had ended; the last session's reach had gone with the connect's end, so the copy's value stood
     // known, unnamed, and was written (mended: the reach lasts until the next transfer begins).
     {"AnswerRightBehindTheStartAgainsConnect", 30001556, Draw::Failures},
+    // Interfaces, model 1, a configuration imported from the replica and written after a connect: the
+    // write's first declaration refused twice, the copy took back the identification's answers, and
+    // the proof before the script's decision on B47 passed on no known answer at all, so the script
+    // went out on an unproven answer (mended: with no known answer left, a proof passes nothing).
+    {"ScriptDecidedWithNoKnownAnswerLeft", 30001805, Draw::Failures},
 };
 
 class KeptSchedules : public ::testing::TestWithParam<std::tuple<int, Line>> {};
