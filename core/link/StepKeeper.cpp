@@ -158,6 +158,7 @@ AnswersFromBefore StepKeeper::takeAnswersFromBefore()
 void StepKeeper::setKnownAnswers(const QList<KnownAnswer> &answers)
 {
     m_known = answers;
+    m_knownForgotten = false;
     // Known answers fixed anew: what contradicted the old ones says nothing of these.
     m_contradicted.clear();
     m_contradiction.clear();
@@ -166,7 +167,8 @@ void StepKeeper::setKnownAnswers(const QList<KnownAnswer> &answers)
 
 void StepKeeper::forgetKnownAnswer(const QString &frame)
 {
-    m_known.removeIf([&](const KnownAnswer &k) { return k.frame == frame; });
+    if (m_known.removeIf([&](const KnownAnswer &k) { return k.frame == frame; }) > 0 && m_known.isEmpty())
+        m_knownForgotten = true;
     if (m_halfProof == frame)
         m_halfProof.clear();
 }
@@ -577,12 +579,17 @@ bool StepKeeper::prove(const QPointer<Link> &link)
     // last proof passed before anything is decided or written on it.
     if (!beforeFrame(link, AnswerKind::Read, false))
         return false;
+    // With no known answer left to ask, a quiet line shows only that nothing is owed: the values
+    // since the last proof stay unproven, and nothing may be decided on them.
+    const auto unprovable = [this] { return m_needsProof && m_known.isEmpty() && m_knownForgotten; };
     if (!m_inStep) {
         // After a sign the values are gone already; after an exchange without any answer the
         // regain shows whether the indicator still owed one, before the transfer hands them over.
         regain(link, nullptr);
-        return stand();
+        return stand() && !unprovable();
     }
+    if (unprovable())
+        return false;
     if (!m_needsProof || m_known.isEmpty())
         return true;
     // One proof, or two when every known answer could be stood for by one that came since the last;

@@ -220,6 +220,9 @@ private:
     Shapes m_reopenAfterValue; // the stray answers behind the acknowledgement that were owed nowhere
     qint64 m_failedTimeOutMs = 0;
     QList<KnownAnswer> m_known;
+    // A withdrawal took the last known answer with the identification's data: nothing can prove the
+    // values that come until the indicator is identified again.
+    bool m_knownForgotten = false;
     QHash<QString, quint64> m_lastSent; // known frame -> when it last went out
     quint64 m_sends = 0;
     QList<Heard> m_heard;                        // since the last proof

@@ -396,8 +396,10 @@ void AreaPage::withdrawTaken(quint64 serial, const QString &block)
         sv::setForeColor(mark, link::ColorRed);
     if (!taken->read)
         return;
-    if (m_answers.contains(taken->addressId) && !m_decidedAnswers.contains(taken->addressId))
+    if (m_answers.contains(taken->addressId) && !m_decidedAnswers.contains(taken->addressId)) {
         m_answers.insert(taken->addressId, QVariant());
+        m_unprovenAnswers.insert(taken->addressId);
+    }
     // Not while a step of the page runs (a write of it that met the sign goes on undisturbed).
     const bool readEnded = taken->inRead && m_readsRunning == 0 && !m_runningStep;
     if (keepWriteLeftOnWithdrawal(*taken)) {
@@ -705,10 +707,13 @@ void AreaPage::dropWithdrawnValue(const TransferStep &step)
 
 QVariant AreaPage::lastAnswer(const QString &commandId) const
 {
-    // Decided on a proven answer only: the line proves its step first (a failed proof withdraws the
-    // answer, which then decides as a failed one).
-    if (!m_decidedAnswers.contains(commandId) && m_answers.contains(commandId))
-        link::proveStep();
+    // Decided on a proven answer only: the line proves its step first. An answer the proof withdrew,
+    // or could not prove at all (no known answer was left to ask), decides as a failed one.
+    if (!m_decidedAnswers.contains(commandId) && m_answers.contains(commandId) && !link::proveStep()) {
+        if (!link::isNullValue(m_answers.value(commandId)))
+            m_unprovenAnswers.insert(commandId);
+        m_answers.insert(commandId, QVariant());
+    }
     m_decidedAnswers.insert(commandId);
     return m_answers.value(commandId);
 }
@@ -1324,6 +1329,7 @@ void AreaPage::KonfigRead()
 {
     m_answers.clear();
     m_decidedAnswers.clear();
+    m_unprovenAnswers.clear();
     // The read starts every value afresh: what an earlier one took is no longer shown anywhere.
     std::erase_if(m_taken, [](const Taken &t) { return t.read; });
     if (!m_readingBack)
@@ -1428,6 +1434,7 @@ void AreaPage::KonfigWrite()
         return;
     m_answers.clear();
     m_decidedAnswers.clear();
+    m_unprovenAnswers.clear();
     // An earlier write's acknowledgements stand for nothing this write sends.
     std::erase_if(m_taken, [](const Taken &t) { return !t.read; });
     clearProtocol();

@@ -83,6 +83,10 @@ public:
     // has asked, the answer stands for the rest of the transfer, so a later withdrawal cannot part
     // the steps it decided (a script sent, then the converter left in script mode).
     QVariant lastAnswer(const QString &commandId) const;
+    // The command answered, but the line could not stand by the answer (withdrawn, or a proof that
+    // failed or had nothing left to prove it with): it decided as a failed one, and that is no answer
+    // of the indicator's.
+    bool answerUnproven(const QString &commandId) const { return m_unprovenAnswers.contains(commandId); }
 
     // The plans this page runs (the definition's, or the parameters in column order).
     const std::vector<TransferStep> &readPlan() const { return m_readPlan; }
@@ -387,8 +391,10 @@ private:
     std::vector<TransferStep> m_writePlan;
     std::vector<std::unique_ptr<ValueBinding>> m_bindings; // by parameter index
     QHash<QObject *, int> m_paramOfWidget;                 // value control -> parameter index
-    QHash<QString, QVariant> m_answers;                    // command -> answer, this transfer
-    mutable QSet<QString> m_decidedAnswers;                // answers a gate has asked for
+    // command -> answer, this transfer (a decision's proof that fails makes it a failed one)
+    mutable QHash<QString, QVariant> m_answers;
+    mutable QSet<QString> m_decidedAnswers;  // answers a gate has asked for
+    mutable QSet<QString> m_unprovenAnswers; // answers the line could not stand by
     NamedChildren<QWidget> m_namedWidgets{this};
     QWidget *m_leftControl = nullptr;
     int m_transferTab = -1;

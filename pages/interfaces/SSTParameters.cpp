@@ -1,6 +1,7 @@
 #include "pages/interfaces/SSTParameters.h"
 
 #include "core/SharedState.h"
+#include "core/Texts.h"
 #include "core/UiHost.h"
 #include "core/images/ImageText.h"
 #include "core/link/Validation.h"
@@ -8,6 +9,7 @@
 #include "pages/common/MiddleDotEdit.h"
 #include "pages/common/PageAction.h"
 #include "pages/common/ValueBinding.h"
+#include "ui/ControlMarks.h"
 
 #include <array>
 
@@ -208,9 +210,18 @@ std::vector<TransferStep> writePlan()
                     .progress = 0,
                     .custom =
                         [](AreaPage &page) {
-                            if (!shownScript(page).isEmpty())
-                                uiHost().messageBox(scriptOnlyOverInterface1(), MsgButtons::Ok,
-                                                    MsgIcon::Information);
+                            if (shownScript(page).isEmpty())
+                                return;
+                            // An answer the line could not stand by names no interface: the
+                            // technician may well be on interface 1.
+                            if (page.answerUnproven(QStringLiteral("B47"))) {
+                                page.appendProtocol(scriptNotSentBlock());
+                                if (auto *frame = page.control<QWidget>("fraFIFO"))
+                                    sv::setForeColor(frame, link::ColorRed);
+                                return;
+                            }
+                            uiHost().messageBox(scriptOnlyOverInterface1(), MsgButtons::Ok,
+                                                MsgIcon::Information);
                         }});
     return plan;
 }
@@ -264,6 +275,17 @@ QString xonXoffBlock(const QString &process, const QString &frameCaption)
     // The note is broken after its 46th character; the rest stands under the first line.
     const QString note = xonXoffNote();
     return ownProtocolBlock(process, frameCaption, QStringLiteral("Xon/Xoff"), {note.left(46), note.mid(46)});
+}
+
+QString scriptNotSentBlock()
+{
+    return ownProtocolBlock(
+        QStringLiteral("Parameter-schreiben."), QStringLiteral("Datenkonverter-Skript"), QString(),
+        {textFor(QStringLiteral("Das Skript wurde nicht gesendet: die Antwort auf die Frage nach der "
+                                "Schnittstelle der Verbindung ließ sich nicht sicher zuordnen. Bitte die "
+                                "Seite noch einmal schreiben."),
+                 QStringLiteral("The script was not sent: the answer to the query of the connection's "
+                                "interface could not be placed for certain. Please write the page again."))});
 }
 
 QString scriptOnlyOverInterface1()

@@ -42,5 +42,7 @@ QString xonXoffBlock(const QString &process, const QString &frameCaption);
 
 // The message when the script cannot go to the indicator over this connection.
 QString scriptOnlyOverInterface1();
+// The protocol block of a script the write left out because the interface's answer was not proven.
+QString scriptNotSentBlock();
 
 } // namespace sv::sst

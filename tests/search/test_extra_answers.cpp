@@ -5,6 +5,7 @@
 // for: an acknowledgement no read, a read's answer no acknowledgement. Played through the real pages
 // against the simulator program, over both lines, at the pages' own time-outs; judged by what the
 // indicator took, what the page knows and what its protocol says.
+#include "pages/interfaces/SSTParameters.h"
 #include "tests/search/IndicatorRun.h"
 #include "tests/search/RowsOnBothLines.h"
 
@@ -126,6 +127,43 @@ void declarationAnsweredWithTheValuesAcknowledgement(IndicatorRun &r, const QStr
     EXPECT_FALSE(namesAnotherValue(r.said()));
 }
 
+// Interfaces, model 1, B47 naming interface 1: the page read and saved, the line closed, the saved
+// configuration opened, connected again and written straight after that connect, the write's first
+// declaration refused twice, back to back. The second refusal is owed to no frame: it takes back what
+// the connect's identification answered, and with it every answer the line proves its step by (the
+// page's values came from the store and stay). The script's decision on B47 then rests on an answer
+// nothing can prove: the script stays out, and the page says why (never that the connection is no
+// interface 1); the write after the indicator has been identified again sends it.
+void scriptDecidedWithNoKnownAnswerLeft(IndicatorRun &r)
+{
+    r.indicator.command(QStringLiteral("answer B47 1"));
+    r.indicator.command(QStringLiteral("answer B55 A%20B"));
+    r.run(Op::Read);
+    ASSERT_EQ(r.page()->column(sst::ScriptColumn).toString(), QStringLiteral("A B"));
+    r.run(Op::Save);
+    r.program->disconnect();
+    r.run(Op::Load);
+    ASSERT_TRUE(r.program->connect());
+    const qsizetype from = r.indicator.logLines().size();
+    r.fault(QStringLiteral("reply <KS01040001>#1=<KS?><KS?>"));
+    r.run(Op::Write);
+    const QStringList frames = r.indicator.framesIn(from);
+    const QString said = r.said();
+    SCOPED_TRACE("frames: " + frames.join(QLatin1Char(' ')).toStdString());
+    SCOPED_TRACE("said: " + said.toStdString());
+    ASSERT_TRUE(state().gblnOnline);
+    ASSERT_TRUE(frames.contains(QStringLiteral("<KB47>")));
+    EXPECT_FALSE(std::any_of(frames.begin(), frames.end(),
+                             [](const QString &f) { return f.startsWith(QLatin1String("<Ks58>")); }));
+    EXPECT_TRUE(r.indicator.state().takenFor(QStringLiteral("B58")).isEmpty());
+    EXPECT_FALSE(said.contains(sst::scriptOnlyOverInterface1()));
+    EXPECT_TRUE(said.contains(QStringLiteral("Skript wurde nicht gesendet")));
+    EXPECT_EQ(r.page()->column(sst::ScriptColumn).toString(), QStringLiteral("A B"));
+
+    r.run(Op::Write);
+    EXPECT_FALSE(r.indicator.state().takenFor(QStringLiteral("B58")).isEmpty());
+}
+
 const QString kHeader = QStringLiteral("01") + memoryEntry(QStringLiteral("103Kopf"));
 const QString kFooter = QStringLiteral("01") + memoryEntry(QStringLiteral("101Fuss"));
 
@@ -133,6 +171,13 @@ const IndicatorRow kExtraAnswerRows[] = {
     // Interfaces, model 2: 39's own answer held back past the read's proof comes in the wait of the B0
     // that ends the converter script; the write sent 39 from the copy before it.
     {"InterfacesHeldBackIntoTheScriptsB0", 2, "frmSchnittstellen", {}, heldBackIntoTheScriptsB0},
+    // Interfaces, model 1: a refusal behind the first declaration's own took every known answer
+    // before the script's decision on B47.
+    {"InterfacesScriptDecidedWithNoKnownAnswerLeft",
+     1,
+     "frmSchnittstellen",
+     {},
+     scriptDecidedWithNoKnownAnswerLeft},
     // Header and footer texts: the header's clear acknowledged twice, back to back.
     {"PrintTextsClearAcknowledgedTwice",
      2,

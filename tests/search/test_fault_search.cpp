@@ -625,10 +625,15 @@ const KeptSchedule kKeptSchedules[] = {
     // Weighing range, model 3, over the pseudo-terminal, End and a start again: 19's answer copied into
     // 20's exchange, 20's own held back (one character short) until the first identification after the
     // read. A copy in the read had the read identify again at its end, which let the answer go before
-    // End closed the line: End's closing commands (or the read's end) met it and took 20 back, and the start
-    // again's
-    // connect had nothing to name (the search's judgement of an answer it meant for the connect).
+    // End closed the line: End's closing commands (or the read's end) met it and took 20 back, and the
+    // start again's connect had nothing to name (the search's judgement of an answer it meant for the
+    // connect).
     {"AnswerLetGoByTheReadsOwnIdentification", 30002618, Draw::Failures},
+    // Interfaces, model 1, a configuration imported from the replica and written after a connect: the
+    // write's first declaration refused twice, the copy took back the identification's answers, and
+    // the proof before the script's decision on B47 passed on no known answer at all, so the script
+    // went out on an unproven answer (mended: with no known answer left, a proof passes nothing).
+    {"ScriptDecidedWithNoKnownAnswerLeft", 30001805, Draw::Failures},
 };
 
 class KeptSchedules : public ::testing::TestWithParam<std::tuple<int, Line>> {};

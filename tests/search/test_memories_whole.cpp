@@ -358,7 +358,11 @@ const LineRow kLineRows[] = {
      }},
     // The clear's acknowledgement with a refusal behind it, owed to no frame, takes back the read the
     // variables came from: the page keeps them, the user's new one too, and a write again brings all
-    // three into the indicator.
+    // three into the indicator. The refusal takes back the read's identification too, and with it
+    // every answer the line proves its step by: the memory's count asked after the clear cannot be
+    // proven, so the page does not say the memory holds its entries still (a count nothing proves
+    // may be an earlier read's answer come late), but that whether it is cleared is not known, and
+    // the message names the memory as perhaps having lost entries.
     {"VariablesClearAnsweredWithAStrayRefusal",
      1,
      "frmVariablen",
@@ -376,9 +380,13 @@ const LineRow kLineRows[] = {
          EXPECT_EQ(r.page()->values().value(5), image);
          EXPECT_TRUE(r.page()->knows(5));
          EXPECT_EQ(r.page()->findChild<QListWidget *>(QStringLiteral("lstVariablen"))->count(), 3);
-         // The indicator did not clear: it holds its two, and the block says so.
+         // The indicator did not clear: it holds its two; the block says the clear is not known.
          EXPECT_EQ(held(r, QStringLiteral("45")), kTwoVariables);
-         EXPECT_TRUE(r.said().contains(QStringLiteral("nicht gelöscht")));
+         EXPECT_TRUE(r.said().contains(QStringLiteral("ob er gelöscht ist, ist nicht bekannt")));
+         EXPECT_FALSE(r.said().contains(QStringLiteral("nicht gelöscht")));
+         const QStringList lost = r.program->messages.messages.filter(QStringLiteral("womöglich Einträge"));
+         ASSERT_EQ(lost.size(), 1) << r.program->messages.messages.join(QLatin1Char('\n')).toStdString();
+         EXPECT_TRUE(lost.first().contains(QStringLiteral("Variablen")));
          r.run(Op::Write);
          const images::VariablesSplit now = images::splitVariables(held(r, QStringLiteral("45")));
          EXPECT_EQ(now.records.size(), 3);
