@@ -4,6 +4,7 @@
 // right or the parameter named, nothing unproven standing on a page, every block true.
 #pragma once
 
+#include "core/link/SerialLink.h"
 #include "tests/PlayedSchedule.h"
 #include "tests/SimulatorProcess.h"
 #include "tests/search/SearchChecks.h"
@@ -15,6 +16,10 @@
 #include <QMultiHash>
 #include <QTest>
 #include <QUrl>
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <functional>
 #include <map>
@@ -260,6 +265,28 @@ public:
                 lastBefore = i;
         }
         return heldBack >= 0 && heldBack < lastBefore;
+    }
+
+    // While the program has its side of the pseudo-terminal closed: waits until that side holds the
+    // answer the indicator sent (at least as many characters), so that the next connect finds it
+    // waiting there. A pseudo-terminal hands what its other side wrote on only a little later. False
+    // when it never does, or on a TCP/IP line, which keeps nothing for the next connect.
+    bool waitsOnTheSerialLine(const QString &answer) const
+    {
+        if (m_line != Line::Pty)
+            return false;
+        const QByteArray path = link::serialDevicePath(state().gintComPort).toLocal8Bit();
+        const int fd = ::open(path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        if (fd < 0)
+            return false;
+        const bool waits = QTest::qWaitFor(
+            [&] {
+                int waiting = 0;
+                return ::ioctl(fd, FIONREAD, &waiting) == 0 && waiting >= answer.size();
+            },
+            10000);
+        ::close(fd);
+        return waits;
     }
 
     // The answer the simulator sent for the frame's `ordinal`-th coming, meant at least `meantMs` after

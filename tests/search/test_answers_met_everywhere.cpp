@@ -20,7 +20,6 @@
 #include "tests/search/SearchProgram.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -84,31 +83,28 @@ bool namesAnAnswerFromBefore(const QString &text)
 
 // ------------------------------------------------------------------ End meets the line as a disconnect does
 
-// The battery page of model 2, the indicator answering 900 ms after each frame: 82's answer copied into
-// 83's exchange, 83's own held back until the program is being left. It comes in B50's wait, which the
-// program waits out (as a disconnect does) before it keeps the working copy: the page started again does
-// not know 83, and the write leaves the indicator's 300.
+// The battery page of model 2, the indicator answering 900 ms after each frame: 82's answer in 83's
+// place, 83's own held back until the program is being left. It comes in B50's wait, which the program
+// waits out (as a disconnect does) before it keeps the working copy: the page started again does not
+// know 83, and the write leaves the indicator's 300.
 void batteryLeftWithTheAnswerOnItsWay(RowRun &r)
 {
     r.set(QStringLiteral("81"), QStringLiteral("1"));
     r.set(QStringLiteral("82"), QStringLiteral("60"));
     r.set(QStringLiteral("83"), QStringLiteral("300"));
     r.command(QStringLiteral("turnaround 900"));
-    r.fault(QStringLiteral("twice 200:<KL0082>#1"));
-    // 2.9 s after 83's frame: after the read's proof (answered at 1.1 s) and B41's answer (2 s), inside
-    // B50's wait that follows it.
-    r.fault(QStringLiteral("detached 2000:<KL0083>#1"));
+    r.fault(QStringLiteral("ahead <KL0083>#1=") + readAnswer(QStringLiteral("60")));
+    // Let go by End's B50, before B50's own answer: inside the wait End gives it.
+    r.fault(QStringLiteral("held-until 0:<KL0083>#1=B50"));
     r.run(Op::Read);
-    if (r.shows("83") != QLatin1String("60"))
-        GTEST_SKIP() << "the copy came too late to stand in for 83's answer";
+    ASSERT_EQ(r.shows("83"), QStringLiteral("60")) << "82's answer did not stand in for 83's";
     const qint64 readEnded = sim::monotonicUs();
     // End: the line closed, the working copy kept; then the program started again.
     r.run(Op::Restart);
-    const qint64 left = r.heldBackAnswerLeft(QStringLiteral("<KL0083>"), 2000);
+    const qint64 left = r.heldBackAnswerLeft(QStringLiteral("<KL0083>"), 0);
     ASSERT_GE(left, 0);
-    // As played: it left while the program was being left, not while the read still ran.
-    if (left < readEnded)
-        GTEST_SKIP() << "the held-back answer came before the read had ended";
+    // It left while the program was being left, not while the read still ran.
+    ASSERT_GT(left, readEnded);
     EXPECT_FALSE(namesAnAnswerFromBefore(r.told())) << r.told().toStdString();
     // The working copy keeps no value the answer disproved: the page built from it does not know 83.
     EXPECT_FALSE(r.page()->knows(r.columnOf("83"))) << "83 shows " << r.shows("83").toStdString();
@@ -122,20 +118,19 @@ void batteryLeftWithTheAnswerOnItsWay(RowRun &r)
 
 // ------------------------------------------------------------------ the closing commands after a write
 
-// The battery page of model 2 answering 30 ms after each frame: 82's answer copied into 83's exchange,
-// 83's own held back (`heldUntil`: the simulator's held-until fault for it). The read takes 82's 5 for
-// 83; the write right after it sends 83 = 5, which the indicator keeps.
+// The battery page of model 2 answering 30 ms after each frame: 82's answer in 83's place, 83's own held
+// back (`heldUntil`: the simulator's held-until fault for it). The read takes 82's 5 for 83; the write
+// right after it sends 83 = 5, which the indicator keeps.
 void batteryReadAndWritten(RowRun &r, const QString &heldUntil)
 {
     r.set(QStringLiteral("81"), QStringLiteral("1"));
     r.set(QStringLiteral("82"), QStringLiteral("5"));
     r.set(QStringLiteral("83"), QStringLiteral("7"));
     r.command(QStringLiteral("turnaround 30"));
-    r.fault(QStringLiteral("twice 20:<KL0082>#1"));
+    r.fault(QStringLiteral("ahead <KL0083>#1=") + readAnswer(QStringLiteral("5")));
     r.fault(QStringLiteral("held-until ") + heldUntil);
     r.run(Op::Read);
-    if (r.shows("83") != QLatin1String("5"))
-        GTEST_SKIP() << "the copy came too late to stand in for 83's answer";
+    ASSERT_EQ(r.shows("83"), QStringLiteral("5")) << "82's answer did not stand in for 83's";
     r.run(Op::Write);
     ASSERT_EQ(r.held(QStringLiteral("83")), QStringLiteral("5")) << "the write did not send the copy";
 }
@@ -164,11 +159,12 @@ void batteryTakenBack(RowRun &r, bool startedAgain = false)
     EXPECT_EQ(r.held(QStringLiteral("83")), QStringLiteral("9"));
 }
 
-// Disconnected right after the write, 83's answer coming 1 s into B50's wait: the closing commands
-// prove nothing, so the read is still within reach, and so is the write that sent from it.
+// Disconnected right after the write, 83's answer coming in B50's wait, behind B50's own answer: the
+// closing commands prove nothing, so the read is still within reach, and so is the write that sent
+// from it.
 void batteryWrittenThenDisconnected(RowRun &r)
 {
-    batteryReadAndWritten(r, QStringLiteral("1000:<KL0083>#1=B50"));
+    ASSERT_NO_FATAL_FAILURE(batteryReadAndWritten(r, QStringLiteral("100:<KL0083>#1=B50")));
     r.program->disconnect();
     ASSERT_FALSE(state().gblnOnline);
     ASSERT_GE(r.heldBackAnswerLeft(QStringLiteral("<KL0083>"), 0), 0);
@@ -178,7 +174,7 @@ void batteryWrittenThenDisconnected(RowRun &r)
 // The same with End: the working copy is kept only after the answer has taken 83 back from the page.
 void batteryWrittenThenLeft(RowRun &r)
 {
-    batteryReadAndWritten(r, QStringLiteral("1000:<KL0083>#1=B50"));
+    ASSERT_NO_FATAL_FAILURE(batteryReadAndWritten(r, QStringLiteral("100:<KL0083>#1=B50")));
     r.run(Op::Restart);
     ASSERT_GE(r.heldBackAnswerLeft(QStringLiteral("<KL0083>"), 0), 0);
     EXPECT_TRUE(r.inWorkingCopy("83").isNull()) << r.inWorkingCopy("83").toString().toStdString();
@@ -190,7 +186,7 @@ void batteryWrittenThenLeft(RowRun &r)
 // the write that sent it.
 void batteryWrittenThenLanguageSwitched(RowRun &r)
 {
-    batteryReadAndWritten(r, QStringLiteral("0:<KL0083>#1=user"));
+    ASSERT_NO_FATAL_FAILURE(batteryReadAndWritten(r, QStringLiteral("0:<KL0083>#1=user")));
     r.program->window->switchLanguage(1);
     r.program->settle();
     ASSERT_EQ(state().gintLanguageNr, 1) << r.told().toStdString();
@@ -204,7 +200,7 @@ void batteryWrittenThenLanguageSwitched(RowRun &r)
 // offline: it waits on the serial line, and the next connect meets it.
 void batteryWrittenThenModelSwitched(RowRun &r)
 {
-    batteryReadAndWritten(r, QStringLiteral("0:<KL0083>#1=user"));
+    ASSERT_NO_FATAL_FAILURE(batteryReadAndWritten(r, QStringLiteral("0:<KL0083>#1=user")));
     r.program->disconnect();
     r.program->window->switchModel(3);
     r.program->settle();
@@ -214,12 +210,13 @@ void batteryWrittenThenModelSwitched(RowRun &r)
     ASSERT_EQ(state().gintIndicatorID, 2) << r.told().toStdString();
     r.command(QStringLiteral("release user"));
     ASSERT_GE(r.heldBackAnswerLeft(QStringLiteral("<KL0083>"), 0), 0);
+    ASSERT_TRUE(r.waitsOnTheSerialLine(readAnswer(QStringLiteral("7"))));
     ASSERT_TRUE(r.connect());
     batteryTakenBack(r);
 }
 
 // Quintor's printer page: the data line is made of three blocks' answers (190, 198, 199). 190's answer
-// copied into 198's exchange, 198's own held back until 1 s into the B50 wait of a disconnect right
+// in 198's place, 198's own held back into the B50 wait of a disconnect (behind B50's own answer) right
 // after a write that sent the copy as 198; then the model is switched and back. The answer takes 198's
 // copy back before the working copy is kept for the switch: the page built again does not hold the
 // line "2;2;", the write of 198 is named, and a write now leaves 198 as the indicator holds it.
@@ -228,12 +225,10 @@ void quintorDataLineWrittenThenModelSwitched(RowRun &r)
     r.set(QStringLiteral("190"), QStringLiteral("2"));
     r.set(QStringLiteral("198"), QString());
     r.set(QStringLiteral("199"), QString());
-    r.fault(QStringLiteral("twice 4:<KL0190>#1"));
-    r.fault(QStringLiteral("held-until 1000:<KL0198>#1=B50"));
+    r.fault(QStringLiteral("ahead <KL0198>#1=") + readAnswer(QStringLiteral("2")));
+    r.fault(QStringLiteral("held-until 100:<KL0198>#1=B50"));
     r.run(Op::Read);
-    if (r.shows("190") != QLatin1String("2;2;"))
-        GTEST_SKIP() << "the copy came too late to stand in for 198's answer (the line shows "
-                     << r.shows("190").toStdString() << ")";
+    ASSERT_EQ(r.shows("190"), QStringLiteral("2;2;")) << "190's answer did not stand in for 198's";
     r.run(Op::Write);
     ASSERT_EQ(r.held(QStringLiteral("198")), QStringLiteral("2")) << "the write did not send the copy";
     r.program->disconnect();
@@ -257,28 +252,36 @@ void quintorDataLineWrittenThenModelSwitched(RowRun &r)
 
 // ------------------------------------------------------------------ an answer waiting for the next connect
 
-// The animal page of model 2: 167's answer copied into 168's exchange, 168's own held back for 6 s, later
-// than the disconnect's (or End's) wait: it waits on the serial line for the next connect. Only the
-// pseudo-terminal keeps it: a TCP connection that closes takes what was on its way with it.
+// The animal page of model 2: 167's answer in 168's place, 168's own held back past the disconnect's (or
+// End's) wait: let go while the program is offline, it waits on the serial line for the next connect.
+// Only the pseudo-terminal keeps it: a TCP connection that closes takes what was on its way with it.
 void animalIndicator(RowRun &r)
 {
     r.set(QStringLiteral("167"), QStringLiteral("61"));
     r.set(QStringLiteral("168"), QStringLiteral("63"));
-    r.fault(QStringLiteral("twice 50:<KL0167>#1"));
-    r.fault(QStringLiteral("detached 6000:<KL0168>#1"));
+    r.fault(QStringLiteral("ahead <KL0168>#1=") + readAnswer(QStringLiteral("61")));
+    r.fault(QStringLiteral("held-until 0:<KL0168>#1=user"));
     r.run(Op::Read);
+    ASSERT_EQ(r.shows("168"), QStringLiteral("61")) << "167's answer did not stand in for 168's";
+}
+
+// 168's own answer let go while the program is offline: waiting on the serial line once it returns.
+void animalAnswerLetGo(RowRun &r)
+{
+    ASSERT_FALSE(state().gblnOnline);
+    r.command(QStringLiteral("release user"));
+    ASSERT_GE(r.heldBackAnswerLeft(QStringLiteral("<KL0168>"), 0), 0);
+    ASSERT_TRUE(r.waitsOnTheSerialLine(readAnswer(QStringLiteral("63"))));
 }
 
 // After a disconnect the program still knows what the read took: the connect's first look reopens it,
 // and the write sends nothing of it.
 void animalDisconnectedAndConnectedAgain(RowRun &r)
 {
-    animalIndicator(r);
-    if (r.shows("168") != QLatin1String("61"))
-        GTEST_SKIP() << "the copy came too late to stand in for 168's answer";
+    ASSERT_NO_FATAL_FAILURE(animalIndicator(r));
     r.program->disconnect();
     ASSERT_FALSE(state().gblnOnline);
-    ASSERT_GE(r.heldBackAnswerLeft(QStringLiteral("<KL0168>"), 6000), 0);
+    ASSERT_NO_FATAL_FAILURE(animalAnswerLetGo(r));
     r.command(QStringLiteral("faults clear"));
     ASSERT_TRUE(r.connect());
     EXPECT_FALSE(r.page()->knows(r.columnOf("168"))) << "168 shows " << r.shows("168").toStdString();
@@ -364,12 +367,10 @@ void animalTakenBackAfterAStartAgain(RowRun &r, bool waiting, bool late = false,
 // takes back what End kept (the read saved, and the working copy).
 void animalStartedAgain(RowRun &r)
 {
-    animalIndicator(r);
-    if (r.shows("168") != QLatin1String("61"))
-        GTEST_SKIP() << "the copy came too late to stand in for 168's answer";
+    ASSERT_NO_FATAL_FAILURE(animalIndicator(r));
     r.run(Op::Save);
     r.run(Op::Restart);
-    ASSERT_GE(r.heldBackAnswerLeft(QStringLiteral("<KL0168>"), 6000), 0);
+    ASSERT_NO_FATAL_FAILURE(animalAnswerLetGo(r));
     r.command(QStringLiteral("faults clear"));
     animalTakenBackAfterAStartAgain(r, true);
 }
@@ -379,13 +380,11 @@ void animalStartedAgain(RowRun &r)
 // nothing is known, and takes nothing back by a record it does not have.
 void animalStartedAgainWithoutTheKeptReach(RowRun &r)
 {
-    animalIndicator(r);
-    if (r.shows("168") != QLatin1String("61"))
-        GTEST_SKIP() << "the copy came too late to stand in for 168's answer";
+    ASSERT_NO_FATAL_FAILURE(animalIndicator(r));
     const QString kept = keptReachFile(SettingsStore::value(key::DB_Path));
     r.program->restart([&] { QFile::remove(kept); });
     r.program->settle();
-    ASSERT_GE(r.heldBackAnswerLeft(QStringLiteral("<KL0168>"), 6000), 0);
+    ASSERT_NO_FATAL_FAILURE(animalAnswerLetGo(r));
     r.command(QStringLiteral("faults clear"));
     const qsizetype before = r.program->messages.messages.size();
     ASSERT_TRUE(r.connect());
@@ -403,11 +402,10 @@ void animalStartedAgainAnswerInTheIdentification(RowRun &r)
 {
     r.set(QStringLiteral("167"), QStringLiteral("61"));
     r.set(QStringLiteral("168"), QStringLiteral("63"));
-    r.fault(QStringLiteral("twice 50:<KL0167>#1"));
+    r.fault(QStringLiteral("ahead <KL0168>#1=") + readAnswer(QStringLiteral("61")));
     r.fault(QStringLiteral("held-until 0:<KL0168>#1=B43"));
     r.run(Op::Read);
-    if (r.shows("168") != QLatin1String("61"))
-        GTEST_SKIP() << "the copy came too late to stand in for 168's answer";
+    ASSERT_EQ(r.shows("168"), QStringLiteral("61")) << "167's answer did not stand in for 168's";
     r.run(Op::Save);
     r.run(Op::Restart);
     animalTakenBackAfterAStartAgain(r, false);
@@ -428,12 +426,11 @@ void animalStartedAgainGarbledAnswer(RowRun &r, const GarbledFromTheLastSession 
 {
     r.set(QStringLiteral("167"), QStringLiteral("61"));
     r.set(QStringLiteral("168"), QStringLiteral("63"));
-    r.fault(QStringLiteral("twice 50:<KL0167>#1"));
+    r.fault(QStringLiteral("ahead <KL0168>#1=") + readAnswer(QStringLiteral("61")));
     r.fault(QString::fromLatin1(g.garble));
     r.fault(QStringLiteral("held-until 0:<KL0168>#1=%1").arg(QLatin1String(g.releasedBy)));
     r.run(Op::Read);
-    if (r.shows("168") != QLatin1String("61"))
-        GTEST_SKIP() << "the copy came too late to stand in for 168's answer";
+    ASSERT_EQ(r.shows("168"), QStringLiteral("61")) << "167's answer did not stand in for 168's";
     r.run(Op::Save);
     r.run(Op::Restart);
     const bool late = qstrcmp(g.releasedBy, "user") == 0;
@@ -461,24 +458,20 @@ int storedConfigurations()
     return state().gconDB.scalar(QStringLiteral("SELECT COUNT(*) FROM tblKonfigurationen")).toInt();
 }
 
-// The type's answer copied into the board's exchange of the read-all's identification, the board's own
-// held back until the save dialog is open: the read-all's automatic one, or the toolbar's after the
-// read-all. The dialog takes the board at its OK, after the look at the line: never the type's answer.
+// The type's answer in the board's place in the read-all's identification, the board's own held back
+// until the save dialog is open: the read-all's automatic one, or the toolbar's after the read-all. The
+// dialog takes the board at its OK, after the look at the line: never the type's answer.
 void boardWhileTheSaveDialogIsOpen(RowRun &r, bool automatic)
 {
     r.command(QStringLiteral("turnaround 30"));
-    // What a read-all takes here, undisturbed: the held-back answer is to come after it.
-    QElapsedTimer readAll;
-    readAll.start();
     r.run(Op::ReadAll);
-    const int heldBackMs = int(3 * readAll.elapsed() / 2 + 2000);
     // The board's query of the next identification: the one held back.
     int boardQueries = 0;
     for (const sim::LogEvent &e : readSimulatorLog(r.logPath))
         boardQueries += e.kind == sim::LogEvent::In && e.text == QLatin1String("<KB43>");
     SettingsStore::setValue(key::AutoSaveKonfig, automatic ? QStringLiteral("1") : QStringLiteral("0"));
-    r.fault(QStringLiteral("twice 377:<KB42>#1"));
-    r.fault(QStringLiteral("detached %1:<KB43>#1").arg(heldBackMs));
+    r.fault(QStringLiteral("ahead <KB43>#1=M1R<KB>"));
+    r.fault(QStringLiteral("held-until 0:<KB43>#1=user"));
     const QString board = QStringLiteral("000815");
     qint64 opened = -1;
     qint64 left = -1;
@@ -486,7 +479,8 @@ void boardWhileTheSaveDialogIsOpen(RowRun &r, bool automatic)
     auto actOnTheDialog = [&] {
         actOnNextDialog([&](QWidget *dialog) {
             opened = sim::monotonicUs();
-            left = r.heldBackAnswerLeft(QStringLiteral("<KB43>"), heldBackMs, boardQueries + 1);
+            r.command(QStringLiteral("release user"));
+            left = r.heldBackAnswerLeft(QStringLiteral("<KB43>"), 0, boardQueries + 1);
             auto *box = dialog->findChild<QLineEdit *>(QStringLiteral("txtPlatinenNr"));
             if (automatic) {
                 // The read-all still holds the line: the answer waits in the program's input until the
@@ -512,8 +506,7 @@ void boardWhileTheSaveDialogIsOpen(RowRun &r, bool automatic)
     }
     ASSERT_TRUE(oked) << "no save dialog";
     ASSERT_GE(left, 0);
-    if (left < opened)
-        GTEST_SKIP() << "the board's answer came before the dialog was open";
+    ASSERT_GT(left, opened) << "the board's answer came before the dialog was open";
     ASSERT_EQ(storedConfigurations(), before + 1) << r.told().toStdString();
     const QVariant stored = newestBoard();
     EXPECT_NE(stored.toString(), QStringLiteral("M1R"));
@@ -531,7 +524,7 @@ void boardWhileTheSaveDialogIsOpen(RowRun &r, bool automatic)
 
 // ------------------------------------------------------------------ the AD capture's stream
 
-// The calibration page of model 2: 24's answer copied into 29's exchange (AD 1 shows 0, the indicator
+// The calibration page of model 2: 24's answer in 29's place (AD 1 shows 0, the indicator
 // holds 100), 29's own held back until B53 and sent 1.5 s after it, inside the capture's stream of point
 // 3. It is no value of the stream: it reopens the read, the capture's value is taken over, and the write
 // sends nothing for AD 1. The capture reads the serial line only (over TCP/IP it is not offered), so the
@@ -543,11 +536,10 @@ void heldBackIntoTheCapturesStream(RowRun &r)
     // Point 3 in use, its AD value a number.
     r.set(QStringLiteral("26"), QStringLiteral("2000"));
     r.set(QStringLiteral("31"), QStringLiteral("3000"));
-    r.fault(QStringLiteral("twice 50:<KL0024>#1"));
+    r.fault(QStringLiteral("ahead <KL0029>#1=") + readAnswer(QStringLiteral("0")));
     r.fault(QStringLiteral("held-until 1500:<KL0029>#1=B53"));
     r.run(Op::Read);
-    if (r.shows("29") != QLatin1String("0"))
-        GTEST_SKIP() << "the copy came too late to stand in for 29's answer";
+    ASSERT_EQ(r.shows("29"), QStringLiteral("0")) << "24's answer did not stand in for 29's";
     const QString held31 = r.held(QStringLiteral("31"));
     auto *button = r.page()->findChild<QPushButton *>(QStringLiteral("cmdADWerte_2"));
     ASSERT_TRUE(button && button->isEnabled());
@@ -599,12 +591,12 @@ void heldBackIntoTheCapturesStream(RowRun &r)
 
 // ------------------------------------------------------------------ a garbled held-back answer
 
-// A parameter's answer copied into the next one's exchange (which takes the copy), the next one's own held
-// back past the write with its length field garbled. The write sends the copy; then the garbled answer
+// A parameter's answer in the next one's place (which takes it), the next one's own held back past the
+// write with its length field garbled. The write sends the copy; then the garbled answer
 // comes, an answer owed to no frame all the same: the read is reopened, the page no longer shows the copy,
 // and the parameter is named as perhaps holding another parameter's value.
 struct GarbledHeldBack {
-    const char *copied;      // the parameter whose answer comes twice
+    const char *copied;      // the parameter whose answer stands in for the next one's
     const char *copiedValue; // its value, which the next one takes
     const char *held;        // the parameter whose own answer is held back
     const char *heldValue;
@@ -619,14 +611,14 @@ void garbledAnswerHeldBackPastTheWrite(RowRun &r, const GarbledHeldBack &g)
     const bool byUser = qstrcmp(g.releasedBy, "user") == 0;
     r.set(copied, QString::fromLatin1(g.copiedValue));
     r.set(held, QString::fromLatin1(g.heldValue));
-    r.fault(QStringLiteral("twice 40:<KL%1>#1").arg(copied, 4, QLatin1Char('0')));
+    r.fault(QStringLiteral("ahead %1#1=").arg(heldFrame) + readAnswer(QString::fromLatin1(g.copiedValue)));
     r.fault(QString::fromLatin1(g.garble));
     r.fault(QStringLiteral("held-until %1:%2#1=%3")
                 .arg(byUser ? 0 : 100)
                 .arg(heldFrame, QString::fromLatin1(g.releasedBy)));
     r.run(Op::Read);
-    if (r.shows(g.held) != QLatin1String(g.copiedValue))
-        GTEST_SKIP() << "the copy came too late to stand in for " << g.held << "'s answer";
+    ASSERT_EQ(r.shows(g.held), QString::fromLatin1(g.copiedValue))
+        << g.copied << "'s answer did not stand in for " << g.held << "'s";
     r.run(Op::Write);
     if (byUser)
         r.command(QStringLiteral("release user"));

@@ -34,12 +34,49 @@ void readTwice(IndicatorRun &r, const std::map<QString, QString> &values, const 
     r.expectBlocksTrue(forms);
 }
 
-// The page's read with a copy shifting its answers by one, the answer it then still owes held back
-// out of order until after the transfer's proof; then its write. The held-back answer reopens the
-// read before anything of it is written, or (when it comes while the write runs) names what the
-// write sent of it. The indicator ends with its own values, or the parameter named.
+// When the answer held back past the read's proof comes (its held-until fault lets it go).
+enum class HeldBack {
+    BeforeTheWrite, // "user": let go once the read has ended, on the line before the write begins
+    DuringTheWrite, // a command of the write lets it go: it comes before that command's own answer
+};
+
+// The frame that reads the parameter.
+QString readFrame(const QString &id)
+{
+    return QStringLiteral("<KL%1>").arg(id, 4, QLatin1Char('0'));
+}
+
+// Whether the answer the simulator held back for the parameter's read (its second one: the first read
+// went undisturbed) had gone onto the line before the last answer the simulator had sent when its log
+// held `logEnd` lines: on the line (one writer, one order) it came before that answer, so the program
+// met it in the transfer that answer ended.
+bool heldBackCameBefore(IndicatorRun &r, const QString &id, qsizetype logEnd)
+{
+    const QStringList lines = r.indicator.logLines();
+    int reads = 0, number = 0;
+    qsizetype heldBack = -1, lastBefore = -1;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const auto e = sim::parseLogLine(lines[i]);
+        if (!e)
+            continue;
+        if (e->kind == sim::LogEvent::In && e->text == readFrame(id) && ++reads == 2)
+            number = e->frame;
+        if (e->kind != sim::LogEvent::Out)
+            continue;
+        if (heldBack < 0 && number && e->frame == number && e->meantMs >= 0)
+            heldBack = i;
+        if (i < logEnd)
+            lastBefore = i;
+    }
+    return heldBack >= 0 && heldBack < lastBefore;
+}
+
+// The page's read with another frame's answer in one exchange's place (`faults`), that exchange's own
+// answer (the read of `heldId`) held back past the read's proof; then its write. The held-back answer
+// reopens the read before anything of it is written, or (when it comes while the write runs) names what
+// the write sent of it. The indicator ends with its own values, or the parameter named.
 void heldBackPastTheProof(IndicatorRun &r, const std::map<QString, QString> &values,
-                          const QStringList &faults, int heldBackMs, int turnaroundMs, bool waitForIt)
+                          const QStringList &faults, const QString &heldId, int turnaroundMs, HeldBack when)
 {
     for (const auto &[id, value] : values)
         r.set(id, value);
@@ -50,33 +87,33 @@ void heldBackPastTheProof(IndicatorRun &r, const std::map<QString, QString> &val
     for (const QString &f : faults)
         r.fault(f);
     r.run(Op::Read);
-    // The read's proof passed: its own answer came in time. The answer held back comes after it.
-    if (waitForIt) {
-        ASSERT_TRUE(r.waitForAnswerMeantAfter(heldBackMs));
+    // The read's proof passed: the other answer stood in for the held one's. That one comes after it.
+    if (when == HeldBack::BeforeTheWrite) {
+        r.indicator.command(QStringLiteral("release user"));
+        ASSERT_GE(r.heldBackAnswerLeft(readFrame(heldId), 0, 2), 0);
     }
     r.run(Op::Write);
     const qsizetype writeEnd = r.indicator.logLines().size();
-    ASSERT_TRUE(r.waitForAnswerMeantAfter(heldBackMs));
+    ASSERT_GE(r.heldBackAnswerLeft(readFrame(heldId), 0, 2), 0);
     // What came after the write is taken as the next transfer would take it.
     link::proveStep();
     r.program->settle();
     r.indicator.command(QStringLiteral("turnaround 0"));
     SCOPED_TRACE("frames: " + r.frames().toStdString());
-    if (!r.answerMeantAfterCameBefore(heldBackMs, writeEnd)) {
-        // Held back past the write's proof as well, two proofs: no answer tells which transfer took
-        // another frame's answer (the README names it). The machine was too slow for the row.
-        GTEST_SKIP() << "the held-back answer came only after the write had ended";
-    }
+    // Never held back past the write's proof as well (two proofs: no answer tells which transfer took
+    // another frame's answer; the README names it).
+    ASSERT_TRUE(heldBackCameBefore(r, heldId, writeEnd))
+        << r.indicator.logLines().join(QLatin1Char('\n')).toStdString();
     r.expectRightOrNamed(values);
     r.expectNothingUnprovenStands(undisturbed, forms);
     r.expectBlocksTrue(forms);
 }
 
-// The page's read with a copy shifting its answers by one, the answer it still owes held back past
-// the proof; the technician disconnects as it comes. The read is withdrawn on the way out: nothing of
-// it stands for the save.
+// The page's read with another frame's answer in one exchange's place, that exchange's own answer held
+// back past the proof; the technician disconnects as it comes. The read is withdrawn on the way out:
+// nothing of it stands for the save.
 void heldBackTillTheDisconnect(IndicatorRun &r, const std::map<QString, QString> &values,
-                               const QStringList &faults, int heldBackMs)
+                               const QStringList &faults, const QString &heldId)
 {
     for (const auto &[id, value] : values)
         r.set(id, value);
@@ -86,13 +123,9 @@ void heldBackTillTheDisconnect(IndicatorRun &r, const std::map<QString, QString>
     for (const QString &f : faults)
         r.fault(f);
     r.run(Op::Read);
-    ASSERT_TRUE(r.waitForAnswerMeantAfter(heldBackMs));
-    if (!programHolds(r.answerMeantAfter(heldBackMs))) {
-        // On a busy machine the read ran until the held-back answer came: one of its own exchanges
-        // took it, and the read met it there.
-        r.expectNothingUnprovenStands(undisturbed, forms);
-        GTEST_SKIP() << "the held-back answer came while the read ran";
-    }
+    r.indicator.command(QStringLiteral("release user"));
+    ASSERT_GE(r.heldBackAnswerLeft(readFrame(heldId), 0, 2), 0);
+    ASSERT_TRUE(programHolds(readAnswer(values.at(heldId))));
     r.program->window->toolbarClicked(QStringLiteral("Connected"));
     r.program->settle();
     EXPECT_FALSE(state().gblnOnline);
@@ -140,29 +173,30 @@ const OwnAnswerRow kOwnAnswerRows[] = {
      [](IndicatorRun &r) {
          readTwice(r, {{"163", "7"}, {"164", "123456"}}, {QStringLiteral("twice 60:<KL0163>#1")}, 100);
      }},
-    // Quintor's printer page: 75's answer copied into 76's exchange, 76's own held back 2.3 s, past
-    // the read's proof; the write follows once it has come.
+    // Quintor's printer page: 75's answer in 76's place, 76's own held back past the read's proof; the
+    // write follows once it has come.
     {"PrinterCopyAndHeldBackAnswerBeforeTheWrite",
      3,
      "frmDruckEinstellungen",
      {},
      [](IndicatorRun &r) {
-         heldBackPastTheProof(
-             r, {{"75", "EMPH"}, {"76", "NORM"}},
-             {QStringLiteral("twice 5:<KL0075>#1"), QStringLiteral("detached 2300:<KL0076>#1")}, 2300, 0,
-             true);
+         heldBackPastTheProof(r, {{"75", "EMPH"}, {"76", "NORM"}},
+                              {QStringLiteral("ahead <KL0076>#1=") + readAnswer(QStringLiteral("EMPH")),
+                               QStringLiteral("held-until 0:<KL0076>#1=user")},
+                              QStringLiteral("76"), 0, HeldBack::BeforeTheWrite);
      }},
-    // The same, the held-back answer coming while the write runs: what the write already sent of the
-    // read is named as perhaps another parameter's value.
+    // The same, the held-back answer coming while the write runs (let go by the write's closing
+    // command, B4, once every value has gone): what the write already sent of the read is named as
+    // perhaps another parameter's value.
     {"PrinterCopyAndHeldBackAnswerDuringTheWrite",
      3,
      "frmDruckEinstellungen",
      {},
      [](IndicatorRun &r) {
-         heldBackPastTheProof(
-             r, {{"75", "EMPH"}, {"76", "NORM"}},
-             {QStringLiteral("twice 5:<KL0075>#1"), QStringLiteral("detached 2300:<KL0076>#1")}, 2300, 40,
-             false);
+         heldBackPastTheProof(r, {{"75", "EMPH"}, {"76", "NORM"}},
+                              {QStringLiteral("ahead <KL0076>#1=") + readAnswer(QStringLiteral("EMPH")),
+                               QStringLiteral("held-until 0:<KL0076>#1=B4")},
+                              QStringLiteral("76"), 40, HeldBack::DuringTheWrite);
      }},
     // The same read, the held-back answer coming as the technician disconnects.
     {"PrinterCopyAndHeldBackAnswerAtTheDisconnect",
@@ -170,12 +204,13 @@ const OwnAnswerRow kOwnAnswerRows[] = {
      "frmDruckEinstellungen",
      {},
      [](IndicatorRun &r) {
-         heldBackTillTheDisconnect(
-             r, {{"75", "EMPH"}, {"76", "NORM"}},
-             {QStringLiteral("twice 5:<KL0075>#1"), QStringLiteral("detached 2300:<KL0076>#1")}, 2300);
+         heldBackTillTheDisconnect(r, {{"75", "EMPH"}, {"76", "NORM"}},
+                                   {QStringLiteral("ahead <KL0076>#1=") + readAnswer(QStringLiteral("EMPH")),
+                                    QStringLiteral("held-until 0:<KL0076>#1=user")},
+                                   QStringLiteral("76"));
      }},
-    // The data line's start character copied right behind its answer, 71's answer 300 ms out of
-    // order: every value from 198 to 70 shifted by one.
+    // The data line's start character copied right behind its answer, 71's answer held back out of
+    // order past the read's proof: every value from 198 to 70 shifted by one.
     {"PrinterDataLineCopiedAnd71OutOfOrder",
      3,
      "frmDruckEinstellungen",
@@ -183,21 +218,24 @@ const OwnAnswerRow kOwnAnswerRows[] = {
      [](IndicatorRun &r) {
          heldBackPastTheProof(
              r, {{"190", "002"}, {"198", "12"}, {"199", "7"}, {"70", "2"}, {"71", "1"}},
-             {QStringLiteral("twice 0:<KL0190>#1"), QStringLiteral("detached 300:<KL0071>#1")}, 300, 0, true);
+             {QStringLiteral("twice 0:<KL0190>#1"), QStringLiteral("held-until 0:<KL0071>#1=user")},
+             QStringLiteral("71"), 0, HeldBack::BeforeTheWrite);
      }},
-    // The header texts' answer copied 110 ms after it into the footer texts' exchange, whose own
-    // answer comes 2.3 s late: the footer memory must not be written with the header's entry.
+    // The header texts' answer in the footer texts' place, 100 ms after the footers' frame, whose own
+    // answer is held back past the read's proof: the footer memory must not be written with the
+    // header's entry.
     {"HeaderCopiedIntoTheFootersExchangeFootersHeldBack",
      2,
      "frmKopfFusstexte",
      {},
      [](IndicatorRun &r) {
-         heldBackPastTheProof(
-             r,
-             {{"41", QStringLiteral("01") + memoryEntry(QStringLiteral("103Kopf"))},
-              {"43", QStringLiteral("01") + memoryEntry(QStringLiteral("101Fuss"))}},
-             {QStringLiteral("twice 110:<KL0041>#1"), QStringLiteral("detached 2300:<KL0043>#1")}, 2300, 100,
-             true);
+         heldBackPastTheProof(r,
+                              {{"41", QStringLiteral("01") + memoryEntry(QStringLiteral("103Kopf"))},
+                               {"43", QStringLiteral("01") + memoryEntry(QStringLiteral("101Fuss"))}},
+                              {QStringLiteral("ahead <KL0043>#1=") +
+                                   readAnswer(QStringLiteral("01") + memoryEntry(QStringLiteral("103Kopf"))),
+                               QStringLiteral("held-until 0:<KL0043>#1=user")},
+                              QStringLiteral("43"), 100, HeldBack::BeforeTheWrite);
      }},
     // The script's declaration: a copy of an earlier acknowledgement of it comes first, alone, then a
     // stray declaration's acknowledgement, then its own. The value went out behind the copy; nothing

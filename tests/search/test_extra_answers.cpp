@@ -20,9 +20,9 @@ bool namesALostLine(const QString &text)
            text.contains(QStringLiteral("line was lost"));
 }
 
-// The interface page read with 38's answer copied into 39's exchange, 39's own held back until the
-// write's second B0, the one that ends the converter script: it comes in that control byte's wait,
-// after the write sent 39 from the copy. The write names what it sent of the read as perhaps another
+// The interface page read with 38's answer in 39's place, 39's own held back until the write's second
+// B0, the one that ends the converter script: it comes in that control byte's wait, after the write sent
+// 39 from the copy. The write names what it sent of the read as perhaps another
 // parameter's value; the indicator ends with its own values, or the parameter named.
 void heldBackIntoTheScriptsB0(IndicatorRun &r)
 {
@@ -34,13 +34,13 @@ void heldBackIntoTheScriptsB0(IndicatorRun &r)
     r.run(Op::Read);
     const QStringList forms = {r.page()->objectName()};
     const ProgramState undisturbed = captureProgram(forms);
-    r.fault(QStringLiteral("twice 45:<KL0038>#1"));
+    r.fault(QStringLiteral("ahead <KL0039>#1=") + readAnswer(values.at(QStringLiteral("38"))));
     r.fault(QStringLiteral("held-until 100:<KL0039>#1=B0#2"));
     r.run(Op::Read);
     const ParamDefinition *p39 = r.page()->definition().paramForAddress(QStringLiteral("39"));
     ASSERT_NE(p39, nullptr);
-    if (r.page()->values().value(p39->column).toString() != QLatin1String("1"))
-        GTEST_SKIP() << "the copy came too late to stand in for 39's answer";
+    ASSERT_EQ(r.page()->values().value(p39->column).toString(), QStringLiteral("1"))
+        << "38's answer did not stand in for 39's";
     r.run(Op::Write);
     SCOPED_TRACE("frames: " + r.frames().toStdString());
     SCOPED_TRACE("said: " + r.said().toStdString());

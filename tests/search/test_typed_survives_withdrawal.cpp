@@ -46,8 +46,8 @@ bool saysKept(IndicatorRun &r, const QString &words)
     return QTest::qWaitFor([&] { return r.page()->protocolText().contains(words); }, 15000);
 }
 
-// Battery page of model 2, the indicator answering 30 ms after each frame: 82's answer copied into 83's
-// exchange, 83's own held back until the row releases it. The read takes 82's 5 for 83; the user types
+// Battery page of model 2, the indicator answering 30 ms after each frame: 82's answer in 83's place,
+// 83's own held back until the row releases it. The read takes 82's 5 for 83; the user types
 // 12 into 83's box; then 83's own answer comes, owed to no frame, and takes the read back. 83 stays the
 // user's 12 (known, black, written); 82, which only the read gave, is not known and not written.
 void scalarTypedAfterTheRead(IndicatorRun &r)
@@ -56,12 +56,12 @@ void scalarTypedAfterTheRead(IndicatorRun &r)
     r.set(QStringLiteral("82"), QStringLiteral("5"));
     r.set(QStringLiteral("83"), QStringLiteral("7"));
     r.indicator.command(QStringLiteral("turnaround 30"));
-    r.fault(QStringLiteral("twice 20:<KL0082>#1"));
+    r.fault(QStringLiteral("ahead <KL0083>#1=") + readAnswer(QStringLiteral("5")));
     r.fault(QStringLiteral("held-until 0:<KL0083>#1=user"));
     r.run(Op::Read);
     const int standby = columnOf(r.page(), "82"), timer = columnOf(r.page(), "83");
-    if (r.page()->column(timer).toString() != QLatin1String("5"))
-        GTEST_SKIP() << "the copy came too late to stand in for 83's answer";
+    ASSERT_EQ(r.page()->column(timer).toString(), QStringLiteral("5"))
+        << "82's answer did not stand in for 83's";
     r.program->typedInto = QStringLiteral("txtBatTimer");
     r.program->typed = QStringLiteral("12");
     r.run(Op::Type);
@@ -134,8 +134,8 @@ void blockTypedAfterTheRead(IndicatorRun &r)
     r.fault(QStringLiteral("ahead <KL0048>#1=") + readAnswer(kStandIn));
     r.fault(QStringLiteral("held-until 0:<KL0048>#1=user"));
     r.run(Op::Read);
-    if (blocksIn(r.page()->column(5).toString()).size() != 1)
-        GTEST_SKIP() << "the other answer did not stand in for the blocks' read";
+    ASSERT_EQ(blocksIn(r.page()->column(5).toString()).size(), 1u)
+        << "the other answer did not stand in for the blocks' read";
     auto *editor = r.page()->findChild<MiddleDotEdit *>(QStringLiteral("txtMakroDaten"));
     ASSERT_TRUE(editor && editor->isEnabled());
     editor->setFocus();
@@ -191,8 +191,8 @@ void variableAddedAfterTheRead(IndicatorRun &r)
     r.fault(QStringLiteral("ahead <KL0045>#1=<KL0003000>"));
     r.fault(QStringLiteral("held-until 0:<KL0045>#1=user"));
     r.run(Op::Read);
-    if (r.page()->column(5).toString() != QLatin1String("000"))
-        GTEST_SKIP() << "the other answer did not stand in for the variables' read";
+    ASSERT_EQ(r.page()->column(5).toString(), QStringLiteral("000"))
+        << "the other answer did not stand in for the variables' read";
     auto *add = r.page()->findChild<QPushButton *>(QStringLiteral("cmdNeu"));
     ASSERT_TRUE(add && add->isEnabled());
     QTest::mouseClick(add, Qt::LeftButton);
