@@ -222,7 +222,8 @@ void blocksDeletedTheirOwnAnswerInTheReadBack(RowRun &r)
 enum class Between { Nothing, StartAgain };
 
 // Row: print texts of model 2, the footer's frame answered first with the header's answer, the footer's
-// own held until the write sends a clear (`releasedAt`), and sent ahead of the clear's answer. The write
+// own held until the write sends a clear (`releasedAt`), and sent once the clear is acknowledged: it
+// comes while the program watches the line after the clear. The write
 // clears both areas and writes the page's entries: the footer's are the header's text. Each area ends as the
 // indicator held it (the answer came before its clear went out, so the page did not know it and left it), or
 // the page keeps what it wrote there red and not proven, the one message names the area, and a save marks it.
@@ -231,7 +232,7 @@ void printTextsWrittenFromACopy(RowRun &r, const QString &releasedAt, bool foote
     r.set(QStringLiteral("41"), kHeader);
     r.set(QStringLiteral("43"), kFooter);
     r.fault(QStringLiteral("ahead <KL0043>#1=") + readAnswer(kHeader));
-    r.fault(QStringLiteral("held-until 0:<KL0043>#1=") + releasedAt);
+    r.fault(QStringLiteral("held-until 1:<KL0043>#1=") + releasedAt);
     r.run(Op::Read);
     ASSERT_EQ(r.page()->column(6), r.page()->column(5))
         << "the copy did not stand in for the footer's answer";
