@@ -452,18 +452,19 @@ void boardAnsweredOtherwiseByItsProofs(RowRun &r)
     EXPECT_LT(withdrawn, 30) << withdrawn << " of " << taken << " values taken back";
 }
 
-// A read's answer copied into the next exchange, the next one's own held back until the write's
-// identification asks the type. There the configuration mode's empty answer, copied, stands in the
+// A read's answer copied into the next exchange, the next one's own held back past the write's
+// identification asking the type. There the configuration mode's empty answer, copied, stands in the
 // type's place with the type's own answer right behind it. An empty type is no other model: the
 // identification waits for the line to stay quiet, finds the type's own answer, and asks again instead
-// of giving the indicator up; the held-back read's answer then takes back what the read's proof passed,
-// and the write leaves the indicator's value as it is.
+// of giving the indicator up; the held-back read's answer, let go by that new start's B0 (the write's
+// second), then takes back what the read's proof passed, and the write leaves the indicator's value as
+// it is.
 void typeLikeTheConfigurationMode(RowRun &r)
 {
     r.set(QStringLiteral("170"), QStringLiteral("0"));
     r.set(QStringLiteral("171"), QStringLiteral("1"));
     r.fault(QStringLiteral("ahead <KL0171>#1=") + readAnswer(QStringLiteral("0")));
-    r.fault(QStringLiteral("held-until 80:<KL0171>#1=B42"));
+    r.fault(QStringLiteral("held-until 0:<KL0171>#1=B0#2"));
     r.run(Op::Read);
     ASSERT_TRUE(r.copyStoodIn(QStringLiteral("171"), QStringLiteral("0"))) << r.tookInstead.toStdString();
     quint64 copied = 0;
