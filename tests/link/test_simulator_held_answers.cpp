@@ -87,5 +87,65 @@ INSTANTIATE_TEST_SUITE_P(Simulator, SimulatorHeldAnswers, ::testing::Range(0, in
                              return std::string(kCases[info.param].name);
                          });
 
+// An answer held until a frame that begins so: it goes out when the second such frame comes, right
+// before that frame's own answer, and not before.
+TEST(SimulatorHeldAnswers, HeldUntilAFrameComes)
+{
+    ensureApp();
+    sim::Config config;
+    config.model = 1;
+    config.databasePath = templatePath();
+    config.faults = {F(F::HeldUntil, QStringLiteral("<KL0002>"), 0, QStringLiteral("<KL011#2"), 1)};
+    sim::Simulator sim(config);
+    ASSERT_TRUE(sim.load());
+    const quint16 port = sim.listenTcp();
+    ASSERT_NE(port, 0);
+    QTcpSocket client;
+    client.connectToHost(QHostAddress::LocalHost, port);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return client.state() == QAbstractSocket::ConnectedState; }, 5000));
+    QByteArray got;
+    QObject::connect(&client, &QTcpSocket::readyRead, [&] { got += client.readAll(); });
+    auto sent = [&](const QString &text) {
+        return QTest::qWaitFor([&] { return QString::fromLatin1(got) == text; }, 5000);
+    };
+    // The first frame it waits for, and the held one's frame again: both answered, the held one not.
+    for (const char *frame : {"<KL0002>", "<KL0114>", "<KL0002>"}) {
+        client.write(frame);
+        client.flush();
+    }
+    const QString before = QStringLiteral("<KL00010><KL0006123456>");
+    EXPECT_TRUE(sent(before)) << got.toStdString();
+    client.write("<KL0114>");
+    client.flush();
+    EXPECT_TRUE(sent(before + QStringLiteral("<KL0006123456><KL00010>"))) << got.toStdString();
+}
+
+// A fault from the second of its frames on, once: the first and the third are answered as ever.
+TEST(SimulatorHeldAnswers, FaultFromTheSecondFrameOn)
+{
+    ensureApp();
+    sim::Config config;
+    config.model = 1;
+    config.databasePath = templatePath();
+    F refused(F::Refuse, QStringLiteral("<KL0114>"), 0, {}, 1);
+    refused.skip = 1;
+    config.faults = {refused};
+    sim::Simulator sim(config);
+    ASSERT_TRUE(sim.load());
+    const quint16 port = sim.listenTcp();
+    ASSERT_NE(port, 0);
+    QTcpSocket client;
+    client.connectToHost(QHostAddress::LocalHost, port);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return client.state() == QAbstractSocket::ConnectedState; }, 5000));
+    QByteArray got;
+    QObject::connect(&client, &QTcpSocket::readyRead, [&] { got += client.readAll(); });
+    for (int i = 0; i < 3; ++i) {
+        client.write("<KL0114>");
+        client.flush();
+    }
+    const QString all = QStringLiteral("<KL00010><KS?><KL00010>");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QString::fromLatin1(got) == all; }, 5000)) << got.toStdString();
+}
+
 } // namespace held_answers
 } // namespace sv::test

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
+#include <QTcpSocket>
+#include <QTest>
 
 #include <climits>
 #include <fcntl.h>
@@ -98,4 +100,45 @@ TEST(SimulatorTerminal, PassesOverANumberAnotherProcessStillLocks)
     SerialLink line;
     EXPECT_TRUE(line.openDevice(path, QStringLiteral("9600,N,8,1"), 0))
         << path.toStdString() << ": " << line.errorText().toStdString();
+}
+
+// The command line's fault from the Kth of its frames on, and an answer held until a frame that begins
+// so: the second read of 114 is refused, and the factory number's held answer goes out ahead of that
+// refusal, the second frame beginning "<KL011" it waited for.
+TEST(SimulatorProgramFaults, FromTheKthFrameAndHeldUntilAFrame)
+{
+    test::ensureApp();
+    QProcess process;
+    process.start(QStringLiteral(SURTAVEL_RUNTIME_DIR "/surtavel-sim"),
+                  {QStringLiteral("--model"), QStringLiteral("1"), QStringLiteral("--tcp"),
+                   QStringLiteral("0"), QStringLiteral("--refuse"), QStringLiteral("<KL0114>@2#1"),
+                   QStringLiteral("--held-until"), QStringLiteral("0:<KL0002>#1=<KL011#2")});
+    ASSERT_TRUE(process.waitForStarted(test::kChildDeadlineMs));
+    QString port;
+    while (port.isEmpty() && process.waitForReadyRead(test::kChildDeadlineMs)) {
+        while (process.canReadLine()) {
+            const QString line = QString::fromUtf8(process.readLine()).trimmed();
+            if (line.startsWith(QLatin1String("TCP port: ")))
+                port = line.section(QLatin1String(": "), 1);
+        }
+    }
+    ASSERT_FALSE(port.isEmpty()) << process.readAllStandardError().toStdString();
+    QTcpSocket client;
+    client.connectToHost(QHostAddress::LocalHost, quint16(port.toUInt()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return client.state() == QAbstractSocket::ConnectedState; }, 5000));
+    QByteArray got;
+    QObject::connect(&client, &QTcpSocket::readyRead, [&] { got += client.readAll(); });
+    auto sent = [&](const QString &text) {
+        return QTest::qWaitFor([&] { return QString::fromLatin1(got) == text; }, 5000);
+    };
+    for (const char *frame : {"<KL0002>", "<KL0114>", "<KL0002>"})
+        client.write(frame);
+    const QString before = QStringLiteral("<KL00010><KL0006123456>");
+    EXPECT_TRUE(sent(before)) << got.toStdString();
+    client.write("<KL0114>");
+    EXPECT_TRUE(sent(before + QStringLiteral("<KL0006123456><KS?>"))) << got.toStdString();
+    client.write("<KL0114>");
+    EXPECT_TRUE(sent(before + QStringLiteral("<KL0006123456><KS?><KL00010>"))) << got.toStdString();
+    process.kill();
+    process.waitForFinished(test::kChildDeadlineMs);
 }

@@ -25,25 +25,6 @@ public:
     QString held(const QString &id) { return indicator.state().values[id]; }
     // The frames the indicator took since its log held `from` lines.
     QString framesSince(qsizetype from) const { return indicator.framesIn(from).join(QLatin1Char(' ')); }
-    // Lets `release` go to the indicator once it has taken a frame that begins with `frame`.
-    void releaseOnFrame(const QString &frame, const QString &release)
-    {
-        auto *timer = new QTimer;
-        QObject::connect(timer, &QTimer::timeout, [this, timer, frame, release] {
-            for (const QString &in : indicator.framesIn(m_from))
-                if (in.startsWith(frame)) {
-                    timer->stop();
-                    timer->deleteLater();
-                    command(QStringLiteral("release ") + release);
-                    return;
-                }
-        });
-        m_from = indicator.logLines().size();
-        timer->start(5);
-    }
-
-private:
-    qsizetype m_from = 0;
 };
 
 // A row: the calibration page of model 2, the simulator's arguments besides its model and database,
@@ -61,10 +42,11 @@ bool namesTheCalibrationIncomplete(const QString &text)
 }
 
 // Points (weight/AD) (1/1) (7/12) (100/100), 4 and 5 not in use, 4's AD 0; the indicator writes 3's AD
-// as "0100". It answers 150 ms after each frame: 31's answer comes again inside 27's exchange and
-// stands in for it, 27's own is held back. The page shows point 4 as (100/0), and the write sorts it
-// first: 24 = 100, 29 = 0.
-// Once 29's declaration is in, the held-back answer comes: it reopens the read, every point among it.
+// as "0100". It answers 150 ms after each frame, 27's frame first with 31's answer, which stands in
+// for 27's; 27's own is held back. The page shows point 4 as (100/0), and the write sorts it first:
+// 24 = 100, 29 = 0.
+// Once 29's declaration is in, the held-back answer comes, ahead of the declaration's own: it reopens
+// the read, every point among it.
 // The write stops there and B20 does not go out; 24 is named as perhaps holding another parameter's
 // value (the value read for 27 went there), and the page names the calibration as incomplete.
 void heldBackReleasedInTheWrite(CalibrationRun &r)
@@ -76,14 +58,12 @@ void heldBackReleasedInTheWrite(CalibrationRun &r)
     for (const auto &[id, value] : indicator)
         r.set(id, value);
     r.command(QStringLiteral("turnaround 150"));
-    r.fault(QStringLiteral("twice 75:<KL0031>#1"));
-    r.fault(QStringLiteral("held-until 0:<KL0027>#1=user"));
+    r.fault(QStringLiteral("ahead <KL0027>#1=") + readAnswer(QStringLiteral("0100")));
+    r.fault(QStringLiteral("held-until 0:<KL0027>#1=<KS0029"));
     r.run(Op::Read);
     const int weight4 = r.page()->definition().paramForAddress(QStringLiteral("27"))->column;
-    if (r.page()->column(weight4).toString() != QLatin1String("100"))
-        GTEST_SKIP() << "the copy came too late to stand in for 27's answer";
+    ASSERT_EQ(r.page()->column(weight4).toString(), QStringLiteral("100")) << "31's answer did not stand in";
     const qsizetype from = r.indicator.logLines().size();
-    r.releaseOnFrame(QStringLiteral("<KS0029"), QStringLiteral("user"));
     r.run(Op::Write);
     r.program->settle();
     const QString frames = r.framesSince(from);
@@ -91,9 +71,6 @@ void heldBackReleasedInTheWrite(CalibrationRun &r)
     SCOPED_TRACE("said: " + r.said().toStdString());
     const qint64 answered = r.heldBackAnswerLeft(QStringLiteral("<KL0027>"), 0);
     ASSERT_GE(answered, 0) << "the held-back answer never left";
-    for (const sim::LogEvent &e : readSimulatorLog(r.logPath))
-        if (e.kind == sim::LogEvent::In && e.text == QLatin1String("<KB20>") && e.atUs < answered)
-            GTEST_SKIP() << "a machine this slow let the held-back answer come after the write";
     ASSERT_TRUE(frames.contains(QStringLiteral("<KS00240003>"))) << "the write did not begin with point 4";
     EXPECT_FALSE(frames.contains(QStringLiteral("<KB20>")));
     // Nothing of the points after the answer: 26 to 28 and 31 to 33 keep the indicator's values.

@@ -14,7 +14,6 @@
 
 #include <QListWidget>
 #include <QTabBar>
-#include <QTimer>
 
 namespace sv::test {
 // A namespace of its own: the folder's test files are compiled together.
@@ -47,38 +46,6 @@ public:
     {
         return QTest::qWaitFor([&] { return !lostEntriesBoxes(caption).isEmpty(); }, 15000);
     }
-    // Releases the answers held for `user` once the frame has gone out (the `times`th time): the
-    // row's own moment inside the write, as a technician's indicator would send them.
-    void releaseAt(const QString &frame, qsizetype times = 1)
-    {
-        m_release.setInterval(2);
-        QObject::connect(&m_release, &QTimer::timeout, [this, frame, times] {
-            if (indicator.framesIn().count(frame) < times)
-                return;
-            m_release.stop();
-            indicator.command(QStringLiteral("release user"));
-        });
-        m_release.start();
-    }
-    // Sets the faults once the frame has gone out (the next frames of their match are the ones meant).
-    void faultsAt(const QString &frame, const QStringList &faults)
-    {
-        m_faults.setInterval(2);
-        QObject::connect(&m_faults, &QTimer::timeout, [this, frame, faults] {
-            if (!indicator.framesIn().contains(frame))
-                return;
-            m_faults.stop();
-            for (const QString &f : faults)
-                fault(f);
-        });
-        m_faults.start();
-    }
-    // Why the row's schedule did not play as meant; empty when it did.
-    QString playedOtherwise;
-
-private:
-    QTimer m_release;
-    QTimer m_faults;
 };
 
 QString storedColumn(const QString &table, int column, const QString &fabrikNr, int model)
@@ -163,10 +130,7 @@ void variablesClearedFromAnotherFramesNone(RowRun &r)
     r.fault(QStringLiteral("ahead <KL0045>#1=<KL0003000>"));
     r.fault(QStringLiteral("held-until 5:<KL0045>#1=B13"));
     r.run(Op::Read);
-    if (r.page()->column(5).toString() != QLatin1String("000")) {
-        r.playedOtherwise = QStringLiteral("the copy did not stand in for the variables' answer");
-        return;
-    }
+    ASSERT_EQ(r.page()->column(5).toString(), QStringLiteral("000")) << "the copy did not stand in";
     r.run(Op::Write);
     ASSERT_TRUE(r.frames().contains(QStringLiteral("<KS00460000>")));
     expectNoneNotKept(r, QStringLiteral("45"), QStringLiteral("000"), QStringLiteral("Variablen"),
@@ -188,33 +152,28 @@ void blocksDeletedFromAnotherFramesNone(RowRun &r)
     r.fault(QStringLiteral("ahead <KL0048>#1=<KL000200>"));
     r.fault(QStringLiteral("held-until 5:<KL0048>#1=B14"));
     r.run(Op::Read);
-    if (!images::parseBlockImage(r.page()->column(5).toString(), false).rows.empty()) {
-        r.playedOtherwise = QStringLiteral("the copy did not stand in for the blocks' answer");
-        return;
-    }
+    ASSERT_TRUE(images::parseBlockImage(r.page()->column(5).toString(), false).rows.empty())
+        << "the copy did not stand in";
     r.run(Op::Write);
     ASSERT_EQ(r.frames().count(QStringLiteral("<KS00490006>")), 2);
     expectNoneNotKept(r, QStringLiteral("48"), QStringLiteral("00"), QStringLiteral("Befehlsblöcke"),
                       "lstMakroName", "fraMakroName", QStringLiteral("tblKon_Makros"));
 }
 
-// Row: the write brings the indicator's two blocks back; its read-back takes another frame's "no blocks",
-// its own answer held until the next write's update command. That write deletes the two blocks on the
-// strength of the read-back's "none".
+// Row: the write brings the indicator's two blocks back; its read-back (the write's second read of the
+// blocks, after its own before the deletes) takes another frame's "no blocks", its own answer held
+// until the next write's update command. That write deletes the two blocks on the strength of the
+// read-back's "none".
 void blocksDeletedFromATakenBackReadBack(RowRun &r)
 {
     r.set(QStringLiteral("48"), kBlocks);
     r.run(Op::Read);
     ASSERT_EQ(images::parseBlockImage(r.page()->column(5).toString(), false).rows.size(), 2u);
-    // Slow enough for the faults to be set between the write's deletes and its read-back.
-    r.indicator.command(QStringLiteral("turnaround 30"));
-    r.faultsAt(QStringLiteral("<KS00490006>"), {QStringLiteral("ahead <KL0048>#1=<KL000200>"),
-                                                QStringLiteral("held-until 5:<KL0048>#1=B14")});
+    r.fault(QStringLiteral("ahead <KL0048>@2#1=<KL000200>"));
+    r.fault(QStringLiteral("held-until 5:<KL0048>@2#1=B14"));
     r.run(Op::Write);
-    if (!images::parseBlockImage(r.page()->column(5).toString(), false).rows.empty()) {
-        r.playedOtherwise = QStringLiteral("the copy did not stand in for the read-back's answer");
-        return;
-    }
+    ASSERT_TRUE(images::parseBlockImage(r.page()->column(5).toString(), false).rows.empty())
+        << "the copy did not stand in for the read-back's answer\nframes: " << r.frames().toStdString();
     ASSERT_EQ(printableFrame(r.held(QStringLiteral("48"))), printableFrame(kBlocks));
     const qsizetype from = r.indicator.logLines().size();
     r.run(Op::Write);
@@ -231,17 +190,13 @@ void blocksDeletedTheirOwnAnswerInTheReadBack(RowRun &r)
 {
     r.set(QStringLiteral("48"), kBlocks);
     r.fault(QStringLiteral("ahead <KL0048>#1=<KL000200>"));
-    r.fault(QStringLiteral("held-until 0:<KL0048>#1=user"));
+    // Released by the write's second read of the blocks (its first comes before its deletes), ahead of
+    // that read's own answer.
+    r.fault(QStringLiteral("held-until 0:<KL0048>#1=<KL0048>#2"));
     r.run(Op::Read);
-    if (!images::parseBlockImage(r.page()->column(5).toString(), false).rows.empty()) {
-        r.playedOtherwise = QStringLiteral("the copy did not stand in for the blocks' answer");
-        return;
-    }
-    // Slow enough for the held answer to go out before the read-back's own.
-    r.indicator.command(QStringLiteral("turnaround 30"));
+    ASSERT_TRUE(images::parseBlockImage(r.page()->column(5).toString(), false).rows.empty())
+        << "the copy did not stand in";
     const qsizetype from = r.indicator.logLines().size();
-    // The read, the write's own read before its deletes, the read-back.
-    r.releaseAt(QStringLiteral("<KL0048>"), 3);
     r.run(Op::Write);
     ASSERT_EQ(r.frames().count(QStringLiteral("<KS00490006>")), 2);
     // The held answer is the first the read-back's exchange met (the write's second read of the
@@ -253,10 +208,9 @@ void blocksDeletedTheirOwnAnswerInTheReadBack(RowRun &r)
     });
     const auto answered = std::find_if(readBack, log.end(),
                                        [](const QString &l) { return l.contains(QLatin1String(" out: ")); });
-    if (answered == log.end() || !answered->contains(QStringLiteral("A B"))) {
-        r.playedOtherwise = QStringLiteral("the held answer did not come in the read-back's place");
-        return;
-    }
+    ASSERT_TRUE(answered != log.end() && answered->contains(QStringLiteral("A B")))
+        << "the held answer did not come in the read-back's place\n"
+        << log.join(QLatin1Char('\n')).toStdString();
     expectNoneNotKept(r, QStringLiteral("48"), QStringLiteral("00"), QStringLiteral("Befehlsblöcke"),
                       "lstMakroName", "fraMakroName", QStringLiteral("tblKon_Makros"));
     // Not kept without proof either: that would send the answer's blocks with the next write.
@@ -267,23 +221,21 @@ void blocksDeletedTheirOwnAnswerInTheReadBack(RowRun &r)
 // pages built from the working copy).
 enum class Between { Nothing, StartAgain };
 
-// Row: print texts of model 2, the header's answer copied into the footer's exchange, the footer's own
-// held until the write has sent a clear (`releasedAt`). The write clears both areas and writes the
-// page's entries: the footer's are the header's text. Each area ends as the indicator held it (the
-// answer came before its clear went out, so the page did not know it and left it), or the page keeps
-// what it wrote there red and not proven, the one message names the area, and a save marks it.
+// Row: print texts of model 2, the footer's frame answered first with the header's answer, the footer's
+// own held until the write sends a clear (`releasedAt`), and sent once the clear is acknowledged: it
+// comes while the program watches the line after the clear. The write
+// clears both areas and writes the page's entries: the footer's are the header's text. Each area ends as the
+// indicator held it (the answer came before its clear went out, so the page did not know it and left it), or
+// the page keeps what it wrote there red and not proven, the one message names the area, and a save marks it.
 void printTextsWrittenFromACopy(RowRun &r, const QString &releasedAt, bool footerWritten, Between between)
 {
     r.set(QStringLiteral("41"), kHeader);
     r.set(QStringLiteral("43"), kFooter);
-    r.fault(QStringLiteral("twice 150:<KL0041>#1"));
-    r.fault(QStringLiteral("held-until 0:<KL0043>#1=user"));
+    r.fault(QStringLiteral("ahead <KL0043>#1=") + readAnswer(kHeader));
+    r.fault(QStringLiteral("held-until 1:<KL0043>#1=") + releasedAt);
     r.run(Op::Read);
-    if (r.page()->column(6) != r.page()->column(5)) {
-        r.playedOtherwise = QStringLiteral("the copy did not stand in for the footer's answer");
-        return;
-    }
-    r.releaseAt(releasedAt);
+    ASSERT_EQ(r.page()->column(6), r.page()->column(5))
+        << "the copy did not stand in for the footer's answer";
     r.run(Op::Write);
     const QString table = QStringLiteral("tblKon_KopfFusstexte");
     const QStringList captions = {QStringLiteral("Kopftexte"), QStringLiteral("Fusstexte")};
@@ -377,22 +329,12 @@ const Row kRows[] = {
 
 class ClearedFromATakenBackRead : public ::testing::TestWithParam<RowOnLine> {};
 
-// A row whose copy did not stand in for the answer it means (the machine too busy for its schedule) is
-// played again, up to three times; one that never did is reported as skipped.
 TEST_P(ClearedFromATakenBackRead, NamesTheMemoryAndKeepsNothingUnproven)
 {
     const Row &row = kRows[GetParam().row];
-    for (int attempt = 1; attempt <= 3; ++attempt) {
-        RowRun r(row.model, row.form, GetParam().line, {});
-        ASSERT_TRUE(r.ready());
-        row.body(r);
-        if (r.playedOtherwise.isEmpty() || HasFailure())
-            return;
-        PlayedSchedule played;
-        played.departures << r.playedOtherwise;
-        noteRepeat("the row", attempt, played);
-    }
-    GTEST_SKIP() << "the machine was too busy to keep the row's schedule";
+    RowRun r(row.model, row.form, GetParam().line, {});
+    ASSERT_TRUE(r.ready());
+    row.body(r);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ClearedFromATakenBackRead,

@@ -40,10 +40,7 @@ public:
     // Every message of the program since it started.
     QString told() const { return program->messages.messages.join(QLatin1Char('\n')); }
     // Whether the copy stood in for the answer of `id` in the step just run: the program took the
-    // copied value for it. On a busy machine the copy can come before that frame has gone out (a sign
-    // the line regains step from) and the frame's own answer then within its time-out: the program
-    // took the indicator's own value, the held-back answer has nothing to take back, and the row did
-    // not play as it means to. That is noted, and the row is played again.
+    // copied value for it (otherwise `tookInstead` says what it took).
     bool copyStoodIn(const QString &id, const QString &copied)
     {
         QStringList took;
@@ -54,14 +51,21 @@ public:
                 return true;
             took << v.value;
         }
-        playedOtherwise =
-            QStringLiteral("the copy of \"%1\" did not stand in for %2's answer (taken: %3)")
-                .arg(copied, id,
-                     took.isEmpty() ? QStringLiteral("nothing") : took.join(QStringLiteral(", ")));
+        tookInstead = QStringLiteral("the copy of \"%1\" did not stand in for %2's answer (taken: %3)")
+                          .arg(copied, id,
+                               took.isEmpty() ? QStringLiteral("nothing") : took.join(QStringLiteral(", ")));
         return false;
     }
-    // Why the row's schedule did not play as meant; empty when it did.
-    QString playedOtherwise;
+    // The indicator answers the frame `heldBack` first with another frame's answer, the value `copied`,
+    // and holds its own answer until the row lets it go (`release`).
+    void answeredFirstWith(const QString &heldBack, const QString &copied)
+    {
+        fault(QStringLiteral("ahead %1#1=%2").arg(heldBack, copied));
+        fault(QStringLiteral("held-until 0:%1#1=user").arg(heldBack));
+    }
+    void release() { command(QStringLiteral("release user")); }
+    // What the copy stood in for instead, when it did not.
+    QString tookInstead;
 };
 
 // The program has met what came on its line: the column is no longer the value the copy gave.
@@ -119,22 +123,23 @@ QStringList clockIndicator()
 {
     return {"--factory", "1"};
 }
-void clockFaults(RowRun &r, int heldBackMs)
+// 85's frame answered first with 84's answer, 85's own held back until the row releases it.
+void clockFaults(RowRun &r)
 {
-    r.command(QStringLiteral("turnaround 30"));
-    r.copyThenHoldBack({{"84", "0"}, {"85", "1"}}, QStringLiteral("20:<KL0084>"), QStringLiteral("<KL0085>"),
-                       heldBackMs);
+    r.set(QStringLiteral("84"), QStringLiteral("0"));
+    r.set(QStringLiteral("85"), QStringLiteral("1"));
+    r.answeredFirstWith(QStringLiteral("<KL0085>"), readAnswer(QStringLiteral("0")));
 }
 
 // The save comes after the held-back answer: the page has let the value go, the row stores Null, a load
 // of it shows the value as not known.
 void clockSavedAfterTheAnswer(RowRun &r)
 {
-    clockFaults(r, 1500);
+    clockFaults(r);
     r.run(Op::Read);
-    if (!r.copyStoodIn(QStringLiteral("85"), QStringLiteral("0")))
-        return;
-    ASSERT_GE(r.heldBackAnswerLeft(QStringLiteral("<KL0085>"), 1500), 0);
+    ASSERT_TRUE(r.copyStoodIn(QStringLiteral("85"), QStringLiteral("0"))) << r.tookInstead.toStdString();
+    r.release();
+    ASSERT_GE(r.heldBackAnswerLeft(QStringLiteral("<KL0085>"), 0), 0);
     ASSERT_TRUE(pageLetGo(r.page(), kCalibrationFactor)) << stillHeld(r.page(), kCalibrationFactor);
     EXPECT_EQ(r.page()->unknownWhy(kCalibrationFactor), Unknown::Withdrawn);
     r.command(QStringLiteral("faults clear"));
@@ -150,45 +155,37 @@ void clockSavedAfterTheAnswer(RowRun &r)
 // named, and a load of it shows the value as not proven.
 void clockSavedBeforeTheAnswer(RowRun &r)
 {
-    clockFaults(r, 2500);
+    clockFaults(r);
     r.run(Op::Read);
-    if (!r.copyStoodIn(QStringLiteral("85"), QStringLiteral("0")))
-        return;
-    const qint64 savedAt = sim::monotonicUs();
+    ASSERT_TRUE(r.copyStoodIn(QStringLiteral("85"), QStringLiteral("0"))) << r.tookInstead.toStdString();
     r.run(Op::Save);
-    const qint64 left = r.heldBackAnswerLeft(QStringLiteral("<KL0085>"), 2500);
-    ASSERT_GE(left, 0);
+    r.release();
+    ASSERT_GE(r.heldBackAnswerLeft(QStringLiteral("<KL0085>"), 0), 0);
     ASSERT_TRUE(pageLetGo(r.page(), kCalibrationFactor)) << stillHeld(r.page(), kCalibrationFactor);
     r.program->settle();
     const QString fabrikNr = r.program->plan().factoryNumber;
     savedTruthfully(r, QStringLiteral("tblKon_Uhr"), QStringLiteral("konKalibFaktor"), fabrikNr,
                     QStringLiteral("Kalibrierfaktor"));
-    // As played: the answer came after the save began, so the saved value is the copy's, marked.
-    if (left > savedAt) {
-        EXPECT_FALSE(storedColumn(QStringLiteral("tblKon_Uhr"), QStringLiteral("konKalibFaktor"), fabrikNr, 2)
-                         .isNull());
-    }
+    // The answer came after the save, so the saved value is the copy's, marked.
+    EXPECT_FALSE(
+        storedColumn(QStringLiteral("tblKon_Uhr"), QStringLiteral("konKalibFaktor"), fabrikNr, 2).isNull());
     r.command(QStringLiteral("faults clear"));
     r.run(Op::Load);
     EXPECT_FALSE(r.page()->knows(kCalibrationFactor));
-    if (left > savedAt) {
-        EXPECT_EQ(r.page()->unknownWhy(kCalibrationFactor), Unknown::NotProven);
-    }
+    EXPECT_EQ(r.page()->unknownWhy(kCalibrationFactor), Unknown::NotProven);
 }
 
 // The save and an export of it come before the held-back answer: the transfer file's copy is marked as
 // the saved configuration is, and the message names the file.
 void clockExportedBeforeTheAnswer(RowRun &r)
 {
-    clockFaults(r, 2500);
+    clockFaults(r);
     r.run(Op::Read);
-    if (!r.copyStoodIn(QStringLiteral("85"), QStringLiteral("0")))
-        return;
-    const qint64 savedAt = sim::monotonicUs();
+    ASSERT_TRUE(r.copyStoodIn(QStringLiteral("85"), QStringLiteral("0"))) << r.tookInstead.toStdString();
     r.run(Op::Save);
     r.program->exportAll();
-    const qint64 left = r.heldBackAnswerLeft(QStringLiteral("<KL0085>"), 2500);
-    ASSERT_GE(left, 0);
+    r.release();
+    ASSERT_GE(r.heldBackAnswerLeft(QStringLiteral("<KL0085>"), 0), 0);
     ASSERT_TRUE(pageLetGo(r.page(), kCalibrationFactor)) << stillHeld(r.page(), kCalibrationFactor);
     r.program->settle();
     const QString fabrikNr = r.program->plan().factoryNumber;
@@ -203,10 +200,8 @@ void clockExportedBeforeTheAnswer(RowRun &r)
         << r.said().toStdString();
     const QVariant copied =
         file.scalar(QStringLiteral("SELECT konKalibFaktor FROM tblKon_Uhr WHERE Konfig_ID = ?"), konfigId);
-    // As played: the answer came after the save began, so the copy holds the copy's value, marked.
-    if (left > savedAt) {
-        EXPECT_FALSE(copied.isNull());
-    }
+    // The answer came after the save, so the copy holds the copy's value, marked.
+    EXPECT_FALSE(copied.isNull());
     if (!copied.isNull()) {
         EXPECT_TRUE(unprovenColumns(file, konfigId, QStringLiteral("tblKon_Uhr"))
                         .contains(QStringLiteral("konKalibFaktor")))
@@ -222,21 +217,23 @@ void clockExportedBeforeTheAnswer(RowRun &r)
 
 constexpr int kEmphasisOff = 15; // 76 on the printer page
 
-void printerFaults(RowRun &r, int heldBackMs)
+// 76's frame answered first with 75's answer, 76's own held back until the row releases it.
+void printerFaults(RowRun &r)
 {
-    r.copyThenHoldBack({{"57", "4"}, {"75", "EMPH"}, {"76", "OFF"}}, QStringLiteral("5:<KL0075>"),
-                       QStringLiteral("<KL0076>"), heldBackMs);
+    for (const auto &[id, value] : std::map<QString, QString>{{"57", "4"}, {"75", "EMPH"}, {"76", "OFF"}})
+        r.set(id, value);
+    r.answeredFirstWith(QStringLiteral("<KL0076>"), readAnswer(QStringLiteral("EMPH")));
 }
 
 // The program is left after the held-back answer came, and started again: the write sends nothing of
 // what the answer disproved.
 void printerLeftAndStartedAgain(RowRun &r)
 {
-    printerFaults(r, 1500);
+    printerFaults(r);
     r.run(Op::Read);
-    if (!r.copyStoodIn(QStringLiteral("76"), QStringLiteral("EMPH")))
-        return;
-    ASSERT_GE(r.heldBackAnswerLeft(QStringLiteral("<KL0076>"), 1500), 0);
+    ASSERT_TRUE(r.copyStoodIn(QStringLiteral("76"), QStringLiteral("EMPH"))) << r.tookInstead.toStdString();
+    r.release();
+    ASSERT_GE(r.heldBackAnswerLeft(QStringLiteral("<KL0076>"), 0), 0);
     ASSERT_TRUE(pageLetGo(r.page(), kEmphasisOff)) << stillHeld(r.page(), kEmphasisOff);
     r.run(Op::Restart);
     r.command(QStringLiteral("faults clear"));
@@ -250,14 +247,14 @@ void printerLeftAndStartedAgain(RowRun &r)
 // working copy; the answer takes the value back from the working copy and from the page built again.
 void printerLanguageSwitchedBeforeTheAnswer(RowRun &r)
 {
-    printerFaults(r, 2500);
+    printerFaults(r);
     r.run(Op::Read);
-    if (!r.copyStoodIn(QStringLiteral("76"), QStringLiteral("EMPH")))
-        return;
+    ASSERT_TRUE(r.copyStoodIn(QStringLiteral("76"), QStringLiteral("EMPH"))) << r.tookInstead.toStdString();
     r.program->window->switchLanguage(1);
     r.program->settle();
     ASSERT_EQ(state().gintLanguageNr, 1) << r.told().toStdString();
-    ASSERT_GE(r.heldBackAnswerLeft(QStringLiteral("<KL0076>"), 2500), 0);
+    r.release();
+    ASSERT_GE(r.heldBackAnswerLeft(QStringLiteral("<KL0076>"), 0), 0);
     ASSERT_TRUE(pageLetGo(r.page(), kEmphasisOff))
         << "the page built again: " << stillHeld(r.page(), kEmphasisOff);
     EXPECT_TRUE(state()
@@ -271,17 +268,46 @@ void printerLanguageSwitchedBeforeTheAnswer(RowRun &r)
     EXPECT_EQ(r.held(QStringLiteral("76")), QStringLiteral("OFF"));
 }
 
+// Keeps a closed window, and the page in it, from the event loop's deletion while it lives; lets it go
+// then.
+class DeletionHeld : public QObject {
+public:
+    explicit DeletionHeld(QObject *target) : m_target(target) { target->installEventFilter(this); }
+    ~DeletionHeld() override
+    {
+        if (!m_target)
+            return;
+        m_target->removeEventFilter(this);
+        if (m_asked)
+            m_target->deleteLater();
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::DeferredDelete)
+            return false;
+        m_asked = true;
+        return true;
+    }
+
+private:
+    QPointer<QObject> m_target;
+    bool m_asked = false;
+};
+
 // A page a switch closed is told of no later withdrawal: its object lingers until the event loop
 // deletes it, and its array is the one the page built in its place fills (a withdrawal through the
-// closed page once set the wait time it had emptied in the new page's box back to 0).
+// closed page once set the wait time it had emptied in the new page's box back to 0). The row keeps
+// the closed page from the event loop until it has looked at it: the loop may reach the deletion
+// inside the close.
 void closedPageTakesNothingBack(RowRun &r)
 {
     r.run(Op::Read);
     const QPointer<AreaPage> closed = r.page();
     ASSERT_TRUE(closed);
+    ASSERT_TRUE(closed->parentWidget());
+    const DeletionHeld held(closed->parentWidget());
     closeAllPages();
-    if (!closed)
-        GTEST_SKIP() << "the closed page went at once";
+    ASSERT_TRUE(closed) << "the closed page went at once";
     const ValueArray before = closed->values();
     ASSERT_FALSE(before.isEmpty());
     link::reopenProvenValues();
@@ -295,13 +321,13 @@ constexpr int kLogbook = 20; // 182 on the information page
 void readAllSavedItself(RowRun &r)
 {
     SettingsStore::setValue(key::AutoSaveKonfig, QStringLiteral("1"));
+    // 182's frame answered first with 191's answer, 182's own held back past the read-all and its save.
     const QString copied = r.held(QStringLiteral("191"));
-    r.command(QStringLiteral("fault twice 20:<KL0191>#1"));
-    r.command(QStringLiteral("fault detached 3000:<KL0182>#1"));
+    r.answeredFirstWith(QStringLiteral("<KL0182>"), readAnswer(copied));
     r.run(Op::ReadAll);
-    if (!r.copyStoodIn(QStringLiteral("182"), copied))
-        return;
-    ASSERT_GE(r.heldBackAnswerLeft(QStringLiteral("<KL0182>"), 3000), 0);
+    ASSERT_TRUE(r.copyStoodIn(QStringLiteral("182"), copied)) << r.tookInstead.toStdString();
+    r.release();
+    ASSERT_GE(r.heldBackAnswerLeft(QStringLiteral("<KL0182>"), 0), 0);
     AreaPage *info = findPage(QStringLiteral("frmInformation"));
     ASSERT_TRUE(info);
     ASSERT_TRUE(pageLetGo(info, kLogbook)) << stillHeld(info, kLogbook);
@@ -316,11 +342,10 @@ void readAllSavedItself(RowRun &r)
 // board number is read again before anything shows, offers or stores it.
 void boardOfTheConnect(RowRun &r)
 {
-    r.command(QStringLiteral("turnaround 30"));
-    r.command(QStringLiteral("fault twice 377:<KB42>#1"));
-    r.command(QStringLiteral("fault detached 3000:<KB43>#1"));
+    r.answeredFirstWith(QStringLiteral("<KB43>"), sim::typeCodeOf(2) + QStringLiteral("<KB>"));
     ASSERT_TRUE(r.connect());
-    ASSERT_GE(r.heldBackAnswerLeft(QStringLiteral("<KB43>"), 3000), 0);
+    r.release();
+    ASSERT_GE(r.heldBackAnswerLeft(QStringLiteral("<KB43>"), 0), 0);
     EXPECT_TRUE(QTest::qWaitFor([] { return state().gstrPlatinenNr == QLatin1String("000815"); }, 10000))
         << "board " << state().gstrPlatinenNr.toStdString();
     r.command(QStringLiteral("faults clear"));
@@ -367,7 +392,7 @@ void boardLikeTheType(RowRun &r)
     r.fault(QStringLiteral("ahead <KB43>#1=%1<KB>").arg(type));
     r.fault(QStringLiteral("held-until 0:<KB43>#1=user"));
     r.run(Op::Read);
-    ASSERT_TRUE(r.copyStoodIn(QStringLiteral("B43"), type)) << r.playedOtherwise.toStdString();
+    ASSERT_TRUE(r.copyStoodIn(QStringLiteral("B43"), type)) << r.tookInstead.toStdString();
     EXPECT_TRUE(state().gblnOnline && !state().gblnLineLost) << r.told().toStdString();
     expectOnlyTheCopyWithdrawn(r, type);
     AreaPage *info = r.page();
@@ -402,7 +427,7 @@ void boardAnsweredOtherwiseByItsProofs(RowRun &r)
     });
     r.run(Op::ReadAll);
     delete watch.data();
-    ASSERT_TRUE(r.copyStoodIn(QStringLiteral("B43"), QStringLiteral("1"))) << r.playedOtherwise.toStdString();
+    ASSERT_TRUE(r.copyStoodIn(QStringLiteral("B43"), QStringLiteral("1"))) << r.tookInstead.toStdString();
     EXPECT_TRUE(state().gblnOnline && !state().gblnLineLost) << r.told().toStdString();
     EXPECT_NE(offered, QStringLiteral("1")) << "the save dialog offered the board another answer gave";
     EXPECT_NE(state().gstrPlatinenNr, QStringLiteral("1"));
@@ -427,21 +452,21 @@ void boardAnsweredOtherwiseByItsProofs(RowRun &r)
     EXPECT_LT(withdrawn, 30) << withdrawn << " of " << taken << " values taken back";
 }
 
-// A read's answer copied into the next exchange, the next one's own held back until the write's
-// identification asks the type. There the configuration mode's empty answer, copied, stands in the
+// A read's answer copied into the next exchange, the next one's own held back past the write's
+// identification asking the type. There the configuration mode's empty answer, copied, stands in the
 // type's place with the type's own answer right behind it. An empty type is no other model: the
 // identification waits for the line to stay quiet, finds the type's own answer, and asks again instead
-// of giving the indicator up; the held-back read's answer then takes back what the read's proof passed,
-// and the write leaves the indicator's value as it is.
+// of giving the indicator up; the held-back read's answer, let go by that new start's B0 (the write's
+// second), then takes back what the read's proof passed, and the write leaves the indicator's value as
+// it is.
 void typeLikeTheConfigurationMode(RowRun &r)
 {
     r.set(QStringLiteral("170"), QStringLiteral("0"));
     r.set(QStringLiteral("171"), QStringLiteral("1"));
-    r.fault(QStringLiteral("twice 5:<KL0170>#1"));
-    r.fault(QStringLiteral("held-until 80:<KL0171>#1=B42"));
+    r.fault(QStringLiteral("ahead <KL0171>#1=") + readAnswer(QStringLiteral("0")));
+    r.fault(QStringLiteral("held-until 0:<KL0171>#1=B0#2"));
     r.run(Op::Read);
-    if (!r.copyStoodIn(QStringLiteral("171"), QStringLiteral("0")))
-        return;
+    ASSERT_TRUE(r.copyStoodIn(QStringLiteral("171"), QStringLiteral("0"))) << r.tookInstead.toStdString();
     quint64 copied = 0;
     for (const auto &[serial, value] : r.ledger.values.toStdMap())
         if (value.addressId == QLatin1String("171"))
@@ -459,19 +484,19 @@ void typeLikeTheConfigurationMode(RowRun &r)
 // again, open as the indicator's is.
 void sealOfTheConnect(RowRun &r)
 {
-    r.command(QStringLiteral("turnaround 30"));
-    r.command(QStringLiteral("fault twice 11:<KL0178>#1"));
-    r.command(QStringLiteral("fault detached 2500:<KL0114>#1"));
+    r.answeredFirstWith(QStringLiteral("<KL0114>"), readAnswer(r.held(QStringLiteral("178"))));
     ASSERT_TRUE(r.connect());
-    ASSERT_GE(r.heldBackAnswerLeft(QStringLiteral("<KL0114>"), 2500), 0);
+    r.release();
+    ASSERT_GE(r.heldBackAnswerLeft(QStringLiteral("<KL0114>"), 0), 0);
     EXPECT_TRUE(QTest::qWaitFor([] { return state().gblnSealKnown && !state().gblnSealClosed; }, 10000));
 }
 
 // ------------------------------------------------------------------ statistics: save, load, write
 
-// 144's answer copied into 145's exchange shifts every answer behind it by one; 139's own answer, held
-// back past the proof, shows it. Whatever the read, the save, a disconnect and the load make of it, the
-// write leaves the indicator's values as they are.
+// 144's answer copied into 145's exchange shifts every answer behind it by one: each own answer comes
+// in the next frame's exchange, 150's in that of 139 (read last); 139's own answer, held back past the
+// proof, shows it. Whatever the read, the save, a disconnect and the load make of it, the write leaves
+// the indicator's values as they are.
 void statisticsShiftedByOne(RowRun &r)
 {
     const QStringList ids = {"136", "137", "138", "139", "140", "141", "142", "143",
@@ -480,14 +505,18 @@ void statisticsShiftedByOne(RowRun &r)
     for (const QString &id : ids)
         before[id] = r.held(id);
     r.command(QStringLiteral("turnaround 90"));
-    r.command(QStringLiteral("fault twice 25:<KL0144>#1"));
-    r.command(QStringLiteral("fault detached 320:<KL0139>#1"));
+    r.fault(QStringLiteral("ahead <KL0145>#1=") + readAnswer(before[QStringLiteral("144")]));
+    const QStringList inTurn = {"145", "146", "147", "148", "149", "150", "139"};
+    for (qsizetype i = 0; i + 1 < inTurn.size(); ++i)
+        r.fault(QStringLiteral("held-until 0:<KL0%1>#1=<KL0%2>").arg(inTurn[i], inTurn[i + 1]));
+    r.fault(QStringLiteral("held-until 0:<KL0139>#1=user"));
     r.run(Op::Read);
-    if (!r.copyStoodIn(QStringLiteral("145"), before[QStringLiteral("144")]))
-        return;
+    ASSERT_TRUE(r.copyStoodIn(QStringLiteral("145"), before[QStringLiteral("144")]))
+        << r.tookInstead.toStdString();
     r.run(Op::Save);
     // At a technician's pace: the held-back answer comes before the disconnect.
-    ASSERT_GE(r.heldBackAnswerLeft(QStringLiteral("<KL0139>"), 300), 0);
+    r.release();
+    ASSERT_GE(r.heldBackAnswerLeft(QStringLiteral("<KL0139>"), 0), 0);
     const int shifted = r.page()->definition().paramForAddress(QStringLiteral("145"))->column;
     ASSERT_TRUE(pageLetGo(r.page(), shifted)) << stillHeld(r.page(), shifted);
     r.program->window->toolbarClicked(QStringLiteral("DISCONNECTED"));
@@ -592,25 +621,15 @@ const Row kRows[] = {
 
 class TakenBack : public ::testing::TestWithParam<RowOnLine> {};
 
-// A row whose copy did not stand in for the answer it means (the machine too busy for its schedule) is
-// played again, up to three times; one that never did is reported as skipped.
 TEST_P(TakenBack, FromEveryPlaceItReached)
 {
     const Row &row = kRows[GetParam().row];
-    for (int attempt = 1; attempt <= 3; ++attempt) {
-        RowRun r(row.model, row.form, GetParam().line, row.arguments, row.connectFirst);
-        ASSERT_TRUE(r.program->started());
-        if (row.connectFirst) {
-            ASSERT_TRUE(state().gblnOnline);
-        }
-        row.body(r);
-        if (r.playedOtherwise.isEmpty() || HasFailure())
-            return;
-        PlayedSchedule played;
-        played.departures << r.playedOtherwise;
-        noteRepeat("the row", attempt, played);
+    RowRun r(row.model, row.form, GetParam().line, row.arguments, row.connectFirst);
+    ASSERT_TRUE(r.program->started());
+    if (row.connectFirst) {
+        ASSERT_TRUE(state().gblnOnline);
     }
-    GTEST_SKIP() << "the machine was too busy to keep the row's schedule";
+    row.body(r);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, TakenBack, ::testing::ValuesIn(rowsOnBothLines(std::size(kRows))),

@@ -67,13 +67,16 @@ public:
             },
             10000);
     }
-    // The main toolbar's load of the configuration saved last.
-    void loadFromTheMainToolbar()
+    // The main toolbar's load of the configuration saved last; `chosen` runs once it is chosen, just
+    // before the load begins.
+    void loadFromTheMainToolbar(const std::function<void()> &chosen = {})
     {
-        actOnNextDialog([](QWidget *dialog) {
+        actOnNextDialog([chosen](QWidget *dialog) {
             auto *grid = dialog->findChild<QTableView *>(QStringLiteral("grdKonfigurationen"));
             if (grid && grid->model())
                 grid->selectRow(grid->model()->rowCount() - 1);
+            if (chosen)
+                chosen();
             QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("cmdOK")), Qt::LeftButton);
         });
         program->window->toolbarClicked(QStringLiteral("Öffnen"));
@@ -278,33 +281,36 @@ void dataLineAfterALanguageSwitch(KeptRun &r)
 // ------------------------------------------------------------------ the main toolbar's load reading
 // when the answer comes
 
-// The answer comes while the load reads the pages from one state of the file (or before or after it,
-// as the machine plays it): no message of a transaction, none that says the values are not marked;
-// once the load has ended they are marked and named in one box, the pages do not know them, and
-// neither WRITE, End nor the next start brings them back.
+// The answer comes while the load reads the pages from one state of the file: the indicator answers
+// 83's frame first with 82's answer and holds its own until the technician has chosen the
+// configuration to load. No message of a transaction, none that says the values are not marked; once
+// the load has ended they are marked and named in one box, the pages do not know them, and neither
+// WRITE, End nor the next start brings them back.
 void answerDuringTheMainLoad(KeptRun &r)
 {
     const QString table = r.page()->definition().areaTable;
     const int column = r.columnOf("83");
-    r.command(QStringLiteral("turnaround 30"));
-    r.copyThenHoldBack({{"81", "1"}, {"82", "5"}, {"83", "7"}}, QStringLiteral("40:<KL0082>"),
-                       QStringLiteral("<KL0083>"), 300);
+    for (const auto &[id, value] : std::map<QString, QString>{{"81", "1"}, {"82", "5"}, {"83", "7"}})
+        r.set(id, value);
+    r.fault(QStringLiteral("ahead <KL0083>#1=") + readAnswer(QStringLiteral("5")));
+    r.fault(QStringLiteral("held-until 0:<KL0083>#1=user"));
     r.run(Op::Read);
+    ASSERT_EQ(r.page()->column(column).toString(), QStringLiteral("5")) << "82's answer did not stand in";
     r.run(Op::Save);
-    r.loadFromTheMainToolbar();
-    ASSERT_TRUE(r.answerCame(QStringLiteral("<KL0083>"), 300));
+    r.loadFromTheMainToolbar([&r] { r.command(QStringLiteral("release user")); });
+    ASSERT_TRUE(r.answerCame(QStringLiteral("<KL0083>"), 0));
     EXPECT_FALSE(r.told().contains(QStringLiteral("transaction"))) << r.told().toStdString();
     EXPECT_FALSE(r.told().contains(kNotMarkedYet)) << r.told().toStdString();
     EXPECT_FALSE(withdrawalsPending()) << "the load ended and left the withdrawal waiting";
-    // However the answer fell (before, in or after the load's read), one box tells of the marks. Under
-    // load the answer may still be on its way through the line when the simulator says it left.
-    // The count below says what came.
-    (void)QTest::qWaitFor(
+    // The answer may still be on its way through the line when the simulator says it left: the box
+    // that tells of the marks comes once the program has met it.
+    ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             r.program->settle();
             return r.told().contains(kMarked);
         },
-        10000);
+        60000))
+        << r.told().toStdString();
     r.program->settle();
     EXPECT_EQ(r.told().count(kMarked), 1) << r.told().toStdString();
     savedTruthfully(r, table, column, QStringLiteral("7"), QStringLiteral("Ausschalt"));

@@ -411,6 +411,8 @@ void Simulator::process()
                 continue;
             }
             recordIn(frame);
+            // Answers held until a frame like this one go out before it is answered.
+            releaseHeld(frame);
             handleFrame(frame);
             continue;
         }
@@ -602,6 +604,10 @@ QString Simulator::answer(const QString &frame, QString text)
     for (Fault &fault : m_config.faults) {
         if (fault.times == 0 || !frame.startsWith(fault.match))
             continue;
+        if (fault.skip > 0) {
+            --fault.skip;
+            continue;
+        }
         if (fault.times > 0)
             --fault.times;
         faults << &fault;
@@ -765,7 +771,9 @@ void Simulator::sendCopyLater(const QString &text, int delayMs, int generation, 
 void Simulator::releaseHeld(const QString &id)
 {
     for (qsizetype i = 0; i < m_held.size();) {
-        if (m_held[i].until != id || --m_held[i].times > 0) {
+        const QString &until = m_held[i].until;
+        const bool comes = until.startsWith(QLatin1Char('<')) ? id.startsWith(until) : id == until;
+        if (!comes || --m_held[i].times > 0) {
             ++i;
             continue;
         }

@@ -48,7 +48,8 @@ struct Fault {
                      // do not wait for it (out of order)
         HeldUntil,   // the answer waits, on its own (out of order), until the command or control byte
                      // whose ID is `reply` ("B0", "B41") next comes in ("B0#2": the second time it
-                     // comes), and goes out ms milliseconds after it (0: before that frame is
+                     // comes), or a frame that begins with `reply` when it begins with "<"
+                     // ("<KS0029"), and goes out ms milliseconds after it (0: before that frame is
                      // answered); lost with the line
         ShortLength, // one character fewer than the answer's length field says
         Ahead,       // `reply` goes out in this frame's exchange at the answer's time, as if it were the
@@ -66,6 +67,8 @@ struct Fault {
     QString reply;
     // How many frames it applies to; -1: every one.
     int times;
+    // How many of its frames pass untouched before it applies.
+    int skip = 0;
 };
 
 struct Config {
@@ -220,7 +223,7 @@ private:
     // behind: it was meant to wait for the answer before it.
     void writeOut(const QString &text, int generation, int frame = 0, int meantMs = -1, bool behind = false);
     void sendAdPiece();
-    // The command or control byte `id` came in: the answers held until it go out.
+    // The command or control byte `id`, or a frame, came in: the answers held until it go out.
     void releaseHeld(const QString &id);
     void writeRaw(const QByteArray &bytes);
     // A frame came in whole (or was dropped unread): it gets the next number.
@@ -265,7 +268,7 @@ private:
     // Answers held back until a given frame comes (Fault::HeldUntil).
     struct Held {
         QString text;
-        QString until; // the ID of the frame that releases it
+        QString until; // the ID of the command that releases it, or how its frame begins ("<...")
         int times;     // how often that frame has still to come
         int ms;
         int generation;

@@ -19,7 +19,8 @@ using sv::sim::Fault;
 
 namespace {
 
-// "MATCH" or "MATCH#N": the frames a fault applies to ("*" all of them) and how often.
+// "MATCH", "MATCH#N", "MATCH@K" or "MATCH@K#N": the frames a fault applies to ("*" all of them),
+// from the Kth of them on, and how often.
 void parseMatch(const QString &text, Fault &fault)
 {
     QString match = text;
@@ -30,6 +31,15 @@ void parseMatch(const QString &text, Fault &fault)
         if (ok) {
             fault.times = times;
             match.truncate(hash);
+        }
+    }
+    const qsizetype at = match.lastIndexOf(QLatin1Char('@'));
+    if (at > 0) {
+        bool ok = false;
+        const int from = match.mid(at + 1).toInt(&ok);
+        if (ok && from > 0) {
+            fault.skip = from - 1;
+            match.truncate(at);
         }
     }
     fault.match = match == QLatin1String("*") ? QString() : match;
@@ -209,7 +219,8 @@ int main(int argc, char **argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Plays one weighing indicator over TCP on 127.0.0.1 and/or a pseudo-terminal.\n"
-        "MATCH: the frames a fault applies to, by their beginning (\"*\" all); \"MATCH#N\" only N times."));
+        "MATCH: the frames a fault applies to, by their beginning (\"*\" all); \"MATCH#N\" only N times, "
+        "\"MATCH@K\" from the Kth of them on (\"MATCH@K#N\")."));
     parser.addHelpOption();
     const QCommandLineOption model(QStringLiteral("model"),
                                    QStringLiteral("Model 1 Tolva, 2 Meridal, 3 Quintor, 4 Sarvent."),
@@ -299,7 +310,8 @@ int main(int argc, char **argv)
     const QCommandLineOption heldUntil(
         QStringLiteral("held-until"),
         QStringLiteral("Hold the answer to MATCH back until the command or control byte ID comes in (the "
-                       "Nth time), then send it MS after it (MS:MATCH=ID[#N])."),
+                       "Nth time), or a frame that begins with ID when ID begins with '<', then send it "
+                       "MS after it (MS:MATCH=ID[#N])."),
         QStringLiteral("ms:match=id"));
     const QCommandLineOption turnaround(
         QStringLiteral("turnaround"),
