@@ -617,6 +617,12 @@ const KeptSchedule kKeptSchedules[] = {
     // had ended; the last session's reach had gone with the connect's end, so the copy's value stood
     // known, unnamed, and was written (mended: the reach lasts until the next transfer begins).
     {"AnswerRightBehindTheStartAgainsConnect", 30001556, Draw::Failures},
+    // Command blocks of a Sarvent with the seal closed, written by the write-all: the read-all had read
+    // block 12 as sealed, the indicator no longer held it, so the write sent it through the plain
+    // address and the indicator kept it unsealed beside block 7; the read-back's answer came empty.
+    // The indicator held the page's blocks whole; the search compared the page's seal flag, which is
+    // the indicator's to give.
+    {"SealedBlockTheIndicatorNoLongerHeldWrittenUnsealed", 30003174, Draw::Failures},
 };
 
 class KeptSchedules : public ::testing::TestWithParam<std::tuple<int, Line>> {};
