@@ -1281,11 +1281,28 @@ private:
             return entry.mid(5, 6).replace(QChar(0), QLatin1Char(' ')).trimmed();
         };
         // Under a closed seal the indicator keeps its sealed command blocks beside the page's: the
-        // write left what the page held, and nothing else.
+        // write left what the page held, and nothing else. A block's seal flag is the indicator's, not
+        // the page's: the write sends a name and a content, through the sealed address where the
+        // indicator holds the block sealed (it stays sealed) and through the plain one otherwise, where
+        // the indicator keeps it unsealed (a block the page read as sealed that the indicator no
+        // longer held goes in unsealed).
         if (id == QLatin1String("48") && state().gblnSealClosed && onPage) {
             const QStringList pageEntries = memoryEntries(*onPage, digits);
-            QStringList expected = plainEntries(*onPage);
-            for (const QString &e : memoryEntries(was, digits))
+            const QStringList wasEntries = memoryEntries(was, digits);
+            QStringList expected;
+            for (const QString &p : pageEntries) {
+                const auto sealedBefore =
+                    std::find_if(wasEntries.begin(), wasEntries.end(), [&](const QString &e) {
+                        return e.mid(4, 1) != QLatin1String("0") && blockName(e) == blockName(p);
+                    });
+                const QString asWritten =
+                    p.left(4) +
+                    (sealedBefore != wasEntries.end() ? sealedBefore->mid(4, 1) : QStringLiteral("0")) +
+                    p.mid(5);
+                allowed << asWritten;
+                expected << plain(asWritten);
+            }
+            for (const QString &e : wasEntries)
                 if (e.mid(4, 1) != QLatin1String("0") &&
                     std::none_of(pageEntries.begin(), pageEntries.end(),
                                  [&](const QString &p) { return blockName(p) == blockName(e); }))

@@ -635,6 +635,12 @@ const KeptSchedule kKeptSchedules[] = {
     // the proof before the script's decision on B47 passed on no known answer at all, so the script
     // went out on an unproven answer (mended: with no known answer left, a proof passes nothing).
     {"ScriptDecidedWithNoKnownAnswerLeft", 30001805, Draw::Failures},
+    // Command blocks of a Sarvent with the seal closed, written by the write-all: the read-all had read
+    // block 12 as sealed, the indicator no longer held it, so the write sent it through the plain
+    // address and the indicator kept it unsealed beside block 7; the read-back's answer came empty.
+    // The indicator held the page's blocks whole; the search compared the page's seal flag, which is
+    // the indicator's to give.
+    {"SealedBlockTheIndicatorNoLongerHeldWrittenUnsealed", 30003174, Draw::Failures},
 };
 
 class KeptSchedules : public ::testing::TestWithParam<std::tuple<int, Line>> {};
