@@ -617,6 +617,12 @@ const KeptSchedule kKeptSchedules[] = {
     // had ended; the last session's reach had gone with the connect's end, so the copy's value stood
     // known, unnamed, and was written (mended: the reach lasts until the next transfer begins).
     {"AnswerRightBehindTheStartAgainsConnect", 30001556, Draw::Failures},
+    // Variables, model 2, read then write: the variables read as another frame's "none", their own
+    // answer held until B13; the line went at the display time's value before B13, so the answer never
+    // came and the copy's "none" stood unseen. The write had cleared the memory and written its no
+    // entries whole, but the search took the page's "000" (kept as read, without a length) for no image
+    // at all and asked the memory to be named (the search's judgement of the variables' image of none).
+    {"NoVariablesAsReadWrittenWholeBeforeTheLineWent", 30002827, Draw::Failures},
 };
 
 class KeptSchedules : public ::testing::TestWithParam<std::tuple<int, Line>> {};
