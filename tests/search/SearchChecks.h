@@ -235,12 +235,16 @@ inline QString clearOf(const QString &memory)
                                            : QStringLiteral("49");
 }
 
-// The memory a page's column holds: its image is the memory behind a four-digit length.
+// The memory a page's column holds: its image is the memory behind a four-digit length. The
+// variables page keeps a read's answer of no variables as it came, "000" without a length: that is
+// the memory of none, which a write leaves as its clear (not a value the page does not know).
 inline std::optional<QString> memoryOfImage(const QVariant &image)
 {
     if (isNull(image))
         return std::nullopt;
     const QString text = image.toString();
+    if (text == QLatin1String("000"))
+        return text;
     bool ok = false;
     text.left(4).toInt(&ok);
     return ok && text.size() >= 4 ? std::optional<QString>(text.mid(4)) : std::nullopt;

@@ -641,6 +641,12 @@ const KeptSchedule kKeptSchedules[] = {
     // The indicator held the page's blocks whole; the search compared the page's seal flag, which is
     // the indicator's to give.
     {"SealedBlockTheIndicatorNoLongerHeldWrittenUnsealed", 30003174, Draw::Failures},
+    // Variables, model 2, read then write: the variables read as another frame's "none", their own
+    // answer held until B13; the line went at the display time's value before B13, so the answer never
+    // came and the copy's "none" stood unseen. The write had cleared the memory and written its no
+    // entries whole, but the search took the page's "000" (kept as read, without a length) for no image
+    // at all and asked the memory to be named (the search's judgement of the variables' image of none).
+    {"NoVariablesAsReadWrittenWholeBeforeTheLineWent", 30002827, Draw::Failures},
 };
 
 class KeptSchedules : public ::testing::TestWithParam<std::tuple<int, Line>> {};
