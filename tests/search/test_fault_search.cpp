@@ -617,6 +617,17 @@ const KeptSchedule kKeptSchedules[] = {
     // had ended; the last session's reach had gone with the connect's end, so the copy's value stood
     // known, unnamed, and was written (mended: the reach lasts until the next transfer begins).
     {"AnswerRightBehindTheStartAgainsConnect", 30001556, Draw::Failures},
+    // Digital I/O, model 1, over the pseudo-terminal, read, then a save and the main toolbar's load: a
+    // copy of the read's proof's answer, owed to no frame, withdrew the device data; the identification
+    // again ran inside the load's pause, outside any transfer, where the busy gate refused its own nested
+    // hold. The line went down unsaid and the value the copy gave stood until the next connect (mended:
+    // Rows/DeviceDataReadAgain.*).
+    {"DeviceDataReadAgainInsideTheLoadsPause", 30002733, Draw::Failures},
+    // Animal page, model 3, over the pseudo-terminal, End and a start again: a copy of the firmware's
+    // answer in the connect's proof, the read's held-back answer right behind the proof's own. Failed
+    // once in five runs side by side on the build before the busy gate's mend, never again in 22 runs
+    // alone, side by side and on two cores (before the mend too).
+    {"AnimalHeldAnswerBehindAFirmwareCopyInTheConnect", 30002976, Draw::Failures},
 };
 
 class KeptSchedules : public ::testing::TestWithParam<std::tuple<int, Line>> {};
