@@ -12,6 +12,10 @@ namespace sv::link {
 namespace {
 int g_holdDepth = 0;
 int g_pumpDepth = 0;
+// The pumps already running when the outermost hold was taken: a holder started from one of them (an
+// action run once the gate went free, inside a load's pause) nests its own holds there; only a pump
+// of its own lets in handlers whose holds are refused.
+int g_pumpDepthAtHold = 0;
 quint64 g_runs = 0;
 quint64 g_lastTransfer = 0;
 int g_provingNothing = 0;
@@ -40,11 +44,13 @@ const sv::ProcessMemory forgetsRuns(&forgetRuns);
 
 BusyGate::Hold::Hold()
 {
-    if (g_holdDepth > 0 && g_pumpDepth > 0)
+    if (g_holdDepth > 0 && g_pumpDepth > g_pumpDepthAtHold)
         return;
     m_acquired = true;
-    if (g_holdDepth++ == 0)
+    if (g_holdDepth++ == 0) {
         ++g_runs;
+        g_pumpDepthAtHold = g_pumpDepth;
+    }
 }
 
 BusyGate::Hold::~Hold()

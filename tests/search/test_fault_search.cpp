@@ -647,6 +647,18 @@ const KeptSchedule kKeptSchedules[] = {
     // entries whole, but the search took the page's "000" (kept as read, without a length) for no image
     // at all and asked the memory to be named (the search's judgement of the variables' image of none).
     {"NoVariablesAsReadWrittenWholeBeforeTheLineWent", 30002827, Draw::Failures},
+    // Digital I/O, model 1, over the pseudo-terminal, read, then a save and the main toolbar's load: a
+    // copy of the read's proof's answer, owed to no frame, withdrew the device data; the identification
+    // again ran inside the load's pause, outside any transfer, where the busy gate refused its own nested
+    // hold. The line went down unsaid and the value the copy gave stood until the next connect (mended:
+    // Rows/DeviceDataReadAgain.*).
+    {"DeviceDataReadAgainInsideTheLoadsPause", 30002733, Draw::Failures},
+    // Animal page, model 3, over the pseudo-terminal, End and a start again: a copy of the firmware's
+    // answer came in the connect's proof of the factory number, the proof's own answer after it and the
+    // read's held-back answer of 181 behind that. The held-back answer paid what the proof still owed
+    // (an answer of a read) and so reached nothing: the copy's value stood known and was written
+    // (mended: a known frame is owed its known answer, never another answer of its shape).
+    {"AnimalHeldAnswerBehindAFirmwareCopyInTheConnect", 30002976, Draw::Failures},
 };
 
 class KeptSchedules : public ::testing::TestWithParam<std::tuple<int, Line>> {};
