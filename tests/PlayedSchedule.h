@@ -172,6 +172,14 @@ inline PlayedSchedule judgeSchedule(const QList<sim::LogEvent> &events, const Se
     return played;
 }
 
+// Says in the test's output that a run's exact outcome was not judged, and why: its schedule did not
+// go as meant. What holds under any timing has been asserted all the same.
+inline void noteNotJudged(const std::string &what, const PlayedSchedule &played)
+{
+    std::cout << "[ NOT JUDGED ] the exact outcome of " << what
+              << ": the schedule did not go as meant on this machine: " << played.text() << std::endl;
+}
+
 // Says that a run is repeated, and why, in the test's output.
 inline void noteRepeat(const std::string &what, int attempt, const PlayedSchedule &played)
 {
