@@ -356,7 +356,7 @@ protected:
     // indicator's 250 ms inside the 2 s leaves only what holds under any timing to be checked.
     test::PlayedSchedule played() const
     {
-        return test::judgeSchedule(sim->events(), sent, {kTimeOutMs}, firstFrame);
+        return test::judgeSchedule(sim->events(), sent, {kTimeOutMs, 0, true}, firstFrame);
     }
     void readAll()
     {

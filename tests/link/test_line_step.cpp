@@ -222,7 +222,7 @@ protected:
         PlayedCalls r;
         r.outcomes = run(calls);
         r.wire = framesIn(from);
-        r.played = judgeSchedule(readSimulatorLog(logPath), sent, {kTimeOutMs}, firstFrame);
+        r.played = judgeSchedule(readSimulatorLog(logPath), sent, {kTimeOutMs, 0, true}, firstFrame);
         r.indicator = sim.state().values;
         r.lineLost = state().gblnLineLost;
         return r;
