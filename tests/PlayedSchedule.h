@@ -70,8 +70,8 @@ public:
         return -1;
     }
     // The first moment at or after `atUs` at which the program's line took bytes in from the system
-    // (monotonic µs); -1 when it has not since. Bytes the simulator handed to the line at `atUs` can
-    // have reached the program no earlier.
+    // (monotonic µs); -1 when it has not since. Bytes the simulator began to hand to the line after
+    // `atUs` can have reached the program no earlier.
     qint64 takenInAtUs(qint64 atUs) const
     {
         for (const qint64 at : m_takenIn)
@@ -167,7 +167,11 @@ inline PlayedSchedule judgeSchedule(const QList<sim::LogEvent> &events, const Se
     QHash<int, qint64> frameEnds; // frame number -> bytes on the line up to its end
     qint64 bytes = 0;
     bool begun = false;
+    // When the simulator logged its last event: it logs an answer once handed to the line, so the
+    // program may have it before that moment, but not before the event before it.
+    qint64 lastEventUs = 0;
     for (const sim::LogEvent &e : events) {
+        const qint64 beforeUs = std::exchange(lastEventUs, e.atUs);
         if (e.kind != sim::LogEvent::Out) {
             bytes += e.text.size();
             frameEnds.insert(e.frame, bytes);
@@ -186,7 +190,7 @@ inline PlayedSchedule judgeSchedule(const QList<sim::LogEvent> &events, const Se
             !frameEnds.contains(e.frame))
             continue;
         const qint64 sentUs = sent.sentAtUs(frameEnds.value(e.frame));
-        const qint64 cameUs = deadline.byArrival ? sent.takenInAtUs(e.atUs) : e.atUs;
+        const qint64 cameUs = deadline.byArrival ? sent.takenInAtUs(beforeUs) : e.atUs;
         const double tookMs = sentUs < 0 || cameUs < 0 ? -1 : double(cameUs - sentUs) / 1000.0;
         if (sentUs < 0 || cameUs < 0 || tookMs > timeOutMs + deadline.graceMs - kResolutionMs)
             played.departures << QStringLiteral(
