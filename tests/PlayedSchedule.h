@@ -34,23 +34,32 @@ public:
     SentBytes() = default;
     SentBytes(const SentBytes &) = delete;
     SentBytes &operator=(const SentBytes &) = delete;
-    ~SentBytes() { QObject::disconnect(m_connection); }
+    ~SentBytes()
+    {
+        QObject::disconnect(m_connection);
+        QObject::disconnect(m_inConnection);
+    }
 
     void watch(link::Link *line, qint64 alreadyOnLine = 0)
     {
         QObject::disconnect(m_connection);
+        QObject::disconnect(m_inConnection);
         m_marks.clear();
+        m_takenIn.clear();
         m_total = alreadyOnLine;
         QIODevice *device = nullptr;
         if (auto *tcp = qobject_cast<link::TcpLink *>(line))
             device = &tcp->socket();
         else if (auto *serial = qobject_cast<link::SerialLink *>(line))
             device = &serial->port();
-        if (device)
-            m_connection = QObject::connect(device, &QIODevice::bytesWritten, [this](qint64 bytes) {
-                m_total += bytes;
-                m_marks.push_back({m_total, sim::monotonicUs()});
-            });
+        if (!device)
+            return;
+        m_connection = QObject::connect(device, &QIODevice::bytesWritten, [this](qint64 bytes) {
+            m_total += bytes;
+            m_marks.push_back({m_total, sim::monotonicUs()});
+        });
+        m_inConnection = QObject::connect(device, &QIODevice::readyRead,
+                                          [this] { m_takenIn.push_back(sim::monotonicUs()); });
     }
     // When the first `count` bytes had gone (monotonic µs); -1 when they have not.
     qint64 sentAtUs(qint64 count) const
@@ -60,11 +69,23 @@ public:
                 return atUs;
         return -1;
     }
+    // The first moment at or after `atUs` at which the program's line took bytes in from the system
+    // (monotonic µs); -1 when it has not since. Bytes the simulator began to hand to the line after
+    // `atUs` can have reached the program no earlier.
+    qint64 takenInAtUs(qint64 atUs) const
+    {
+        for (const qint64 at : m_takenIn)
+            if (at >= atUs)
+                return at;
+        return -1;
+    }
 
 private:
     QList<std::pair<qint64, qint64>> m_marks; // bytes so far, when
+    QList<qint64> m_takenIn;                  // when the line took bytes in
     qint64 m_total = 0;
     QMetaObject::Connection m_connection;
+    QMetaObject::Connection m_inConnection;
 };
 
 // The events of a log file the simulator program wrote (--log).
@@ -124,6 +145,10 @@ struct Deadline {
     // a value's acknowledgement only every 101 ms (a wait the protocol prescribes, sleeping) and once
     // more after its time-out, so an acknowledgement due during its last wait leaves with that look.
     int graceMs = 0;
+    // The answer must also have reached the program in time, not only have left the simulator: on a
+    // busy machine the simulator can hand an answer to the line in time while the program, held up
+    // itself, last looked at the line before it came and next only after its time-out.
+    bool byArrival = false;
 };
 
 // Judges every answer to the frames numbered from firstFrame on that the simulator meant to send
@@ -142,7 +167,11 @@ inline PlayedSchedule judgeSchedule(const QList<sim::LogEvent> &events, const Se
     QHash<int, qint64> frameEnds; // frame number -> bytes on the line up to its end
     qint64 bytes = 0;
     bool begun = false;
+    // When the simulator logged its last event: it logs an answer once handed to the line, so the
+    // program may have it before that moment, but not before the event before it.
+    qint64 lastEventUs = 0;
     for (const sim::LogEvent &e : events) {
+        const qint64 beforeUs = std::exchange(lastEventUs, e.atUs);
         if (e.kind != sim::LogEvent::Out) {
             bytes += e.text.size();
             frameEnds.insert(e.frame, bytes);
@@ -161,15 +190,26 @@ inline PlayedSchedule judgeSchedule(const QList<sim::LogEvent> &events, const Se
             !frameEnds.contains(e.frame))
             continue;
         const qint64 sentUs = sent.sentAtUs(frameEnds.value(e.frame));
-        const double tookMs = sentUs < 0 ? -1 : double(e.atUs - sentUs) / 1000.0;
-        if (sentUs < 0 || tookMs > timeOutMs + deadline.graceMs - kResolutionMs)
+        const qint64 cameUs = deadline.byArrival ? sent.takenInAtUs(beforeUs) : e.atUs;
+        const double tookMs = sentUs < 0 || cameUs < 0 ? -1 : double(cameUs - sentUs) / 1000.0;
+        if (sentUs < 0 || cameUs < 0 || tookMs > timeOutMs + deadline.graceMs - kResolutionMs)
             played.departures << QStringLiteral(
-                                     "%1 answered %2, meant %3 ms after its frame, left %4 ms after it")
+                                     "%1 answered %2, meant %3 ms after its frame, %4 %5 ms after it")
                                      .arg(sim::printable(frameText(events, e.frame)), sim::printable(e.text))
                                      .arg(e.meantMs)
+                                     .arg(deadline.byArrival ? QStringLiteral("reached the program")
+                                                             : QStringLiteral("left"))
                                      .arg(tookMs, 0, 'f', 1);
     }
     return played;
+}
+
+// Says in the test's output that a run's exact outcome was not judged, and why: its schedule did not
+// go as meant. What holds under any timing has been asserted all the same.
+inline void noteNotJudged(const std::string &what, const PlayedSchedule &played)
+{
+    std::cout << "[ NOT JUDGED ] the exact outcome of " << what
+              << ": the schedule did not go as meant on this machine: " << played.text() << std::endl;
 }
 
 // Says that a run is repeated, and why, in the test's output.

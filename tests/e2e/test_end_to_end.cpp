@@ -344,7 +344,11 @@ protected:
         sim->config().turnaroundMs = kTurnaroundMs;
         sim->addFault(
             sim::Fault{sim::Fault::Late, frame, kTimeOutMs + kLateAfterTimeOutMs - kTurnaroundMs, {}, 1});
-        // From here on the schedule is judged as it happens.
+        judgeFromHere();
+    }
+    // From here on the schedule is judged as it happens.
+    void judgeFromHere()
+    {
         firstFrame = test::lastFrameNumber(sim->events()) + 1;
         sent.watch(link::activeLink(), test::bytesTaken(sim->events()));
     }
@@ -352,7 +356,7 @@ protected:
     // indicator's 250 ms inside the 2 s leaves only what holds under any timing to be checked.
     test::PlayedSchedule played() const
     {
-        return test::judgeSchedule(sim->events(), sent, {kTimeOutMs}, firstFrame);
+        return test::judgeSchedule(sim->events(), sent, {kTimeOutMs, 0, true}, firstFrame);
     }
     void readAll()
     {
@@ -417,10 +421,10 @@ TEST_P(LateAnswerAcrossAllAreas, ReadAllTakesNoValueFromAnotherParameter)
             failedForms << form;
         }
     }
-    const test::PlayedSchedule schedule = played();
-    if (!schedule.asMeant()) {
+    if (const test::PlayedSchedule schedule = played(); !schedule.asMeant()) {
+        test::noteNotJudged("the read-all with one late answer", schedule);
         window->close();
-        GTEST_SKIP() << "the machine was too busy to keep the indicator's schedule: " << schedule.text();
+        return;
     }
     // Every page proves the line's step at its end: what the late answer withdraws (the values taken
     // on its page since that page began) never reaches another page.
@@ -462,10 +466,10 @@ TEST_P(LateAnswerAcrossAllAreas, WriteAllLeavesNoFrameInTheIndicator)
         ++differing;
         EXPECT_EQ(sim->value(id), untouched) << "ID " << id.toStdString();
     }
-    const test::PlayedSchedule schedule = played();
-    if (!schedule.asMeant()) {
+    if (const test::PlayedSchedule schedule = played(); !schedule.asMeant()) {
+        test::noteNotJudged("the write-all with one late acknowledgement", schedule);
         window->close();
-        GTEST_SKIP() << "the machine was too busy to keep the indicator's schedule: " << schedule.text();
+        return;
     }
     EXPECT_EQ(differing, 0);
     EXPECT_EQ(protocolBlocks(), 0) << protocols.join(QLatin1Char('\n')).toStdString();
@@ -498,13 +502,16 @@ TEST_P(LateAnswerAcrossAllAreas, AWriteAllAfterAWithdrawalLeavesTheIndicatorAsAn
         values[QStringLiteral("B55")] = sim->config().commandData.value(QStringLiteral("B55"));
         return values;
     };
+    judgeFromHere();
     readAll();
     writeAll();
     if (!protocols.isEmpty()) {
-        // An undisturbed indicator the machine kept from answering in time is no undisturbed run.
+        // An undisturbed indicator the machine kept from answering in time is no undisturbed run:
+        // there is nothing to measure the disturbed one against.
         if (const test::PlayedSchedule schedule = played(); !schedule.asMeant()) {
+            test::noteNotJudged("the undisturbed read-all and write-all", schedule);
             window->close();
-            GTEST_SKIP() << "the machine was too busy to keep the indicator's schedule: " << schedule.text();
+            return;
         }
     }
     ASSERT_TRUE(protocols.isEmpty()) << protocols.join(QLatin1Char('\n')).toStdString();

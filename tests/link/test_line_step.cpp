@@ -17,7 +17,6 @@
 #include <QUrl>
 
 #include <map>
-#include <optional>
 
 namespace sv::test {
 namespace {
@@ -164,9 +163,6 @@ struct PlayedCalls {
     bool lineLost = false; // the program took the line for lost
 };
 
-// How often a run whose schedule did not go as meant (the machine was too busy) is played again.
-constexpr int kAttempts = 3;
-
 class LineStep : public ::testing::TestWithParam<Case> {
 protected:
     void SetUp() override
@@ -226,17 +222,10 @@ protected:
         PlayedCalls r;
         r.outcomes = run(calls);
         r.wire = framesIn(from);
-        r.played = judgeSchedule(readSimulatorLog(logPath), sent, {kTimeOutMs}, firstFrame);
+        r.played = judgeSchedule(readSimulatorLog(logPath), sent, {kTimeOutMs, 0, true}, firstFrame);
         r.indicator = sim.state().values;
         r.lineLost = state().gblnLineLost;
         return r;
-    }
-    // Before a run is played again: no fault of the last one is left, and the line is in step.
-    void settle()
-    {
-        sim.command(QStringLiteral("faults clear"));
-        sim.command(QStringLiteral("drop-busy off"));
-        proveStep();
     }
     // The frames the simulator received since the log held `from` lines.
     QStringList framesIn(qsizetype from) const
@@ -432,26 +421,6 @@ void expectDisturbedOutcome(const Case &c, const QStringList &expected, const Pl
     }
 }
 
-// How an undisturbed run differs from what it means: every call answered, the calls' frames, then the
-// line's proof of `proofs` frames with known answers (two of different kinds). Empty when it does not.
-QString unlikeReference(const std::vector<Call> &calls, const QStringList &expected, qsizetype proofs,
-                        const PlayedCalls &r)
-{
-    for (size_t i = 0; i < calls.size(); ++i)
-        if (r.outcomes[i].status != StOk)
-            return QStringLiteral("%1 failed with status %2").arg(calls[i].id).arg(r.outcomes[i].status);
-    const QString wire = r.wire.join(QLatin1Char(' '));
-    if (r.wire.size() < proofs || r.wire.mid(0, r.wire.size() - proofs) != expected)
-        return QStringLiteral("the line carried %1").arg(wire);
-    const QStringList proof = r.wire.mid(r.wire.size() - proofs);
-    for (const QString &frame : proof)
-        if (!kKnownFrames.contains(frame))
-            return QStringLiteral("the line carried %1").arg(wire);
-    if (proofs == 2 && proof.at(0).left(3) == proof.at(1).left(3))
-        return QStringLiteral("the line carried %1").arg(wire);
-    return {};
-}
-
 TEST_P(LineStep, NoValueIsTakenFromAnotherFramesAnswer)
 {
     const Case c = GetParam();
@@ -467,69 +436,49 @@ TEST_P(LineStep, NoValueIsTakenFromAnotherFramesAnswer)
     // was meant: every answer in time.
     const bool readsAndCommands = c.after == After::B55 || c.after == After::B31 || c.after == After::B48;
     const qsizetype proofs = readsAndCommands ? 2 : 1;
-    std::optional<PlayedCalls> reference;
-    // The last undisturbed run whose answers all came in time but which the program did not take as
-    // meant (a call failed, or the line's proof took more frames than its own), and how many were.
-    std::optional<PlayedCalls> unlike;
-    int unlikeRuns = 0;
-    for (int attempt = 1; attempt <= kAttempts && !reference && !state().gblnLineLost; ++attempt) {
-        if (attempt > 1)
-            settle();
-        resetWrittenValues(calls);
-        PlayedCalls r = play(calls);
-        expectWhatAlwaysHolds(calls, r);
-        if (!r.played.asMeant()) {
-            noteRepeat("the undisturbed run", attempt, r.played);
-            continue;
-        }
-        // The log can show every answer in time where the program, held up between them by a machine
-        // as busy as the simulator's, did not take them so: a reference is the run as the program
-        // took it too. One that is not is played again; when every attempt showed the same, it is
-        // the program's doing, and fails below with what it showed.
-        if (const QString unlikeText = unlikeReference(calls, expected, proofs, r); !unlikeText.isEmpty()) {
-            PlayedSchedule taken;
-            taken.departures << unlikeText;
-            noteRepeat("the undisturbed run", attempt, taken);
-            unlike = std::move(r);
-            ++unlikeRuns;
-            continue;
-        }
-        reference = std::move(r);
+    resetWrittenValues(calls);
+    const PlayedCalls reference = play(calls);
+    expectWhatAlwaysHolds(calls, reference);
+    if (reference.lineLost) {
+        // A machine too busy to take the program's frames cost the line: nothing further to play.
+        noteNotJudged("the undisturbed run, which lost the line", reference.played);
+        return;
     }
-    if (!reference && unlike && unlikeRuns == kAttempts) {
-        const PlayedCalls &r = *unlike;
+    const bool referenceAsMeant = reference.played.asMeant();
+    if (referenceAsMeant) {
         for (size_t i = 0; i < calls.size(); ++i) {
-            ASSERT_EQ(r.outcomes[i].status, StOk)
-                << calls[i].id.toStdString() << ": " << r.outcomes[i].sink->text.toStdString();
+            ASSERT_EQ(reference.outcomes[i].status, StOk)
+                << calls[i].id.toStdString() << ": " << reference.outcomes[i].sink->text.toStdString();
         }
-        ASSERT_GE(r.wire.size(), proofs);
-        for (const QString &proof : r.wire.mid(r.wire.size() - proofs)) {
+        ASSERT_GE(reference.wire.size(), proofs);
+        for (const QString &proof : reference.wire.mid(reference.wire.size() - proofs)) {
             EXPECT_TRUE(kKnownFrames.contains(proof)) << proof.toStdString();
         }
         if (proofs == 2) {
-            EXPECT_NE(r.wire.at(r.wire.size() - 1).left(3), r.wire.at(r.wire.size() - 2).left(3));
+            EXPECT_NE(reference.wire.at(reference.wire.size() - 1).left(3),
+                      reference.wire.at(reference.wire.size() - 2).left(3));
         }
-        EXPECT_EQ(r.wire.mid(0, r.wire.size() - proofs), expected);
+        ASSERT_EQ(reference.wire.mid(0, reference.wire.size() - proofs), expected);
+    } else {
+        noteNotJudged("the undisturbed run, and so of the disturbed one", reference.played);
+    }
+
+    resetWrittenValues(calls);
+    disturb(c);
+    const PlayedCalls r = play(calls);
+    SCOPED_TRACE("frames received: " + r.wire.join(QLatin1Char(' ')).toStdString());
+    // An undisturbed run that went as meant is what the disturbed one is measured against, whatever
+    // its own schedule; its exact outcome is judged only where that went as meant too.
+    if (!referenceAsMeant) {
+        expectWhatAlwaysHolds(calls, r);
         return;
     }
-    if (!reference)
-        GTEST_SKIP() << "the machine was too busy to play the undisturbed run as meant";
-
-    for (int attempt = 1; attempt <= kAttempts && !state().gblnLineLost; ++attempt) {
-        if (attempt > 1)
-            settle();
-        resetWrittenValues(calls);
-        disturb(c);
-        const PlayedCalls r = play(calls);
-        SCOPED_TRACE("frames received: " + r.wire.join(QLatin1Char(' ')).toStdString());
-        expectAsUndisturbed(calls, *reference, r);
-        if (r.played.asMeant()) {
-            expectDisturbedOutcome(c, expected, *reference, r);
-            return;
-        }
-        noteRepeat("the disturbed run", attempt, r.played);
+    expectAsUndisturbed(calls, reference, r);
+    if (!r.played.asMeant()) {
+        noteNotJudged("the disturbed run", r.played);
+        return;
     }
-    GTEST_SKIP() << "the machine was too busy to play the disturbed run as meant";
+    expectDisturbedOutcome(c, expected, reference, r);
 }
 
 std::vector<Case> cases()

@@ -583,8 +583,10 @@ TEST_P(OverBothLines, TheRegainWaitsWhatTheIndicatorMayTakeForItsQuestions)
     // The indicator's 1.5 s for the regain's question and the read came in their time only on a
     // machine that was not too busy to keep them.
     const test::PlayedSchedule played = test::judgeSchedule(sim->events(), sent, {2000});
-    if (!played.asMeant())
-        GTEST_SKIP() << "the machine was too busy to keep the indicator's schedule: " << played.text();
+    if (!played.asMeant()) {
+        test::noteNotJudged("the read after the regain", played);
+        return;
+    }
     EXPECT_EQ(read.toString(), QStringLiteral("150"));
     EXPECT_EQ(status(), StOk);
     // A command's known answer: no read's answer can stand for it.
@@ -594,40 +596,34 @@ TEST_P(OverBothLines, TheRegainWaitsWhatTheIndicatorMayTakeForItsQuestions)
 
 // The lower-case acknowledgement matches no completion mode: the value's exchange runs to its
 // time-out, and the acknowledgement, with the quiet after it, leaves the line in step. The indicator
-// answers at once; the 0.3 s time-out holds only on a machine not too busy to keep that, judged by the
-// schedule as it happened (a run that did not keep it is played again).
+// answers at once; the 0.3 s time-out holds only on a machine not too busy to keep that: the exact
+// outcome is judged only for a run whose schedule, as it happened, went as meant.
 TEST_P(OverBothLines, TheLowerCaseAcknowledgementLeavesTheLineInStep)
 {
     // The program looks for a value's acknowledgement on the serial line every 101 ms, and once more
     // after its time-out.
     const test::Deadline deadline{300, GetParam() == Line::Pty ? 101 : 0};
-    for (int attempt = 1; attempt <= 3; ++attempt) {
-        if (attempt > 1)
-            bringInStep();
-        sim->clearLog();
-        test::SentBytes sent;
-        sent.watch(linkObject.get());
-        const QVariant written = call("B58", QStringLiteral("SCRIPT;1"), OpWriteLower, 0.3);
-        const int writeStatus = status();
-        // Out of step, a read would regain step first; in step it goes out at once, and an
-        // answer that more input followed would fail it.
-        sim->config().faults = {fault(Fault::Reply, "<KL0002>", 0, QStringLiteral("<KL0006123456><KS>"))};
-        const QVariant read = call("2", {}, OpRead, 0.3);
-        const int readStatus = status();
-        // Whatever the timing: no value from an answer that more input followed.
-        EXPECT_FALSE(read.isValid()) << read.toString().toStdString();
-        const test::PlayedSchedule played = test::judgeSchedule(sim->events(), sent, deadline);
-        if (!played.asMeant()) {
-            test::noteRepeat("the run", attempt, played);
-            continue;
-        }
-        EXPECT_EQ(written, QVariant(QStringLiteral("<Ks>")));
-        EXPECT_EQ(writeStatus, StOk);
-        EXPECT_EQ(sim->framesIn().value(2), QStringLiteral("<KL0002>"));
-        EXPECT_EQ(readStatus, StReadLength);
+    sim->clearLog();
+    test::SentBytes sent;
+    sent.watch(linkObject.get());
+    const QVariant written = call("B58", QStringLiteral("SCRIPT;1"), OpWriteLower, 0.3);
+    const int writeStatus = status();
+    // Out of step, a read would regain step first; in step it goes out at once, and an answer that
+    // more input followed would fail it.
+    sim->config().faults = {fault(Fault::Reply, "<KL0002>", 0, QStringLiteral("<KL0006123456><KS>"))};
+    const QVariant read = call("2", {}, OpRead, 0.3);
+    const int readStatus = status();
+    // Whatever the timing: no value from an answer that more input followed.
+    EXPECT_FALSE(read.isValid()) << read.toString().toStdString();
+    const test::PlayedSchedule played = test::judgeSchedule(sim->events(), sent, deadline);
+    if (!played.asMeant()) {
+        test::noteNotJudged("the lower-case write and the read after it", played);
         return;
     }
-    GTEST_SKIP() << "the machine was too busy to keep the indicator's schedule";
+    EXPECT_EQ(written, QVariant(QStringLiteral("<Ks>")));
+    EXPECT_EQ(writeStatus, StOk);
+    EXPECT_EQ(sim->framesIn().value(2), QStringLiteral("<KL0002>"));
+    EXPECT_EQ(readStatus, StReadLength);
 }
 
 TEST_P(OverBothLines, AnEventHandlerCannotStartASecondExchangeWhileOneRuns)

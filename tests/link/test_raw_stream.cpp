@@ -141,9 +141,10 @@ TEST_P(RawStreamCapture, AnAnswerAmongTheValuesIsNoneOfThem)
 {
     sim->config().adStream = {QStringLiteral("5000;"), QStringLiteral("5001;")};
     sim->config().adStreamIntervalMs = 20;
-    // 900's answer copied into 901's exchange, 901's own held back into the stream.
+    // 901's frame answered first with 900's answer ("50"), as by a copy of it; 901's own held back
+    // into the stream.
     sim->config().faults = {
-        sim::Fault(sim::Fault::Twice, QStringLiteral("<KL0900>"), 30, {}, 1),
+        sim::Fault(sim::Fault::Ahead, QStringLiteral("<KL0901>"), 0, QStringLiteral("<KL000250>"), 1),
         sim::Fault(sim::Fault::HeldUntil, QStringLiteral("<KL0901>"), 150, QStringLiteral("B53"), 1)};
     QStringList withdrawn;
     link::setTakenObserver([&](const link::TakenEvent &e) {
@@ -153,8 +154,7 @@ TEST_P(RawStreamCapture, AnAnswerAmongTheValuesIsNoneOfThem)
     call(QStringLiteral("900"), QVariant(), OpRead, 0.5);
     const QVariant copied = call(QStringLiteral("901"), QVariant(), OpRead, 0.5);
     ASSERT_TRUE(link::proveStep());
-    if (copied.toString() != QLatin1String("50"))
-        GTEST_SKIP() << "the copy came too late to stand in for 901's answer";
+    ASSERT_EQ(copied.toString(), QStringLiteral("50"));
 
     QStringList shown;
     RawStream::Handlers handlers;

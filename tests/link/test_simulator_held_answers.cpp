@@ -46,6 +46,44 @@ const Case kCases[] = {
 
 class SimulatorHeldAnswers : public ::testing::TestWithParam<int> {};
 
+// A held answer that is split as well goes out in two pieces from its release on: the first at once,
+// the rest the split's time later, each on its own.
+TEST(SimulatorHeldAnswers, HeldAndSplitGoesOutInTwoPiecesOnceReleased)
+{
+    ensureApp();
+    sim::Config config;
+    config.model = 1;
+    config.databasePath = templatePath();
+    config.faults = {F(F::Split, QStringLiteral("<KL0002>"), 100),
+                     F(F::HeldUntil, QStringLiteral("<KL0002>"), 0, QStringLiteral("user"))};
+    sim::Simulator sim(config);
+    ASSERT_TRUE(sim.load());
+    const quint16 port = sim.listenTcp();
+    ASSERT_NE(port, 0);
+    QTcpSocket client;
+    client.connectToHost(QHostAddress::LocalHost, port);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return client.state() == QAbstractSocket::ConnectedState; }, 5000));
+    QByteArray got;
+    QObject::connect(&client, &QTcpSocket::readyRead, [&] { got += client.readAll(); });
+    client.write("<KL0002>");
+    client.write("<KL0114>");
+    client.flush();
+    // Held: the other frame is answered, nothing of the held one.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return got == "<KL00010>"; }, 5000)) << got.toStdString();
+    sim.release(QStringLiteral("user"));
+    // The first piece left with the release itself.
+    auto pieces = [&] {
+        QStringList out;
+        for (const sim::LogEvent &e : sim.events())
+            if (e.kind == sim::LogEvent::Out && e.frame == 1)
+                out << e.text;
+        return out;
+    };
+    EXPECT_EQ(pieces(), QStringList{QStringLiteral("<KL0006")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return got == "<KL00010><KL0006123456>"; }, 5000)) << got.toStdString();
+    EXPECT_EQ(pieces(), (QStringList{QStringLiteral("<KL0006"), QStringLiteral("123456>")}));
+}
+
 TEST_P(SimulatorHeldAnswers, SendWhatTheFaultSays)
 {
     const Case &c = kCases[GetParam()];

@@ -354,13 +354,11 @@ protected:
         return std::any_of(m_standing.cbegin(), m_standing.cend(), [&](const QString &s) { return s == id; });
     }
     bool stands(const char *id) const { return stands(QString::fromLatin1(id)); }
-    // An answer meant to leave at least ms behind its frame has left the indicator.
-    bool heldBackLeft(int ms) const
+    // The answer is waiting whole in the program's input.
+    bool inInput(const QString &answer)
     {
-        const auto events = sim->events();
-        return std::any_of(events.begin(), events.end(), [&](const sim::LogEvent &e) {
-            return e.kind == sim::LogEvent::Out && e.meantMs >= ms;
-        });
+        state().gstrRxBuffer += linkObject->takeInput();
+        return state().gstrRxBuffer.contains(answer.toLatin1());
     }
 
 private:
@@ -412,8 +410,8 @@ TEST_P(StepRules, LeaveNothingUnknownStanding)
 
 INSTANTIATE_TEST_SUITE_P(Rows, StepRules, rowsOnBothLines(kRuleRows), rowOnLineName(kRuleRows));
 
-// An answer held back past the proof that passed its transfer: 84's answer comes again 5 ms after
-// it and stands in for 85's, whose own answer comes 300 ms late, out of order, after the proof. It is
+// An answer held back past the proof that passed its transfer: 85's frame is answered first with
+// 84's answer, as by a copy of it, and 85's own answer comes only after the proof, out of order. It is
 // owed to no frame when it comes: it reopens the read. A write of 85 that the page chose from the read
 // sends nothing when the answer came before it; one that went out before the answer came is named as
 // perhaps holding another parameter's value, in its block and in one message. The held-back answer
@@ -428,17 +426,39 @@ const ReopenRow kReopenRows[] = {{"HeldBackAnswerBeforeTheWrite", true},
                                  {"HeldBackAnswerWhileTheWriteRuns", false},
                                  {"HeldBackAnswerInTwoPiecesBeforeTheWrite", true, 80}};
 
-class ProofReopened : public StepRules {};
+// 84's answer while it holds "0".
+const QString kAnswerOf84 = QStringLiteral("<KL00010>");
+// 85's own answer while it holds "1".
+const QString kAnswerOf85 = QStringLiteral("<KL00011>");
+
+class ProofReopened : public StepRules {
+protected:
+    void TearDown() override
+    {
+        if (sim)
+            sim->setLogSink({});
+        StepRules::TearDown();
+    }
+    // 85's own answer, held back until the test lets it go, has left whole.
+    bool heldBackGone() const
+    {
+        QString out;
+        for (const sim::LogEvent &e : sim->events())
+            if (e.kind == sim::LogEvent::Out)
+                out += e.text;
+        return out.contains(kAnswerOf85);
+    }
+    bool m_released = false;
+};
 
 TEST_P(ProofReopened, ByAnAnswerOwedToNoFrame)
 {
     const ReopenRow &row = kReopenRows[std::get<0>(GetParam())];
     SCOPED_TRACE(row.name);
-    constexpr int kHeldBackMs = 300;
     sim->setValue(QStringLiteral("84"), QStringLiteral("0"));
     sim->setValue(QStringLiteral("85"), QStringLiteral("1"));
-    sim->addFault(Fault(Fault::Twice, QStringLiteral("<KL0084>"), 5, {}, 1));
-    sim->addFault(Fault(Fault::Detached, QStringLiteral("<KL0085>"), kHeldBackMs, {}, 1));
+    sim->addFault(Fault(Fault::Ahead, QStringLiteral("<KL0085>"), 0, kAnswerOf84, 1));
+    sim->addFault(Fault(Fault::HeldUntil, QStringLiteral("<KL0085>"), 0, QStringLiteral("user"), 1));
     if (row.splitMs > 0)
         sim->addFault(Fault(Fault::Split, QStringLiteral("<KL0085>"), row.splitMs, {}, 1));
     QHash<quint64, QString> standing; // serial -> parameter
@@ -459,25 +479,17 @@ TEST_P(ProofReopened, ByAnAnswerOwedToNoFrame)
         link::BusyGate::Hold read;
         read84 = call("84", {}, OpRead, 2);
         read85 = call("85", {}, OpRead, 2).toString();
-        // The copy stood in for 85's answer, and the proof's own answer came first and whole.
+        // 84's answer stood in for 85's, and the proof's own answer came first and whole.
         provenRead = proveStep();
     }
-    const bool read85Stands = std::any_of(standing.cbegin(), standing.cend(), [](const QString &v) {
-        return v.startsWith(QLatin1String("85="));
-    });
-    if (read84.isNull() || !provenRead || !read85Stands) {
-        // On a slow machine the copy comes with 84's answer, or the held-back answer before the
-        // read's proof: the read's own transfer sees it and withdraws what it took. Nothing of
-        // another frame may stand.
-        for (const QString &v : std::as_const(standing))
-            EXPECT_NE(v, QStringLiteral("85=0"));
-        GTEST_SKIP() << "the copy or the held-back answer came inside the read's own transfer";
-    }
+    ASSERT_TRUE(provenRead);
     EXPECT_EQ(read84.toString(), QStringLiteral("0"));
-    auto heldBackCame = [&] { return heldBackLeft(kHeldBackMs); };
+    ASSERT_EQ(read85, QStringLiteral("0"));
+    ASSERT_TRUE(standing.values().contains(QStringLiteral("85=0")));
     if (row.splitMs > 0) {
         // The start waits in the program's input when the write begins, the rest on its way; the
         // regain's answer comes after it, as an indicator's next answer comes after the one it sends.
+        sim->release(QStringLiteral("user"));
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
                 state().gstrRxBuffer += linkObject->takeInput();
@@ -486,10 +498,17 @@ TEST_P(ProofReopened, ByAnAnswerOwedToNoFrame)
             10000));
         sim->config().turnaroundMs = 200;
     } else if (row.answerBeforeTheWrite) {
-        ASSERT_TRUE(QTest::qWaitFor(heldBackCame, 10000));
+        sim->release(QStringLiteral("user"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return inInput(kAnswerOf85); }, 10000));
     } else {
-        // Every answer 60 ms after its frame: the held-back one comes while the writes run.
-        sim->config().turnaroundMs = 60;
+        // The held-back answer comes inside the exchange of the first write after 85's, in front of
+        // its acknowledgement.
+        sim->setLogSink([this](const QString &line) {
+            if (!m_released && line.startsWith(QLatin1String("in: <KS0900"))) {
+                m_released = true;
+                sim->release(QStringLiteral("user"));
+            }
+        });
     }
     page.text.clear();
     QVariant written;
@@ -501,7 +520,7 @@ TEST_P(ProofReopened, ByAnAnswerOwedToNoFrame)
         status85 = status();
         for (const char *id : {"900", "903", "900", "903"})
             call(QString::fromLatin1(id), QString::fromLatin1(id[2] == '0' ? "42" : "150"), OpWrite, 2);
-        ASSERT_TRUE(QTest::qWaitFor(heldBackCame, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return heldBackGone(); }, 10000));
         proveStep();
     }
     QCoreApplication::processEvents();
@@ -514,8 +533,6 @@ TEST_P(ProofReopened, ByAnAnswerOwedToNoFrame)
                   id == QLatin1String("85") ? QStringLiteral("1") : sim->value(id))
             << v.toStdString();
     }
-    if (read85 == QLatin1String("1"))
-        return; // the machine was too slow for the copy to stand in: 85 read its own answer
     if (row.answerBeforeTheWrite) {
         // Withdrawn before anything of it was written: nothing went out, and the block says why.
         EXPECT_EQ(status85, StNullValue);
@@ -525,10 +542,9 @@ TEST_P(ProofReopened, ByAnAnswerOwedToNoFrame)
         EXPECT_TRUE(named.isEmpty());
         return;
     }
-    if (sim->value(QStringLiteral("85")) == QLatin1String("1"))
-        return; // the held-back answer came before 85's write: nothing of the read went out
     // The write sent the read's value before the held-back answer came: named, in its block and in
     // one message.
+    EXPECT_EQ(sim->value(QStringLiteral("85")), QStringLiteral("0"));
     EXPECT_EQ(named, QStringList{QStringLiteral("85")});
     EXPECT_EQ(page.text.count(QStringLiteral("Wert eines anderen Parameters")), 1) << page.text.toStdString();
     ASSERT_EQ(host.messages.size(), 1);
@@ -582,10 +598,10 @@ TEST_P(ExtraAnswer, ReopensWhatItCanHaveStoodFor)
     sim->setValue(QStringLiteral("85"), QStringLiteral("1"));
     sim->config().commandData.insert(QStringLiteral("B48"), QStringLiteral("12.12.2026"));
     if (row.extra.isEmpty()) {
-        // 84's answer comes again behind it and stands in for 85's, whose own is held back until the
-        // frame of the next transfer comes.
+        // 85's frame is answered first with 84's answer, as by a copy of it, and 85's own is held back
+        // until the frame of the next transfer comes.
         static const char *const releasedBy[] = {"", "B0", "B41", "B50"};
-        sim->addFault(Fault(Fault::Twice, QStringLiteral("<KL0084>"), 5, {}, 1));
+        sim->addFault(Fault(Fault::Ahead, QStringLiteral("<KL0085>"), 0, kAnswerOf84, 1));
         sim->addFault(Fault(Fault::HeldUntil, QStringLiteral("<KL0085>"),
                             row.where == ExtraIn::ClosingCommand ? 0 : 30,
                             QString::fromLatin1(releasedBy[int(row.where)]), 1));
@@ -602,9 +618,9 @@ TEST_P(ExtraAnswer, ReopensWhatItCanHaveStoodFor)
         call("B48", {}, OpCommand, 2);
         proven = proveStep();
     }
+    ASSERT_TRUE(proven);
     for (const char *id : {"903", "84", "85", "B48"})
-        if (!proven || !stands(id))
-            GTEST_SKIP() << "the first transfer did not stand (" << id << "): the copy came inside it";
+        ASSERT_TRUE(stands(id)) << id;
     {
         link::BusyGate::Hold transfer;
         switch (row.where) {
@@ -648,14 +664,14 @@ class QuietRuns : public StepRules {};
 
 TEST_P(QuietRuns, LeaveTheTransferBeforeWithinReach)
 {
-    constexpr int kHeldBackMs = 600;
     sim->setValue(QStringLiteral("84"), QStringLiteral("0"));
     sim->setValue(QStringLiteral("85"), QStringLiteral("1"));
     sim->config().commandData.insert(QStringLiteral("B48"), QStringLiteral("12.12.2026"));
-    sim->addFault(Fault(Fault::Twice, QStringLiteral("<KL0084>"), 5, {}, 1));
-    sim->addFault(Fault(Fault::Detached, QStringLiteral("<KL0085>"), kHeldBackMs, {}, 1));
+    // 85's frame is answered first with 84's answer, as by a copy of it; 85's own is held back until
+    // the save has ended.
+    sim->addFault(Fault(Fault::Ahead, QStringLiteral("<KL0085>"), 0, kAnswerOf84, 1));
+    sim->addFault(Fault(Fault::HeldUntil, QStringLiteral("<KL0085>"), 0, QStringLiteral("user"), 1));
     watchStanding();
-    auto heldBackCame = [&] { return heldBackLeft(kHeldBackMs); };
     bool proven = false;
     {
         link::BusyGate::Hold read;
@@ -663,8 +679,8 @@ TEST_P(QuietRuns, LeaveTheTransferBeforeWithinReach)
         call("85", {}, OpRead, 2);
         proven = proveStep();
     }
-    if (!proven || !stands("85"))
-        GTEST_SKIP() << "the copy came inside the read's own transfer";
+    ASSERT_TRUE(proven);
+    ASSERT_TRUE(stands("85"));
     {
         // The save: its identification on the line, then the pages stored, then the export.
         {
@@ -677,12 +693,10 @@ TEST_P(QuietRuns, LeaveTheTransferBeforeWithinReach)
             meetWaitingAnswers();
         }
     }
-    if (!proven || heldBackCame())
-        GTEST_SKIP() << "the held-back answer came before the save had ended";
+    ASSERT_TRUE(proven);
     ASSERT_TRUE(stands("85"));
-    ASSERT_TRUE(QTest::qWaitFor(heldBackCame, 10000));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return !state().gstrRxBuffer.isEmpty() || linkObject->inBufferCount() > 0; }, 5000));
+    sim->release(QStringLiteral("user"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inInput(kAnswerOf85); }, 5000));
     meetWaitingAnswers();
     SCOPED_TRACE("wire: " + sim->log().join(QLatin1Char(' ')).toStdString());
     EXPECT_FALSE(stands("85"));

@@ -680,7 +680,7 @@ QString Simulator::answer(const QString &frame, QString text)
         const qsizetype hash = heldUntil.indexOf(QLatin1Char('#'));
         const int times = hash < 0 ? 1 : std::max(1, heldUntil.mid(hash + 1).toInt());
         m_held.append(Held{strayBefore + text + stray, heldUntil.left(hash), times, detached, m_generation,
-                           m_frames, m_frameArrivalMs});
+                           m_frames, m_frameArrivalMs, split});
         return text;
     }
     if (detached >= 0) {
@@ -779,12 +779,20 @@ void Simulator::releaseHeld(const QString &id)
         }
         const Held held = m_held.takeAt(i);
         const int meant = int(m_outClock.elapsed() - held.arrivalMs) + held.ms;
-        if (held.ms == 0) {
-            writeOut(held.text, held.generation, held.frame, meant);
-            continue;
+        // In two pieces when it is split as well: the second one `split` milliseconds after the first.
+        const qsizetype half =
+            held.split > 0 && held.text.size() > 1 ? held.text.size() / 2 : held.text.size();
+        const QList<std::pair<QString, int>> pieces = {{held.text.left(half), held.ms},
+                                                       {held.text.mid(half), held.ms + held.split}};
+        for (const auto &[piece, at] : pieces) {
+            if (at == 0) {
+                writeOut(piece, held.generation, held.frame, meant);
+                continue;
+            }
+            QTimer::singleShot(at, Qt::PreciseTimer, this, [this, piece, held, meant] {
+                writeOut(piece, held.generation, held.frame, meant);
+            });
         }
-        QTimer::singleShot(held.ms, Qt::PreciseTimer, this,
-                           [this, held, meant] { writeOut(held.text, held.generation, held.frame, meant); });
     }
 }
 

@@ -38,7 +38,7 @@ struct Fault {
         Late,        // the answer ms milliseconds after the frame; the answers after it wait their turn
         Split,       // the answer in two pieces, ms milliseconds apart; `reply` (when not empty) goes
                      // out between them, as another answer that comes in the middle of this one (not
-                     // for a Detached answer, whose pieces nothing comes between)
+                     // for a Detached or held answer, whose pieces nothing comes between)
         Drop,        // the connection is dropped instead of answering
         Reply,       // exactly `reply` instead of the answer
         Twice,       // the answer goes out a second time, ms milliseconds after the first
@@ -274,6 +274,7 @@ private:
         int generation;
         int frame;
         qint64 arrivalMs; // when its own frame came, on m_outClock
+        int split = 0;    // the rest of the text this long after its first half (0: whole)
     };
     QList<Held> m_held;
     QTimer m_outTimer;

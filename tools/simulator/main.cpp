@@ -275,9 +275,11 @@ int main(int argc, char **argv)
     const QCommandLineOption late(QStringLiteral("late"),
                                   QStringLiteral("Answer MS milliseconds late (MS[:MATCH])."),
                                   QStringLiteral("ms:match"));
-    const QCommandLineOption split(QStringLiteral("split"),
-                                   QStringLiteral("Answer in two pieces MS apart (MS[:MATCH])."),
-                                   QStringLiteral("ms:match"));
+    const QCommandLineOption split(
+        QStringLiteral("split"),
+        QStringLiteral("Answer in two pieces MS apart (MS[:MATCH]); a detached or held "
+                       "answer as well, from when it goes out."),
+        QStringLiteral("ms:match"));
     const QCommandLineOption twice(
         QStringLiteral("twice"),
         QStringLiteral(
