@@ -212,11 +212,4 @@ inline void noteNotJudged(const std::string &what, const PlayedSchedule &played)
               << ": the schedule did not go as meant on this machine: " << played.text() << std::endl;
 }
 
-// Says that a run is repeated, and why, in the test's output.
-inline void noteRepeat(const std::string &what, int attempt, const PlayedSchedule &played)
-{
-    std::cout << "[ REPEAT   ] " << what << " " << attempt
-              << " did not go as meant on this machine: " << played.text() << std::endl;
-}
-
 } // namespace sv::test
