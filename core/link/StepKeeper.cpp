@@ -186,12 +186,11 @@ void StepKeeper::sign(Shapes reopen)
         withdrawTakenValues();
 }
 
-Shapes StepKeeper::answersCame(const QString &text, std::optional<Shape> asked, bool own,
-                               const QString &knownAnswer)
+Shapes StepKeeper::answersCame(const QString &text, std::optional<Shape> asked, bool own)
 {
     followTransfers();
     QString unowedTexts;
-    const Shapes unowed = payDebts(text, asked, own, knownAnswer, unowedTexts);
+    const Shapes unowed = payDebts(text, asked, own, unowedTexts);
     // While a new line's connect runs, with nothing of this program run within reach of the last
     // line, an answer owed to no frame may be one the indicator owed a session before this run (the
     // program started again; certainly so when it waited before the first frame): what that
@@ -207,8 +206,7 @@ Shapes StepKeeper::answersCame(const QString &text, std::optional<Shape> asked, 
     return unowed;
 }
 
-Shapes StepKeeper::payDebts(const QString &text, std::optional<Shape> asked, bool own,
-                            const QString &knownAnswer, QString &unowedTexts)
+Shapes StepKeeper::payDebts(const QString &text, std::optional<Shape> asked, bool own, QString &unowedTexts)
 {
     // The start of an answer that came with an earlier look at the line is one answer with its rest.
     const QString joined = m_openPiece + text;
@@ -225,7 +223,7 @@ Shapes StepKeeper::payDebts(const QString &text, std::optional<Shape> asked, boo
             texts.removeAt(ownAnswer - came.begin());
             came.erase(ownAnswer);
         } else {
-            m_owed.push_back(Debt{*asked, knownAnswer});
+            m_owed.push_back(*asked);
         }
     }
     // The answers owed from before may come now, late, in the order of their frames; one that no
@@ -233,11 +231,8 @@ Shapes StepKeeper::payDebts(const QString &text, std::optional<Shape> asked, boo
     Shapes unowed;
     for (qsizetype i = 0; i < came.size(); ++i) {
         const Shape shape = came.at(i);
-        const QString answer = texts.value(i);
-        const auto debt = std::find_if(m_owed.begin(), m_owed.end(), [&](const Debt &owed) {
-            if (shape == Shape::Refusal)
-                return true;
-            return shape == owed.shape && (owed.known.isEmpty() || answer == owed.known);
+        const auto debt = std::find_if(m_owed.begin(), m_owed.end(), [shape](Shape owed) {
+            return shape == owed || shape == Shape::Refusal;
         });
         if (debt != m_owed.end()) {
             m_owed.erase(debt);
@@ -513,8 +508,7 @@ Verdict StepKeeper::judgeExchange(const QString &frame, AnswerKind kind, const i
         if (rest > c.stray.size())
             own = isOwn(readAnswer(kind, frame, c.received.mid(rest - c.stray.size())).verdict);
     }
-    const Shapes unowed =
-        answersCame(c.stray + c.received, shapeOwed(kind), own, known ? known->answer : QString());
+    const Shapes unowed = answersCame(c.stray + c.received, shapeOwed(kind), own);
     if (c.invalid) {
         // The rest of the broken answer may still be on its way; and what it holds may be another
         // frame's.
@@ -742,9 +736,9 @@ bool StepKeeper::regain(const QPointer<Link> &link, Pending *pending)
         if (g == io::Gathered::Lost)
             return false;
         // A frame that went into the pending declaration's value is answered as the value is.
-        unowedSoFar.add(answersCame(
-            before + stray + received, taken ? Shape::Acknowledgement : *shapeOwed(kindOfKnown(probe)),
-            endsWithKnownAnswer(received, probe) || taken, taken ? QString() : probe.answer));
+        unowedSoFar.add(answersCame(before + stray + received,
+                                    taken ? Shape::Acknowledgement : *shapeOwed(kindOfKnown(probe)),
+                                    endsWithKnownAnswer(received, probe) || taken));
         cleanSoFar = cleanSoFar && (taken ? pending->explains(stray + received)
                                           : stray.isEmpty() && received == probe.answer);
         if (endsWithKnownAnswer(received, probe)) {

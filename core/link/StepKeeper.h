@@ -27,9 +27,8 @@
 //   none is left (a transfer of reads and commands), two proofs of different kinds: an answer still
 //   owed can stand for one of them, never for both;
 // - the line counts the answers it is owed (frames since the last proof whose answer has not come
-//   whole), by their shape: a read's, a command's, an acknowledgement (a known frame is owed its
-//   known answer: another answer of that shape is not its own, however late it comes). An answer that pays
-//   none of them is owed to no frame: one of the exchanges a proof passed took another frame's answer, its
+//   whole), by their shape: a read's, a command's, an acknowledgement. An answer that pays none of
+//   them is owed to no frame: one of the exchanges a proof passed took another frame's answer, its
 //   own held back past the proof. It counts wherever it comes, also in an exchange that looks at
 //   nothing (a raw frame's wait, the closing commands of a disconnect). The values that proof made
 //   count are withdrawn as well, as far as the answer can have stood for them: an exchange owed an
@@ -174,12 +173,9 @@ private:
     // `own`: it came at the head of what came. The others pay what earlier frames still owe, each
     // the oldest debt of its shape (a refusal the oldest of any). The shapes of those that paid
     // none: answers no frame of ours was owed (empty when there is none).
-    // `knownAnswer`: the frame asked is a known one; only that answer (or a refusal) pays what it owes.
-    Shapes answersCame(const QString &text, std::optional<Shape> asked = {}, bool own = false,
-                       const QString &knownAnswer = {});
+    Shapes answersCame(const QString &text, std::optional<Shape> asked = {}, bool own = false);
     // unowedTexts: the answers that paid none, as they came.
-    Shapes payDebts(const QString &text, std::optional<Shape> asked, bool own, const QString &knownAnswer,
-                    QString &unowedTexts);
+    Shapes payDebts(const QString &text, std::optional<Shape> asked, bool own, QString &unowedTexts);
     Verdict judgeExchange(const QString &frame, AnswerKind kind, const io::Collected &c, qint64 timeOutMs);
     // An exchange went without any answer: the line is out of step until a regain shows whether
     // the indicator still owed something (then the values go) or not (then they count).
@@ -231,13 +227,7 @@ private:
     quint64 m_sends = 0;
     QList<Heard> m_heard;                        // since the last proof
     QHash<QString, AnswerKind> m_sentSinceProof; // the frames sent since the last proof, by kind
-    // An answer a frame since the last proof still owes: of its shape, or, for a known frame, its known
-    // answer (an answer of that shape but another text is never the known frame's own).
-    struct Debt {
-        Shape shape;
-        QString known;
-    };
-    QList<Debt> m_owed;  // oldest first
+    QList<Shape> m_owed; // the answers frames since the last proof still owe, oldest first
     QString m_openPiece; // the start of an answer that ended what came so far, its rest not yet come
     QString m_halfProof; // the known frame whose answer made half a proof; empty: none
     // A known frame that a proof found answered otherwise, whole and alone, and that answer: a line

@@ -654,10 +654,9 @@ const KeptSchedule kKeptSchedules[] = {
     // Rows/DeviceDataReadAgain.*).
     {"DeviceDataReadAgainInsideTheLoadsPause", 30002733, Draw::Failures},
     // Animal page, model 3, over the pseudo-terminal, End and a start again: a copy of the firmware's
-    // answer came in the connect's proof of the factory number, the proof's own answer after it and the
-    // read's held-back answer of 181 behind that. The held-back answer paid what the proof still owed
-    // (an answer of a read) and so reached nothing: the copy's value stood known and was written
-    // (mended: a known frame is owed its known answer, never another answer of its shape).
+    // answer in the connect's proof, the read's held-back answer right behind the proof's own. Failed
+    // once in five runs side by side on the build before the busy gate's mend, never again in 22 runs
+    // alone, side by side and on two cores (before the mend too).
     {"AnimalHeldAnswerBehindAFirmwareCopyInTheConnect", 30002976, Draw::Failures},
 };
 
