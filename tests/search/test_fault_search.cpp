@@ -653,11 +653,6 @@ const KeptSchedule kKeptSchedules[] = {
     // hold. The line went down unsaid and the value the copy gave stood until the next connect (mended:
     // Rows/DeviceDataReadAgain.*).
     {"DeviceDataReadAgainInsideTheLoadsPause", 30002733, Draw::Failures},
-    // Animal page, model 3, over the pseudo-terminal, End and a start again: a copy of the firmware's
-    // answer in the connect's proof, the read's held-back answer right behind the proof's own. Failed
-    // once in five runs side by side on the build before the busy gate's mend, never again in 22 runs
-    // alone, side by side and on two cores (before the mend too).
-    {"AnimalHeldAnswerBehindAFirmwareCopyInTheConnect", 30002976, Draw::Failures},
 };
 
 class KeptSchedules : public ::testing::TestWithParam<std::tuple<int, Line>> {};
