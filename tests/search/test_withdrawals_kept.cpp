@@ -339,7 +339,8 @@ void batteryFaults(KeptRun &r)
     r.set(QStringLiteral("81"), QStringLiteral("1"));
     r.set(QStringLiteral("82"), QStringLiteral("5"));
     r.set(QStringLiteral("83"), QStringLiteral("7"));
-    r.fault(QStringLiteral("twice 20:<KL0082>#1"));
+    // 83's frame answered first with 82's answer, on cue.
+    r.fault(QStringLiteral("ahead <KL0083>#1=<KL00015>"));
     r.fault(QStringLiteral("held-until 0:<KL0083>#1=%1").arg(kUnderTheLock));
 }
 
@@ -560,7 +561,8 @@ void marksToldOnce(KeptRun &r, Applies way)
     r.set(QStringLiteral("5"), QStringLiteral("3000"));
     r.set(QStringLiteral("6"), QStringLiteral("6000"));
     r.set(QStringLiteral("8"), QStringLiteral("2"));
-    r.fault(QStringLiteral("twice 20:<KL0008>#1"));
+    // 6's frame answered first with 8's answer, on cue.
+    r.fault(QStringLiteral("ahead <KL0006>#1=<KL00012>"));
     r.fault(QStringLiteral("held-until 0:<KL0006>#1=%1").arg(kUnderTheLock));
     r.run(Op::Read);
     r.run(Op::Save);
