@@ -1248,14 +1248,7 @@ private:
         // The page pads a block's name with blanks and shows its content's blanks as middle dots; the
         // indicator pads with NULs, and a variable's empty fixed-width field goes out as NULs. One entry
         // either way, whatever its length field says.
-        auto plain = [](QString e) {
-            e = e.mid(4).replace(QChar(0), QLatin1Char(' ')).replace(QChar(0x00B7), QLatin1Char(' '));
-            QStringList fields = e.split(QLatin1Char(';'));
-            for (QString &f : fields)
-                while (f.endsWith(QLatin1Char(' ')))
-                    f.chop(1);
-            return fields.join(QLatin1Char(';'));
-        };
+        const auto plain = plainEntry;
         auto plainEntries = [&](const QString &image) {
             QStringList list = memoryEntries(image, digits);
             for (QString &e : list)
