@@ -143,9 +143,16 @@ inline PageState capturePage(AreaPage *page)
         for (const TransferStep &step : page->readPlan())
             if (step.column == p.column || (step.column < 0 && step.addressId == p.addressId))
                 marked << step.stateControl;
+        bool controlled = false;
         for (const QString &name : marked)
-            if (QWidget *w = widget(name))
+            if (QWidget *w = widget(name)) {
+                controlled = true;
                 s.red[p.column] = s.red.value(p.column) || foreColor(w) == QColor(Qt::red);
+            }
+        // A memory shown only through the page's own view (the print texts' tabs) is marked there
+        // from what the page holds without proof.
+        if (!controlled && std::as_const(*page).knowledge().unproven(p.column))
+            s.red[p.column] = true;
     }
     return s;
 }

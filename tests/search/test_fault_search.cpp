@@ -653,6 +653,11 @@ const KeptSchedule kKeptSchedules[] = {
     // hold. The line went down unsaid and the value the copy gave stood until the next connect (mended:
     // Rows/DeviceDataReadAgain.*).
     {"DeviceDataReadAgainInsideTheLoadsPause", 30002733, Draw::Failures},
+    // Print texts, model 4, read then write: the footer's read withdrawn by a refusal behind its
+    // clear's acknowledgement; the clear could not be proven and the entries were not written. The
+    // page keeps the footer's entries as not proven, its tab red; the search looked for red only on
+    // controls, and the texts have none.
+    {"FooterKeptUnprovenAfterAnUnprovenClear", 30004759, Draw::Failures},
 };
 
 class KeptSchedules : public ::testing::TestWithParam<std::tuple<int, Line>> {};
