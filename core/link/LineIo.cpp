@@ -302,13 +302,14 @@ Collected collect(const QPointer<Link> &link, int mode, AnswerKind kind, const Q
         c.lost = true;
         return c;
     }
-    if (const QString behind = takeArrived(link); !behind.isEmpty() && !c.invalid) {
+    if (const QString behind = takeArrived(link); !behind.isEmpty()) {
         // Whatever it is, it came in this exchange: the step keeper counts the answers in it (one may
-        // be owed to no frame), and the protocol shows it.
+        // be owed to no frame), and the protocol shows it. Behind a broken answer too: taken off the
+        // line, it would be counted nowhere, and a later answer would pay the debt it paid.
         c.received += behind;
         // An answer followed by more was not alone; one that was not whole by the time-out had come
         // by then, unread while the serial line paused between two looks.
-        if (kind != AnswerKind::Raw &&
+        if (!c.invalid && kind != AnswerKind::Raw &&
             (c.reading.verdict == Verdict::Answer || c.reading.verdict == Verdict::Refused ||
              c.reading.verdict == Verdict::Incomplete))
             c.reading = readAnswer(kind, frame, c.received);

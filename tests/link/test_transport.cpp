@@ -434,4 +434,20 @@ TEST(Collect, WhatComesBehindAWholeAnswerIsPartOfWhatCame)
     setActiveLink(nullptr);
 }
 
+// The same behind an answer of the wrong kind (another frame's, in a read's place): the exchange ends
+// on it, and the read's own answer right behind it came in this exchange all the same. Taken off the
+// line and dropped, it would pay nothing, and a later answer owed to no frame would pay its debt.
+TEST(Collect, WhatComesBehindAnAnswerOfTheWrongKindIsPartOfWhatCame)
+{
+    test::ensureApp();
+    resetSharedState();
+    PiecewiseLine line(
+        {QByteArray(), QByteArrayLiteral("V1.01.23<KB>"), QByteArrayLiteral("<KL0006123456>")});
+    setActiveLink(&line);
+    const io::Collected c = io::collect(&line, GsrLength, AnswerKind::Read, QStringLiteral("<KL0002>"), 1000);
+    EXPECT_EQ(c.received, QStringLiteral("V1.01.23<KB><KL0006123456>"));
+    EXPECT_TRUE(c.invalid);
+    setActiveLink(nullptr);
+}
+
 } // namespace sv::link

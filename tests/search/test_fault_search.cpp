@@ -658,6 +658,12 @@ const KeptSchedule kKeptSchedules[] = {
     // page keeps the footer's entries as not proven, its tab red; the search looked for red only on
     // controls, and the texts have none.
     {"FooterKeptUnprovenAfterAnUnprovenClear", 30004759, Draw::Failures},
+    // Animal page, model 3, End and a start again over the serial line: in the connect's last proof a
+    // copy of the firmware's answer came first, the proof's own answer in the exchange's last look
+    // and the last session's held-back answer right behind. The exchange ended on the copy, which
+    // breaks a read's form, and its last look was thrown away with the proof's own answer in it: the
+    // held-back answer paid the proof's debt and took nothing back (mended in the exchange).
+    {"AnimalHeldAnswerBehindAFirmwareCopyInTheConnect", 30002976, Draw::Failures},
 };
 
 class KeptSchedules : public ::testing::TestWithParam<std::tuple<int, Line>> {};
