@@ -170,14 +170,14 @@ QString otherValueMessage()
 QString lostEntriesMessage()
 {
     return textFor(
-        QStringLiteral("Das Gerät hat womöglich Einträge in %1 verloren: der Speicher wurde "
-                       "gelöscht und aus einer Antwort neu geschrieben, die sich nachträglich nicht "
+        QStringLiteral("Das Gerät hat womöglich Einträge in %1 verloren: das Löschen und Schreiben "
+                       "des Speichers gingen von einer Antwort aus, die sich nachträglich nicht "
                        "sicher ihrem Parameter zuordnen ließ.\r\n"
                        "Bitte diese Speicher neu lesen und prüfen; was ihnen fehlt, muss neu "
                        "geschrieben werden."),
-        QStringLiteral("The indicator may have lost entries of %1: the memory was cleared and "
-                       "written again from an answer that afterwards could not be proven to belong "
-                       "to its parameter.\r\n"
+        QStringLiteral("The indicator may have lost entries of %1: the memory's clear and write "
+                       "went out from an answer that afterwards could not be proven to belong to its "
+                       "parameter.\r\n"
                        "Please read and check these memories again; what they lack has to be "
                        "written again."));
 }
