@@ -393,8 +393,9 @@ void Connection::lineLost()
     // closed the line by then, and still owes the message.
     QPointer<link::Link> lostLine = qobject_cast<link::Link *>(sender());
     const bool stepLost = lostLine && lostLine->stepLost();
+    const bool noKnownAnswerLeft = lostLine && lostLine->noKnownAnswerLeft();
     QPointer<Connection> self(this);
-    link::BusyGate::whenFree([self, lostLine, stepLost] {
+    link::BusyGate::whenFree([self, lostLine, stepLost, noKnownAnswerLeft] {
         // Gone with the window, or a newer line has taken over since.
         if (!self || (self->m_line && self->m_line.get() != lostLine))
             return;
@@ -404,7 +405,7 @@ void Connection::lineLost()
         const QStringList memories = lostLine ? lostLine->memoriesCutShort() : QStringList();
         self->dropLine();
         self->pConnectState(false);
-        uiHost().messageBox(stepLost ? stepLostMessage(framePieceIn, memories)
+        uiHost().messageBox(stepLost ? stepLostMessage(framePieceIn, memories, noKnownAnswerLeft)
                                      : lineLostMessage(framePieceIn, memories),
                             MsgButtons::Ok, MsgIcon::Warning);
     });
@@ -462,14 +463,24 @@ QString Connection::lineLostMessage(const QString &framePieceIn, const QStringLi
            framePieceSentence(framePieceIn);
 }
 
-QString Connection::stepLostMessage(const QString &framePieceIn, const QStringList &memoriesCutShort)
+QString Connection::stepLostMessage(const QString &framePieceIn, const QStringList &memoriesCutShort,
+                                    bool noKnownAnswerLeft)
 {
-    return textFor(QStringLiteral("Die Antworten des Geräts (%1) lassen sich keinem Telegramm mehr sicher "
-                                  "zuordnen: auch Abfragen, deren Antwort bekannt ist, beantwortet es nicht "
-                                  "mehr.\r\n"),
-                   QStringLiteral("The indicator's answers (%1) can no longer be matched to their frames: it "
-                                  "no longer answers even the queries whose answer is known.\r\n"))
-               .arg(lineName()) +
+    const QString why =
+        noKnownAnswerLeft
+            ? textFor(QStringLiteral("Die Antworten des Geräts (%1) lassen sich keinem Telegramm mehr sicher "
+                                     "zuordnen: eine Deklaration blieb unbestätigt, und keine Abfrage mit "
+                                     "bekannter Antwort ist mehr übrig, die zeigen könnte, ob das Gerät noch "
+                                     "auf ihren Wert wartet.\r\n"),
+                      QStringLiteral("The indicator's answers (%1) can no longer be matched to their frames: a "
+                                     "declaration stayed unacknowledged, and no query with a known answer is "
+                                     "left to show whether the indicator still waits for its value.\r\n"))
+            : textFor(QStringLiteral("Die Antworten des Geräts (%1) lassen sich keinem Telegramm mehr sicher "
+                                     "zuordnen: auch Abfragen, deren Antwort bekannt ist, beantwortet es nicht "
+                                     "mehr.\r\n"),
+                      QStringLiteral("The indicator's answers (%1) can no longer be matched to their frames: "
+                                     "it no longer answers even the queries whose answer is known.\r\n"));
+    return why.arg(lineName()) +
            unchangedSentence(memoriesCutShort) +
            textFor(QStringLiteral("\r\nBitte das Gerät prüfen und neu verbinden."),
                    QStringLiteral("\r\nPlease check the indicator and connect again.")) +

@@ -47,9 +47,10 @@ public:
     // The message of a lost line, in the interface language.
     static QString lineLostMessage(const QString &framePieceIn = {},
                                    const QStringList &memoriesCutShort = {});
-    // The indicator's answers could not be brought back in step with the frames.
+    // The indicator's answers could not be brought back in step with the frames (noKnownAnswerLeft:
+    // nothing was left to ask).
     static QString stepLostMessage(const QString &framePieceIn = {},
-                                   const QStringList &memoriesCutShort = {});
+                                   const QStringList &memoriesCutShort = {}, bool noKnownAnswerLeft = false);
 
     // Runs the identification; IdentifyIndicator once it is installed.
     std::function<bool()> identify;

@@ -28,10 +28,11 @@ void Link::markLost()
     emit lost();
 }
 
-void Link::markStepLost(const QString &framePieceIn)
+void Link::markStepLost(const QString &framePieceIn, bool noKnownAnswerLeft)
 {
     if (!m_lost) {
         m_stepLost = true;
+        m_noKnownAnswerLeft = noKnownAnswerLeft;
         m_framePieceIn = framePieceIn;
     }
     markLost();

@@ -44,8 +44,11 @@ public:
     // The line is up, but the indicator's answers can no longer be told apart by their frames: it
     // is given up like a lost line. framePieceIn: the parameter the indicator may have taken a piece
     // of a frame for (a write's declaration was pending), empty when none.
-    void markStepLost(const QString &framePieceIn = {});
+    // noKnownAnswerLeft: given up because a withdrawal had taken every known answer, so nothing could
+    // be asked to regain step.
+    void markStepLost(const QString &framePieceIn = {}, bool noKnownAnswerLeft = false);
     bool stepLost() const { return m_stepLost; }
+    bool noKnownAnswerLeft() const { return m_noKnownAnswerLeft; }
     // A transfer the loss stopped left a parameter that may hold a piece of a frame: the message of
     // the lost line names it (the first one).
     void noteFramePieceIn(const QString &caption)
@@ -74,6 +77,7 @@ signals:
 private:
     bool m_lost = false;
     bool m_stepLost = false;
+    bool m_noKnownAnswerLeft = false;
     QString m_framePieceIn;
     QStringList m_memoriesCutShort;
 };

@@ -164,6 +164,35 @@ void scriptDecidedWithNoKnownAnswerLeft(IndicatorRun &r)
     EXPECT_FALSE(r.indicator.state().takenFor(QStringLiteral("B58")).isEmpty());
 }
 
+// As before, the first declaration refused twice, and the next one then goes unanswered. Nothing is
+// left to ask whether the indicator waits for that declaration's value, and any frame that went next
+// could become it: the line is given up there, the message says why and names the parameter as one
+// that may hold a piece of a frame, and no frame goes out behind the declaration.
+void declarationUnansweredWithNoKnownAnswerLeft(IndicatorRun &r)
+{
+    r.run(Op::Read);
+    r.run(Op::Save);
+    r.program->disconnect();
+    r.run(Op::Load);
+    ASSERT_TRUE(r.program->connect());
+    const qsizetype from = r.indicator.logLines().size();
+    r.fault(QStringLiteral("reply <KS00360001>#1=<KS?><KS?>"));
+    r.fault(QStringLiteral("silence <KS0037#1"));
+    r.run(Op::Write);
+    const QStringList frames = r.indicator.framesIn(from);
+    const QString said = r.said();
+    SCOPED_TRACE("frames: " + frames.join(QLatin1Char(' ')).toStdString());
+    SCOPED_TRACE("said: " + said.toStdString());
+    const auto declarations = std::count_if(frames.begin(), frames.end(), [](const QString &f) {
+        return f.startsWith(QLatin1String("<KS"));
+    });
+    ASSERT_EQ(declarations, 2);
+    EXPECT_TRUE(frames.last().startsWith(QLatin1String("<KS"))) << "a frame went out behind the declaration";
+    EXPECT_FALSE(state().gblnOnline);
+    EXPECT_TRUE(said.contains(QStringLiteral("keine Abfrage mit bekannter Antwort")));
+    EXPECT_TRUE(said.contains(QStringLiteral("Teil eines Telegramms")));
+}
+
 const QString kHeader = QStringLiteral("01") + memoryEntry(QStringLiteral("103Kopf"));
 const QString kFooter = QStringLiteral("01") + memoryEntry(QStringLiteral("101Fuss"));
 
@@ -178,6 +207,12 @@ const IndicatorRow kExtraAnswerRows[] = {
      "frmSchnittstellen",
      {},
      scriptDecidedWithNoKnownAnswerLeft},
+    // The same, and the next declaration unanswered.
+    {"InterfacesDeclarationUnansweredWithNoKnownAnswerLeft",
+     1,
+     "frmSchnittstellen",
+     {},
+     declarationUnansweredWithNoKnownAnswerLeft},
     // Header and footer texts: the header's clear acknowledged twice, back to back.
     {"PrintTextsClearAcknowledgedTwice",
      2,

@@ -664,6 +664,12 @@ const KeptSchedule kKeptSchedules[] = {
     // breaks a read's form, and its last look was thrown away with the proof's own answer in it: the
     // held-back answer paid the proof's debt and took nothing back (mended in the exchange).
     {"AnimalHeldAnswerBehindAFirmwareCopyInTheConnect", 30002976, Draw::Failures},
+    // Interfaces, model 3, over the serial line: an answer owed to no frame took every known answer in
+    // the write, and the next declaration then went unanswered (its acknowledgement held back). With
+    // nothing left to ask, the line took itself for in step and the next declaration went out: the
+    // indicator took it as the value. Now the line is given up there, the parameter named as one that
+    // may hold a piece of a frame (row `Rows/ExtraAnswers.*DeclarationUnansweredWithNoKnownAnswerLeft*`).
+    {"DeclarationUnansweredWithNoKnownAnswerLeft", 30017511, Draw::Failures},
 };
 
 class KeptSchedules : public ::testing::TestWithParam<std::tuple<int, Line>> {};
