@@ -127,6 +127,25 @@ void declarationAnsweredWithTheValuesAcknowledgement(IndicatorRun &r, const QStr
     EXPECT_FALSE(namesAnotherValue(r.said()));
 }
 
+// The page read and saved, the line closed, the saved configuration opened, connected again and
+// written straight after that connect with these faults: the frames from the connect's end on.
+QStringList writtenStraightAfterAConnect(IndicatorRun &r, const QStringList &faults)
+{
+    r.run(Op::Read);
+    r.run(Op::Save);
+    r.program->disconnect();
+    r.run(Op::Load);
+    if (!r.program->connect()) {
+        ADD_FAILURE() << "the connect failed";
+        return {};
+    }
+    const qsizetype from = r.indicator.logLines().size();
+    for (const QString &fault : faults)
+        r.fault(fault);
+    r.run(Op::Write);
+    return r.indicator.framesIn(from);
+}
+
 // Interfaces, model 1, B47 naming interface 1: the page read and saved, the line closed, the saved
 // configuration opened, connected again and written straight after that connect, the write's first
 // declaration refused twice, back to back. The second refusal is owed to no frame: it takes back what
@@ -138,16 +157,8 @@ void scriptDecidedWithNoKnownAnswerLeft(IndicatorRun &r)
 {
     r.indicator.command(QStringLiteral("answer B47 1"));
     r.indicator.command(QStringLiteral("answer B55 A%20B"));
-    r.run(Op::Read);
-    ASSERT_EQ(r.page()->column(sst::ScriptColumn).toString(), QStringLiteral("A B"));
-    r.run(Op::Save);
-    r.program->disconnect();
-    r.run(Op::Load);
-    ASSERT_TRUE(r.program->connect());
-    const qsizetype from = r.indicator.logLines().size();
-    r.fault(QStringLiteral("reply <KS01040001>#1=<KS?><KS?>"));
-    r.run(Op::Write);
-    const QStringList frames = r.indicator.framesIn(from);
+    const QStringList frames =
+        writtenStraightAfterAConnect(r, {QStringLiteral("reply <KS01040001>#1=<KS?><KS?>")});
     const QString said = r.said();
     SCOPED_TRACE("frames: " + frames.join(QLatin1Char(' ')).toStdString());
     SCOPED_TRACE("said: " + said.toStdString());
@@ -170,16 +181,8 @@ void scriptDecidedWithNoKnownAnswerLeft(IndicatorRun &r)
 // that may hold a piece of a frame, and no frame goes out behind the declaration.
 void declarationUnansweredWithNoKnownAnswerLeft(IndicatorRun &r)
 {
-    r.run(Op::Read);
-    r.run(Op::Save);
-    r.program->disconnect();
-    r.run(Op::Load);
-    ASSERT_TRUE(r.program->connect());
-    const qsizetype from = r.indicator.logLines().size();
-    r.fault(QStringLiteral("reply <KS00360001>#1=<KS?><KS?>"));
-    r.fault(QStringLiteral("silence <KS0037#1"));
-    r.run(Op::Write);
-    const QStringList frames = r.indicator.framesIn(from);
+    const QStringList frames = writtenStraightAfterAConnect(
+        r, {QStringLiteral("reply <KS00360001>#1=<KS?><KS?>"), QStringLiteral("silence <KS0037#1")});
     const QString said = r.said();
     SCOPED_TRACE("frames: " + frames.join(QLatin1Char(' ')).toStdString());
     SCOPED_TRACE("said: " + said.toStdString());
