@@ -903,11 +903,11 @@ private:
             }
             const PageState now = capturePage(page);
             const auto &params = page->definition().params;
-            // The columns a value beyond knowing fills, whole or as one of its parts (Quintor's data
-            // line is made of the data blocks' answers).
+            // The columns a value beyond knowing (or one whose answer a later act awaits) fills, whole
+            // or as one of its parts (Quintor's data line is made of the data blocks' answers).
             QSet<int> filledBeyondKnowing;
             for (const TransferStep &s : page->readPlan())
-                if (s.op == StepOp::Read && s.column >= 0 && m_beyondKnowing.contains(s.addressId))
+                if (s.op == StepOp::Read && s.column >= 0 && pastJudging(s.addressId))
                     filledBeyondKnowing.insert(s.column);
             const bool besideBeyondKnowing =
                 !filledBeyondKnowing.isEmpty() ||

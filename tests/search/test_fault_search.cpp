@@ -670,6 +670,11 @@ const KeptSchedule kKeptSchedules[] = {
     // indicator took it as the value. Now the line is given up there, the parameter named as one that
     // may hold a piece of a frame (row `Rows/ExtraAnswers.*DeclarationUnansweredWithNoKnownAnswerLeft*`).
     {"DeclarationUnansweredWithNoKnownAnswerLeft", 30017511, Draw::Failures},
+    // Quintor's printer, read then write, then a model switch and back: the read took 190's answer
+    // for 198's, whose own was held for the way. The search waits for such an answer before judging
+    // the value, but for a column made of parts it looked only at the column's own parameter (190),
+    // not at the part the answer is awaited for.
+    {"DataBlockAwaitedAsAPartOfTheDataLine", 30018815, Draw::Failures},
 };
 
 class KeptSchedules : public ::testing::TestWithParam<std::tuple<int, Line>> {};
