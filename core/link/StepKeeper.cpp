@@ -648,11 +648,12 @@ bool StepKeeper::settleQuietly(const QPointer<Link> &link)
 bool StepKeeper::regain(const QPointer<Link> &link, Pending *pending)
 {
     if (m_known.isEmpty()) {
-        // A declaration that nothing answered, and no known answer left (a withdrawal took them all)
-        // to show whether the indicator waits for its value: whatever frame went next could become
-        // the value. The step cannot be regained; the parameter is named as one that may hold a piece
-        // of a frame. (A refusal is the indicator's word on the declaration: the quiet line decides.)
-        if (pending && pending->open && pending->seen.isEmpty() && m_knownForgotten) {
+        // A declaration without its acknowledgement (nothing came, or another frame's answer), and no
+        // known answer left (a withdrawal took them all) to show whether the indicator waits for its
+        // value: whatever frame went next could become the value. The step cannot be regained; the
+        // parameter is named as one that may hold a piece of a frame. (A refusal is the indicator's
+        // word on the declaration: the quiet line decides.)
+        if (pending && pending->open && !pending->seen.contains(QLatin1String("<KS?>")) && m_knownForgotten) {
             pending->outcome.mayHoldFramePiece = true;
             link->markStepLost(pending->declaration.caption, true);
             return false;

@@ -670,6 +670,9 @@ const KeptSchedule kKeptSchedules[] = {
     // indicator took it as the value. Now the line is given up there, the parameter named as one that
     // may hold a piece of a frame (row `Rows/ExtraAnswers.*DeclarationUnansweredWithNoKnownAnswerLeft*`).
     {"DeclarationUnansweredWithNoKnownAnswerLeft", 30017511, Draw::Failures},
+    // Digital I/O, model 1, seal closed: the same, the declaration answered by a copy of the value's
+    // acknowledgement before it; the update command's first character went in as the value.
+    {"DeclarationAnsweredByACopyWithNoKnownAnswerLeft", 30019268, Draw::Failures},
     // Quintor's printer, read then write, then a model switch and back: the read took 190's answer
     // for 198's, whose own was held for the way. The search waits for such an answer before judging
     // the value, but for a column made of parts it looked only at the column's own parameter (190),
