@@ -468,20 +468,21 @@ QString Connection::stepLostMessage(const QString &framePieceIn, const QStringLi
 {
     const QString why =
         noKnownAnswerLeft
-            ? textFor(QStringLiteral("Die Antworten des Geräts (%1) lassen sich keinem Telegramm mehr sicher "
-                                     "zuordnen: eine Deklaration blieb unbestätigt, und keine Abfrage mit "
-                                     "bekannter Antwort ist mehr übrig, die zeigen könnte, ob das Gerät noch "
-                                     "auf ihren Wert wartet.\r\n"),
-                      QStringLiteral("The indicator's answers (%1) can no longer be matched to their frames: a "
-                                     "declaration stayed unacknowledged, and no query with a known answer is "
-                                     "left to show whether the indicator still waits for its value.\r\n"))
-            : textFor(QStringLiteral("Die Antworten des Geräts (%1) lassen sich keinem Telegramm mehr sicher "
-                                     "zuordnen: auch Abfragen, deren Antwort bekannt ist, beantwortet es nicht "
-                                     "mehr.\r\n"),
-                      QStringLiteral("The indicator's answers (%1) can no longer be matched to their frames: "
-                                     "it no longer answers even the queries whose answer is known.\r\n"));
-    return why.arg(lineName()) +
-           unchangedSentence(memoriesCutShort) +
+            ? textFor(
+                  QStringLiteral("Die Antworten des Geräts (%1) lassen sich keinem Telegramm mehr sicher "
+                                 "zuordnen: eine Deklaration blieb unbestätigt, und keine Abfrage mit "
+                                 "bekannter Antwort ist mehr übrig, die zeigen könnte, ob das Gerät noch "
+                                 "auf ihren Wert wartet.\r\n"),
+                  QStringLiteral("The indicator's answers (%1) can no longer be matched to their frames: a "
+                                 "declaration stayed unacknowledged, and no query with a known answer is "
+                                 "left to show whether the indicator still waits for its value.\r\n"))
+            : textFor(
+                  QStringLiteral("Die Antworten des Geräts (%1) lassen sich keinem Telegramm mehr sicher "
+                                 "zuordnen: auch Abfragen, deren Antwort bekannt ist, beantwortet es nicht "
+                                 "mehr.\r\n"),
+                  QStringLiteral("The indicator's answers (%1) can no longer be matched to their frames: "
+                                 "it no longer answers even the queries whose answer is known.\r\n"));
+    return why.arg(lineName()) + unchangedSentence(memoriesCutShort) +
            textFor(QStringLiteral("\r\nBitte das Gerät prüfen und neu verbinden."),
                    QStringLiteral("\r\nPlease check the indicator and connect again.")) +
            framePieceSentence(framePieceIn);

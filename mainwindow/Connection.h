@@ -49,8 +49,8 @@ public:
                                    const QStringList &memoriesCutShort = {});
     // The indicator's answers could not be brought back in step with the frames (noKnownAnswerLeft:
     // nothing was left to ask).
-    static QString stepLostMessage(const QString &framePieceIn = {},
-                                   const QStringList &memoriesCutShort = {}, bool noKnownAnswerLeft = false);
+    static QString stepLostMessage(const QString &framePieceIn = {}, const QStringList &memoriesCutShort = {},
+                                   bool noKnownAnswerLeft = false);
 
     // Runs the identification; IdentifyIndicator once it is installed.
     std::function<bool()> identify;

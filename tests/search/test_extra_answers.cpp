@@ -186,9 +186,8 @@ void declarationUnansweredWithNoKnownAnswerLeft(IndicatorRun &r)
     const QString said = r.said();
     SCOPED_TRACE("frames: " + frames.join(QLatin1Char(' ')).toStdString());
     SCOPED_TRACE("said: " + said.toStdString());
-    const auto declarations = std::count_if(frames.begin(), frames.end(), [](const QString &f) {
-        return f.startsWith(QLatin1String("<KS"));
-    });
+    const auto declarations = std::count_if(
+        frames.begin(), frames.end(), [](const QString &f) { return f.startsWith(QLatin1String("<KS")); });
     ASSERT_EQ(declarations, 2);
     EXPECT_TRUE(frames.last().startsWith(QLatin1String("<KS"))) << "a frame went out behind the declaration";
     EXPECT_FALSE(state().gblnOnline);
