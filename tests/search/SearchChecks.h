@@ -51,11 +51,22 @@ struct Ledger {
     // after the answer was met): the page then holds what the indicator holds now.
     bool lastReadStands(const QString &id) const
     {
+        const Value *last = lastRead(id);
+        return last && last->proven && !last->withdrawn;
+    }
+    // Whether a later answer withdrew the last read of the parameter (a write's read-back among them).
+    bool lastReadWithdrawn(const QString &id) const
+    {
+        const Value *last = lastRead(id);
+        return last && last->withdrawn;
+    }
+    const Value *lastRead(const QString &id) const
+    {
         const Value *last = nullptr;
         for (const Value &v : values)
             if (!v.write && v.addressId == id)
                 last = &v;
-        return last && last->proven && !last->withdrawn;
+        return last;
     }
 
     void watch()

@@ -792,9 +792,14 @@ private:
                         return e.kind == Ledger::Event::Withdrawn && e.text == p.addressId &&
                                ledger.values.value(e.serial).addressId.isEmpty();
                     });
+                // A later answer withdrew the write's read-back: the page cannot tell what the write
+                // left in the indicator, and holds it as not read.
+                const bool readBackWithdrawn =
+                    page->unknownWhy(c) == Unknown::Withdrawn && ledger.lastReadWithdrawn(p.addressId);
                 if (knewIt) {
                     if (isNull(now)) {
-                        if (!readBackUnfit && !withdrawnUncleared && !knownFromAWithdrawnRead)
+                        if (!readBackUnfit && !withdrawnUncleared && !knownFromAWithdrawnRead &&
+                            !readBackWithdrawn)
                             violation(QStringLiteral("memory lost on the page"),
                                       where +
                                           QStringLiteral(" held %1 before the write and holds Null after it")

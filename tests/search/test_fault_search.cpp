@@ -678,6 +678,12 @@ const KeptSchedule kKeptSchedules[] = {
     // the value, but for a column made of parts it looked only at the column's own parameter (190),
     // not at the part the answer is awaited for.
     {"DataBlockAwaitedAsAPartOfTheDataLine", 30018815, Draw::Failures},
+    // Command blocks, model 4, over the serial line: the indicator's blocks changed after the read, the
+    // write deleted them and read the memory back empty; 113's answer, held behind a copy of 48's,
+    // came past End's wait, and the start again's connect took back what the last transfers proved,
+    // the read-back among them. The page holds the memory as not read and names it; the search took
+    // that for a memory the write lost.
+    {"ReadBackTakenBackAtTheStartAgain", 30035502, Draw::Failures},
 };
 
 class KeptSchedules : public ::testing::TestWithParam<std::tuple<int, Line>> {};
