@@ -29,6 +29,7 @@
 #pragma once
 
 #include "core/Texts.h"
+#include "pages/auto_output/AutoOutputControls.h"
 #include "store/frmExportImport.h"
 #include "tests/search/SearchHolders.h"
 
@@ -326,6 +327,12 @@ public:
             if (!v.write && !v.withdrawn && v.indicators &&
                 Ledger::normalised(v.value) != Ledger::normalised(*v.indicators))
                 m_copied[v.addressId] = v.value;
+    }
+    // A value the page sets whatever the indicator answers: the one port of a model with one. A write
+    // of it is not the copy's, even where the copy's text is that value.
+    static bool setWhateverAnswered(const QString &id)
+    {
+        return id == QLatin1String("108") && !aa::hasSecondPort(state().gintIndicatorID);
     }
     // The parameters whose values wait for the held-back answer's judgement, or the way's own.
     QSet<QString> awaited(size_t step) const
@@ -1004,6 +1011,7 @@ private:
         const QString said = program.messages.messages.join(QLatin1Char('\n')) + allProtocols();
         for (const auto &[id, copy] : m_copied) {
             const bool written =
+                !setWhateverAnswered(id) &&
                 std::any_of(ledger.values.begin(), ledger.values.end(), [&](const Ledger::Value &v) {
                     return v.write && v.addressId == id &&
                            Ledger::normalised(v.value) == Ledger::normalised(copy);
@@ -1047,7 +1055,8 @@ private:
             if (!v.write)
                 continue;
             const auto copied = m_copied.find(v.addressId);
-            if (copied != m_copied.end() && Ledger::normalised(v.value) == Ledger::normalised(copied->second))
+            if (copied != m_copied.end() && !setWhateverAnswered(v.addressId) &&
+                Ledger::normalised(v.value) == Ledger::normalised(copied->second))
                 violation(
                     QStringLiteral("written"),
                     QStringLiteral("the write sent %1 = %2, which the held-back answer disproved before %3")

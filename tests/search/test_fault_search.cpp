@@ -684,6 +684,11 @@ const KeptSchedule kKeptSchedules[] = {
     // the read-back among them. The page holds the memory as not read and names it; the search took
     // that for a memory the write lost.
     {"ReadBackTakenBackAtTheStartAgain", 30035502, Draw::Failures},
+    // Automatic output, model 3, End and a start again over the serial line: 112's answer copied into
+    // 108's exchange, 108's own answer coming inside the next identification. The copy's "0" is the
+    // one port this model has, which the page takes and writes whatever the indicator answers; the
+    // search took the write of that port for a write of the copy's value.
+    {"OnePortWrittenWhateverTheCopyGave", 30044824, Draw::Failures},
 };
 
 class KeptSchedules : public ::testing::TestWithParam<std::tuple<int, Line>> {};
