@@ -154,16 +154,10 @@ public:
         case Failure::SealedPiece:
             indicator.failBlockPiece(way.pieceAt, way.silence);
             break;
-        case Failure::StartNoNumber: {
-            // Quintor's start character alone; on the others the joined line with no number in front.
-            static const char *quintor[] = {"ABC", "", " "};
-            static const char *joined[] = {";12;34", "AB;12;34", " ;12;34"};
-            const QString content =
-                QLatin1String(plan.model == 3 ? quintor[way.formDraw % 3] : joined[way.formDraw % 3]);
+        case Failure::StartNoNumber:
             indicator.answerOnceWith(QStringLiteral("<KL%1>").arg(addresses.value(QStringLiteral("190"))),
-                                     readAnswer(content));
+                                     readAnswer(startAnswer(way, plan.model)));
             break;
-        }
         case Failure::WriteThenLeave:
             if (way.leave == Leave::Language)
                 indicator.holdBackAfterUntil(ActionAround::frameToCopy(page, way.frameDraw, {}, true),
@@ -327,6 +321,22 @@ public:
             if (!v.write && !v.withdrawn && v.indicators &&
                 Ledger::normalised(v.value) != Ledger::normalised(*v.indicators))
                 m_copied[v.addressId] = v.value;
+    }
+    // The start character's answer that is no number: Quintor's start character alone, on the others
+    // the joined line with no number in front.
+    static QString startAnswer(const FailureWay &way, int model)
+    {
+        static const char *quintor[] = {"ABC", "", " "};
+        static const char *joined[] = {";12;34", "AB;12;34", " ;12;34"};
+        return QLatin1String(model == 3 ? quintor[way.formDraw % 3] : joined[way.formDraw % 3]);
+    }
+    // The start character's box shows the indicator's answer that was no number, marked as such, for
+    // as long as nothing else fills it: the page keeps the indicator's word, known or not as the rest
+    // of the line is.
+    bool showsTheStartAnswered(const QString &id, const QString &box) const
+    {
+        return m_way.way == Failure::StartNoNumber && id == QLatin1String("190") &&
+               box == startAnswer(m_way, state().gintIndicatorID).section(QLatin1Char(';'), 0, 0);
     }
     // A value the page sets whatever the indicator answers: the one port of a model with one. A write
     // of it is not the copy's, even where the copy's text is that value.

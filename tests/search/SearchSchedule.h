@@ -1011,8 +1011,11 @@ private:
                                   where + QStringLiteral(
                                               " is Null and its control is not red (the indicator's is %1)")
                                               .arg(shown(wanted)));
+                    // The start character the indicator answered with no number stays in its box, red.
+                    const bool startAnswered =
+                        now.red.value(c) && m_failures.showsTheStartAnswered(p.addressId, now.boxes.value(c));
                     if (now.boxes.contains(c) && !now.boxes.value(c).isEmpty() &&
-                        now.boxes.value(c) != ref.boxes.value(c))
+                        now.boxes.value(c) != ref.boxes.value(c) && !startAnswered)
                         violation(
                             QStringLiteral("box"),
                             where + QStringLiteral(" is Null, its box shows \"%1\"").arg(now.boxes.value(c)));

@@ -689,6 +689,11 @@ const KeptSchedule kKeptSchedules[] = {
     // one port this model has, which the page takes and writes whatever the indicator answers; the
     // search took the write of that port for a write of the copy's value.
     {"OnePortWrittenWhateverTheCopyGave", 30044824, Draw::Failures},
+    // Quintor's printer, read then write: the start character answered " " (no number) and the data
+    // line's third part refused, so the line is not known; the start's box keeps the indicator's
+    // answer, red, through the write, which the search took for a box showing a value the page does
+    // not hold.
+    {"StartAnsweredKeptInItsBoxBesideARefusedPart", 30044650, Draw::Failures},
 };
 
 class KeptSchedules : public ::testing::TestWithParam<std::tuple<int, Line>> {};
