@@ -344,6 +344,18 @@ public:
     {
         return id == QLatin1String("108") && !aa::hasSecondPort(state().gintIndicatorID);
     }
+    // A column of the page set whatever the indicator answers: that one port, or a column the read
+    // never asks for but fills itself (the type of interface 2, beside interface 1's of one parameter).
+    static bool setWhateverAnswered(AreaPage *page, const ParamDefinition &p)
+    {
+        bool read = false, filled = false;
+        for (const TransferStep &step : page->readPlan())
+            if (step.column == p.column) {
+                read = read || step.op == StepOp::Read;
+                filled = filled || step.op == StepOp::Custom;
+            }
+        return setWhateverAnswered(p.addressId) || (filled && !read);
+    }
     // The parameters whose values wait for the held-back answer's judgement, or the way's own.
     QSet<QString> awaited(size_t step) const
     {
@@ -1079,7 +1091,7 @@ private:
     {
         for (AreaPage *page : openPages())
             for (const ParamDefinition &p : page->definition().params) {
-                if (p.addressId != id)
+                if (p.addressId != id || setWhateverAnswered(page, p))
                     continue;
                 const QVariant value = page->values().value(p.column);
                 const PageState state = capturePage(page);
@@ -1106,7 +1118,8 @@ private:
                 continue;
             for (const ParamDefinition &p : page->definition().params) {
                 const auto copied = m_copied.find(p.addressId);
-                if (copied == m_copied.end() || isNull(row->value(p.column)) ||
+                if (copied == m_copied.end() || setWhateverAnswered(page, p) ||
+                    isNull(row->value(p.column)) ||
                     Ledger::normalised(row->value(p.column).toString()) != Ledger::normalised(copied->second))
                     continue;
                 violation(QStringLiteral("kept"),

@@ -694,6 +694,11 @@ const KeptSchedule kKeptSchedules[] = {
     // answer, red, through the write, which the search took for a box showing a value the page does
     // not hold.
     {"StartAnsweredKeptInItsBoxBesideARefusedPart", 30044650, Draw::Failures},
+    // Interfaces, model 1, End and a start again over the serial line: 40's answer copied into 104's
+    // exchange, 104's own answer inside the next identification, which took interface 1's type back.
+    // Interface 2's type is the same parameter, never read: the page sets it to the one entry it
+    // offers, which the search took for the copy's value kept.
+    {"SecondInterfacesTypeSetWhateverTheCopyGave", 30041993, Draw::Failures},
 };
 
 class KeptSchedules : public ::testing::TestWithParam<std::tuple<int, Line>> {};
