@@ -125,6 +125,7 @@ bool ImagePage::beforeWrite()
 void ImagePage::KonfigWrite()
 {
     m_clearedUnwritten.clear();
+    m_writesBegun.clear();
     m_writing = true;
     AreaPage::KonfigWrite();
     m_writing = false;
@@ -254,6 +255,11 @@ ImagePage::WrittenFrom *ImagePage::writtenFromOnPage(int column)
 void ImagePage::memoryWriteBegins(const ClearedMemory &memory)
 {
     if (memory.column < 0)
+        return;
+    // A rewrite of the memory within the same write (whole again after a refusal) sends the image its
+    // first pass sent, from the same read: the write's own look at the memory in between took the
+    // place of that read in the page's record, not of the image.
+    if (m_writing && !m_writesBegun.insert(memory.column).second)
         return;
     const quint64 serial = readSerialOf(memory.column);
     // The image came from that read (or, without one, from nothing an answer can take back).

@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 
 namespace sv {
 
@@ -221,6 +222,8 @@ private:
         bool named = false;
     };
     std::map<quint64, WrittenFrom> m_writtenFrom;
+    // The memories whose write began in the running write: a rewrite of one sends the same image.
+    std::set<int> m_writesBegun;
     WrittenFrom *writtenFromOnPage(int column);
     // The memory is named as perhaps having lost entries, once.
     void nameLostEntries(WrittenFrom &written);

@@ -301,6 +301,45 @@ void printTextsWrittenFromACopy(RowRun &r, const QString &releasedAt, bool foote
     EXPECT_EQ(r.page()->column(6).toString().mid(4), r.held(QStringLiteral("43")));
 }
 
+// Row: print texts of a Quintor, the footer read as another frame's "none", its own answer held until the
+// write's update command; the header's entry refused once, so that the write sends the header whole
+// again (its clear, then its entry) after it has looked at the memory. The rewrite goes out from the
+// image the first pass sent, which the withdrawn read gave: the page keeps it not proven, its tab red,
+// and a save marks it.
+void printTextsRewrittenFromAWithdrawnRead(RowRun &r)
+{
+    r.set(QStringLiteral("41"), kHeader);
+    r.set(QStringLiteral("43"), kFooter);
+    r.fault(QStringLiteral("ahead <KL0043>#1=<KL000200>"));
+    r.fault(QStringLiteral("held-until 5:<KL0043>#1=B12"));
+    // A copy of an acknowledgement ahead of the header clear's own: the write looks at the memory to
+    // learn whether it is empty.
+    r.fault(QStringLiteral("ahead <KS00420000>#1=<KS&>"));
+    r.fault(QStringLiteral("refuse <KS00410006>#1"));
+    r.run(Op::Read);
+    const qsizetype from = r.indicator.logLines().size();
+    r.run(Op::Write);
+    ASSERT_TRUE(r.indicator.framesIn(from).contains(QStringLiteral("<KL0041>")))
+        << "the write did not look at the header\nframes: " << r.frames().toStdString();
+    ASSERT_EQ(r.frames().count(QStringLiteral("<KS00420000>")), 2)
+        << "the header was not sent whole again\nframes: " << r.frames().toStdString();
+    ASSERT_TRUE(r.named(QStringLiteral("Kopftexte")))
+        << r.boxes().join(QStringLiteral("\n---\n")).toStdString();
+    r.program->settle();
+    SCOPED_TRACE("frames: " + r.frames().toStdString());
+    EXPECT_EQ(r.held(QStringLiteral("41")), kHeader);
+    EXPECT_TRUE(r.page()->knows(5));
+    EXPECT_TRUE(keptUnproven(r.page(), 5));
+    auto *tabs = r.page()->findChild<QTabBar *>();
+    ASSERT_TRUE(tabs);
+    EXPECT_EQ(tabs->tabTextColor(0), QColor(Qt::red));
+    r.indicator.command(QStringLiteral("faults clear"));
+    r.run(Op::Save);
+    const QString table = QStringLiteral("tblKon_KopfFusstexte");
+    EXPECT_TRUE(marksOf(table, r.program->plan().factoryNumber, 3).contains(columnName(table, 5)))
+        << "the header saved unmarked";
+}
+
 struct Row {
     const char *name;
     int model;
@@ -325,6 +364,7 @@ const Row kRows[] = {
      [](RowRun &r) {
          printTextsWrittenFromACopy(r, QStringLiteral("<KS00440000>"), true, Between::StartAgain);
      }},
+    {"PrintTextsRewrittenFromAWithdrawnRead", 3, "frmKopfFusstexte", printTextsRewrittenFromAWithdrawnRead},
 };
 
 class ClearedFromATakenBackRead : public ::testing::TestWithParam<RowOnLine> {};

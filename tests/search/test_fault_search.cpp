@@ -699,6 +699,13 @@ const KeptSchedule kKeptSchedules[] = {
     // Interface 2's type is the same parameter, never read: the page sets it to the one entry it
     // offers, which the search took for the copy's value kept.
     {"SecondInterfacesTypeSetWhateverTheCopyGave", 30041993, Draw::Failures},
+    // Print texts, Quintor, read then write: the footer read as another frame's "none", its own answer
+    // held until B12; the header's first entry refused, so the write sent the header whole again after
+    // it had looked at the memory. That look took the read's place in the page's record, and the answer
+    // at B12 found the header's image written from nothing it could take back: known, black, saved
+    // unmarked (mended: a rewrite in the same write goes out from the first pass's read;
+    // Rows/ClearedFromATakenBackRead.*PrintTextsRewrittenFromAWithdrawnRead*).
+    {"HeaderRewrittenFromAWithdrawnRead", 30046101, Draw::Failures},
 };
 
 class KeptSchedules : public ::testing::TestWithParam<std::tuple<int, Line>> {};
