@@ -135,6 +135,13 @@ QString withoutWholeAnswers(const QString &text, const QString &keep)
     return rest;
 }
 
+bool answerSplitAroundOthers(AnswerKind kind, const QString &frame, const QString &text)
+{
+    if (kind == AnswerKind::Raw || leadingWholeAnswerLength(text) > 0 || wholeAnswers(text) == 0)
+        return false;
+    return readAnswer(kind, frame, withoutWholeAnswers(text)).verdict == Verdict::Answer;
+}
+
 bool holdsAnotherAnswer(const QString &text)
 {
     return text.contains(QLatin1String("<KB>")) || withoutWholeAnswers(text) != text;

@@ -55,6 +55,10 @@ qsizetype leadingAnswerLength(const QString &text);
 // answer the indicator sent in two pieces with another answer between them is whole again.
 QString withoutWholeAnswers(const QString &text, const QString &keep = {});
 
+// The frame's own answer came in two pieces with whole answers between them (another answer sent in
+// the middle of this one), not at the head of the text: taken out, they leave it whole.
+bool answerSplitAroundOthers(AnswerKind kind, const QString &frame, const QString &text);
+
 // The acknowledgement came: alone, among other input, or in two pieces with whole answers between
 // them.
 bool holdsAcknowledgement(const QString &text, const QString &acknowledgement);

@@ -565,6 +565,7 @@ enum class ExtraIn {
     ControlByte,    // in B0's wait
     ClosingCommand, // in B41's exchange, a disconnect's closing command
     ConverterByte,  // in B50's wait, the disconnect's last
+    InsideARead,    // in the middle of a read's answer (86), sent in two pieces around it
 };
 struct ExtraAnswerRow {
     const char *name;
@@ -586,6 +587,12 @@ const ExtraAnswerRow kExtraAnswerRows[] = {
     {"CommandsTextReopensTheCommandsAlone", ExtraIn::CommandsAnswer, "12<KB>", {"B48"}, {"84", "85", "903"}},
     {"ReadsAnswerReopensTheReadsAlone", ExtraIn::CommandsAnswer, "<KL00011>", {"84", "85"}, {"903", "B48"}},
     {"RefusalReopensEverything", ExtraIn::CommandsAnswer, "<KS?>", {"84", "85", "903", "B48"}, {}},
+    // Of the read's own shape, yet not its answer: the read's own came in two pieces around it.
+    {"ReadsAnswerInsideAnotherReadsReopensTheReads",
+     ExtraIn::InsideARead,
+     "<KL00011>",
+     {"84", "85"},
+     {"903", "B48"}},
 };
 
 class ExtraAnswer : public StepRules {};
@@ -605,6 +612,9 @@ TEST_P(ExtraAnswer, ReopensWhatItCanHaveStoodFor)
         sim->addFault(Fault(Fault::HeldUntil, QStringLiteral("<KL0085>"),
                             row.where == ExtraIn::ClosingCommand ? 0 : 30,
                             QString::fromLatin1(releasedBy[int(row.where)]), 1));
+    } else if (row.where == ExtraIn::InsideARead) {
+        sim->setValue(QStringLiteral("86"), QStringLiteral("7"));
+        sim->addFault(Fault(Fault::Split, QStringLiteral("<KL0086>"), 30, row.extra, 1));
     } else {
         sim->addFault(Fault(Fault::Stray, QStringLiteral("<KB90>"), 0, row.extra, 1));
     }
@@ -626,6 +636,9 @@ TEST_P(ExtraAnswer, ReopensWhatItCanHaveStoodFor)
         switch (row.where) {
         case ExtraIn::CommandsAnswer:
             call("B90", {}, OpCommand, 2);
+            break;
+        case ExtraIn::InsideARead:
+            call("86", {}, OpRead, 2);
             break;
         case ExtraIn::ControlByte:
             call("B0", {}, OpControlByte, 2);

@@ -706,6 +706,12 @@ const KeptSchedule kKeptSchedules[] = {
     // unmarked (mended: a rewrite in the same write goes out from the first pass's read;
     // Rows/ClearedFromATakenBackRead.*PrintTextsRewrittenFromAWithdrawnRead*).
     {"HeaderRewrittenFromAWithdrawnRead", 30046101, Draw::Failures},
+    // Print texts, Quintor, over TCP: the footer read as another frame's "none", its own answer held
+    // until B12; it came in the middle of the next proof's answer, sent in two pieces around it. The
+    // answer between the pieces paid the proof's debt as if it were its own, and took nothing back
+    // (mended: the answers behind a broken head are not the frame's;
+    // Rows/ExtraAnswer.*ReadsAnswerInsideAnotherReadsReopensTheReads*).
+    {"AnswerInsideASplitProof", 30045929, Draw::Failures},
 };
 
 class KeptSchedules : public ::testing::TestWithParam<std::tuple<int, Line>> {};
