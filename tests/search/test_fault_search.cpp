@@ -712,6 +712,12 @@ const KeptSchedule kKeptSchedules[] = {
     // (mended: the answers behind a broken head are not the frame's;
     // Rows/ExtraAnswer.*ReadsAnswerInsideAnotherReadsReopensTheReads*).
     {"AnswerInsideASplitProof", 30045929, Draw::Failures},
+    // Calibration, model 4, over the serial line, read, then a save and the page's OPEN: 128's answer
+    // copied from 127's, its own held until the user's action. The identification again the read owed
+    // lost the line (a late answer, then stray bytes), so the answer left while no line was open and
+    // waited for the next connect; the search judged the step before any connect could meet it. Now
+    // the way connects, as the technician would, and the connect names the answer it found.
+    {"AnswerWaitingAfterALostIdentificationAgain", 30052716, Draw::Failures},
 };
 
 class KeptSchedules : public ::testing::TestWithParam<std::tuple<int, Line>> {};
