@@ -390,6 +390,10 @@ private:
             status = int(StLineLost);
             return std::nullopt;
         }
+        if (exchanged.heldBack) {
+            status = int(StHeldBack);
+            return std::nullopt;
+        }
         return exchanged;
     }
 

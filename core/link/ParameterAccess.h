@@ -64,6 +64,9 @@ enum Status : int {
     // it locked when they were to be read, and they were never read before). No missing row: nothing
     // is sent, a protocol block and, once the transfer has ended, one message name the database.
     StDatabaseUnread = 25,
+    // Ours: the frame was held back right before it went out (SendPermit): an answer met on the line
+    // just then decided against it. Nothing is sent, no block, no mark: the caller names it.
+    StHeldBack = 26,
 };
 
 // Colours as the pages keep them (BGR): red text marks a failure, black a valid value.

@@ -32,6 +32,11 @@ Exchanged exchangeOnLine(const QPointer<Link> &link, int mode, AnswerKind kind, 
     StepKeeper &step = StepKeeper::active();
     if (!step.beforeFrame(link, kind, regainFirst) || io::lineGone(link))
         return {};
+    if (!SendPermit::allows()) {
+        Exchanged notSent;
+        notSent.heldBack = true;
+        return notSent;
+    }
     const io::Collected c = io::collect(link, mode, kind, frame, timeOutMs);
     if (c.lost || io::lineGone(link))
         return {};
@@ -51,7 +56,24 @@ Exchanged exchangeOnLine(const QPointer<Link> &link, int mode, AnswerKind kind, 
     return {c.answerFor(verdict), verdict};
 }
 
+SendPermit *g_permit = nullptr;
+
 } // namespace
+
+SendPermit::SendPermit(std::function<bool()> mayGo) : m_mayGo(std::move(mayGo)), m_outer(g_permit)
+{
+    g_permit = this;
+}
+
+SendPermit::~SendPermit()
+{
+    g_permit = m_outer;
+}
+
+bool SendPermit::allows()
+{
+    return !g_permit || !g_permit->m_mayGo || g_permit->m_mayGo();
+}
 
 Completion completionOf(int mode, const QString &frame, const QString &answer, int &lengthField)
 {

@@ -44,8 +44,28 @@ struct Exchanged {
     {
         return verdict == Verdict::Answer || verdict == Verdict::Refused || verdict == Verdict::AckWithStray;
     }
+    // The frame did not go out: its permit, asked once the line had been looked at, held it back.
+    bool heldBack = false;
 };
 Exchanged exchangeFrame(int mode, const QString &frame, double timeOutSeconds);
+
+// While one lives, the next frame an exchange would send is asked about once the line has been
+// looked at right before it (what waited there judged, the step regained): an answer met there may
+// have decided against the frame, such as a withdrawal that leaves a set of values the frame would
+// activate no longer whole. A frame held back is not sent and its exchange reports it (heldBack).
+class SendPermit {
+public:
+    explicit SendPermit(std::function<bool()> mayGo);
+    ~SendPermit();
+    SendPermit(const SendPermit &) = delete;
+    SendPermit &operator=(const SendPermit &) = delete;
+    // Asked by the exchange: false holds the frame back. Without a permit every frame goes.
+    static bool allows();
+
+private:
+    std::function<bool()> m_mayGo;
+    SendPermit *m_outer;
+};
 
 // A two-phase write: the declaration, then the value it announced. A declaration whose
 // acknowledgement does not come as its answer is waited for; the value follows it at once when it

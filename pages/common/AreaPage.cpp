@@ -1452,8 +1452,14 @@ void AreaPage::KonfigWrite()
             // A set not written whole is not activated.
             if (state().gblnLineLost || m_wholeSet.broken())
                 break;
-            // A withdrawal in its own exchange comes once it is on its way.
-            m_wholeSet.updateSent();
+            // Nor when an answer waiting on the line as the command is about to go withdraws a value
+            // of the set; one that comes once it is on its way puts the set in doubt.
+            link::SendPermit permit([this] {
+                if (m_wholeSet.broken())
+                    return false;
+                m_wholeSet.updateSent();
+                return true;
+            });
             access(link::OpCommand, cmd.addressId, QVariant(), cmd.caption, nullptr, cmd.timeout,
                    link::DtNone);
             StepProgress();

@@ -46,6 +46,8 @@ struct Ledger {
     std::vector<Event> timeline;
     // What the indicator holds for a parameter (or answers to a command) now, when that is known.
     std::function<std::optional<QString>(const QString &id)> indicatorNow;
+    // A row's own act at a moment of the transfer, inside it: after each event is noted.
+    std::function<void(const link::TakenEvent &)> afterEvent;
 
     // Whether the last read of the parameter was proven and no later answer withdrew it (a read-back
     // after the answer was met): the page then holds what the indicator holds now.
@@ -97,6 +99,8 @@ struct Ledger {
                 otherValues.insert(e.addressId);
                 break;
             }
+            if (afterEvent)
+                afterEvent(e);
         });
     }
     static void stop() { link::setTakenObserver({}); }

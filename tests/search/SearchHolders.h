@@ -150,7 +150,6 @@ public:
         m_line = line;
         m_left.reset();
         m_leftOffline = false;
-        m_releasedOffline = false;
         m_waitMs = scale.timeOutMs;
         m_startedUs = sim::monotonicUs();
         m_stores.begin(ledger, forms);
@@ -237,18 +236,17 @@ public:
                             .arg(QLatin1String(holderName(w)), shown(board), shown(plan.boardNumber)));
             }
         }
-        // A connect that found the answer waiting on the serial line names it: after a start again, or
-        // after the line an identification again lost. Only an answer that left once the program had
-        // closed its device waits there: one that came between the end of the wait and the close (a
-        // program slowed by the machine's load) went with the closed device.
-        const bool waitedForTheConnect =
-            m_line == Line::Pty && m_left &&
-            ((w == Holder::EndPastWait && m_pastTheWait && *m_left >= m_closedAtUs) || m_releasedOffline);
-        if (waitedForTheConnect && m_messagesAtConnect >= 0 &&
+        // A start again that found the answer waiting on the serial line names it. Only an answer that
+        // left once the program had closed its device waits there: one that came between the end of the
+        // wait and the close (a program slowed by the machine's load) went with the closed device.
+        // (After a line an identification again lost, the loss has taken back the reach already: the
+        // connect may find nothing left to name.)
+        if (w == Holder::EndPastWait && m_line == Line::Pty && m_pastTheWait && m_left &&
+            *m_left >= m_closedAtUs && m_messagesAtConnect >= 0 &&
             program.messages.messages.size() <= m_messagesAtConnect)
             violation(QStringLiteral("unnamed"),
-                      QStringLiteral("the connect found the held-back answer waiting on the line and said "
-                                     "nothing"));
+                      QStringLiteral("the connect after a start again found the held-back answer waiting on "
+                                     "the line and said nothing"));
     }
 
     // How the way met the answer, for the report.
@@ -457,9 +455,7 @@ private:
         if (!m_held)
             return;
         ArrivalWatch arrivals;
-        m_releasedOffline = false;
         if (m_held->releasedBy == QLatin1String("user") && !m_released) {
-            m_releasedOffline = !state().gblnOnline;
             m_released = true;
             m_releasedAtUs = sim::monotonicUs();
             program.sim->release(QStringLiteral("user"));
@@ -521,8 +517,6 @@ private:
     std::optional<qint64> m_left;
     bool m_pastTheWait = false;
     bool m_leftOffline = false;
-    // Let come while the program had no line open: on the serial line it waits for the next connect.
-    bool m_releasedOffline = false;
     int m_waitMs = 100;
     qsizetype m_messagesAtConnect = -1;
     bool m_lockedOverEnd = false; // End's save of the working copy met the other program's lock

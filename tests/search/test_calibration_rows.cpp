@@ -86,8 +86,48 @@ void heldBackReleasedInTheWrite(CalibrationRun &r)
     EXPECT_TRUE(namesTheCalibrationIncomplete(r.program->messages.messages.join(QLatin1Char('\n'))));
 }
 
+// The same read; the write sends every point, the copy's 100 among them, and the four values, and only
+// then, right before B20, the held-back answer reaches the program's side of the line: the command's
+// own look at the line meets it and withdraws the read of 27. B20 is held back there, and the page
+// names the calibration as incomplete, not as sent and in doubt.
+void heldBackMetRightBeforeTheUpdate(CalibrationRun &r)
+{
+    const std::map<QString, QString> indicator = {
+        {"24", "1"},    {"29", "1"},        {"25", "7"}, {"30", "12"},       {"26", "100"},
+        {"31", "0100"}, {"27", "10000000"}, {"32", "0"}, {"28", "10000000"}, {"33", "10000000"},
+    };
+    for (const auto &[id, value] : indicator)
+        r.set(id, value);
+    r.fault(QStringLiteral("ahead <KL0027>#1=") + readAnswer(QStringLiteral("0100")));
+    r.fault(QStringLiteral("held-until 0:<KL0027>#1=user"));
+    r.run(Op::Read);
+    const int weight4 = r.page()->definition().paramForAddress(QStringLiteral("27"))->column;
+    ASSERT_EQ(r.page()->column(weight4).toString(), QStringLiteral("100")) << "31's answer did not stand in";
+    const QString lastSent = r.writtenIds().last();
+    bool held = false;
+    r.ledger.afterEvent = [&](const link::TakenEvent &e) {
+        if (held || e.kind != link::TakenEvent::Taken || e.process != 4070 || e.addressId != lastSent)
+            return;
+        r.command(QStringLiteral("release user"));
+        held = programHolds(readAnswer(QStringLiteral("10000000")));
+    };
+    const qsizetype from = r.indicator.logLines().size();
+    r.run(Op::Write);
+    r.ledger.afterEvent = {};
+    r.program->settle();
+    const QString frames = r.framesSince(from);
+    SCOPED_TRACE("frames: " + frames.toStdString());
+    SCOPED_TRACE("said: " + r.said().toStdString());
+    ASSERT_TRUE(held) << "the held-back answer did not reach the program after " << lastSent.toStdString();
+    EXPECT_FALSE(frames.contains(QStringLiteral("<KB20>")));
+    EXPECT_TRUE(namesTheCalibrationIncomplete(r.page()->protocolText()));
+    EXPECT_TRUE(namesTheCalibrationIncomplete(r.program->messages.messages.join(QLatin1Char('\n'))));
+    r.expectBlocksTrue({QStringLiteral("frmWBJustage")});
+}
+
 const CalibrationRow kRows[] = {
     {"HeldBackReleasedInTheWrite", {}, heldBackReleasedInTheWrite},
+    {"HeldBackMetRightBeforeTheUpdate", {}, heldBackMetRightBeforeTheUpdate},
 };
 
 class WrittenWhole : public ::testing::TestWithParam<RowOnLine> {};
