@@ -193,8 +193,22 @@ public:
         m_unseen = unseen;
         if (unseen)
             beyondKnowing = ledger.standingOtherThanTheIndicators();
+        // A start again keeps nothing of a value that no page's column holds (a box that only shows
+        // it): the answer that disproves it comes to a program run that never had it.
+        else if (held && startsAgain(way.way))
+            for (const QString &id : ledger.standingOtherThanTheIndicators())
+                if (!heldByAColumn(id, forms))
+                    beyondKnowing.insert(id);
         m_stores.setBeyondKnowing(beyondKnowing);
         return beyondKnowing;
+    }
+    static bool heldByAColumn(const QString &id, const QStringList &forms)
+    {
+        for (const QString &form : forms)
+            if (const AreaPage *page = findPage(form))
+                if (const ParamDefinition *p = page->definition().paramForAddress(id); p && p->column >= 0)
+                    return true;
+        return false;
     }
     // Whether the last act's answer was one no program could see, and whether it left the indicator.
     bool unseen() const { return m_unseen; }

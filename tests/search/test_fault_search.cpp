@@ -718,6 +718,11 @@ const KeptSchedule kKeptSchedules[] = {
     // waited for the next connect; the search judged the step before any connect could meet it. Now
     // the way connects, as the technician would, and the connect names the answer it found.
     {"AnswerWaitingAfterALostIdentificationAgain", 30052716, Draw::Failures},
+    // Statistics, model 2, End and a start again over the serial line: 139's answer copied from 150's,
+    // its own held until past End's wait. 139 is shown only, in a box no column keeps: the start again
+    // has nothing of it, and its connect names the answer waiting for the values End kept. The search
+    // asked the old run's shown value to be taken back.
+    {"ShownOnlyValueGoneWithTheRunBeforeTheStartAgain", 30077311, Draw::Failures},
 };
 
 class KeptSchedules : public ::testing::TestWithParam<std::tuple<int, Line>> {};
