@@ -508,14 +508,17 @@ Verdict StepKeeper::judgeExchange(const QString &frame, AnswerKind kind, const i
         if (rest > c.stray.size())
             own = isOwn(readAnswer(kind, frame, c.received.mid(rest - c.stray.size())).verdict);
     }
-    // Its own answer in two pieces around whole answers (its first piece reads as a broken head), or
-    // a broken head with whole answers behind it whose rest is still on its way: the answers behind the
-    // head are not the frame's, though one may be of its shape. They were owed from before or to no
-    // frame, and the frame owes nothing.
-    const bool splitAround = !own && answerSplitAroundOthers(kind, frame, c.received);
-    const bool othersBehindItsHead = !own && (splitAround || c.invalid) &&
-                                     leadingWholeAnswerLength(c.received) == 0 &&
-                                     wholeAnswers(c.received) > 0;
+    // Its own answer in two pieces around whole answers (its first piece reads as a broken head, or,
+    // cut behind its length field, as an answer with input behind it), or such a head with whole
+    // answers behind it whose rest is still on its way: the answers behind the head are not the
+    // frame's, though one may be of its shape. They were owed from before or to no frame, and the
+    // frame owes nothing.
+    const bool brokenHead = (!own && c.invalid) || head == Verdict::Beyond;
+    const bool splitAround =
+        (!own || head == Verdict::Beyond) && answerSplitAroundOthers(kind, frame, c.received);
+    const bool othersBehindItsHead =
+        splitAround ||
+        (brokenHead && leadingWholeAnswerLength(c.received) == 0 && wholeAnswers(c.received) > 0);
     const Shapes unowed =
         answersCame(c.stray + c.received, othersBehindItsHead ? std::nullopt : shapeOwed(kind), own);
     if (c.invalid && !splitAround) {

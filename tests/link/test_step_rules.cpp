@@ -566,6 +566,9 @@ enum class ExtraIn {
     ClosingCommand, // in B41's exchange, a disconnect's closing command
     ConverterByte,  // in B50's wait, the disconnect's last
     InsideARead,    // in the middle of a read's answer (86), sent in two pieces around it
+    // the same, the read's answer cut behind its length field: its first piece and the answer between
+    // read as one answer with input behind it
+    InsideAReadBehindItsLength,
 };
 struct ExtraAnswerRow {
     const char *name;
@@ -593,6 +596,11 @@ const ExtraAnswerRow kExtraAnswerRows[] = {
      "<KL00011>",
      {"84", "85"},
      {"903", "B48"}},
+    {"ReadsAnswerInsideAnotherReadsBehindItsLengthReopensTheReads",
+     ExtraIn::InsideAReadBehindItsLength,
+     "<KL00011>",
+     {"84", "85"},
+     {"903", "B48"}},
 };
 
 class ExtraAnswer : public StepRules {};
@@ -612,8 +620,10 @@ TEST_P(ExtraAnswer, ReopensWhatItCanHaveStoodFor)
         sim->addFault(Fault(Fault::HeldUntil, QStringLiteral("<KL0085>"),
                             row.where == ExtraIn::ClosingCommand ? 0 : 30,
                             QString::fromLatin1(releasedBy[int(row.where)]), 1));
-    } else if (row.where == ExtraIn::InsideARead) {
-        sim->setValue(QStringLiteral("86"), QStringLiteral("7"));
+    } else if (row.where == ExtraIn::InsideARead || row.where == ExtraIn::InsideAReadBehindItsLength) {
+        // Split in the middle: "<KL0" and "0017>", or "<KL0006" and "123456>".
+        sim->setValue(QStringLiteral("86"),
+                      row.where == ExtraIn::InsideARead ? QStringLiteral("7") : QStringLiteral("123456"));
         sim->addFault(Fault(Fault::Split, QStringLiteral("<KL0086>"), 30, row.extra, 1));
     } else {
         sim->addFault(Fault(Fault::Stray, QStringLiteral("<KB90>"), 0, row.extra, 1));
@@ -638,6 +648,7 @@ TEST_P(ExtraAnswer, ReopensWhatItCanHaveStoodFor)
             call("B90", {}, OpCommand, 2);
             break;
         case ExtraIn::InsideARead:
+        case ExtraIn::InsideAReadBehindItsLength:
             call("86", {}, OpRead, 2);
             break;
         case ExtraIn::ControlByte:

@@ -723,6 +723,13 @@ const KeptSchedule kKeptSchedules[] = {
     // has nothing of it, and its connect names the answer waiting for the values End kept. The search
     // asked the old run's shown value to be taken back.
     {"ShownOnlyValueGoneWithTheRunBeforeTheStartAgain", 30077311, Draw::Failures},
+    // Variables, model 4, read then write, over TCP: the variables read as another frame's "none", their
+    // own answer held until B13; it came in the middle of the proof's answer, cut behind its length
+    // field (`<KL0006`, the held answer, `123456>`). The pieces read as one answer with input behind it,
+    // so the answer between them was taken for part of the proof's own and took nothing back: the page
+    // kept the disproved "none" as written, and a save stored it (mended: such a head is broken too;
+    // Rows/ExtraAnswer.*ReadsAnswerInsideAnotherReadsBehindItsLengthReopensTheReads*).
+    {"AnswerInsideAProofCutBehindItsLength", 30071385, Draw::Failures},
 };
 
 class KeptSchedules : public ::testing::TestWithParam<std::tuple<int, Line>> {};
