@@ -49,20 +49,30 @@ bool namesTheCalibrationIncomplete(const QString &text)
 // the read, every point among it.
 // The write stops there and B20 does not go out; 24 is named as perhaps holding another parameter's
 // value (the value read for 27 went there), and the page names the calibration as incomplete.
-void heldBackReleasedInTheWrite(CalibrationRun &r)
+const std::map<QString, QString> kPointsHeld = {
+    {"24", "1"},    {"29", "1"},        {"25", "7"}, {"30", "12"},       {"26", "100"},
+    {"31", "0100"}, {"27", "10000000"}, {"32", "0"}, {"28", "10000000"}, {"33", "10000000"},
+};
+
+// The indicator holds kPointsHeld; the READ takes 31's answer for 27's, whose own is held until
+// `heldUntil` ("<KS0029": that frame; "user": the row's release).
+void readWith31sAnswerFor27(CalibrationRun &r, const QString &heldUntil)
 {
-    const std::map<QString, QString> indicator = {
-        {"24", "1"},    {"29", "1"},        {"25", "7"}, {"30", "12"},       {"26", "100"},
-        {"31", "0100"}, {"27", "10000000"}, {"32", "0"}, {"28", "10000000"}, {"33", "10000000"},
-    };
-    for (const auto &[id, value] : indicator)
+    for (const auto &[id, value] : kPointsHeld)
         r.set(id, value);
-    r.command(QStringLiteral("turnaround 150"));
     r.fault(QStringLiteral("ahead <KL0027>#1=") + readAnswer(QStringLiteral("0100")));
-    r.fault(QStringLiteral("held-until 0:<KL0027>#1=<KS0029"));
+    r.fault(QStringLiteral("held-until 0:<KL0027>#1=") + heldUntil);
     r.run(Op::Read);
     const int weight4 = r.page()->definition().paramForAddress(QStringLiteral("27"))->column;
     ASSERT_EQ(r.page()->column(weight4).toString(), QStringLiteral("100")) << "31's answer did not stand in";
+}
+
+void heldBackReleasedInTheWrite(CalibrationRun &r)
+{
+    r.command(QStringLiteral("turnaround 150"));
+    readWith31sAnswerFor27(r, QStringLiteral("<KS0029"));
+    if (::testing::Test::HasFatalFailure())
+        return;
     const qsizetype from = r.indicator.logLines().size();
     r.run(Op::Write);
     r.program->settle();
@@ -80,7 +90,7 @@ void heldBackReleasedInTheWrite(CalibrationRun &r)
     // to 24 and wrote it without the indicator's leading zero.
     EXPECT_TRUE(r.ledger.otherValues.contains(QStringLiteral("24")))
         << r.held(QStringLiteral("24")).toStdString();
-    r.expectRightOrNamed(indicator);
+    r.expectRightOrNamed(kPointsHeld);
     r.expectBlocksTrue({QStringLiteral("frmWBJustage")});
     EXPECT_TRUE(namesTheCalibrationIncomplete(r.page()->protocolText()));
     EXPECT_TRUE(namesTheCalibrationIncomplete(r.program->messages.messages.join(QLatin1Char('\n'))));
@@ -92,17 +102,9 @@ void heldBackReleasedInTheWrite(CalibrationRun &r)
 // names the calibration as incomplete, not as sent and in doubt.
 void heldBackMetRightBeforeTheUpdate(CalibrationRun &r)
 {
-    const std::map<QString, QString> indicator = {
-        {"24", "1"},    {"29", "1"},        {"25", "7"}, {"30", "12"},       {"26", "100"},
-        {"31", "0100"}, {"27", "10000000"}, {"32", "0"}, {"28", "10000000"}, {"33", "10000000"},
-    };
-    for (const auto &[id, value] : indicator)
-        r.set(id, value);
-    r.fault(QStringLiteral("ahead <KL0027>#1=") + readAnswer(QStringLiteral("0100")));
-    r.fault(QStringLiteral("held-until 0:<KL0027>#1=user"));
-    r.run(Op::Read);
-    const int weight4 = r.page()->definition().paramForAddress(QStringLiteral("27"))->column;
-    ASSERT_EQ(r.page()->column(weight4).toString(), QStringLiteral("100")) << "31's answer did not stand in";
+    readWith31sAnswerFor27(r, QStringLiteral("user"));
+    if (::testing::Test::HasFatalFailure())
+        return;
     const QString lastSent = r.writtenIds().last();
     bool held = false;
     r.ledger.afterEvent = [&](const link::TakenEvent &e) {
