@@ -49,7 +49,7 @@ struct Exchanged {
 };
 Exchanged exchangeFrame(int mode, const QString &frame, double timeOutSeconds);
 
-// While one lives, the next frame an exchange would send is asked about once the line has been
+// While one lives, each frame an exchange would send is asked about once the line has been
 // looked at right before it (what waited there judged, the step regained): an answer met there may
 // have decided against the frame, such as a withdrawal that leaves a set of values the frame would
 // activate no longer whole. A frame held back is not sent and its exchange reports it (heldBack).
