@@ -71,6 +71,11 @@ std::vector<Sent> g_sentEarlier, g_sentNow;
 // program started again, what the last run's End kept).
 std::vector<Taken> g_lastLine;
 std::vector<Sent> g_lastLineSent;
+// The reads that have gone out of reach, the latest of each parameter of each page: a write that sends
+// the value one of them took puts the indicator's word for it behind that read again, so the read comes
+// back within reach with the write (an answer that disproves it names the write).
+std::vector<Taken> g_outOfReach;
+constexpr size_t kOutOfReachKept = 4096;
 // The pages that took or sent values, each numbered once: a value and the write that sent it are
 // matched by the page they came from, also when that page has gone (a switch builds the pages anew)
 // and its address is another page's now.
@@ -279,6 +284,21 @@ std::vector<T> takeOut(std::initializer_list<std::vector<T> *> lists, const Pred
     return taken;
 }
 
+// Reads leave the reach: each replaces the one of its parameter and page kept before it.
+void putOutOfReach(std::vector<Taken> gone)
+{
+    for (Taken &taken : gone) {
+        if (taken.process == 4070 || taken.origin == 0)
+            continue;
+        std::erase_if(g_outOfReach, [&](const Taken &kept) {
+            return kept.origin == taken.origin && kept.addressId == taken.addressId;
+        });
+        if (g_outOfReach.size() == kOutOfReachKept)
+            g_outOfReach.erase(g_outOfReach.begin());
+        g_outOfReach.push_back(std::move(taken));
+    }
+}
+
 // A new transfer has begun (a run of the busy gate that sent a frame): what the last one that proved
 // or sent anything keeps within reach, and only that. A run that sent nothing (a save, a look at what
 // arrived between transfers) moves nothing out of reach: no answer can have been owed in it.
@@ -290,7 +310,7 @@ void followRun()
     g_run = run;
     if (g_provenNow.empty() && g_sentNow.empty())
         return;
-    g_provenEarlier = std::exchange(g_provenNow, {});
+    putOutOfReach(std::exchange(g_provenEarlier, std::exchange(g_provenNow, {})));
     g_sentEarlier = std::exchange(g_sentNow, {});
 }
 
@@ -349,6 +369,11 @@ quint64 noteTaken(ProtocolSink *sink, int process, Shape owed, const QString &ad
 {
     g_taken.push_back(
         Taken{++g_takenSerial, sink, process, owed, addressId, caption, value, judged, originOf(sink)});
+    // A read taken again: what the page sends from now on comes from this one.
+    if (process != 4070)
+        std::erase_if(g_outOfReach, [&](const Taken &kept) {
+            return kept.origin == g_taken.back().origin && kept.addressId == addressId;
+        });
     tell(TakenEvent::Taken, g_taken.back());
     return g_takenSerial;
 }
@@ -356,8 +381,15 @@ quint64 noteTaken(ProtocolSink *sink, int process, Shape owed, const QString &ad
 void noteSent(ProtocolSink *sink, const QString &addressId, const QString &caption, const QString &value)
 {
     followRun();
-    g_sentNow.push_back(
-        Sent{sink, addressId, readForSent(addressId), caption, value, g_takenSerial, originOf(sink)});
+    const Sent sent{sink, addressId, readForSent(addressId), caption, value, g_takenSerial, originOf(sink)};
+    const auto read = std::find_if(g_outOfReach.begin(), g_outOfReach.end(), [&](const Taken &kept) {
+        return kept.origin == sent.origin && kept.addressId == sent.readFor && sameValue(kept.value, value);
+    });
+    if (read != g_outOfReach.end()) {
+        g_provenNow.push_back(*read);
+        g_outOfReach.erase(read);
+    }
+    g_sentNow.push_back(sent);
 }
 
 SentValueReadFor::SentValueReadFor(const QString &addressId) : m_outer(std::exchange(g_readFor, addressId)) {}
@@ -474,7 +506,7 @@ void keepLastLinesReach()
 
 void forgetLastLinesReach()
 {
-    g_lastLine.clear();
+    putOutOfReach(std::exchange(g_lastLine, {}));
     g_lastLineSent.clear();
 }
 
@@ -490,6 +522,7 @@ void forgetProvenValues()
     g_sentEarlier.clear();
     g_sentNow.clear();
     forgetLastLinesReach();
+    g_outOfReach.clear();
 }
 
 KeptReach reachToKeep()
@@ -557,7 +590,7 @@ std::vector<ReachableValue> valuesWithinReach()
 
 void holdTaken(quint64 serial, ProtocolSink *holder)
 {
-    for (auto *list : {&g_taken, &g_lastLine, &g_provenEarlier, &g_provenNow})
+    for (auto *list : {&g_taken, &g_lastLine, &g_provenEarlier, &g_provenNow, &g_outOfReach})
         for (Taken &taken : *list)
             if (taken.serial == serial)
                 taken.sink = holder;
@@ -570,7 +603,7 @@ void addWithdrawalListener(std::function<void(const std::vector<WithdrawnValue> 
 
 void forgetTakenSink(ProtocolSink *sink)
 {
-    for (auto *list : {&g_taken, &g_lastLine, &g_provenEarlier, &g_provenNow})
+    for (auto *list : {&g_taken, &g_lastLine, &g_provenEarlier, &g_provenNow, &g_outOfReach})
         for (Taken &taken : *list)
             if (taken.sink == sink)
                 taken.sink = nullptr;

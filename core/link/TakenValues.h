@@ -33,7 +33,8 @@ class ProtocolSink;
 quint64 noteTaken(ProtocolSink *sink, int process, Shape owed, const QString &addressId,
                   const QString &caption, const QString &value, const QString &judged = {});
 // A write's value went out to the indicator (its declaration acknowledged): what a reopening looks
-// for among the values it withdraws. The value as the page holds it.
+// for among the values it withdraws. The value as the page holds it. A read out of reach whose value
+// it is comes back within reach with it.
 void noteSent(ProtocolSink *sink, const QString &addressId, const QString &caption, const QString &value);
 // While one lives, the value a write sends is the one the page read for another parameter (the
 // calibration's points, which the write sorts by AD value): a reopening that withdraws that read names

@@ -120,8 +120,8 @@ void batteryLeftWithTheAnswerOnItsWay(RowRun &r)
 
 // The battery page of model 2 answering 30 ms after each frame: 82's answer in 83's place, 83's own held
 // back (`heldUntil`: the simulator's held-until fault for it). The read takes 82's 5 for 83; the write
-// right after it sends 83 = 5, which the indicator keeps.
-void batteryReadAndWritten(RowRun &r, const QString &heldUntil)
+// right after it sends 83 = 5, which the indicator keeps. `between` runs after the read.
+void batteryReadAndWritten(RowRun &r, const QString &heldUntil, const std::function<void()> &between = {})
 {
     r.set(QStringLiteral("81"), QStringLiteral("1"));
     r.set(QStringLiteral("82"), QStringLiteral("5"));
@@ -131,6 +131,8 @@ void batteryReadAndWritten(RowRun &r, const QString &heldUntil)
     r.fault(QStringLiteral("held-until ") + heldUntil);
     r.run(Op::Read);
     ASSERT_EQ(r.shows("83"), QStringLiteral("5")) << "82's answer did not stand in for 83's";
+    if (between)
+        between();
     r.run(Op::Write);
     ASSERT_EQ(r.held(QStringLiteral("83")), QStringLiteral("5")) << "the write did not send the copy";
 }
@@ -208,6 +210,29 @@ void batteryWrittenThenModelSwitched(RowRun &r)
     ensurePagesBuilt();
     r.program->settle();
     ASSERT_EQ(state().gintIndicatorID, 2) << r.told().toStdString();
+    r.command(QStringLiteral("release user"));
+    ASSERT_GE(r.heldBackAnswerLeft(QStringLiteral("<KL0083>"), 0), 0);
+    ASSERT_TRUE(r.waitsOnTheSerialLine(readAnswer(QStringLiteral("7"))));
+    ASSERT_TRUE(r.connect());
+    batteryTakenBack(r);
+}
+
+// The same with the line closed and opened again between the read and the write: the connect is a
+// transfer of its own, so the write is the second transfer after the read, whose reach has ended. The
+// write sends the read's 5 all the same, and so carries that read back within reach: the answer takes
+// it back and names the write.
+void batteryConnectedAgainBeforeTheWriteThenModelSwitched(RowRun &r)
+{
+    ASSERT_NO_FATAL_FAILURE(batteryReadAndWritten(r, QStringLiteral("0:<KL0083>#1=user"), [&] {
+        r.program->disconnect();
+        ASSERT_TRUE(r.connect());
+    }));
+    r.program->disconnect();
+    r.program->window->switchModel(3);
+    r.program->settle();
+    r.program->window->switchModel(2);
+    ensurePagesBuilt();
+    r.program->settle();
     r.command(QStringLiteral("release user"));
     ASSERT_GE(r.heldBackAnswerLeft(QStringLiteral("<KL0083>"), 0), 0);
     ASSERT_TRUE(r.waitsOnTheSerialLine(readAnswer(QStringLiteral("7"))));
@@ -656,6 +681,8 @@ const Row kRows[] = {
     {"BatteryWrittenThenLeft", 2, "frmBatteriebetrieb", batteryWrittenThenLeft},
     {"BatteryWrittenThenLanguageSwitched", 2, "frmBatteriebetrieb", batteryWrittenThenLanguageSwitched},
     {"BatteryWrittenThenModelSwitched", 2, "frmBatteriebetrieb", batteryWrittenThenModelSwitched, true},
+    {"BatteryConnectedAgainBeforeTheWriteThenModelSwitched", 2, "frmBatteriebetrieb",
+     batteryConnectedAgainBeforeTheWriteThenModelSwitched, true},
     {"QuintorDataLineWrittenThenModelSwitched", 3, "frmDruckEinstellungen",
      quintorDataLineWrittenThenModelSwitched},
     {"AnimalDisconnectedAndConnectedAgain", 2, "frmTier", animalDisconnectedAndConnectedAgain, true},

@@ -730,6 +730,14 @@ const KeptSchedule kKeptSchedules[] = {
     // kept the disproved "none" as written, and a save stored it (mended: such a head is broken too;
     // Rows/ExtraAnswer.*ReadsAnswerInsideAnotherReadsBehindItsLengthReopensTheReads*).
     {"AnswerInsideAProofCutBehindItsLength", 30071385, Draw::Failures},
+    // Animal weighing, Quintor, read then write at once, then a disconnect, a model switch and back and
+    // a connect, over the serial line: 168's answer copied from 167's, its own held until past the
+    // disconnect's wait. Stray bytes in the read made the identification again, which lost the line;
+    // the technician's connect came between the read and the write, which put the read out of reach
+    // before the write sent its 2. The answer the next connect found took nothing of it back and named
+    // nothing (mended: a write brings the read it sends from back within reach;
+    // Rows/MetEverywhere.*BatteryConnectedAgainBeforeTheWriteThenModelSwitched*).
+    {"WriteFromAReadBeforeAConnectAgain", 30099602, Draw::Failures},
 };
 
 class KeptSchedules : public ::testing::TestWithParam<std::tuple<int, Line>> {};
