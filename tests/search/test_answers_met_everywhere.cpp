@@ -199,10 +199,10 @@ void batteryWrittenThenLanguageSwitched(RowRun &r)
 }
 
 // Disconnected after the write, the model switched and back, and the answer let go while the program is
-// offline: it waits on the serial line, and the next connect meets it.
-void batteryWrittenThenModelSwitched(RowRun &r)
+// offline: it waits on the serial line, and the next connect meets it. `between` runs after the read.
+void batteryWrittenThenModelSwitched(RowRun &r, const std::function<void()> &between = {})
 {
-    ASSERT_NO_FATAL_FAILURE(batteryReadAndWritten(r, QStringLiteral("0:<KL0083>#1=user")));
+    ASSERT_NO_FATAL_FAILURE(batteryReadAndWritten(r, QStringLiteral("0:<KL0083>#1=user"), between));
     r.program->disconnect();
     r.program->window->switchModel(3);
     r.program->settle();
@@ -223,21 +223,10 @@ void batteryWrittenThenModelSwitched(RowRun &r)
 // it back and names the write.
 void batteryConnectedAgainBeforeTheWriteThenModelSwitched(RowRun &r)
 {
-    ASSERT_NO_FATAL_FAILURE(batteryReadAndWritten(r, QStringLiteral("0:<KL0083>#1=user"), [&] {
+    batteryWrittenThenModelSwitched(r, [&] {
         r.program->disconnect();
         ASSERT_TRUE(r.connect());
-    }));
-    r.program->disconnect();
-    r.program->window->switchModel(3);
-    r.program->settle();
-    r.program->window->switchModel(2);
-    ensurePagesBuilt();
-    r.program->settle();
-    r.command(QStringLiteral("release user"));
-    ASSERT_GE(r.heldBackAnswerLeft(QStringLiteral("<KL0083>"), 0), 0);
-    ASSERT_TRUE(r.waitsOnTheSerialLine(readAnswer(QStringLiteral("7"))));
-    ASSERT_TRUE(r.connect());
-    batteryTakenBack(r);
+    });
 }
 
 // Quintor's printer page: the data line is made of three blocks' answers (190, 198, 199). 190's answer
@@ -680,7 +669,8 @@ const Row kRows[] = {
     {"BatteryWrittenThenDisconnected", 2, "frmBatteriebetrieb", batteryWrittenThenDisconnected},
     {"BatteryWrittenThenLeft", 2, "frmBatteriebetrieb", batteryWrittenThenLeft},
     {"BatteryWrittenThenLanguageSwitched", 2, "frmBatteriebetrieb", batteryWrittenThenLanguageSwitched},
-    {"BatteryWrittenThenModelSwitched", 2, "frmBatteriebetrieb", batteryWrittenThenModelSwitched, true},
+    {"BatteryWrittenThenModelSwitched", 2, "frmBatteriebetrieb",
+     [](RowRun &r) { batteryWrittenThenModelSwitched(r); }, true},
     {"BatteryConnectedAgainBeforeTheWriteThenModelSwitched", 2, "frmBatteriebetrieb",
      batteryConnectedAgainBeforeTheWriteThenModelSwitched, true},
     {"QuintorDataLineWrittenThenModelSwitched", 3, "frmDruckEinstellungen",
