@@ -115,6 +115,32 @@ struct Ledger {
                 ids.insert(v.addressId);
         return ids;
     }
+    // The parameters named as failed that nothing later in the step made good. A read that failed and
+    // was taken again, proven and standing (the identification the program ran again) is no failure of
+    // the step; a parameter the step also wrote keeps its failure (no read proves a write).
+    QStringList failedAndNotMadeGood() const
+    {
+        QStringList still;
+        for (auto it = failed.cbegin(); it != failed.cend(); ++it) {
+            const QString &id = it.key();
+            const bool written = std::any_of(values.cbegin(), values.cend(),
+                                             [&](const Value &v) { return v.write && v.addressId == id; });
+            std::optional<size_t> lastFailure;
+            for (size_t i = 0; i < timeline.size(); ++i)
+                if (timeline[i].kind == Event::Failed && timeline[i].text == id)
+                    lastFailure = i;
+            bool madeGood = false;
+            for (size_t i = lastFailure ? *lastFailure + 1 : timeline.size(); !written && i < timeline.size();
+                 ++i) {
+                const auto v = values.constFind(timeline[i].serial);
+                madeGood = madeGood || (timeline[i].kind == Event::Taken && timeline[i].text == id &&
+                                        v != values.cend() && !v->write && v->proven && !v->withdrawn);
+            }
+            if (!madeGood)
+                still << id;
+        }
+        return still;
+    }
     void frameIn(const QString &frame) { timeline.push_back({Event::FrameIn, 0, frame}); }
     void clear()
     {

@@ -516,10 +516,16 @@ private:
             if (op == Op::ClickAll && acts)
                 m_outcome.messages << QStringLiteral("passed through %1, typing nothing")
                                           .arg(program.passedThrough.join(QStringLiteral(", ")));
-            if ((op == Op::ClickAll || op == Op::ClickOne) && acts)
+            if ((op == Op::ClickAll || op == Op::ClickOne) && acts) {
                 m_outcome.messages << QStringLiteral("acted on %1 (the undisturbed run on %2)")
                                           .arg(program.actedOn.join(QStringLiteral(", ")),
                                                m_reference[i].actedOn.join(QStringLiteral(", ")));
+                // A control the undisturbed run acted on and this one could not (disabled here) shows
+                // what this run holds, not what the user's action made of it there.
+                for (const QString &control : m_reference[i].actedOn)
+                    if (!program.actedOn.contains(control))
+                        m_boxesNotTyped.insert(control);
+            }
             if (op == Op::Type) {
                 m_outcome.messages << QStringLiteral(
                                           "typed \"%1\" into %2 (the undisturbed run \"%3\" into %4)")
@@ -608,15 +614,15 @@ private:
                         violation(kind, step + QStringLiteral(": ") + text);
                     });
                     // A success box stands only over a transfer every frame of which went out and was
-                    // answered: never over a lost line or a parameter named as failed.
+                    // answered: never over a lost line or a parameter named as failed and not made good.
+                    const QStringList failed = ledger.failedAndNotMadeGood();
                     if (std::any_of(messages.begin(), messages.end(), isSuccessBox) &&
-                        (lost || !ledger.failed.isEmpty()))
+                        (lost || !failed.isEmpty()))
                         violation(QStringLiteral("success box"),
                                   step + QStringLiteral(": the success box came over a step that %1")
                                              .arg(lost ? QStringLiteral("lost the line")
                                                        : QStringLiteral("named %1 as failed")
-                                                             .arg(QStringList(ledger.failed.keys())
-                                                                      .join(QStringLiteral(", ")))));
+                                                             .arg(failed.join(QStringLiteral(", ")))));
                 }
             }
             for (const Ledger::Value &v : std::as_const(ledger.values)) {
