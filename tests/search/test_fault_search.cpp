@@ -738,10 +738,10 @@ const KeptSchedule kKeptSchedules[] = {
     // nothing (mended: a write brings the read it sends from back within reach;
     // Rows/MetEverywhere.*BatteryConnectedAgainBeforeTheWriteThenModelSwitched*).
     {"WriteFromAReadBeforeAConnectAgain", 30099602, Draw::Failures},
-    // Printer, model 2, read with a failure, a click on one control, write: the read never ran (the
-    // connect failed), so the data line's boxes stood disabled by the stored switch, and the click the
-    // undisturbed run had made on the start character's box could not be made. The search compared the
-    // box with the one the undisturbed run had typed into.
+    // Printer, model 2, read with a failure, a click on one control, write: the read never ran (its
+    // identification was refused), so the data line's boxes stood disabled by the stored switch, and the
+    // click the undisturbed run had made on the start character's box could not be made. The search
+    // compared the box with the one the undisturbed run had typed into.
     {"BoxTheUndisturbedRunTypedIntoDisabledHere", 30108580, Draw::Failures},
     // Write-all, model 3, over TCP: stray bytes in front of 178's answer failed the identification, which
     // the program ran again whole before it wrote; every frame of the write-all went out and was
