@@ -220,6 +220,7 @@ Shapes StepKeeper::payDebts(const QString &text, std::optional<Shape> asked, boo
             return shape == *asked || shape == Shape::Refusal;
         });
         if (own && ownAnswer != came.end()) {
+            m_refusalTaken = m_refusalTaken || *ownAnswer == Shape::Refusal;
             texts.removeAt(ownAnswer - came.begin());
             came.erase(ownAnswer);
         } else {
@@ -235,12 +236,15 @@ Shapes StepKeeper::payDebts(const QString &text, std::optional<Shape> asked, boo
             return shape == owed || shape == Shape::Refusal;
         });
         if (debt != m_owed.end()) {
+            m_refusalTaken = m_refusalTaken || shape == Shape::Refusal;
             m_owed.erase(debt);
         } else {
             unowed.add(shape);
             unowedTexts += texts.value(i);
         }
     }
+    if (!unowed.empty() && m_refusalTaken)
+        unowed.add(Shape::Refusal);
     return unowed;
 }
 
@@ -260,6 +264,7 @@ void StepKeeper::proofPoint()
     m_heard.clear();
     m_sentSinceProof.clear();
     m_owed.clear();
+    m_refusalTaken = false;
     // The known answer came whole and alone: no rest of anything before it is still on its way.
     m_openPiece.clear();
     provenTakenValues();
@@ -653,6 +658,7 @@ bool StepKeeper::settleQuietly(const QPointer<Link> &link)
     m_inStep = true;
     m_doubt = false;
     m_owed.clear();
+    m_refusalTaken = false;
     m_openPiece.clear();
     return true;
 }

@@ -228,6 +228,10 @@ private:
     QList<Heard> m_heard;                        // since the last proof
     QHash<QString, AnswerKind> m_sentSinceProof; // the frames sent since the last proof, by kind
     QList<Shape> m_owed; // the answers frames since the last proof still owe, oldest first
+    // A frame since the last proof took a refusal for its own answer. It may have been another
+    // frame's, each frame from there on having taken the answer of the one before it: an answer
+    // found owed to no frame then can have been of any shape where it came in.
+    bool m_refusalTaken = false;
     QString m_openPiece; // the start of an answer that ended what came so far, its rest not yet come
     QString m_halfProof; // the known frame whose answer made half a proof; empty: none
     // A known frame that a proof found answered otherwise, whole and alone, and that answer: a line

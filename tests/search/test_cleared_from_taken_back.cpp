@@ -186,10 +186,15 @@ void blocksDeletedFromATakenBackReadBack(RowRun &r)
 // read-back has asked for the blocks: it comes in the read-back's place, the blocks the write has just
 // deleted. The read-back's own answer comes behind it and disproves it: the page does not keep the
 // blocks that answer brought, as not proven or otherwise, since the write went out from "none".
-void blocksDeletedTheirOwnAnswerInTheReadBack(RowRun &r)
+// sealedCopiesRefused: the read-back's read of the sealed copies is refused, so that each answer from
+// there on lands one exchange late and the refusal stands in for the next known answer's: the answer
+// left over at the end is a command's, and the read it shifted from is still reached.
+void blocksDeletedTheirOwnAnswerInTheReadBack(RowRun &r, bool sealedCopiesRefused)
 {
     r.set(QStringLiteral("48"), kBlocks);
     r.fault(QStringLiteral("ahead <KL0048>#1=<KL000200>"));
+    if (sealedCopiesRefused)
+        r.fault(QStringLiteral("refuse <KL0113>@2#1"));
     // Released by the write's second read of the blocks (its first comes before its deletes), ahead of
     // that read's own answer.
     r.fault(QStringLiteral("held-until 0:<KL0048>#1=<KL0048>#2"));
@@ -351,7 +356,10 @@ const Row kRows[] = {
     {"VariablesClearedFromAnotherFramesNone", 1, "frmVariablen", variablesClearedFromAnotherFramesNone},
     {"BlocksDeletedFromAnotherFramesNone", 1, "frmMakros", blocksDeletedFromAnotherFramesNone},
     {"BlocksDeletedFromATakenBackReadBack", 1, "frmMakros", blocksDeletedFromATakenBackReadBack},
-    {"BlocksDeletedTheirOwnAnswerInTheReadBack", 1, "frmMakros", blocksDeletedTheirOwnAnswerInTheReadBack},
+    {"BlocksDeletedTheirOwnAnswerInTheReadBack", 1, "frmMakros",
+     [](RowRun &r) { blocksDeletedTheirOwnAnswerInTheReadBack(r, false); }},
+    {"BlocksDeletedTheirOwnAnswerInTheReadBackSealedCopiesRefused", 1, "frmMakros",
+     [](RowRun &r) { blocksDeletedTheirOwnAnswerInTheReadBack(r, true); }},
     {"PrintTextsReleasedAtTheHeadersClear", 2, "frmKopfFusstexte",
      [](RowRun &r) {
          printTextsWrittenFromACopy(r, QStringLiteral("<KS00420000>"), false, Between::Nothing);

@@ -747,6 +747,14 @@ const KeptSchedule kKeptSchedules[] = {
     // the program ran again whole before it wrote; every frame of the write-all went out and was
     // answered. The search counted the identification's first 178 against the success box.
     {"SuccessAfterAnIdentificationRunAgain", 30108994, Draw::Failures},
+    // Command blocks, model 1, read then write, over TCP: the blocks read as another frame's "none",
+    // their own answer held until B14; it came in the read-back's place, and each answer from there on
+    // one exchange late: the sealed copies took the blocks' read-back, the sealed copies' refusal stood
+    // in for the proof's known answer, and the answer left over was a command's. Only commands were
+    // taken back; the disproved "none" the deletes went out from stood, and a save stored it (mended:
+    // after a refusal taken for a frame's own, an answer owed to no frame stands for any;
+    // Rows/ClearedFromATakenBackRead.*SealedCopiesRefused*).
+    {"RefusalInTheProofAfterAHeldAnswer", 30127532, Draw::Failures},
 };
 
 class KeptSchedules : public ::testing::TestWithParam<std::tuple<int, Line>> {};
