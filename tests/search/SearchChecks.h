@@ -25,6 +25,21 @@
 
 namespace sv::test {
 
+inline bool isTextMemory(const QString &id)
+{
+    static const QStringList memories = {"41", "43", "45", "48", "113"};
+    return memories.contains(id);
+}
+
+// The clear that comes before the entries of a memory.
+inline QString clearOf(const QString &memory)
+{
+    return memory == QLatin1String("41")   ? QStringLiteral("42")
+           : memory == QLatin1String("43") ? QStringLiteral("44")
+           : memory == QLatin1String("45") ? QStringLiteral("46")
+                                           : QStringLiteral("49");
+}
+
 struct Ledger {
     struct Value {
         QString addressId;
@@ -117,7 +132,9 @@ struct Ledger {
     }
     // The parameters named as failed that nothing later in the step made good. A read that failed and
     // was taken again, proven and standing (the identification the program ran again) is no failure of
-    // the step; a parameter the step also wrote keeps its failure (no read proves a write).
+    // the step; nor is a refused clear of a memory the step then read empty, proven and standing (the
+    // write looked, and there was nothing left to clear). A parameter the step also wrote keeps its
+    // failure (no read proves a write).
     QStringList failedAndNotMadeGood() const
     {
         QStringList still;
@@ -125,21 +142,33 @@ struct Ledger {
             const QString &id = it.key();
             const bool written = std::any_of(values.cbegin(), values.cend(),
                                              [&](const Value &v) { return v.write && v.addressId == id; });
-            std::optional<size_t> lastFailure;
+            if (written) {
+                still << id;
+                continue;
+            }
+            size_t lastFailure = 0;
             for (size_t i = 0; i < timeline.size(); ++i)
                 if (timeline[i].kind == Event::Failed && timeline[i].text == id)
                     lastFailure = i;
             bool madeGood = false;
-            for (size_t i = lastFailure ? *lastFailure + 1 : timeline.size(); !written && i < timeline.size();
-                 ++i) {
+            for (size_t i = lastFailure + 1; !madeGood && i < timeline.size(); ++i) {
                 const auto v = values.constFind(timeline[i].serial);
-                madeGood = madeGood || (timeline[i].kind == Event::Taken && timeline[i].text == id &&
-                                        v != values.cend() && !v->write && v->proven && !v->withdrawn);
+                if (timeline[i].kind != Event::Taken || v == values.cend() || v->write || !v->proven ||
+                    v->withdrawn)
+                    continue;
+                const QString &taken = timeline[i].text;
+                madeGood =
+                    taken == id || (isTextMemory(taken) && clearOf(taken) == id && isEmptyMemory(v->value));
             }
             if (!madeGood)
                 still << id;
         }
         return still;
+    }
+    // A memory's read that holds no entry: its count alone, all zeros.
+    static bool isEmptyMemory(const QString &value)
+    {
+        return !value.isEmpty() && std::all_of(value.begin(), value.end(), [](QChar c) { return c == u'0'; });
     }
     void frameIn(const QString &frame) { timeline.push_back({Event::FrameIn, 0, frame}); }
     void clear()
@@ -266,21 +295,6 @@ inline bool isMemoryCommand(const QString &id)
 {
     static const QStringList commands = {"42", "44", "46", "49", "48_S"};
     return commands.contains(id);
-}
-
-inline bool isTextMemory(const QString &id)
-{
-    static const QStringList memories = {"41", "43", "45", "48", "113"};
-    return memories.contains(id);
-}
-
-// The clear that comes before the entries of a memory.
-inline QString clearOf(const QString &memory)
-{
-    return memory == QLatin1String("41")   ? QStringLiteral("42")
-           : memory == QLatin1String("43") ? QStringLiteral("44")
-           : memory == QLatin1String("45") ? QStringLiteral("46")
-                                           : QStringLiteral("49");
 }
 
 // The memory a page's column holds: its image is the memory behind a four-digit length. The

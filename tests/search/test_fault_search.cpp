@@ -755,6 +755,10 @@ const KeptSchedule kKeptSchedules[] = {
     // after a refusal taken for a frame's own, an answer owed to no frame stands for any;
     // Rows/ClearedFromATakenBackRead.*SealedCopiesRefused*).
     {"RefusalInTheProofAfterAHeldAnswer", 30127532, Draw::Failures},
+    // Variables, model 2, a write-all over TCP: the variables' clear was refused; the write looked at the
+    // memory, read it empty (proven), wrote the entry and ended with the success box. The search counted
+    // the refused clear against it.
+    {"SuccessAfterARefusedClearOfAnEmptyMemory", 30136912, Draw::Failures},
 };
 
 class KeptSchedules : public ::testing::TestWithParam<std::tuple<int, Line>> {};
