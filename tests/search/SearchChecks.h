@@ -156,9 +156,12 @@ struct Ledger {
                 if (timeline[i].kind != Event::Taken || v == values.cend() || v->write || !v->proven ||
                     v->withdrawn)
                     continue;
+                // The sealed copies hold no entry of their own: their being empty says nothing of the
+                // blocks a refused delete left.
                 const QString &taken = timeline[i].text;
-                madeGood =
-                    taken == id || (isTextMemory(taken) && clearOf(taken) == id && isEmptyMemory(v->value));
+                const bool clearsIt =
+                    isTextMemory(taken) && taken != QLatin1String("113") && clearOf(taken) == id;
+                madeGood = taken == id || (clearsIt && isEmptyMemory(v->value));
             }
             if (!madeGood)
                 still << id;
